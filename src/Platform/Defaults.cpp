@@ -1,0 +1,173 @@
+#include "Platform/Defaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+
+#include "Platform/FileUtil.h"
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+
+TARBIK_DEFINE_LOG(lcDefaults, "defaults")
+
+namespace {
+Defaults* g_shared = nullptr;
+constexpr int kWriteDelayMs = 400;
+}  // namespace
+
+Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
+    writeTimer_.setSingleShot(true);
+    writeTimer_.setInterval(kWriteDelayMs);
+    connect(&writeTimer_, &QTimer::timeout, this, &Defaults::flush);
+    load();
+}
+
+Defaults::~Defaults() { flush(); }
+
+Defaults& Defaults::shared() {
+    if (!g_shared) {
+        // Lives for the whole process; flushed at exit by the application.
+        static Defaults* instance = new Defaults(Paths::configDir() + QStringLiteral("/defaults.json"));
+        g_shared = instance;
+    }
+    return *g_shared;
+}
+
+void Defaults::setShared(Defaults* defaults) { g_shared = defaults; }
+
+void Defaults::load() {
+    const auto bytes = FileUtil::read(path_);
+    if (!bytes) return;
+    try {
+        auto j = nlohmann::json::parse(bytes->constData(), bytes->constData() + bytes->size());
+        if (!j.is_object()) throw std::runtime_error("not an object");
+        values_ = std::move(j);
+    } catch (const std::exception&) {
+        // Keep the user's settings for them to inspect; start from the built-in defaults.
+        const QString moved = FileUtil::moveAside(path_, QDateTime::currentSecsSinceEpoch());
+        qCWarning(lcDefaults).noquote() << "Defaults: defaults.json illeggibile, spostato in" << moved;
+        if (moved.isEmpty()) loadFailed_ = true;
+    }
+}
+
+bool Defaults::contains(const QString& key) const {
+    std::lock_guard lock(mutex_);
+    return values_.contains(key.toStdString());
+}
+
+nlohmann::json Defaults::value(const QString& key) const {
+    std::lock_guard lock(mutex_);
+    auto it = values_.find(key.toStdString());
+    return it == values_.end() ? nlohmann::json() : *it;
+}
+
+std::optional<bool> Defaults::optionalBool(const QString& key) const {
+    const auto v = value(key);
+    if (v.is_boolean()) return v.get<bool>();
+    return std::nullopt;
+}
+
+std::optional<double> Defaults::optionalDouble(const QString& key) const {
+    const auto v = value(key);
+    if (v.is_number()) return v.get<double>();
+    return std::nullopt;
+}
+
+std::optional<QString> Defaults::optionalString(const QString& key) const {
+    const auto v = value(key);
+    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
+    return std::nullopt;
+}
+
+bool Defaults::boolValue(const QString& key, bool fallback) const {
+    return optionalBool(key).value_or(fallback);
+}
+
+int Defaults::intValue(const QString& key, int fallback) const {
+    const auto v = value(key);
+    if (v.is_number_integer()) return int(v.get<long long>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (std::isfinite(d) && std::abs(d) < 2e9) return int(d);
+    }
+    return fallback;
+}
+
+double Defaults::doubleValue(const QString& key, double fallback) const {
+    return optionalDouble(key).value_or(fallback);
+}
+
+QString Defaults::stringValue(const QString& key, const QString& fallback) const {
+    return optionalString(key).value_or(fallback);
+}
+
+QStringList Defaults::stringList(const QString& key, const QStringList& fallback) const {
+    const auto v = value(key);
+    if (!v.is_array()) return fallback;
+    QStringList out;
+    for (const auto& e : v) {
+        if (!e.is_string()) return fallback;
+        out << QString::fromStdString(e.get<std::string>());
+    }
+    return out;
+}
+
+void Defaults::setStringList(const QString& key, const QStringList& v) {
+    nlohmann::json arr = nlohmann::json::array();
+    for (const QString& s : v) arr.push_back(s.toStdString());
+    setValue(key, std::move(arr));
+}
+
+void Defaults::setValue(const QString& key, nlohmann::json v) {
+    {
+        std::lock_guard lock(mutex_);
+        auto& slot = values_[key.toStdString()];
+        if (slot == v) return;
+        slot = std::move(v);
+        dirty_ = true;
+    }
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    scheduleWrite();
+    emit changed(key);
+}
+
+void Defaults::remove(const QString& key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (values_.erase(key.toStdString()) == 0) return;
+        dirty_ = true;
+    }
+    generation_.fetch_add(1, std::memory_order_relaxed);
+    scheduleWrite();
+    emit changed(key);
+}
+
+QStringList Defaults::keys() const {
+    std::lock_guard lock(mutex_);
+    QStringList out;
+    for (auto it = values_.begin(); it != values_.end(); ++it) out << QString::fromStdString(it.key());
+    return out;
+}
+
+void Defaults::scheduleWrite() {
+    if (QThread::currentThread() == thread()) {
+        writeTimer_.start();
+    } else {
+        QMetaObject::invokeMethod(this, [this] { writeTimer_.start(); }, Qt::QueuedConnection);
+    }
+}
+
+void Defaults::flush() {
+    QByteArray bytes;
+    {
+        std::lock_guard lock(mutex_);
+        // A file we could not read and could not move aside is never overwritten.
+        if (!dirty_ || loadFailed_) return;
+        bytes = QByteArray::fromStdString(values_.dump(2));
+        dirty_ = false;
+    }
+    if (!FileUtil::writeAtomically(path_, bytes)) {
+        std::lock_guard lock(mutex_);
+        dirty_ = true;
+    }
+}

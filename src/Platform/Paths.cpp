@@ -1,0 +1,79 @@
+#include "Platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString home() {
+    const QByteArray h = qgetenv("HOME");
+    return h.isEmpty() ? QDir::homePath() : QString::fromLocal8Bit(h);
+}
+
+QString xdg(const char* var, const char* fallbackUnderHome) {
+    const QByteArray v = qgetenv(var);
+    // The XDG rules ignore relative values.
+    if (!v.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(v))) return QString::fromLocal8Bit(v);
+    return home() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
+}
+
+QString made(const QString& path) {
+    Paths::ensureDir(path);
+    return path;
+}
+
+}  // namespace
+
+namespace Paths {
+
+bool ensureDir(const QString& path) { return QDir().mkpath(path); }
+
+QString appSupport() { return xdg("XDG_DATA_HOME", ".local/share"); }
+
+QString dataDir() { return made(appSupport() + QStringLiteral("/Gorvantile")); }
+
+QString tarbikSupportDir() { return made(appSupport() + QStringLiteral("/Tarbik")); }
+
+QString configDir() { return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarbik"); }
+
+QString documentsDir() {
+    // xdg-user-dirs names the documents folder; without it, ~/Documents.
+    QString docs;
+    const QString dirsFile = xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/user-dirs.dirs");
+    QFile f(dirsFile);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            if (!line.startsWith(QLatin1String("XDG_DOCUMENTS_DIR="))) continue;
+            QString v = line.mid(18).trimmed();
+            if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                v = v.mid(1, v.size() - 2);
+            v.replace(QLatin1String("$HOME"), home());
+            if (QDir::isAbsolutePath(v)) docs = v;
+        }
+    }
+    if (docs.isEmpty()) docs = home() + QStringLiteral("/Documents");
+    return docs + QStringLiteral("/Tarbik");
+}
+
+QString resourcesDir() {
+    QStringList candidates;
+    const QByteArray env = qgetenv("TARBIK_RESOURCES");
+    if (!env.isEmpty()) candidates << QString::fromLocal8Bit(env);
+    if (QCoreApplication::instance()) {
+        const QString bin = QCoreApplication::applicationDirPath();
+        candidates << bin + QStringLiteral("/../share/tarbik");
+    }
+    const QString dev = QStringLiteral(TARBIK_SOURCE_RESOURCES);
+    if (!dev.isEmpty()) candidates << dev;
+    for (const QString& c : candidates) {
+        if (QFileInfo(c).isDir()) return QDir(c).canonicalPath();
+    }
+    return {};
+}
+
+QString dataFile(const QString& name) { return dataDir() + QLatin1Char('/') + name; }
+
+}  // namespace Paths
