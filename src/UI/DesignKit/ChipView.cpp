@@ -1,0 +1,50 @@
+#include "UI/DesignKit/ChipView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+ChipView::ChipView(const QString& title, double cornerRadius, QWidget* parent)
+    : QWidget(parent), label_(new QLabel(this)), cornerRadius_(cornerRadius) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    label_->setText(title);
+    QFont f = label_->font();
+    f.setPointSizeF(11);
+    f.setWeight(QFont::Medium);
+    label_->setFont(f);
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setTextFormat(Qt::PlainText);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(label_);
+    setFixedHeight(26);
+}
+
+void ChipView::apply(bool selected, const DesignKit::Colors& colors) {
+    selected_ = selected;
+    colors_ = colors;
+    QPalette p = label_->palette();
+    p.setColor(QPalette::WindowText, selected ? colors.chipSelectedText : colors.text);
+    label_->setPalette(p);
+    update();
+}
+
+void ChipView::paintEvent(QPaintEvent*) {
+    if (!colors_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(selected_ ? colors_->accent : colors_->chipUnselectedBG);
+    p.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+}
+
+void ChipView::mouseReleaseEvent(QMouseEvent* e) {
+    // A press dragged off the chip and released outside is no click.
+    if (!rect().contains(e->position().toPoint())) return;
+    if (onClickClosure) {
+        onClickClosure();
+    } else if (target_ && !action_.isEmpty()) {
+        QMetaObject::invokeMethod(target_, action_.constData());
+    }
+}

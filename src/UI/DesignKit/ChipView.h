@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "UI/DesignKit/DesignKit.h"
+
+class QLabel;
+
+// A selectable chip. Its selected state changes only through apply(); a click runs the closure, or
+// else calls the receiver's slot while the receiver still exists.
+class ChipView : public QWidget {
+    Q_OBJECT
+public:
+    ChipView(const QString& title, double cornerRadius, QWidget* parent = nullptr);
+
+    void apply(bool selected, const DesignKit::Colors& colors);
+    bool selected() const { return selected_; }
+    QLabel* label() const { return label_; }
+
+    std::function<void()> onClickClosure;
+    // Target and action: a member slot name called with no argument.
+    void setTarget(QObject* target, const char* slot) {
+        target_ = target;
+        action_ = slot;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QLabel* label_;
+    bool selected_ = false;
+    std::optional<DesignKit::Colors> colors_;
+    QPointer<QObject> target_;
+    QByteArray action_;
+    double cornerRadius_;
+};
