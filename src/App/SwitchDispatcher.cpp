@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+
+#include "UI/Windows/BubbleLayout.h"
 #include <vector>
 
 namespace {
@@ -42,7 +44,7 @@ const std::vector<Switch>& table() {
         {"--carrot-probe", nullptr},
         {"--laser-preview", nullptr},
         {"--piemenu-preview", nullptr},
-        {"--bubble-test", nullptr},
+        {"--bubble-test", [](int&, char**, const QStringList&) { return BubbleLayoutSelfTest::run(); }},
         {"--overlay-test", nullptr},
         {"--peek-test", nullptr},
         {"--update-test", nullptr},
