@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A line the pet says: the one shown now, or one waiting in the pet's queue. Its display time
+// counts from startTime (media-clock seconds), which for a queued line is when it was queued.
+struct SpeechBubble {
+    QString text;
+    double startTime = 0;
+    double duration = 0;
+    bool isSpontaneous = false;
+};
