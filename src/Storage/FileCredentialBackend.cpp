@@ -1,0 +1,64 @@
+#include "Storage/FileCredentialBackend.h"
+
+#include <map>
+
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
+
+#include "Core/Json/JsonAdapters.h"
+#include "Platform/FileUtil.h"
+#include "Platform/Paths.h"
+
+namespace {
+
+using Items = std::map<QString, QString>;
+
+// Nothing when the file is there but unusable; an empty map when there is no file.
+std::optional<Items> loadItems(const QString& path) {
+    if (!QFileInfo::exists(path)) return Items{};
+    const auto bytes = FileUtil::read(path);
+    if (!bytes) return std::nullopt;
+    const auto j = Json::parse(*bytes);
+    if (!j || !j->is_object()) return std::nullopt;
+    Items items;
+    for (auto it = j->begin(); it != j->end(); ++it) {
+        if (!it->is_string()) return std::nullopt;
+        items[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
+    }
+    return items;
+}
+
+bool storeItems(const QString& path, const Items& items) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [account, text] : items) j[account.toStdString()] = text.toStdString();
+    Paths::ensureDir(QFileInfo(path).absolutePath());
+    return FileUtil::writeAtomically(path, Json::compact(j), 0600);
+}
+
+}  // namespace
+
+FileCredentialBackend::FileCredentialBackend(QString path) : path_(std::move(path)) {}
+
+QString FileCredentialBackend::defaultPath() { return Paths::configDir() + QStringLiteral("/credentials.json"); }
+
+CredentialBackend::ReadResult FileCredentialBackend::read(const QString& account) {
+    const auto items = loadItems(path_);
+    if (!items) return {authFailed, std::nullopt};
+    const auto it = items->find(account);
+    if (it == items->end()) return {itemNotFound, std::nullopt};
+    return {success, it->second};
+}
+
+bool FileCredentialBackend::write(const QString& account, const QString& value) {
+    auto items = loadItems(path_);
+    if (!items) return false;
+    (*items)[account] = value;
+    return storeItems(path_, *items);
+}
+
+bool FileCredentialBackend::remove(const QString& account) {
+    auto items = loadItems(path_);
+    if (!items) return false;
+    if (items->erase(account) == 0) return true;
+    return storeItems(path_, *items);
+}

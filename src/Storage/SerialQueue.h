@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// One worker thread that runs the tasks given to it one after another, in the order they were
+// queued: the loggers' private queue, so a caller never waits for the disk. Tasks must not throw.
+class SerialQueue {
+public:
+    SerialQueue();
+    // Runs every task still queued, then stops the worker.
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    // Queues a task and returns at once.
+    void async(std::function<void()> task);
+    // Queues a task and waits until it has run. Must not be called from a task of this queue.
+    void sync(const std::function<void()>& task);
+    // Waits until every task queued so far has run.
+    void drain();
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
