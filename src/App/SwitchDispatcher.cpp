@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "Storage/KeychainSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
 #include <vector>
 
@@ -48,7 +49,7 @@ const std::vector<Switch>& table() {
         {"--overlay-test", nullptr},
         {"--peek-test", nullptr},
         {"--update-test", nullptr},
-        {"--keychain-test", nullptr},
+        {"--keychain-test", KeychainSelfTest::runSwitch},
         {"--worker-models-test", nullptr},
         {"--find-binary-test", nullptr},
         {"--calendar-test", nullptr},
