@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSet>
+
+#include "Core/Skins/SkinPackage.h"
+
+// A loaded skin package with its decoded frames: the package's manifest view (SkinPackage) plus
+// per-instance caches of frames, named action images and per-frame centroids. Frames are decoded on
+// first use, on the thread pool; the caches live and die with the instance, and invalidation only
+// drops the instance from the process-wide cache. Used on the main thread.
+class SpriteSkin : public SkinPackage, public std::enable_shared_from_this<SpriteSkin> {
+public:
+    SpriteSkin(QString name, QString rootPath, const std::optional<SpriteManifest>& manifest);
+
+    // A fresh skin read from disk; nothing when no root holds <name>/actions.
+    static std::shared_ptr<SpriteSkin> load(const QString& name);
+    // The shared instance, loaded on first use; a name that cannot be loaded is not remembered.
+    static std::shared_ptr<SpriteSkin> cachedSkin(const QString& name);
+
+    // The decoded frames of an action folder, in natural file order; files that do not decode are
+    // left out. Cached, also when empty (a folder created later is not seen by this instance).
+    QList<QImage> frames(const QString& actionFolder);
+    // Starts decoding an action's frames in the background, so that the first frames() call
+    // finds them ready.
+    void prefetch(const QString& actionFolder);
+    bool hasFrames(const QString& actionFolder) { return !frames(actionFolder).isEmpty(); }
+    // The action folders with at least one frame, in natural order. Decodes every action.
+    QStringList availableActionFolders();
+    // A named image of an action folder; a missing or broken file is remembered as missing.
+    std::optional<QImage> actionAsset(const QString& folder, const QString& fileName);
+    // The first frame of the first action folder (code-point order) that has one.
+    std::optional<QImage> anyFirstFrame();
+
+    // Per-frame horizontal centre of mass, in canvas pixels from the frame's centre. Computed in the
+    // background on first request; empty until then.
+    std::vector<double> horizontalCentroidOffsets(const QString& actionFolder);
+    static double alphaCentroidXOffset(const QImage& image);
+
+    // The icon of the active skin, from the skin icon folders; nothing when none loads.
+    static std::optional<QImage> activeIconImage();
+    // Candidate icon files, in search order.
+    static QStringList iconSearchPaths(const QString& file);
+
+    // Decodes the frame files of a folder on the thread pool (blocking the caller until done).
+    static QList<QImage> decodeFrames(const QString& folderPath);
+
+private:
+    QHash<QString, QList<QImage>> frameCache_;
+    QHash<QString, QFuture<QList<QImage>>> pendingDecodes_;
+    QHash<QString, std::optional<QImage>> assetCache_;
+    QHash<QString, std::vector<double>> centroidCache_;
+    QSet<QString> centroidPending_;
+};

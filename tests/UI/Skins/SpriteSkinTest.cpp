@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include "Core/Skins/RenderDefaults.h"
+#include "UI/Skins/RealmIcon.h"
+#include "UI/Skins/SpriteSkin.h"
+#include "support/FakeClock.h"
+#include "support/SkinFixture.h"
+#include "support/TempHome.h"
+
+namespace {
+
+int redOf(const QImage& img) { return qRed(img.pixel(img.width() / 2, img.height() / 2)); }
+
+QList<int> numbers(const QList<QImage>& frames) {
+    QList<int> out;
+    for (const QImage& f : frames) out << redOf(f);
+    return out;
+}
+
+class SpriteSkinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hadResources_ = qEnvironmentVariableIsSet("TARBIK_RESOURCES");
+        savedResources_ = qgetenv("TARBIK_RESOURCES");
+        resources_ = home_.path() + "/resources";
+        QDir().mkpath(resources_);
+        qputenv("TARBIK_RESOURCES", resources_.toLocal8Bit());
+        RenderDefaults::setClock(&clock_);
+    }
+    void TearDown() override {
+        RenderDefaults::setClock(nullptr);
+        if (hadResources_) qputenv("TARBIK_RESOURCES", savedResources_);
+        else qunsetenv("TARBIK_RESOURCES");
+    }
+    TempHome home_;
+    FakeClock clock_;
+    SkinFixture user_;
+    QString resources_;
+    QByteArray savedResources_;
+    bool hadResources_ = false;
+};
+
+}  // namespace
+
+TEST_F(SpriteSkinTest, FramesInNaturalOrderSkippingExtrasAndBrokenFiles) {
+    for (int n : {1, 10, 2}) user_.image("s", QString("actions/idle/%1.png").arg(n), SkinFixture::frameImage(n));
+    user_.image("s", "actions/idle/3.PNG", SkinFixture::frameImage(3));
+    user_.image("s", "actions/idle/_0.png", SkinFixture::frameImage(99));
+    user_.image("s", "actions/idle/.5.png", SkinFixture::frameImage(5));  // hidden files still count
+    user_.file("s", "actions/idle/4.png", "garbage");
+    user_.file("s", "actions/idle/notes.txt", "x");
+    const auto skin = SpriteSkin::load("s");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(numbers(skin->frames("idle")), (QList<int>{5, 1, 2, 3, 10}));
+
+    // A missing folder is remembered as empty for this instance.
+    EXPECT_TRUE(skin->frames("walk").isEmpty());
+    user_.frames("s", "walk", 2);
+    EXPECT_TRUE(skin->frames("walk").isEmpty());
+    EXPECT_EQ(SpriteSkin::load("s")->frames("walk").size(), 2);
+}
+
+TEST_F(SpriteSkinTest, PrefetchedFramesMatchDecodedOnes) {
+    user_.frames("s", "run", 12);
+    const auto skin = SpriteSkin::load("s");
+    skin->prefetch("run");
+    skin->prefetch("nothing");
+    EXPECT_EQ(numbers(skin->frames("run")), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_TRUE(skin->frames("nothing").isEmpty());
+}
+
+TEST_F(SpriteSkinTest, ActionFoldersAssetsAndFirstFrame) {
+    user_.frames("s", "idle", 1);
+    user_.image("s", "actions/Walk/w.png", SkinFixture::frameImage(7));
+    user_.image("s", "actions/jump/_fly.png", SkinFixture::frameImage(42));
+    user_.actionsFolder("s");
+    QDir().mkpath(user_.package("s") + "/actions/empty");
+    const auto skin = SpriteSkin::load("s");
+    EXPECT_EQ(redOf(*skin->anyFirstFrame()), 7);  // "Walk" sorts before "idle"
+    EXPECT_EQ(skin->availableActionFolders(), (QStringList{"idle", "Walk"}));
+
+    EXPECT_EQ(redOf(*skin->actionAsset("jump", "_fly.png")), 42);
+    EXPECT_FALSE(skin->actionAsset("jump", "later.png"));
+    user_.image("s", "actions/jump/later.png", SkinFixture::frameImage(1));
+    EXPECT_FALSE(skin->actionAsset("jump", "later.png"));  // a miss is never retried
+    EXPECT_FALSE(skin->actionAsset("jump", "../Walk/w.png"));
+
+    user_.actionsFolder("bare");
+    EXPECT_FALSE(SpriteSkin::load("bare")->anyFirstFrame());
+}
+
+TEST_F(SpriteSkinTest, CachedSkinIsSharedUntilInvalidated) {
+    user_.frames("s", "idle", 1);
+    EXPECT_FALSE(SpriteSkin::cachedSkin("missing"));
+    const auto a = SpriteSkin::cachedSkin("s");
+    EXPECT_EQ(SpriteSkin::cachedSkin("s"), a);
+    SkinPackage::invalidateCache("s");
+    const auto b = SpriteSkin::cachedSkin("s");
+    EXPECT_NE(b, a);
+    EXPECT_EQ(a->frames("idle").size(), 1);  // an old instance keeps working
+}
+
+TEST_F(SpriteSkinTest, CentroidsAreComputedInTheBackground) {
+    QImage left(100, 10, QImage::Format_ARGB32);
+    left.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y) left.setPixel(0, y, qRgba(255, 0, 0, 255));
+    QImage faint(100, 10, QImage::Format_ARGB32);
+    faint.fill(qRgba(0, 0, 0, 16));
+    QImage right(100, 10, QImage::Format_ARGB32);
+    right.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y) right.setPixel(80, y, qRgba(0, 0, 0, 200));
+    EXPECT_DOUBLE_EQ(SpriteSkin::alphaCentroidXOffset(left), -50);
+    EXPECT_DOUBLE_EQ(SpriteSkin::alphaCentroidXOffset(faint), 0);
+    EXPECT_DOUBLE_EQ(SpriteSkin::alphaCentroidXOffset(QImage()), 0);
+
+    user_.image("s", "actions/swinging/0.png", left);
+    user_.image("s", "actions/swinging/1.png", right);
+    const auto skin = SpriteSkin::load("s");
+    EXPECT_TRUE(skin->horizontalCentroidOffsets("swinging").empty());
+    EXPECT_TRUE(skin->horizontalCentroidOffsets("swinging").empty());  // still pending
+    QElapsedTimer t;
+    t.start();
+    std::vector<double> offsets;
+    while (offsets.empty() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents();
+        offsets = skin->horizontalCentroidOffsets("swinging");
+    }
+    EXPECT_EQ(offsets, (std::vector<double>{-50, 30}));
+}
+
+TEST_F(SpriteSkinTest, SkinAndRealmIcons) {
+    auto& d = home_.defaults();
+    EXPECT_FALSE(SpriteSkin::activeIconImage());
+    d.setString("skin.active", "girl");
+    EXPECT_FALSE(SpriteSkin::activeIconImage());
+    QDir().mkpath(resources_ + "/icone_skins");
+    SkinFixture::frameImage(77).save(resources_ + "/icone_skins/boxer.png");
+    EXPECT_EQ(redOf(*SpriteSkin::activeIconImage()), 77);
+    QFile::remove(resources_ + "/icone_skins/boxer.png");
+    EXPECT_EQ(redOf(*SpriteSkin::activeIconImage()), 77);  // cached under "girl"
+    SkinPackage::invalidateCache("girl");
+    EXPECT_FALSE(SpriteSkin::activeIconImage());
+
+    EXPECT_EQ(RealmIcon::visualIndex({1, 5, 5, 2}), 1);
+    EXPECT_EQ(RealmIcon::visualIndex({}), 0);
+    EXPECT_EQ(RealmIcon::visualIndex({9}), 0);
+    EXPECT_EQ(RealmIcon::visualIndex({std::nan(""), 1, 3}), 0);
+    EXPECT_EQ(RealmIcon::visualIndex({1, std::nan(""), 3}), 2);
+    for (auto [forced, expected] : {std::pair{16, 16}, {17, 1}, {-1, 1}, {0, 0}}) {
+        d.setInt("pet.forcedRealm", forced);
+        EXPECT_EQ(RealmIcon::visualIndex({1, 5, 5, 2}), expected) << forced;
+    }
+    d.setString("pet.forcedRealm", "dieci");
+    EXPECT_EQ(RealmIcon::visualIndex({1, 5}), 0);
+
+    EXPECT_FALSE(RealmIcon::image(17));
+    EXPECT_FALSE(RealmIcon::image(-1));
+    EXPECT_EQ(QString(RealmIcon::fileNames[4]), "stellar");
+}
+
+// The shipped realm icons: one per realm, each a picture.
+TEST(RealmIconFiles, EveryRealmHasAnIcon) {
+    const QString dir = QStringLiteral(TARBIK_SOURCE_RESOURCES) + "/icons";
+    if (QStringLiteral(TARBIK_SOURCE_RESOURCES).isEmpty()) GTEST_SKIP() << "not a development build";
+    for (const char* key : RealmIcon::fileNames)
+        EXPECT_FALSE(QImage(dir + "/Regno-" + key + ".png").isNull()) << key;
+}
