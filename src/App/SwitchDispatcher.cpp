@@ -4,10 +4,11 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <vector>
 
 #include "Storage/KeychainSelfTest.h"
+#include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
-#include <vector>
 
 namespace {
 
@@ -17,7 +18,13 @@ using Mode = int (*)(int& argc, char** argv, const QStringList& args);
 struct Switch {
     const char* name;
     Mode run;  // null while the mode's subsystem is not part of the build
+    // Usage line for a switch that needs the argument after it; null for switches without one.
+    const char* usage = nullptr;
 };
+
+int runOverlayTest(int&, char**, const QStringList&) {
+    return OverlayCoordinateSpaceSelfTest::run();
+}
 
 // The fixed order of the table: the first switch present wins, wherever it stands in the arguments.
 // Each mode lives with the subsystem of its subject and is wired here by name.
@@ -41,12 +48,14 @@ const std::vector<Switch>& table() {
         {"--skins-test", nullptr},
         {"--anim-test", nullptr},
         {"--motion-test", nullptr},
-        {"--import-skin-debug", nullptr},
+        {"--import-skin-debug", nullptr, "--import-skin-debug richiede un path\n"},
         {"--carrot-probe", nullptr},
-        {"--laser-preview", nullptr},
-        {"--piemenu-preview", nullptr},
+        {"--laser-preview", nullptr,
+         "--laser-preview richiede un path, es. --laser-preview ./out.png\n"},
+        {"--piemenu-preview", nullptr,
+         "--piemenu-preview richiede un path, es. --piemenu-preview ./out.png\n"},
         {"--bubble-test", [](int&, char**, const QStringList&) { return BubbleLayoutSelfTest::run(); }},
-        {"--overlay-test", nullptr},
+        {"--overlay-test", runOverlayTest},
         {"--peek-test", nullptr},
         {"--update-test", nullptr},
         {"--keychain-test", KeychainSelfTest::runSwitch},
@@ -63,9 +72,36 @@ const std::vector<Switch>& table() {
 
 namespace SwitchDispatcher {
 
-std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) {
+QString firstSwitch(const QStringList& args) {
     for (const auto& s : table()) {
-        if (!args.contains(QLatin1String(s.name))) continue;
+        // The program path is not an argument: a binary that happens to be named like a switch
+        // must not select it.
+        if (args.indexOf(QLatin1String(s.name), 1) >= 0) return QString::fromLatin1(s.name);
+    }
+    return {};
+}
+
+std::optional<QString> switchArgument(const QStringList& args, const QString& name) {
+    const qsizetype at = args.indexOf(name, 1);
+    if (at < 0 || at + 1 >= args.size()) return std::nullopt;
+    return args.at(at + 1);
+}
+
+int workerStage(const QStringList& args) {
+    if (args.indexOf(QStringLiteral("--stage2"), 1) >= 0) return 2;
+    if (args.indexOf(QStringLiteral("--stage1"), 1) >= 0) return 1;
+    return 0;
+}
+
+std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) {
+    const QString found = firstSwitch(args);
+    if (found.isEmpty()) return std::nullopt;
+    for (const auto& s : table()) {
+        if (found != QLatin1String(s.name)) continue;
+        if (s.usage && !switchArgument(args, found)) {
+            std::fputs(s.usage, stderr);
+            return 1;
+        }
         if (!s.run) {
             std::fprintf(stderr, "%s: non disponibile in questa versione\n", s.name);
             return 1;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QString>
 #include <QStringList>
 
 class QApplication;
@@ -12,6 +13,16 @@ namespace SwitchDispatcher {
 // Runs the first switch found in `args`, in the table's fixed order, and returns its exit code;
 // nothing when no switch is present.
 std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args);
+
+// The switch that would run for `args` (the first of the table present), or an empty string.
+QString firstSwitch(const QStringList& args);
+
+// The value after the first occurrence of `name` in `args`, whatever it is; nothing when `name` is
+// absent or is the last argument.
+std::optional<QString> switchArgument(const QStringList& args, const QString& name);
+
+// The stage of the worker self-test: 2 with --stage2, else 1 with --stage1, else 0.
+int workerStage(const QStringList& args);
 
 // The normal start: the pet on the desktop.
 int runApplication(QApplication& app);

@@ -1,0 +1,28 @@
+#include "Platform/Desktop/ScreenMapping.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ScreenMapping {
+
+double primaryHeight() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+std::optional<Rect> primaryFrame() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return std::nullopt;
+    return fromQt(QRectF(s->geometry()), s->geometry().height());
+}
+
+std::optional<Rect> primaryVisibleFrame() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return std::nullopt;
+    return fromQt(QRectF(s->availableGeometry()), s->geometry().height());
+}
+
+Point cursorLocation() { return fromQt(QPointF(QCursor::pos()), primaryHeight()); }
+
+}  // namespace ScreenMapping

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+
+#include <QPointF>
+#include <QRectF>
+
+#include "Core/Geometry/Point.h"
+#include "Core/Geometry/Rect.h"
+
+// The one place where world coordinates (points, y up from the bottom-left of the primary screen)
+// meet Qt's global coordinates (y down from the top-left of the primary screen). `primaryHeight` is
+// the primary screen's height in the same units.
+namespace ScreenMapping {
+
+constexpr Point fromQt(QPointF p, double primaryHeight) { return {p.x(), primaryHeight - p.y()}; }
+constexpr QPointF toQt(Point p, double primaryHeight) { return {p.x, primaryHeight - p.y}; }
+constexpr Rect fromQt(const QRectF& r, double primaryHeight) {
+    return Rect::fromTopLeft(r.x(), r.y(), r.width(), r.height(), primaryHeight);
+}
+constexpr QRectF toQt(const Rect& r, double primaryHeight) {
+    return {r.minX(), r.topLeftY(primaryHeight), r.width(), r.height()};
+}
+
+// Against the live primary screen (0 height without one).
+double primaryHeight();
+// The primary screen's full frame and its available frame (less panels and docks), in world
+// coordinates; nothing when there is no screen.
+std::optional<Rect> primaryFrame();
+std::optional<Rect> primaryVisibleFrame();
+// The pointer, in world coordinates.
+Point cursorLocation();
+
+}  // namespace ScreenMapping

@@ -1,0 +1,70 @@
+#include "UI/Windows/OverlayWindow.h"
+
+#include <QVBoxLayout>
+
+#include "Platform/X11/X11Overlay.h"
+
+OverlayWindow::OverlayWindow(const QRect& geometry)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("Tarbik"));
+    setGeometry(geometry);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+OverlayWindow::~OverlayWindow() = default;
+
+void OverlayWindow::setContentView(QWidget* view) {
+    view->setParent(this);
+    layout()->addWidget(view);
+}
+
+void OverlayWindow::showOverlay() {
+    winId();  // the native window must exist before its shapes are set
+    inputRegionSet_ = false;
+    setInteractionArea(interactionArea_);
+    refreshCompositor();
+    show();
+    X11Overlay::raise(winId());
+    if (!watcher_ && X11Overlay::available()) {
+        watcher_ = new X11OverlayWatcher(winId(), this);
+        connect(watcher_, &X11OverlayWatcher::occludedChanged, this, &OverlayWindow::occludedChanged);
+    }
+}
+
+void OverlayWindow::setInteractionArea(const std::optional<QRect>& area) {
+    if (inputRegionSet_ && area == interactionArea_) return;
+    interactionArea_ = area;
+    if (!testAttribute(Qt::WA_WState_Created)) return;
+    inputRegionSet_ = true;
+    QVector<QRect> rects;
+    if (area) rects << area->intersected(rect());
+    X11Overlay::setInputRegion(winId(), rects);
+}
+
+void OverlayWindow::refreshCompositor() {
+    const bool needs = X11Overlay::available() && !X11Overlay::compositorRunning();
+    if (needs == needsShapeMask_) return;
+    needsShapeMask_ = needs;
+    if (needs) {
+        setShapeRegion(shapeRegion_);
+    } else {
+        clearMask();
+        shapeRegion_ = {};
+    }
+}
+
+void OverlayWindow::setShapeRegion(const QRegion& region) {
+    if (!needsShapeMask_) return;
+    shapeRegion_ = region;
+    // An empty mask would mean "no mask" to Qt: keep one transparent pixel in the corner instead.
+    setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+}

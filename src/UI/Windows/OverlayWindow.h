@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+class X11OverlayWatcher;
+
+// The full-screen window the pet lives in: frameless, translucent, above every window, never
+// focused, and click-through everywhere except the pet's interaction area. On X11 it bypasses the
+// window manager (override-redirect) so no frame can catch clicks, takes its input region from the
+// interaction area, and, without a compositor, shapes itself to what it draws so the desktop does
+// not turn black.
+class OverlayWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `geometry`: the screen's full frame in Qt global coordinates.
+    explicit OverlayWindow(const QRect& geometry);
+    ~OverlayWindow() override;
+
+    // Makes `view` the window's content, filling it. The window takes ownership.
+    void setContentView(QWidget* view);
+
+    // Shows the window in front without activating it and starts watching the stacking.
+    void showOverlay();
+
+    // The area that takes the mouse, in window coordinates; nothing makes the window fully
+    // click-through. Cheap when unchanged.
+    void setInteractionArea(const std::optional<QRect>& area);
+    std::optional<QRect> interactionArea() const { return interactionArea_; }
+
+    // Whether drawn pixels need a shape mask (no compositor). Re-checked by refreshCompositor().
+    bool needsShapeMask() const { return needsShapeMask_; }
+    void refreshCompositor();
+    // The region that shows when there is no compositor, in window coordinates.
+    void setShapeRegion(const QRegion& region);
+
+signals:
+    void occludedChanged(bool fullyCovered);
+
+private:
+    X11OverlayWatcher* watcher_ = nullptr;
+    std::optional<QRect> interactionArea_;
+    bool inputRegionSet_ = false;
+    bool needsShapeMask_ = false;
+    QRegion shapeRegion_;
+};

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "App/SwitchDispatcher.h"
+
+namespace {
+
+QStringList argv(std::initializer_list<const char*> rest) {
+    QStringList out{QStringLiteral("/usr/bin/tarbik")};
+    for (const char* a : rest) out << QString::fromUtf8(a);
+    return out;
+}
+
+}  // namespace
+
+TEST(SwitchDispatcher, TableOrderDecidesNotPosition) {
+    struct Case {
+        QStringList args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {argv({}), ""},
+        {argv({"--dock-test", "--ax-probe"}), "--ax-probe"},
+        {argv({"--import-skin-debug", "--laser-test"}), "--laser-test"},
+        {argv({"--stage2"}), ""},
+        {argv({"--overlay-test=1", "--OVERLAY-TEST"}), ""},
+        {argv({"x", "--apple-brain-test", "--overlay-test"}), "--overlay-test"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SwitchDispatcher::firstSwitch(c.args), QString::fromUtf8(c.expected))
+            << c.args.join(' ').toStdString();
+    }
+    // The program's own path never counts as a switch.
+    EXPECT_EQ(SwitchDispatcher::firstSwitch({QStringLiteral("--overlay-test")}), QString());
+}
+
+TEST(SwitchDispatcher, ArgumentFollowsFirstOccurrence) {
+    using SwitchDispatcher::switchArgument;
+    EXPECT_EQ(switchArgument(argv({"--laser-preview", "a.png", "--laser-preview", "b.png"}),
+                             "--laser-preview"),
+              QStringLiteral("a.png"));
+    // Taken as given, even when it looks like a switch.
+    EXPECT_EQ(switchArgument(argv({"--import-skin-debug", "--laser-test"}), "--import-skin-debug"),
+              QStringLiteral("--laser-test"));
+    EXPECT_FALSE(switchArgument(argv({"--laser-preview"}), "--laser-preview"));
+    EXPECT_FALSE(switchArgument(argv({"x"}), "--laser-preview"));
+}
+
+TEST(SwitchDispatcher, MissingPathIsAUsageError) {
+    int argc = 0;
+    for (const char* name : {"--laser-preview", "--piemenu-preview", "--import-skin-debug"}) {
+        testing::internal::CaptureStderr();
+        const auto code = SwitchDispatcher::runIfSwitch(argc, nullptr, argv({name}));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << name;
+        EXPECT_EQ(err.rfind(std::string(name) + " richiede un path", 0), 0u) << err;
+    }
+}
+
+TEST(SwitchDispatcher, WorkerStage) {
+    using SwitchDispatcher::workerStage;
+    EXPECT_EQ(workerStage(argv({"--stage1", "--selftest-worker", "--stage2"})), 2);
+    EXPECT_EQ(workerStage(argv({"--selftest-worker", "--stage1"})), 1);
+    EXPECT_EQ(workerStage(argv({"--selftest-worker"})), 0);
+}
