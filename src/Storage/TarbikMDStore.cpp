@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QTextBoundaryFinder>
+#include "Storage/TextCut.h"
 
 namespace TarbikMDStore {
 
@@ -49,16 +49,6 @@ bool containsIgnoringCase(const QStringList& items, const QString& text) {
 }
 
 bool isPlaceholder(const QString& s) { return s.startsWith(QLatin1Char('[')) && s.endsWith(QLatin1Char(']')); }
-
-// The first `count` user-perceived characters.
-QString leftGraphemes(const QString& s, int count) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    int seen = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++seen == count) return s.left(finder.position());
-    }
-    return s;
-}
 
 // The kept items as the section's new body: existing ones plus the new one, the newest `limit`.
 QString keptBody(QStringList items, const QString& added, int limit) {
@@ -222,7 +212,7 @@ QString applyDelta(const QString& delta, const QString& diary) {
         if (b.kind != Kind::rewrite) continue;
         const QString body = b.lines.join(QLatin1Char('\n')).trimmed();
         if (body.isEmpty() || isPlaceholder(body)) continue;
-        text = replaceSectionBody(text, QStringLiteral("# ") + b.section, leftGraphemes(body, 2000));
+        text = replaceSectionBody(text, QStringLiteral("# ") + b.section, TextCut::leftGraphemes(body, 2000));
     }
     for (const Block& b : blocks) {
         if (b.kind != Kind::add) continue;
