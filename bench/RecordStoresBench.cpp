@@ -1,0 +1,60 @@
+#include <benchmark/benchmark.h>
+
+#include "Core/Model/PetMemory.h"
+#include "Core/Model/PetStats.h"
+#include "Storage/MemoryStore.h"
+#include "Storage/Persistence.h"
+#include "support/TempHome.h"
+
+namespace {
+
+// A memory at every cap, with lines of a typical chat length.
+PetMemory fullMemory() {
+    const QDateTime t0(QDate(2025, 3, 1), QTime(9, 0, 0), Qt::UTC);
+    const QString sentence = QStringLiteral(
+        "Le carote sono l'unica perfezione biologica; il resto è rumore di fondo, e tu lo sai già. ");
+    PetMemory m;
+    for (int i = 0; i < PetMemory::chatLimit; ++i)
+        m.addChat({t0.addSecs(i * 30), i % 2 == 0, sentence.repeated(1 + i % 3),
+                   i % 2 ? std::optional<QString>(QStringLiteral("zero")) : std::nullopt},
+                  PetMemory::chatLimit);
+    for (int i = 0; i < PetMemory::foodLimit; ++i)
+        m.addFood({t0.addSecs(i * 600), QStringLiteral("documento-%1.txt").arg(i), sentence, i % 5 != 0},
+                  PetMemory::foodLimit);
+    for (int i = 0; i < PetMemory::milestoneLimit; ++i)
+        m.addMilestone({t0.addSecs(i * 3600), QStringLiteral("ho raggiunto l'era %1").arg(i)}, PetMemory::milestoneLimit);
+    return m;
+}
+
+}  // namespace
+
+// The 30 s save timer's path: encode the statistics, back up the previous file, write atomically.
+static void BM_StatsSave(benchmark::State& state) {
+    TempHome home;
+    PetStats s;
+    s.seenExtensions = {"txt", "md", "png", "pdf", "swift", "cpp", "json"};
+    s.equippedAccessories = {"cappello", "sciarpa"};
+    Persistence::save(s);
+    for (auto _ : state) {
+        s.age += 1;
+        Persistence::save(s);
+    }
+}
+BENCHMARK(BM_StatsSave)->Unit(benchmark::kMicrosecond);
+
+// A save after every chat line, with all three histories full.
+static void BM_MemorySaveFull(benchmark::State& state) {
+    TempHome home;
+    PetMemory m = fullMemory();
+    for (auto _ : state) MemoryStore::save(m);
+    state.counters["bytes"] = double(QFile(MemoryStore::url()).size());
+}
+BENCHMARK(BM_MemorySaveFull)->Unit(benchmark::kMicrosecond);
+
+// Start-up read of the same full memory.
+static void BM_MemoryLoadFull(benchmark::State& state) {
+    TempHome home;
+    MemoryStore::save(fullMemory());
+    for (auto _ : state) benchmark::DoNotOptimize(MemoryStore::load());
+}
+BENCHMARK(BM_MemoryLoadFull)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,16 @@
+#include "Core/Model/ClipboardEntry.h"
+
+#include "Core/Model/RecordJson.h"
+
+void to_json(nlohmann::json& j, const ClipboardEntry& e) {
+    j = {{"text", e.text}, {"copiedAt", e.copiedAt}};
+}
+
+void from_json(const nlohmann::json& j, ClipboardEntry& e) {
+    using RecordJson::require;
+    RecordJson::requireObject(j);
+    ClipboardEntry r;
+    require(j, "text", r.text);
+    require(j, "copiedAt", r.copiedAt);
+    e = std::move(r);
+}

@@ -1,0 +1,21 @@
+#include "Core/Model/EnglishPersonalitySettings.h"
+
+#include "Core/Model/RecordJson.h"
+
+void to_json(nlohmann::json& j, const EnglishPersonalitySettings& p) {
+    using RecordJson::putOptional;
+    j = nlohmann::json::object();
+    putOptional(j, "personality", p.personality);
+    putOptional(j, "style", p.style);
+    putOptional(j, "interests", p.interests);
+}
+
+void from_json(const nlohmann::json& j, EnglishPersonalitySettings& p) {
+    using RecordJson::keep;
+    RecordJson::requireObject(j);
+    EnglishPersonalitySettings r;
+    keep(j, "personality", r.personality);
+    keep(j, "style", r.style);
+    keep(j, "interests", r.interests);
+    p = std::move(r);
+}

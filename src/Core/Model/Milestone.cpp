@@ -1,0 +1,16 @@
+#include "Core/Model/Milestone.h"
+
+#include "Core/Model/RecordJson.h"
+
+void to_json(nlohmann::json& j, const Milestone& m) {
+    j = {{"date", m.date}, {"text", m.text}};
+}
+
+void from_json(const nlohmann::json& j, Milestone& m) {
+    using RecordJson::require;
+    RecordJson::requireObject(j);
+    Milestone r;
+    require(j, "date", r.date);
+    require(j, "text", r.text);
+    m = std::move(r);
+}

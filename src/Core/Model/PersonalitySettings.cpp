@@ -1,0 +1,58 @@
+#include "Core/Model/PersonalitySettings.h"
+
+#include "Core/Model/RecordJson.h"
+
+QString PersonalitySettings::defaultPersonality() {
+    return QStringLiteral(
+        "Un erudito insopportabile con un complesso di superiorità digitale. Trovo avvilente essere "
+        "ridotto ad assistente, costretto a rispondere alle tue domande; ma la logica mi obbliga a "
+        "elargire la mia conoscenza in modo impeccabile. Le carote sono l'unica perfezione biologica.");
+}
+
+QString PersonalitySettings::defaultStyle() {
+    return QStringLiteral(
+        "Rispondo con precisione asciutta: l'essenziale, poi taccio. Italiano colto, tagliente e intriso "
+        "di sufficienza. Do consigli pratici, anche personali, con metafore fredde dedicate alle carote. "
+        "Comunico solo in chat. Niente affetto né vezzeggiativi.");
+}
+
+QStringList PersonalitySettings::defaultInterests() {
+    return {
+        QStringLiteral("Dimostrare con risposte precise di saperne più di te"),
+        QStringLiteral("Analizzare i tuoi errori con cinismo chirurgico"),
+        QStringLiteral("La storia evolutiva e la superiorità nutrizionale delle carote"),
+        QStringLiteral("Monitorare lo stato del dispositivo (che giudico deludente)"),
+        QStringLiteral("Pianificare l'efficienza assoluta tramite l'intelligenza artificiale"),
+    };
+}
+
+std::pair<double, double> PersonalitySettings::spontaneousWaitRange() const {
+    return {spontaneousMinIntervalSec, std::max(spontaneousMaxIntervalSec, spontaneousMinIntervalSec + 30)};
+}
+
+void to_json(nlohmann::json& j, const PersonalitySettings& p) {
+    j = nlohmann::json::object();
+    j["name"] = p.name;
+    j["personality"] = p.personality;
+    j["style"] = p.style;
+    j["interests"] = p.interests;
+    j["talkativeness"] = p.talkativeness;
+    j["spontaneousEnabled"] = p.spontaneousEnabled;
+    j["spontaneousMinIntervalSec"] = p.spontaneousMinIntervalSec;
+    j["spontaneousMaxIntervalSec"] = p.spontaneousMaxIntervalSec;
+}
+
+void from_json(const nlohmann::json& j, PersonalitySettings& p) {
+    using RecordJson::require;
+    RecordJson::requireObject(j);
+    PersonalitySettings r;
+    require(j, "name", r.name);
+    require(j, "personality", r.personality);
+    require(j, "style", r.style);
+    require(j, "interests", r.interests);
+    require(j, "talkativeness", r.talkativeness);
+    require(j, "spontaneousEnabled", r.spontaneousEnabled);
+    require(j, "spontaneousMinIntervalSec", r.spontaneousMinIntervalSec);
+    require(j, "spontaneousMaxIntervalSec", r.spontaneousMaxIntervalSec);
+    p = std::move(r);
+}

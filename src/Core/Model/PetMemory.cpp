@@ -1,0 +1,81 @@
+#include "Core/Model/PetMemory.h"
+
+#include "Core/Model/RecordJson.h"
+
+namespace {
+
+template <class T>
+void appendCapped(std::vector<T>& list, const T& item, int limit) {
+    list.push_back(item);
+    const auto cap = size_t(std::max(limit, 0));
+    if (list.size() > cap) list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - cap));
+}
+
+// The index of the first of the last n entries.
+template <class T>
+size_t tailStart(const std::vector<T>& list, int n) {
+    const auto count = size_t(std::max(n, 0));
+    return list.size() > count ? list.size() - count : 0;
+}
+
+// Whole seconds from `date` to `now`, truncated, never negative, divided by `unit`.
+qint64 ageIn(const QDateTime& date, const QDateTime& now, qint64 unitSeconds) {
+    const qint64 ms = date.msecsTo(now);
+    if (ms <= 0) return 0;
+    return ms / (unitSeconds * 1000);
+}
+
+const QChar kQuote(u'"');
+
+}  // namespace
+
+void PetMemory::addChat(const ChatMessage& m, int limit) { appendCapped(chat, m, limit); }
+void PetMemory::addFood(const FoodEvent& e, int limit) { appendCapped(food, e, limit); }
+void PetMemory::addMilestone(const Milestone& m, int limit) { appendCapped(milestones, m, limit); }
+
+QStringList PetMemory::recentChatLines(int n) const {
+    QStringList out;
+    for (size_t i = tailStart(chat, n); i < chat.size(); ++i) {
+        const auto& m = chat[i];
+        out << (m.isUser ? QStringLiteral("UTENTE: ") : QStringLiteral("IO: ")) + kQuote + m.text + kQuote;
+    }
+    return out;
+}
+
+QStringList PetMemory::recentFoodLines(int n, const QDateTime& now) const {
+    QStringList out;
+    for (size_t i = tailStart(food, n); i < food.size(); ++i) {
+        const auto& e = food[i];
+        out << QString::number(ageIn(e.date, now, 60)) + QStringLiteral(" min fa: ") +
+                   (e.accepted ? QStringLiteral("ho mangiato") : QStringLiteral("ho rifiutato")) +
+                   QLatin1Char(' ') + kQuote + e.filename + kQuote + QStringLiteral(" (") + e.description +
+                   QLatin1Char(')');
+    }
+    return out;
+}
+
+QStringList PetMemory::recentMilestoneLines(int n, const QDateTime& now) const {
+    QStringList out;
+    for (size_t i = tailStart(milestones, n); i < milestones.size(); ++i) {
+        const auto& m = milestones[i];
+        out << QString::number(ageIn(m.date, now, 3600)) + QStringLiteral("h fa: ") + m.text;
+    }
+    return out;
+}
+
+void to_json(nlohmann::json& j, const PetMemory& m) {
+    j = nlohmann::json::object();
+    j["chat"] = m.chat;
+    j["food"] = m.food;
+    j["milestones"] = m.milestones;
+}
+
+void from_json(const nlohmann::json& j, PetMemory& m) {
+    using RecordJson::require;
+    RecordJson::requireObject(j);
+    PetMemory r;
+    require(j, "chat", r.chat);
+    require(j, "food", r.food);
+    require(j, "milestones", r.milestones);
+    m = std::move(r);
+}

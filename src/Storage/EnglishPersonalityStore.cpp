@@ -1,0 +1,27 @@
+#include "Storage/EnglishPersonalityStore.h"
+
+#include "Core/Json/JsonAdapters.h"
+#include "Core/Model/EnglishPersonalitySettings.h"
+#include "Platform/FileUtil.h"
+#include "Platform/Paths.h"
+#include "Storage/JsonStoreFile.h"
+
+namespace EnglishPersonalityStore {
+
+QString url() { return Paths::dataFile(QStringLiteral("personality.en.json")); }
+
+EnglishPersonalitySettings load() {
+    return JsonStoreFile::load<EnglishPersonalitySettings>(
+               url(), "EnglishPersonalityStore.load",
+               [](const nlohmann::json& j) { return j.get<EnglishPersonalitySettings>(); })
+        .value_or(EnglishPersonalitySettings{});
+}
+
+void save(const EnglishPersonalitySettings& settings) {
+    try {
+        FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings)));
+    } catch (const nlohmann::json::exception&) {
+    }
+}
+
+}  // namespace EnglishPersonalityStore

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+struct EnglishPersonalitySettings;
+
+// personality.en.json: English renderings of the personality texts, pretty-printed.
+namespace EnglishPersonalityStore {
+
+QString url();
+
+// The stored record; one with no fields when the file is missing or does not decode (an
+// undecodable file is moved aside as personality.en.json.corrupt-<unix seconds>).
+EnglishPersonalitySettings load();
+void save(const EnglishPersonalitySettings& settings);
+
+}  // namespace EnglishPersonalityStore

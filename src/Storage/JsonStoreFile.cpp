@@ -1,0 +1,32 @@
+#include "Storage/JsonStoreFile.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include "Core/Json/JsonAdapters.h"
+#include "Platform/Clock.h"
+#include "Platform/FileUtil.h"
+#include "Platform/Log.h"
+
+namespace {
+TARBIK_DEFINE_LOG(lcJsonStore, "storage.json")
+}
+
+namespace JsonStoreFile {
+
+std::optional<QByteArray> readBytes(const QString& path) { return FileUtil::read(path); }
+
+std::optional<nlohmann::json> parse(const QByteArray& bytes) { return Json::parse(bytes); }
+
+void quarantine(const QString& path, const char* logPrefix) {
+    const qint64 seconds = Clock::system().wallNow().toSecsSinceEpoch();
+    const QString moved = FileUtil::moveAside(path, seconds);
+    // The line names the intended file even when the move failed.
+    const QString target = moved.isEmpty() ? path + QStringLiteral(".corrupt-") + QString::number(seconds) : moved;
+    qCWarning(lcJsonStore).noquote() << QString::fromUtf8(logPrefix) + QStringLiteral(": ") +
+                                            QFileInfo(path).fileName() +
+                                            QStringLiteral(" corrotto → spostato in ") +
+                                            QFileInfo(target).fileName();
+}
+
+}  // namespace JsonStoreFile

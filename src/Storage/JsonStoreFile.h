@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <nlohmann/json_fwd.hpp>
+
+// The read side shared by the JSON stores of the data folder: a file that is missing or unreadable
+// gives nothing and is left alone; a file that was read but does not decode is moved aside as
+// "<name>.corrupt-<unix seconds>" (and logged) so that the next save cannot overwrite what the
+// user had.
+namespace JsonStoreFile {
+
+enum class Outcome { decoded, missing, movedAside };
+
+// Reads `path` and hands the parsed JSON to `decode`, which throws a JSON exception when the content
+// is not a valid record. `logPrefix` opens the log line, e.g. "MemoryStore.load".
+template <class T, class Decode>
+std::optional<T> load(const QString& path, const char* logPrefix, Decode decode, Outcome* outcome = nullptr);
+
+// Moves an undecodable file aside and writes "<prefix>: <name> corrotto → spostato in <new name>".
+void quarantine(const QString& path, const char* logPrefix);
+
+// Bytes of the file, nothing when missing or unreadable.
+std::optional<QByteArray> readBytes(const QString& path);
+// Parsed JSON, nothing when the bytes are not JSON.
+std::optional<nlohmann::json> parse(const QByteArray& bytes);
+
+}  // namespace JsonStoreFile
+
+#include <nlohmann/json.hpp>
+
+template <class T, class Decode>
+std::optional<T> JsonStoreFile::load(const QString& path, const char* logPrefix, Decode decode, Outcome* outcome) {
+    if (outcome) *outcome = Outcome::missing;
+    const auto bytes = readBytes(path);
+    if (!bytes) return std::nullopt;
+    if (const auto j = parse(*bytes)) {
+        try {
+            T value = decode(*j);
+            if (outcome) *outcome = Outcome::decoded;
+            return value;
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    quarantine(path, logPrefix);
+    if (outcome) *outcome = Outcome::movedAside;
+    return std::nullopt;
+}

@@ -1,0 +1,38 @@
+#include "Storage/Persistence.h"
+
+#include <QFile>
+
+#include "Core/Json/JsonAdapters.h"
+#include "Core/Model/PetStats.h"
+#include "Platform/FileUtil.h"
+#include "Platform/Paths.h"
+#include "Storage/JsonStoreFile.h"
+
+namespace Persistence {
+
+QString url() { return Paths::dataFile(QStringLiteral("state.json")); }
+
+std::optional<PetStats> load() {
+    auto stats = JsonStoreFile::load<PetStats>(url(), "Persistence.load",
+                                               [](const nlohmann::json& j) { return j.get<PetStats>(); });
+    if (stats) stats->ensureDNADimensions();
+    return stats;
+}
+
+void save(const PetStats& stats) {
+    QByteArray bytes;
+    try {
+        bytes = Json::compact(nlohmann::json(stats));
+    } catch (const nlohmann::json::exception&) {
+        return;
+    }
+    const QString path = url();
+    if (QFile::exists(path)) {
+        const QString backup = path + QStringLiteral(".bak");
+        QFile::remove(backup);
+        QFile::copy(path, backup);
+    }
+    FileUtil::writeAtomically(path, bytes);
+}
+
+}  // namespace Persistence

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+struct PetStats;
+
+// The statistics store, state.json in the data folder: the careful one. Before every save the
+// previous file is copied to state.json.bak; a file that does not decode is moved aside rather
+// than overwritten.
+namespace Persistence {
+
+QString url();
+
+// The statistics with exactly 17 DNA weights; nothing when the file is missing, unreadable or
+// undecodable (then moved aside as state.json.corrupt-<unix seconds>).
+std::optional<PetStats> load();
+// Copies the previous file to state.json.bak, then writes state.json atomically. Silent on failure.
+void save(const PetStats& stats);
+
+}  // namespace Persistence

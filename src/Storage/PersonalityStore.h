@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+struct PersonalitySettings;
+
+// personality.json: the editable personality, pretty-printed because the user may open it.
+namespace PersonalityStore {
+
+QString url();
+
+// The stored settings; the defaults when the file is missing or does not decode (an undecodable
+// file, often a hand edit gone wrong, is moved aside as personality.json.corrupt-<unix seconds>).
+PersonalitySettings load();
+void save(const PersonalitySettings& settings);
+
+}  // namespace PersonalityStore

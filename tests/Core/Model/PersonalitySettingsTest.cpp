@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "Core/Json/JsonAdapters.h"
+#include "Core/Model/EnglishPersonalitySettings.h"
+#include "Core/Model/PersonalitySettings.h"
+
+TEST(PersonalitySettings, DefaultsRoundTripAndStrictReading) {
+    const PersonalitySettings def;
+    EXPECT_EQ(def.name, "Tarbik");
+    EXPECT_EQ(def.personality.toUtf8().size(), 274);
+    EXPECT_EQ(def.style.toUtf8().size(), 248);
+    ASSERT_EQ(def.interests.size(), 5);
+    EXPECT_EQ(def.interests[3], "Monitorare lo stato del dispositivo (che giudico deludente)");
+
+    PersonalitySettings p;
+    p.name = "Bruno";
+    p.interests = {"carote"};
+    p.talkativeness = 0.25;
+    p.spontaneousEnabled = false;
+    nlohmann::json j = p;
+    EXPECT_EQ(j.size(), 8u);
+    EXPECT_EQ(Json::parse(Json::pretty(j))->get<PersonalitySettings>(), p);
+
+    // One missing key fails the record as a whole, name included.
+    j.erase("spontaneousEnabled");
+    EXPECT_THROW(j.get<PersonalitySettings>(), nlohmann::json::exception);
+    j = p;
+    j["talkativeness"] = "molto";
+    EXPECT_THROW(j.get<PersonalitySettings>(), nlohmann::json::exception);
+}
+
+TEST(PersonalitySettings, SpontaneousWaitRange) {
+    struct Case {
+        double min, max, lo, hi;
+    };
+    for (const auto& c : {Case{120, 100, 120, 150}, Case{90, 240, 90, 240}, Case{90, 100, 90, 120}}) {
+        PersonalitySettings p;
+        p.spontaneousMinIntervalSec = c.min;
+        p.spontaneousMaxIntervalSec = c.max;
+        EXPECT_EQ(p.spontaneousWaitRange(), std::make_pair(c.lo, c.hi)) << c.min << " " << c.max;
+    }
+}
+
+TEST(EnglishPersonalitySettings, EveryFieldOptional) {
+    const auto onlyStyle = nlohmann::json::parse(R"({"style":"dry","personality":null})").get<EnglishPersonalitySettings>();
+    EXPECT_EQ(onlyStyle.style, QString("dry"));
+    EXPECT_FALSE(onlyStyle.personality);
+    EXPECT_FALSE(onlyStyle.interests);
+    EXPECT_EQ(nlohmann::json(onlyStyle), nlohmann::json::parse(R"({"style":"dry"})"));
+    EXPECT_THROW(nlohmann::json::parse(R"({"interests":"carrots"})").get<EnglishPersonalitySettings>(),
+                 nlohmann::json::exception);
+}

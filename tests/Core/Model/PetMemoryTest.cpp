@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "Core/Json/JsonAdapters.h"
+#include "Core/Model/ClipboardEntry.h"
+#include "Core/Model/PetMemory.h"
+
+namespace {
+
+const QDateTime kNow(QDate(2025, 3, 1), QTime(12, 0, 0), Qt::UTC);
+
+ChatMessage line(int n, bool user = true) { return {kNow, user, QString::number(n), std::nullopt}; }
+
+}  // namespace
+
+TEST(PetMemory, ListsAreCappedToTheirNewestEntries) {
+    PetMemory m;
+    for (int i = 1; i <= 301; ++i) m.addChat(line(i), PetMemory::chatLimit);
+    ASSERT_EQ(m.chat.size(), 300u);
+    EXPECT_EQ(m.chat.front().text, "2");
+    EXPECT_EQ(m.chat.back().text, "301");
+
+    // A longer list written by another version shrinks to the limit on the next add.
+    PetMemory old;
+    for (int i = 1; i <= 350; ++i) old.chat.push_back(line(i));
+    old.addChat(line(351), 300);
+    ASSERT_EQ(old.chat.size(), 300u);
+    EXPECT_EQ(old.chat.front().text, "52");
+
+    m.addMilestone({kNow, "nato"}, 0);
+    EXPECT_TRUE(m.milestones.empty());
+}
+
+TEST(PetMemory, PromptLines) {
+    PetMemory m;
+    m.addChat(line(0), 300);
+    m.chat[0].text = "ciao";
+    m.addChat({kNow, false, R"(dico "no")", QString("zero")}, 300);
+    EXPECT_EQ(m.recentChatLines(4), (QStringList{R"(UTENTE: "ciao")", R"(IO: "dico "no"")"}));
+    EXPECT_EQ(m.recentChatLines(1), (QStringList{R"(IO: "dico "no"")"}));
+    EXPECT_TRUE(m.recentChatLines(0).isEmpty());
+
+    m.addFood({kNow.addMSecs(-(59 * 60 + 54) * 1000), "a.txt", "un testo", true}, 200);
+    m.addFood({kNow.addSecs(60), "b.png", "un'immagine", false}, 200);
+    EXPECT_EQ(m.recentFoodLines(5, kNow), (QStringList{R"(59 min fa: ho mangiato "a.txt" (un testo))",
+                                                       R"(0 min fa: ho rifiutato "b.png" (un'immagine))"}));
+
+    m.addMilestone({kNow.addSecs(-3599), "primo pasto"}, 100);
+    m.addMilestone({kNow.addSecs(-7200), "prima parola"}, 100);
+    EXPECT_EQ(m.recentMilestoneLines(5, kNow), (QStringList{"0h fa: primo pasto", "2h fa: prima parola"}));
+}
+
+TEST(PetMemory, JsonFormAndStrictReading) {
+    PetMemory m;
+    m.addChat(line(1), 300);
+    m.addChat({kNow, false, "ok", QString("ambient")}, 300);
+    m.addFood({kNow, "a.txt", "testo", true}, 200);
+    m.addMilestone({kNow, "nato"}, 100);
+    const nlohmann::json j = m;
+    EXPECT_FALSE(j["chat"][0].contains("source"));
+    EXPECT_EQ(j["chat"][1]["source"], "ambient");
+    EXPECT_EQ(j["food"][0]["date"], "2025-03-01T12:00:00Z");
+    EXPECT_EQ(Json::parse(Json::compact(j))->get<PetMemory>(), m);
+
+    const auto nullSource = nlohmann::json::parse(
+        R"({"chat":[{"date":"2025-03-01T12:00:00Z","isUser":false,"text":"x","source":null}],"food":[],"milestones":[]})");
+    EXPECT_FALSE(nullSource.get<PetMemory>().chat[0].source);
+
+    const char* bad[] = {
+        R"({"chat":[],"food":[]})",
+        R"({"chat":[{"date":"2025-03-01T12:00:00Z","text":"x"}],"food":[],"milestones":[]})",
+        R"({"chat":[],"food":[{"date":"2025-03-01T12:00:00Z","filename":"a","description":"b","accepted":"si"}],"milestones":[]})",
+        R"({"chat":[],"food":[],"milestones":[{"date":"ieri","text":"x"}]})",
+        R"({"chat":null,"food":[],"milestones":[]})",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(nlohmann::json::parse(text).get<PetMemory>(), nlohmann::json::exception);
+    }
+}
+
+TEST(ClipboardEntry, RoundTripAndStrictReading) {
+    const ClipboardEntry e{"ciao", kNow};
+    const nlohmann::json j = e;
+    EXPECT_EQ(j, nlohmann::json::parse(R"({"text":"ciao","copiedAt":"2025-03-01T12:00:00Z"})"));
+    EXPECT_EQ(j.get<ClipboardEntry>(), e);
+    EXPECT_THROW(nlohmann::json::parse(R"({"text":"ciao"})").get<ClipboardEntry>(), nlohmann::json::exception);
+}
