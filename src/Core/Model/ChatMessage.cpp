@@ -3,7 +3,7 @@
 #include "Core/Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const ChatMessage& m) {
-    j = {{"date", m.date}, {"isUser", m.isUser}, {"text", m.text}};
+    j = {{"date", RecordJson::date(m.date)}, {"isUser", m.isUser}, {"text", m.text}};
     RecordJson::putOptional(j, "source", m.source);
 }
 

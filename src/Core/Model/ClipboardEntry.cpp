@@ -3,7 +3,7 @@
 #include "Core/Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const ClipboardEntry& e) {
-    j = {{"text", e.text}, {"copiedAt", e.copiedAt}};
+    j = {{"text", e.text}, {"copiedAt", RecordJson::date(e.copiedAt)}};
 }
 
 void from_json(const nlohmann::json& j, ClipboardEntry& e) {

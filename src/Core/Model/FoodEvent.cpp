@@ -3,7 +3,7 @@
 #include "Core/Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const FoodEvent& e) {
-    j = {{"date", e.date}, {"filename", e.filename}, {"description", e.description}, {"accepted", e.accepted}};
+    j = {{"date", RecordJson::date(e.date)}, {"filename", e.filename}, {"description", e.description}, {"accepted", e.accepted}};
 }
 
 void from_json(const nlohmann::json& j, FoodEvent& e) {

@@ -3,7 +3,7 @@
 #include "Core/Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const Milestone& m) {
-    j = {{"date", m.date}, {"text", m.text}};
+    j = {{"date", RecordJson::date(m.date)}, {"text", m.text}};
 }
 
 void from_json(const nlohmann::json& j, Milestone& m) {

@@ -76,7 +76,7 @@ void to_json(nlohmann::json& j, const PetStats& s) {
     j["xp"] = s.xp;
     j["filesEaten"] = s.filesEaten;
     j["carrots"] = s.carrots;
-    j["bornAt"] = s.bornAt;
+    j["bornAt"] = RecordJson::date(s.bornAt);
     j["logsEaten"] = s.logsEaten;
     j["evolutionCount"] = s.evolutionCount;
     j["evolutionNoOpCount"] = s.evolutionNoOpCount;
@@ -90,7 +90,7 @@ void to_json(nlohmann::json& j, const PetStats& s) {
     putOptional(j, "legacyTrait", s.legacyTrait);
     j["phoenixGenerations"] = s.phoenixGenerations;
     j["dailyByteIntake"] = s.dailyByteIntake;
-    j["lastIntakeResetAt"] = s.lastIntakeResetAt;
+    j["lastIntakeResetAt"] = RecordJson::date(s.lastIntakeResetAt);
     auto& ext = j["seenExtensions"] = nlohmann::json::array();
     for (const auto& e : s.seenExtensions) ext.push_back(e);
     j["announcedFormRegni"] = s.announcedFormRegni;
@@ -104,7 +104,7 @@ void to_json(nlohmann::json& j, const PetStats& s) {
     putOptional(j, "lastMeaningfulInteractionAt", s.lastMeaningfulInteractionAt);
     j["affinityTierPeak"] = s.affinityTierPeak;
     j["affinityGainedToday"] = s.affinityGainedToday;
-    j["affinityGainResetAt"] = s.affinityGainResetAt;
+    j["affinityGainResetAt"] = RecordJson::date(s.affinityGainResetAt);
     j["directCarrotsGivenToday"] = s.directCarrotsGivenToday;
     putOptional(j, "lastAffinityWiltingAt", s.lastAffinityWiltingAt);
     putOptional(j, "lastRunAt", s.lastRunAt);

@@ -191,10 +191,20 @@ void require(const json& j, const char* key, T& field) {
     field = Reader<T>::read(*it);
 }
 
+// A date as stored. An invalid date has no ISO form and would make the whole file unreadable on the
+// next load, so it is written as the Unix epoch instead.
+inline json date(const QDateTime& d) {
+    return d.isValid() ? json(d) : json("1970-01-01T00:00:00Z");
+}
+
 // Writes an optional only when it holds a value: absent keys, never nulls.
 template <class T>
 void putOptional(json& j, const char* key, const std::optional<T>& v) {
-    if (v) j[key] = *v;
+    if constexpr (std::is_same_v<T, QDateTime>) {
+        if (v) j[key] = date(*v);
+    } else {
+        if (v) j[key] = *v;
+    }
 }
 
 }  // namespace RecordJson
