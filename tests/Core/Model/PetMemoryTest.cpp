@@ -61,6 +61,11 @@ TEST(PetMemory, JsonFormAndStrictReading) {
     EXPECT_EQ(j["food"][0]["date"], "2025-03-01T12:00:00Z");
     EXPECT_EQ(Json::parse(Json::compact(j))->get<PetMemory>(), m);
 
+    // A line whose date was never set still leaves a readable file.
+    PetMemory undated;
+    undated.addChat({QDateTime(), true, "?", std::nullopt}, 300);
+    EXPECT_EQ(Json::parse(Json::compact(undated))->get<PetMemory>().chat[0].date.toSecsSinceEpoch(), 0);
+
     const auto nullSource = nlohmann::json::parse(
         R"({"chat":[{"date":"2025-03-01T12:00:00Z","isUser":false,"text":"x","source":null}],"food":[],"milestones":[]})");
     EXPECT_FALSE(nullSource.get<PetMemory>().chat[0].source);
