@@ -41,6 +41,8 @@ protected:
 
     QString dir_;
     const Clock& clock_;
-    SerialQueue queue_;
     QString current_;  // touched only on the queue
+    // Last, so it is destroyed first: its destructor runs the writes still queued, which use the
+    // members above.
+    SerialQueue queue_;
 };

@@ -123,3 +123,18 @@ TEST(TranscriptLogger, LocalSessionIsCurrentWhenItReturnsAndClearAllEmptiesTheFo
     log.clearAll();
     EXPECT_TRUE(QDir(dir).isEmpty());
 }
+
+TEST(TranscriptLogger, LinesStillQueuedAreWrittenWhenTheLoggerGoes) {
+    TempHome home;
+    FakeClock clock(0, at(11, 0, 0));
+    const QString dir = home.path() + "/llm-logs";
+    QString path;
+    {
+        TranscriptLogger log(dir, clock);
+        path = log.startSession("chat", "fine");
+        for (int i = 0; i < 200; ++i) log.write(QString::number(i), false);
+    }
+    const QStringList lines = readText(path).split('\n');
+    ASSERT_GE(lines.size(), 201);
+    EXPECT_EQ(lines[lines.size() - 2], "199");
+}
