@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "Core/Json/JsonAdapters.h"
 #include "Core/Model/PetMemory.h"
 #include "Core/Model/PetStats.h"
 #include "Storage/MemoryStore.h"
@@ -58,3 +59,10 @@ static void BM_MemoryLoadFull(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(MemoryStore::load());
 }
 BENCHMARK(BM_MemoryLoadFull)->Unit(benchmark::kMicrosecond);
+
+// Encoding alone, to tell the CPU cost from the file system's.
+static void BM_MemoryEncodeFull(benchmark::State& state) {
+    const PetMemory m = fullMemory();
+    for (auto _ : state) benchmark::DoNotOptimize(Json::compact(nlohmann::json(m)));
+}
+BENCHMARK(BM_MemoryEncodeFull)->Unit(benchmark::kMicrosecond);
