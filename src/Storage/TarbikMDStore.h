@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class Clock;
+struct PersonalitySettings;
 
 // The pet's diary, tarbik.md in the data folder: Markdown with fixed Italian section titles, read by
 // section, changed by small pure text operations and by a model's delta, and saved with a backup of
@@ -28,6 +29,14 @@ inline const QString relationshipTitle = QStringLiteral("# Come ci trattiamo");
 QString baseDir();
 QString url();
 QString backupsDir();
+
+// The first diary: who the pet is, how it speaks, its interests, and two empty sections with their
+// placeholder lines; no final line feed.
+QString generateFrom(const PersonalitySettings& personality);
+// The diary on disk; when it is missing or empty, the generated one, written. A file that is not
+// UTF-8 or cannot be read is moved aside (tarbik.md.corrupt-<seconds>) before the new one is written.
+QString loadOrCreate(const PersonalitySettings& personality, const Clock& clock);
+QString loadOrCreate(const PersonalitySettings& personality);
 
 // Items of the bullets ("- " or "* ") of a section, in file order; empty when it is missing.
 QStringList parseBullets(const QString& diary, const QString& sectionTitle);
