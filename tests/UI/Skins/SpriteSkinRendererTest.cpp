@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include "Core/Pet/Pet.h"
@@ -346,4 +348,32 @@ TEST_F(SpriteSkinRendererTest, SwingFrames) {
     EXPECT_EQ(frameAfter(*spider, 0.0625), 5);  // loop entry 1 (9), kept within the frames
     pet_.swingClimbing = true;
     EXPECT_EQ(frameAfter(*spider, 0.0625), 0);
+}
+
+// The rope holds the character at its centre of mass, once that has been computed in the
+// background; climbing the rope eases the drawing towards the pet's x.
+TEST_F(SpriteSkinRendererTest, SwingSwayFollowsTheCentreOfMass) {
+    QImage leftEdge(100, 40, QImage::Format_ARGB32);
+    leftEdge.fill(Qt::transparent);
+    for (int y = 0; y < 40; ++y) leftEdge.setPixel(0, y, qRgba(255, 0, 0, 255));
+    skins_.image("s", "actions/swinging/0.png", leftEdge);
+    skins_.manifest("s", R"({"canvas": {"w": 100, "h": 40}})");
+    auto r = renderer();
+    pet_.state = PetState::swinging;
+    drawAfter(*r, 0.1);
+    EXPECT_DOUBLE_EQ(r->gripPoint(pet_).x, 100);  // not computed yet: no sway
+
+    const auto skin = SpriteSkin::cachedSkin("s");
+    QElapsedTimer t;
+    t.start();
+    while (skin->horizontalCentroidOffsets("swinging").empty() && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    const double scale = 52.8 / 40;
+    drawAfter(*r, 0.1);
+    EXPECT_NEAR(r->gripPoint(pet_).x, 100 - 50 * scale, 1e-9);
+    pet_.swingClimbing = true;
+    drawAfter(*r, 0.1);
+    EXPECT_NEAR(r->gripPoint(pet_).x, 100 - 50 * scale * (1 - 0.6 * 0.85), 1e-9);
+    pet_.state = PetState::idle(IdleAction::sit);
+    EXPECT_DOUBLE_EQ(r->gripPoint(pet_).x, 100);
 }
