@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/GrowingTextView.h"
+#include "UI/Windows/ChatHistory/SpinningRegnoView.h"
+#include "support/TempHome.h"
+
+namespace {
+ChatMessage msg(const QString& text, bool user, std::optional<QString> source = std::nullopt) {
+    return ChatMessage{QDateTime::currentDateTimeUtc(), user, text, std::move(source)};
+}
+}  // namespace
+
+TEST(BubbleRow, RelativeTime) {
+    const QDateTime now(QDate(2024, 5, 10), QTime(12, 0), Qt::UTC);
+    struct Case { qint64 secondsAgo; const char* text; };
+    const Case cases[] = {
+        {30, "ora"},           {59 * 60, "59 min fa"}, {60 * 60, "1 ore fa"},  {119 * 60, "1 ore fa"},
+        {1439 * 60, "23 ore fa"}, {1440 * 60, "ieri"},  {2879 * 60, "ieri"},    {2880 * 60, "2 g fa"},
+        {10079 * 60, "6 g fa"},   {-60, "ora"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BubbleRow::relativeTime(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text))
+            << c.secondsAgo;
+    // A week or more: the date itself.
+    const QString old = BubbleRow::relativeTime(now.addSecs(-10080 * 60), now);
+    EXPECT_TRUE(old.startsWith("3 ")) << old.toStdString();
+}
+
+TEST(BubbleRow, SavedFileLinksToItsFolder) {
+    TempHome home;
+    const QString docs = home.path() + "/Documents/Tarbik";
+    struct Case { const char* text; std::optional<QString> source; const char* name; QString folder; };
+    const Case cases[] = {
+        {"ho salvato report.md per te", std::nullopt, "report.md", docs},
+        {"la trascrizione è in audio_1.txt", std::nullopt, "audio_1.txt", docs + "/trascrizioni"},
+        {"fatto: note.json", QString("worker"), "note.json", docs + "/worker"},
+        {"lavoro finito, vedi a(1).csv", std::nullopt, "a(1).csv", docs + "/worker"},
+        {"il mio file.pdf", std::nullopt, "file.pdf", docs},
+    };
+    for (const auto& c : cases) {
+        const auto saved = BubbleRow::savedFileName(msg(c.text, false, c.source));
+        ASSERT_TRUE(saved) << c.text;
+        EXPECT_EQ(saved->name, c.name);
+        EXPECT_EQ(saved->folder, c.folder);
+    }
+    EXPECT_FALSE(BubbleRow::savedFileName(msg("ecco Report.PDF", false)));
+}
+
+TEST(BubbleRow, CaptionsAndMarkdown) {
+    BubbleRow pet(msg("**ciao** <b>non html</b>", false, QString("local")), std::nullopt);
+    EXPECT_EQ(pet.timeLabel()->text(), "ora · 🏠 locale");
+    EXPECT_TRUE(pet.isPet());
+    // Markup typed by a model stays text.
+    EXPECT_TRUE(pet.textLabel()->text().contains("&lt;b&gt;non html&lt;/b&gt;"));
+    EXPECT_TRUE(pet.textLabel()->text().contains("font-weight")) << pet.textLabel()->text().toStdString();
+
+    BubbleRow user(msg("<i>ciao</i>", true, QString("cloud")), std::nullopt);
+    EXPECT_EQ(user.timeLabel()->text(), "ora");
+    EXPECT_EQ(user.textLabel()->text(), "<i>ciao</i>");
+    EXPECT_EQ(user.textLabel()->textFormat(), Qt::PlainText);
+
+    BubbleRow queued(msg("dopo", true), QString("in coda: ti rispondo appena posso"));
+    EXPECT_EQ(queued.timeLabel()->text(), "in coda: ti rispondo appena posso");
+    EXPECT_EQ(BubbleRow::sourceLabel("worker"), "worker");
+}
+
+TEST(GrowingTextView, ReturnSendsShiftReturnBreaksEscapeCloses) {
+    GrowingTextView v;
+    v.resize(300, 40);
+    QStringList sent;
+    int escapes = 0;
+    v.onSubmit = [&](const QString& t) { sent << t; };
+    v.onEscape = [&] { ++escapes; };
+    QTest::keyClick(&v, Qt::Key_Return);
+    EXPECT_TRUE(sent.isEmpty());
+    const int oneLine = v.contentHeight();
+    QTest::keyClicks(&v, "uno");
+    QTest::keyClick(&v, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&v, "due");
+    EXPECT_GT(v.contentHeight(), oneLine);
+    QTest::keyClick(&v, Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList{"uno\ndue"});
+    QTest::keyClick(&v, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+    EXPECT_EQ(v.toPlainText(), "uno\ndue");
+}
+
+TEST(SpinningRegnoView, SpinsUntilStopped) {
+    SpinningRegnoView v;
+    v.resize(18, 18);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    v.setIcon(icon);
+    v.startSpinning();
+    EXPECT_TRUE(v.isSpinning());
+    QTest::qWait(120);
+    EXPECT_GT(v.angle(), 0);
+    v.stopSpinning();
+    EXPECT_FALSE(v.isSpinning());
+}
