@@ -20,7 +20,7 @@ expect() {  # expect <name> <backend> <output file>
   if ! grep -q -- "INFO backend: $2" "$3"; then echo "FAIL $1: expected backend $2"; status=1; fi
 }
 
-# 1. A real Secret Service. The keyring daemon gets an empty password on stdin, which creates and
+# 1. A real Secret Service, then the same one locked, then hung. The keyring daemon gets an empty password on stdin, which creates and
 #    unlocks the login keyring; the program then runs on the same private bus.
 (
   fresh_home keyring
@@ -31,7 +31,20 @@ echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 
 dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
   org.freedesktop.Secret.Service.Lock array:objpath:/org/freedesktop/secrets/collection/login >/dev/null || exit 4
 echo "=== locked ==="
-"$1" --keychain-test
+"$1" --keychain-test || exit 1
+# Hung: the daemon we started keeps its name on the bus but answers nothing. The vault must give up
+# after its time-out and use its file.
+pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ {print $2}')
+[ -n "$pid" ] || exit 5
+kill -STOP "$pid"
+echo "=== hung ==="
+start=$(date +%s)
+timeout 60 "$1" --keychain-test
+rc=$?
+echo "hung run took $(( $(date +%s) - start )) s"
+kill -CONT "$pid"
+exit $rc
 INNER
   timeout 120 dbus-run-session -- bash "$work/with-keyring.sh" "$tarbik"
 ) > "$work/keyring.out" 2>&1
@@ -39,9 +52,11 @@ rc=$?
 cat "$work/keyring.out"
 [ $rc -eq 0 ] || { echo "FAIL secret service run: exit $rc"; status=1; }
 sed -n '1,/=== locked ===/p' "$work/keyring.out" > "$work/unlocked.out"
-sed -n '/=== locked ===/,$p' "$work/keyring.out" > "$work/locked.out"
+sed -n '/=== locked ===/,/=== hung ===/p' "$work/keyring.out" > "$work/locked.out"
+sed -n '/=== hung ===/,$p' "$work/keyring.out" > "$work/hung.out"
 expect "secret service" "Secret Service" "$work/unlocked.out"
 expect "locked keyring" "file" "$work/locked.out"
+expect "hung keyring" "file" "$work/hung.out"
 if grep -q "SystemPrompter" "$work/keyring.out"; then echo "FAIL: the keyring was asked to prompt"; status=1; fi
 
 # 2. A session bus where nothing owns the Secret Service name (it could be started on demand, which
