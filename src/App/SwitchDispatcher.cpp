@@ -1,5 +1,9 @@
 #include "App/SwitchDispatcher.h"
 
+#include "Core/Space/DockPlatformSelfTest.h"
+#include "Core/Space/PetSpaceSelfTest.h"
+#include "Core/Space/WindowPeekSelfTest.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -41,8 +45,8 @@ const std::vector<Switch>& table() {
         {"--gemini-wire-test", nullptr},
         {"--realworld-test", nullptr},
         {"--absence-test", nullptr},
-        {"--dock-test", nullptr},
-        {"--space-test", nullptr},
+        {"--dock-test", [](int&, char**, const QStringList&) { return DockPlatformSelfTest::run(); }},
+        {"--space-test", [](int& argc, char** argv, const QStringList&) { QCoreApplication app(argc, argv); return PetSpaceSelfTest::run(); }},
         {"--chase-test", nullptr},
         {"--laser-test", nullptr},
         {"--skins-test", nullptr},
@@ -56,7 +60,7 @@ const std::vector<Switch>& table() {
          "--piemenu-preview richiede un path, es. --piemenu-preview ./out.png\n"},
         {"--bubble-test", [](int&, char**, const QStringList&) { return BubbleLayoutSelfTest::run(); }},
         {"--overlay-test", runOverlayTest},
-        {"--peek-test", nullptr},
+        {"--peek-test", [](int&, char**, const QStringList&) { return WindowPeekSelfTest::run(); }},
         {"--update-test", nullptr},
         {"--keychain-test", KeychainSelfTest::runSwitch},
         {"--worker-models-test", nullptr},

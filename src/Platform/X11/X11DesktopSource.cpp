@@ -1,0 +1,287 @@
+#include "Platform/X11/X11DesktopSource.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace {
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// Windows can vanish between reading the list and reading their properties: while a query runs,
+// X errors are swallowed instead of ending the process.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* d) : display_(d), previous_(XSetErrorHandler(ignoreErrors)) {}
+    ~ErrorTrap() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+
+private:
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
+}  // namespace
+
+struct X11DesktopSource::Impl {
+    Display* d;
+    Window root;
+    Atom clientList, clientListStacking, activeWindow, frameExtents, wmPid, wmState, stateHidden, wmDesktop,
+        currentDesktop, windowType, typeNormal, typeDialog, typeDock, typeDesktop, opacity, strutPartial, strut,
+        workArea;
+
+    explicit Impl(Display* display) : d(display), root(DefaultRootWindow(display)) {
+        auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
+        clientList = atom("_NET_CLIENT_LIST");
+        clientListStacking = atom("_NET_CLIENT_LIST_STACKING");
+        activeWindow = atom("_NET_ACTIVE_WINDOW");
+        frameExtents = atom("_NET_FRAME_EXTENTS");
+        wmPid = atom("_NET_WM_PID");
+        wmState = atom("_NET_WM_STATE");
+        stateHidden = atom("_NET_WM_STATE_HIDDEN");
+        wmDesktop = atom("_NET_WM_DESKTOP");
+        currentDesktop = atom("_NET_CURRENT_DESKTOP");
+        windowType = atom("_NET_WM_WINDOW_TYPE");
+        typeNormal = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+        typeDialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+        typeDock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        typeDesktop = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        opacity = atom("_NET_WM_WINDOW_OPACITY");
+        strutPartial = atom("_NET_WM_STRUT_PARTIAL");
+        strut = atom("_NET_WM_STRUT");
+        workArea = atom("_NET_WORKAREA");
+    }
+
+    // A 32-bit property as a list of longs (Xlib's format-32 representation); none when absent.
+    std::optional<std::vector<unsigned long>> longs(Window w, Atom prop, Atom type) const {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, w, prop, 0, 4096, False, type, &actualType, &format, &count, &after, &data) !=
+                Success ||
+            actualType == None || format != 32 || !data) {
+            if (data) XFree(data);
+            return std::nullopt;
+        }
+        const auto* values = reinterpret_cast<unsigned long*>(data);
+        std::vector<unsigned long> out(values, values + count);
+        XFree(data);
+        return out;
+    }
+
+    std::optional<unsigned long> cardinal(Window w, Atom prop) const {
+        const auto v = longs(w, prop, XA_CARDINAL);
+        if (!v || v->empty()) return std::nullopt;
+        return v->front();
+    }
+
+    std::optional<std::vector<Window>> windows(Atom prop) const {
+        const auto v = longs(root, prop, XA_WINDOW);
+        if (!v) return std::nullopt;
+        return std::vector<Window>(v->begin(), v->end());
+    }
+
+    bool isViewable(Window w) const {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    }
+
+    bool isHidden(Window w) const {
+        const auto states = longs(w, wmState, XA_ATOM);
+        return states && std::find(states->begin(), states->end(), stateHidden) != states->end();
+    }
+
+    bool onOtherDesktop(Window w) const {
+        const auto desk = cardinal(w, wmDesktop);
+        const auto current = cardinal(root, currentDesktop);
+        return desk && current && *desk != 0xFFFFFFFFul && (*desk & 0xFFFFFFFFul) != *current;
+    }
+
+    // The window's type as the first one it names that we know; none when it names none.
+    std::optional<Atom> type(Window w) const {
+        const auto types = longs(w, windowType, XA_ATOM);
+        if (!types) return std::nullopt;
+        for (unsigned long t : *types)
+            if (t != None) return Atom(t);
+        return std::nullopt;
+    }
+
+    // The frame rectangle in root coordinates (y down): the client area grown by the frame extents,
+    // so the top edge is the title bar's top, where the pet walks.
+    std::optional<Rect> frame(Window w) const {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, w, &a)) return std::nullopt;
+        int x = 0, y = 0;
+        Window child = None;
+        if (!XTranslateCoordinates(d, w, root, 0, 0, &x, &y, &child)) return std::nullopt;
+        double left = 0, right = 0, top = 0, bottom = 0;
+        if (const auto e = longs(w, frameExtents, XA_CARDINAL); e && e->size() >= 4) {
+            left = double((*e)[0]);
+            right = double((*e)[1]);
+            top = double((*e)[2]);
+            bottom = double((*e)[3]);
+        }
+        return Rect(x - left, y - top, a.width + left + right, a.height + top + bottom);
+    }
+
+    std::optional<Application> applicationOf(Window w) const {
+        Application app;
+        const auto pid = cardinal(w, wmPid);
+        app.pid = pid ? int(*pid) : -1;
+        XClassHint hint{nullptr, nullptr};
+        if (XGetClassHint(d, w, &hint)) {
+            if (hint.res_class) app.name = QString::fromLocal8Bit(hint.res_class);
+            if (hint.res_name && *hint.res_name) app.bundleID = QString::fromLocal8Bit(hint.res_name);
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        if (app.name.isEmpty() && app.pid > 0) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(app.pid));
+            if (comm.open(QIODevice::ReadOnly)) app.name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        return app;
+    }
+
+    Rect rootRect() const {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, root, &a)) return {};
+        return Rect(0, 0, a.width, a.height);
+    }
+};
+
+X11DesktopSource::X11DesktopSource() {
+    display_ = XOpenDisplay(nullptr);
+    if (display_) impl_ = std::make_unique<Impl>(display_);
+}
+
+X11DesktopSource::~X11DesktopSource() {
+    impl_.reset();
+    if (display_) XCloseDisplay(display_);
+}
+
+std::shared_ptr<DesktopSource> X11DesktopSource::create() {
+    auto source = std::make_shared<X11DesktopSource>();
+    if (source->isConnected()) return source;
+    return std::make_shared<EmptyDesktopSource>();
+}
+
+std::optional<std::vector<DesktopSource::WindowEntry>> X11DesktopSource::windowList() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return std::nullopt;
+    ErrorTrap trap(display_);
+    // Bottom to top in the window manager's list; front-most first here.
+    const auto stacking = impl_->windows(impl_->clientListStacking);
+    if (!stacking) return std::nullopt;
+    std::vector<WindowEntry> out;
+    for (auto it = stacking->rbegin(); it != stacking->rend(); ++it) {
+        const Window w = *it;
+        if (!impl_->isViewable(w) || impl_->isHidden(w) || impl_->onOtherDesktop(w)) continue;
+        const auto type = impl_->type(w);
+        if (type && *type == impl_->typeDesktop) continue;
+        WindowEntry e;
+        if (!type || *type == impl_->typeNormal || *type == impl_->typeDialog) e.layer = 0;
+        else if (*type == impl_->typeDock) e.layer = 20;
+        else e.layer = 3;  // toolbars, utility panels, menus, splashes: floating windows
+        if (const auto pid = impl_->cardinal(w, impl_->wmPid)) e.ownerPID = int(*pid);
+        if (const auto op = impl_->cardinal(w, impl_->opacity)) e.alpha = double(*op & 0xFFFFFFFFul) / 4294967295.0;
+        e.bounds = impl_->frame(w);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<DesktopSource::Application> X11DesktopSource::frontmostApplication() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return std::nullopt;
+    ErrorTrap trap(display_);
+    const auto active = impl_->windows(impl_->activeWindow);
+    if (!active || active->empty() || active->front() == None) return std::nullopt;
+    return impl_->applicationOf(active->front());
+}
+
+std::optional<DesktopSource::Application> X11DesktopSource::application(int pid) {
+    std::lock_guard lock(mutex_);
+    if (!impl_ || pid <= 0) return std::nullopt;
+    ErrorTrap trap(display_);
+    const auto clients = impl_->windows(impl_->clientList);
+    if (!clients) return std::nullopt;
+    for (Window w : *clients) {
+        const auto p = impl_->cardinal(w, impl_->wmPid);
+        if (p && int(*p) == pid) return impl_->applicationOf(w);
+    }
+    return std::nullopt;
+}
+
+std::vector<DesktopSource::Screen> X11DesktopSource::screens() {
+    // With Qt's own X11 connection the screen list (and its work areas) comes from Qt; otherwise the
+    // root window is the one screen and the work area its visible part.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+        QGuiApplication::platformName() == QLatin1String("xcb")) {
+        std::vector<Screen> out;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (!primary) return out;
+        const QRect p = primary->geometry();
+        auto up = [&](const QRect& r) {
+            return Rect::fromTopLeft(r.x() - p.x(), r.y() - p.y(), r.width(), r.height(), p.height());
+        };
+        out.push_back({up(primary->geometry()), up(primary->availableGeometry())});
+        for (const QScreen* s : QGuiApplication::screens())
+            if (s != primary) out.push_back({up(s->geometry()), up(s->availableGeometry())});
+        return out;
+    }
+    std::lock_guard lock(mutex_);
+    if (!impl_) return {};
+    ErrorTrap trap(display_);
+    const Rect root = impl_->rootRect();
+    Rect visible = root;
+    if (const auto wa = impl_->longs(impl_->root, impl_->workArea, XA_CARDINAL); wa && wa->size() >= 4) {
+        const auto desk = impl_->cardinal(impl_->root, impl_->currentDesktop).value_or(0);
+        const size_t i = (4 * (desk + 1) <= wa->size()) ? 4 * desk : 0;
+        visible = Rect(double(long((*wa)[i])), double(long((*wa)[i + 1])), double((*wa)[i + 2]), double((*wa)[i + 3]));
+    }
+    auto up = [&](const Rect& r) { return Rect::fromTopLeft(r.minX(), r.minY(), r.width(), r.height(), root.height()); };
+    return {Screen{up(root), up(visible)}};
+}
+
+Point X11DesktopSource::pointerLocation() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return {};
+    Window rootReturn = None, child = None;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display_, impl_->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return {};
+    return Point(rx, impl_->rootRect().height() - ry);
+}
+
+std::optional<Rect> X11DesktopSource::queryDockRect(double flipHeight) {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return std::nullopt;
+    ErrorTrap trap(display_);
+    const auto clients = impl_->windows(impl_->clientList);
+    if (!clients) return std::nullopt;
+    // The Dock is the widest dock window along the bottom: one that reserves room at the bottom
+    // edge, or failing a strut, one that sits in the lower half of the screen.
+    std::optional<Rect> best;
+    for (Window w : *clients) {
+        const auto type = impl_->type(w);
+        if (!type || *type != impl_->typeDock || !impl_->isViewable(w)) continue;
+        const auto f = impl_->frame(w);
+        if (!f || f->width() <= 0 || f->height() <= 0) continue;
+        const Rect r = Rect::fromTopLeft(f->minX(), f->minY(), f->width(), f->height(), flipHeight);
+        auto struts = impl_->longs(w, impl_->strutPartial, XA_CARDINAL);
+        if (!struts || struts->size() < 4) struts = impl_->longs(w, impl_->strut, XA_CARDINAL);
+        const bool bottomStrut = struts && struts->size() >= 4 && (*struts)[3] > 0;
+        if (!bottomStrut && r.midY() >= flipHeight / 2) continue;
+        if (!best || r.width() > best->width()) best = r;
+    }
+    return best;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "Services/Trackers/DesktopSource.h"
+
+struct _XDisplay;
+
+// The desktop as an EWMH window manager describes it: the stacking list with frame extents, the
+// active window, dock windows with their struts, the work area. Uses a private display connection
+// (guarded by a lock) so the Dock query can run off the main thread. Without a display or a window
+// manager every list is empty.
+class X11DesktopSource final : public DesktopSource {
+public:
+    // Connects to $DISPLAY; `create()` gives an empty desktop when that fails.
+    X11DesktopSource();
+    ~X11DesktopSource() override;
+    X11DesktopSource(const X11DesktopSource&) = delete;
+    X11DesktopSource& operator=(const X11DesktopSource&) = delete;
+
+    static std::shared_ptr<DesktopSource> create();
+    bool isConnected() const { return display_ != nullptr; }
+
+    std::optional<std::vector<WindowEntry>> windowList() override;
+    std::optional<Application> frontmostApplication() override;
+    std::optional<Application> application(int pid) override;
+    std::vector<Screen> screens() override;
+    Point pointerLocation() override;
+    std::optional<Rect> queryDockRect(double flipHeight) override;
+    bool desktopIconsReadable() override { return false; }
+    std::vector<Rect> queryDesktopIcons(double) override { return {}; }
+
+private:
+    struct Impl;
+    _XDisplay* display_ = nullptr;
+    std::unique_ptr<Impl> impl_;
+    std::mutex mutex_;
+};

@@ -1,0 +1,54 @@
+#include "Services/Trackers/ActiveWindowProbe.h"
+
+#include <vector>
+
+#include "Services/Trackers/DesktopSource.h"
+
+namespace ActiveWindowProbe {
+namespace {
+struct Cand {
+    int pid;
+    Rect rect;
+    double area;
+};
+}  // namespace
+
+std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& screenFrame, int excludePID) {
+    const auto list = source.windowList();
+    if (!list) return std::nullopt;
+    const auto front = source.frontmostApplication();
+    const int preferred = (front && front->pid != excludePID) ? front->pid : -1;
+
+    std::vector<Cand> cands;
+    for (const auto& e : *list) {
+        if (!e.layer || *e.layer != 0) continue;
+        if (!e.ownerPID || *e.ownerPID == excludePID) continue;  // an ownerless window is never a candidate
+        if (e.alpha && *e.alpha < 0.1) continue;
+        if (!e.bounds) continue;
+        const Rect& b = *e.bounds;
+        if (!(b.width() >= 200 && b.height() >= 100)) continue;
+        cands.push_back({*e.ownerPID, Rect::fromTopLeft(b.minX(), b.minY(), b.width(), b.height(), screenFrame.height()),
+                         b.width() * b.height()});
+    }
+    if (cands.empty()) return std::nullopt;
+
+    bool anyPreferred = false;
+    for (const auto& c : cands) anyPreferred = anyPreferred || c.pid == preferred;
+    const Cand* best = nullptr;
+    for (const auto& c : cands) {
+        if (anyPreferred && c.pid != preferred) continue;
+        if (!best || c.area > best->area) best = &c;  // on equal areas the front one stays
+    }
+
+    const auto app = source.application(best->pid);
+    ActiveWindowInfo info;
+    info.rect = best->rect;
+    if (app && !app->name.isEmpty()) info.appName = app->name;
+    else if (front && !front->name.isEmpty()) info.appName = front->name;
+    else info.appName = QStringLiteral("qualcosa");
+    if (app && app->bundleID) info.bundleID = app->bundleID;
+    else if (front && front->bundleID) info.bundleID = front->bundleID;
+    return info;
+}
+
+}  // namespace ActiveWindowProbe

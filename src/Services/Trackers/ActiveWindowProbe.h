@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+#include "Services/Trackers/ActiveWindowInfo.h"
+
+class DesktopSource;
+
+// The active window: the largest ordinary window of the frontmost other application, or of any
+// other application when the frontmost one has none (or is this process).
+namespace ActiveWindowProbe {
+
+std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& screenFrame, int excludePID);
+
+}  // namespace ActiveWindowProbe

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+
+#include "Core/Geometry/Rect.h"
+
+class Clock;
+class DesktopSource;
+
+// The icons on the desktop, read in the background at most every 3 s. Without a way to read them
+// (no file manager exposing its desktop) the list stays empty.
+class DesktopIconTracker : public QObject {
+    Q_OBJECT
+public:
+    DesktopIconTracker(std::shared_ptr<DesktopSource> source, const Clock& clock, QObject* parent = nullptr);
+
+    void refreshIfNeeded(const Rect& screenFrame, const std::vector<Rect>& windowRects);
+
+    const std::vector<Rect>& iconRects() const { return iconRects_; }
+    bool hasAccessibility() const { return hasAccessibility_; }
+    bool isQuerying() const { return isQuerying_; }
+
+    static constexpr double queryInterval = 3;
+
+    // Drops icons whose centre lies inside a window and icons that repeat an earlier one (same
+    // place to within 4 points and the same width); the first one wins and the order stays.
+    static std::vector<Rect> visibleIcons(const std::vector<Rect>& raw, const std::vector<Rect>& windowRects);
+
+signals:
+    void measured();
+
+private:
+    std::shared_ptr<DesktopSource> source_;
+    const Clock& clock_;
+    std::vector<Rect> iconRects_;
+    bool hasAccessibility_ = false;
+    double lastQuery_ = -1000;
+    bool isQuerying_ = false;
+};

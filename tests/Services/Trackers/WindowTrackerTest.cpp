@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Services/Trackers/ActiveWindowProbe.h"
+#include "Services/Trackers/WindowTracker.h"
+#include "support/FakeDesktopSource.h"
+
+namespace {
+
+const Rect screen(0, 0, 1440, 900);
+using Entry = DesktopSource::WindowEntry;
+
+TEST(WindowTrackerTest, KeepsOrdinaryWindowsFlippedToYUpInListOrder) {
+    FakeDesktopSource src;
+    src.windows = std::vector<Entry>{
+        FakeDesktopSource::window(10, Rect(200, 100, 600, 400)),
+        FakeDesktopSource::window(10, Rect(0, 0, 80, 40)),                  // smallest kept
+        FakeDesktopSource::window(10, Rect(0, 0, 79.9, 40)),                // too narrow
+        FakeDesktopSource::window(10, Rect(0, 0, 80, 39.9)),                // too low
+        FakeDesktopSource::window(10, Rect(0, 0, 300, 300), 0.09),          // nearly transparent
+        FakeDesktopSource::window(10, Rect(10, 10, 300, 300), 0.1),         // just opaque enough
+        FakeDesktopSource::window(99, Rect(0, 0, 300, 300)),                // our own overlay
+        Entry{std::nullopt, 10, std::nullopt, Rect(0, 0, 300, 300)},        // no layer
+        Entry{20, 10, std::nullopt, Rect(0, 850, 1440, 50)},               // a dock
+        Entry{0, std::nullopt, std::nullopt, Rect(20, 20, 100, 100)},       // no owner: kept
+        Entry{0, 10, std::nullopt, std::nullopt},                           // no bounds
+    };
+    const auto rects = WindowTracker(src).rects(screen, 99);
+    const std::vector<Rect> want{Rect(200, 400, 600, 400), Rect(0, 860, 80, 40), Rect(10, 590, 300, 300),
+                                 Rect(20, 780, 100, 100)};
+    EXPECT_EQ(rects, want);
+}
+
+TEST(WindowTrackerTest, UnreadableListIsEmpty) {
+    FakeDesktopSource src;
+    src.windows.reset();
+    EXPECT_TRUE(WindowTracker(src).rects(screen, 1).empty());
+    EXPECT_FALSE(ActiveWindowProbe::current(src, screen, 1).has_value());
+}
+
+TEST(ActiveWindowProbeTest, PicksLargestWindowOfFrontmostAppFrontOneOnTies) {
+    FakeDesktopSource src;
+    src.frontmost = DesktopSource::Application{7, "Editor", QString("editor")};
+    src.apps[7] = *src.frontmost;
+    src.apps[8] = DesktopSource::Application{8, "Browser", QString("browser")};
+    src.windows = std::vector<Entry>{
+        FakeDesktopSource::window(7, Rect(0, 0, 300, 200)),
+        FakeDesktopSource::window(8, Rect(0, 0, 1000, 800)),   // larger, but another app
+        FakeDesktopSource::window(7, Rect(50, 60, 400, 300)),  // larger, behind
+        FakeDesktopSource::window(7, Rect(70, 80, 300, 400)),  // same area, further behind
+        Entry{0, std::nullopt, std::nullopt, Rect(0, 0, 1400, 800)},  // ownerless: never a candidate
+    };
+    const auto info = ActiveWindowProbe::current(src, screen, 1);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->rect, Rect(50, 540, 400, 300));
+    EXPECT_EQ(info->appName, "Editor");
+    EXPECT_EQ(info->bundleID, QString("editor"));
+}
+
+TEST(ActiveWindowProbeTest, FallsBackToAnyAppWhenWeAreFrontmostOrItHasNoWindow) {
+    FakeDesktopSource src;
+    src.windows = std::vector<Entry>{
+        FakeDesktopSource::window(8, Rect(0, 0, 300, 200)),
+        FakeDesktopSource::window(9, Rect(0, 0, 600, 500)),
+        FakeDesktopSource::window(9, Rect(0, 0, 199, 1000)),  // under the 200 × 100 minimum
+    };
+    for (int frontPid : {1, 42}) {  // this process, then an app with no qualifying window
+        src.frontmost = DesktopSource::Application{frontPid, "Front", std::nullopt};
+        const auto info = ActiveWindowProbe::current(src, screen, 1);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->rect.width(), 600);
+        EXPECT_EQ(info->appName, "Front");  // no app record for pid 9: the frontmost app's name
+    }
+    src.frontmost.reset();
+    const auto info = ActiveWindowProbe::current(src, screen, 1);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->appName, "qualcosa");
+    EXPECT_FALSE(info->bundleID);
+
+    src.windows = std::vector<Entry>{FakeDesktopSource::window(8, Rect(0, 0, 199, 100))};
+    EXPECT_FALSE(ActiveWindowProbe::current(src, screen, 1));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The peek-test switch checks its rules and exits 0 only when every check passed.
+set -euo pipefail
+out=$("$1" --peek-test)
+printf '%s\n' "$out"
+printf '%s\n' "$out" | tail -n 1 | grep -q 'TUTTO OK'
+! printf '%s\n' "$out" | grep -q '^  FAIL '
