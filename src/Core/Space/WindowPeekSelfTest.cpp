@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "Core/Pet/Pet.h"
 #include "Core/Space/SelfTestReport.h"
+#include "Core/Space/WindowPeekCancel.h"
 #include "Core/Space/WindowPeekGeometry.h"
 
 namespace WindowPeekSelfTest {
@@ -32,6 +34,7 @@ struct Run {
     void geometry();
     void guard();
     void rateLimit();
+    void cancel();
 };
 
 void Run::geometry() {
@@ -100,6 +103,47 @@ void Run::rateLimit() {
           false);
 }
 
+void Run::cancel() {
+    {
+        Pet pet;
+        pet.setState(PetState::hiding, 10);
+        pet.hidingIsWindowPeek = true;
+        pet.windowPeekRevealing = true;
+        pet.hidingDoorX = 321;
+        pet.hidingDoorY = 456;
+        pet.windowPeekTargetX = 700;
+        pet.windowPeekTargetY = 666;
+        pet.x = 700;
+        pet.y = 666;
+        WindowPeekCancel::apply(pet);
+        near("cancel a metà reveal: x torna al punto di sparizione", pet.x, 321, 0.5);
+        near("cancel a metà reveal: y torna al punto di sparizione (surf.y)", pet.y, 456, 0.5);
+        check("cancel a metà reveal: hidingIsWindowPeek azzerato", !pet.hidingIsWindowPeek, true);
+        check("cancel a metà reveal: windowPeekRevealing azzerato", !pet.windowPeekRevealing, true);
+    }
+    {
+        Pet pet;
+        pet.setState(PetState::walk, 0);
+        pet.x = 111;
+        pet.y = 222;
+        WindowPeekCancel::apply(pet);
+        near("cancel fuori capolino: x invariato (no-op)", pet.x, 111, 0.5);
+        near("cancel fuori capolino: y invariato (no-op)", pet.y, 222, 0.5);
+    }
+    {
+        Pet pet;
+        pet.setState(PetState::hiding, 10);
+        pet.hidingIsWindowPeek = false;
+        pet.hidingDoorX = 50;
+        pet.hidingDoorY = 60;
+        pet.x = 999;
+        pet.y = 999;
+        WindowPeekCancel::apply(pet);
+        near("cancel su nascondino classico: x invariato (no-op)", pet.x, 999, 0.5);
+        near("cancel su nascondino classico: y invariato (no-op)", pet.y, 999, 0.5);
+    }
+}
+
 }  // namespace
 
 int run() {
@@ -107,6 +151,7 @@ int run() {
     r.geometry();
     r.guard();
     r.rateLimit();
+    r.cancel();
     const int failures = r.report.failures();
     SelfTestReport::line(failures == 0 ? QStringLiteral("--- Esito: TUTTO OK ---")
                                        : QStringLiteral("--- Esito: %1 FALLIMENTI ---").arg(failures));
