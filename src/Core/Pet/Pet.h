@@ -6,9 +6,11 @@
 
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
 #include "Core/Geometry/Point.h"
+#include "Core/Model/PendingFile.h"
+#include "Core/Model/PetStats.h"
 #include "Core/Pet/Carrot.h"
 #include "Core/Pet/CoinThrow.h"
 #include "Core/Pet/DiceThrow.h"
@@ -92,9 +94,13 @@ public:
     std::vector<ZParticle> zParticles;
     double lastZSpawn = 0;
 
+    // Statistics: a fresh record until the world puts the saved one in.
+    PetStats stats;
+
     // Food.
     bool openMouth = false;
-    QStringList pendingLogSnack;  // paths of the pet's own log files it offered to eat
+    std::vector<PendingFile> pendingFiles;
+    std::vector<QUrl> pendingLogSnack;  // the pet's own log files it offered to eat
     std::optional<QString> currentEatName;
 
     // Speech.

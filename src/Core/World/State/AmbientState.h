@@ -1,0 +1,25 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include <QDateTime>
+#include <QString>
+
+// The ambient copilot's throttles and memory of what it already evaluated.
+struct AmbientState {
+    bool ambientBusy = false;
+    double ambientThrottle = 0;
+    bool ambientReadInFlight = false;
+    std::set<QString> ambientBlocklist = defaultBlocklist();
+    std::map<QString, QString> lastEvaluatedText;
+    static constexpr double ambientSimilarityCeiling = 0.85;
+    QDateTime lastCommentAt = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    static constexpr double ambientCommentCooldown = 300;
+    std::optional<QString> ambientChatContext;
+    int ambientContextTurns = 0;
+
+    // Applications the copilot never reads: the program itself, terminals, settings, the file manager.
+    static std::set<QString> defaultBlocklist();
+};

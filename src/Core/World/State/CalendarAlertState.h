@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <set>
+
+#include <QDateTime>
+#include <QString>
+
+// The morning briefing and the warnings of imminent events.
+struct CalendarAlertState {
+    double calendarCheckAccum = 0;
+    std::set<QString> calendarNotifiedIDs;
+    std::optional<QDateTime> lastMorningBriefingDay;
+};

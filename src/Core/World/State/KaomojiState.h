@@ -1,0 +1,7 @@
+#pragma once
+
+// Kaomoji bubbles.
+struct KaomojiState {
+    double kaomojiAccum = 0;
+    double lastKaomojiAt = 0;
+};

@@ -1,0 +1,240 @@
+#pragma once
+
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "Core/Evolution/EvolutionConfig.h"
+#include "Core/Geometry/Rect.h"
+#include "Core/Model/PersonalitySettings.h"
+#include "Core/Model/PetMemory.h"
+#include "Core/Pet/Pet.h"
+#include "Core/World/State/AmbientState.h"
+#include "Core/World/State/CalendarAlertState.h"
+#include "Core/World/State/CameoClockState.h"
+#include "Core/World/State/CarrotChaseState.h"
+#include "Core/World/State/ClipboardState.h"
+#include "Core/World/State/DeepWorkState.h"
+#include "Core/World/State/DiaryReflectionState.h"
+#include "Core/World/State/GameModeState.h"
+#include "Core/World/State/GeometryState.h"
+#include "Core/World/State/HardwareReactionsState.h"
+#include "Core/World/State/IdlenessState.h"
+#include "Core/World/State/KaomojiState.h"
+#include "Core/World/State/LogSnackState.h"
+#include "Core/World/State/MetabolismState.h"
+#include "Core/World/State/MotionState.h"
+#include "Core/World/State/PlayfulState.h"
+#include "Core/World/State/PursuitState.h"
+#include "Core/World/State/RealWorldState.h"
+#include "Core/World/State/SlowTimersState.h"
+#include "Core/World/State/SpontaneousState.h"
+#include "Core/World/State/ToySpontaneousState.h"
+#include "Core/World/State/WindowJumpState.h"
+#include "Core/World/State/WorkerState.h"
+#include "Core/World/WorldServices.h"
+
+// The one simulation object: it owns the pet, the desktop geometry the pet moves on, the pet's
+// identity loaded from disk and the state of every behaviour. Each behaviour keeps its fields in a
+// state struct below and defines its member functions in its own folder; this file declares them
+// all so the per-frame step can call each in its fixed place. Main thread only.
+class World : public QObject {
+    Q_OBJECT
+    // First, so that every member built after it can use the services.
+    WorldServices services_;
+
+public:
+    // The pet's moods; moodWord gives the Italian word the no-model brain speaks of.
+    enum class Mood { affamato, stanco, inquieto, giocoso, curioso, felicissimo, triste, sereno };
+    static QString moodWord(Mood mood);
+
+    // Builds the world for a play area (the visible frame of the main screen) from the saved
+    // records. Never fails: a missing or broken file gives its default.
+    explicit World(const Rect& gameBounds, WorldServices services = {}, QObject* parent = nullptr);
+    ~World() override;
+
+    const WorldServices& services() const { return services_; }
+    const Clock& clock() const { return *services_.clock; }
+    Random& random() const { return *services_.random; }
+    Defaults& defaults() const { return *services_.defaults; }
+
+    // ---- the world as a whole -------------------------------------------------------------
+    // Re-reads the desktop (windows, icons, Dock) and rebuilds the surfaces. The shell calls it
+    // right after construction and on every 10th frame.
+    void refreshWindows(const Rect& screenFrame);
+    // Saves the statistics now (at quit, after a reset).
+    void flushStatsNow();
+    // The shell's periodic save: saves only when something changed since the last save.
+    // Returns whether it saved.
+    bool saveStatsIfDirty();
+    // Time the pet was not drawn: its needs and the slow timers move on, nothing else does.
+    void creditBackgroundTime(double dt);
+    // Draws the wait until the next spontaneous thought from the personality's range.
+    void scheduleNextSpontaneous();
+    // The pet's body radius for all motion geometry: 33 pt with a sprite skin, else its stage's.
+    double petBodyRadius() const;
+
+    // ---- the frame ------------------------------------------------------------------------
+    void step(double dt);
+    void updateLookTarget();
+    void updateStats(double dt);
+
+    // ---- chat entry -----------------------------------------------------------------------
+    // A message typed by the user.
+    void sendUserChat(const QString& text);
+    // Leaves a pastime the pet can drop at once and stops a chase; true when the pet was left in
+    // the air and the answer must wait for it to land.
+    bool dropActionForUserChat(const QString& text);
+    // Ends a soft action and puts the pet back to walking; refused while the pet is asking, being
+    // carried, eating or thinking.
+    void cancelCurrentAction();
+    // The chat router's front door: parks a message while the pet is busy (answering at once only
+    // "what are you doing"), else hands it to the chat responder.
+    void askLLMChat(const QString& text, bool bypassRegistry = false, bool isAntiRepetitionRetry = false,
+                    const std::optional<QString>& extraUserContext = std::nullopt);
+    // Once per frame, last: re-sends the parked message when the pet is free and quiet, or drops
+    // it once it is older than 60 s.
+    void drainQueuedChat();
+    static bool isFreeForChat(const PetState& s);
+    static bool isResendState(const PetState& s);
+    static constexpr double queuedChatMaxAge = 60.0;
+
+    // ---- the pet and the world's own records ----------------------------------------------
+    Pet pet;
+    GeometryState geometry;
+    PersonalitySettings personality;
+    PetMemory memory;
+    QString tarbikMD;
+    EvolutionConfig evolutionConfig;
+    EvolutionConfig::Preset evolutionPreset = EvolutionConfig::Preset::standard;
+    qint64 pid = 0;
+    // Set whenever the statistics change; cleared by a save.
+    bool statsDirty = false;
+    // Seconds of hunger above 85 since the last hunger notification.
+    double hungerHighStreak = 0;
+
+    // ---- each behaviour's fields ----------------------------------------------------------
+    SlowTimersState slow;
+    MotionState motion;
+    PursuitState pursuit;
+    CameoClockState cameoClock;
+    CarrotChaseState carrotChase;
+    MetabolismState metabolism;
+    HardwareReactionsState hardware;
+    LogSnackState logSnack;
+    WindowJumpState windowJump;
+    IdlenessState idleness;
+    ClipboardState clipboard;
+    DeepWorkState deepWork;
+    CalendarAlertState calendar;
+    RealWorldState realWorld;
+    ToySpontaneousState toys;
+    KaomojiState kaomoji;
+    SpontaneousState spontaneous;
+    DiaryReflectionState diary;
+    WorkerState worker;
+    AmbientState ambient;
+    PlayfulState playful;
+    GameModeState game;
+
+    // ---- behaviours the step and the construction call in their fixed places ---------------
+    // Each is defined by its behaviour; one whose behaviour is not built yet does nothing.
+
+    // Evolution, mood and spontaneous life.
+    Mood currentMood();
+    void tickSpontaneous(double dt);
+    void ensureDefaultsSnapshot();
+    void handleBootGreetingsAndRituals();
+    void scheduleFirstPersonalitySyncIfNeeded();
+    void checkEraTransition(bool announce);
+    void maybeMigrateVectorMemory();
+    void refreshStomach(bool force);
+
+    // Desktop geometry and surfaces.
+    // The saved zone of the play area within the frame (the whole frame without one).
+    Rect savedZoneRect(const Rect& frame) const;
+    // Reads the window list, the desktop icons and the Dock into the geometry.
+    void refreshDesktop(const Rect& screenFrame);
+    void rebuildSurfaces();
+    void revalidatePetAnchor();
+    void detectMovementAndAlert();
+
+    // Timed sprite actions and signature moves.
+    void maybeTriggerSpontaneousSignature(double dt);
+    void stepSignatureMotion(double dt);
+    bool signatureMotionEndsAirborne();
+    void clearSignatureMove();
+
+    // Pointer pursuit and cameo.
+    void scheduleNextMouseChase();
+    void updateMouseChase(double dt);
+    void updateLaserToy(double dt);
+    void updateCameo(double dt);
+    bool mouseChaseRunning() const;
+    bool laserChaseRunning() const;
+    bool petIsHunting() const { return mouseChaseRunning() || (pursuit.laserToyOn && laserChaseRunning()); }
+    void stepMouseChase(double dt);
+    void stepLaserToy(double dt);
+    void endMouseChase(const QString& reason);
+    void disengageLaser(const QString& reason, bool fall);
+
+    // State steppers.
+    void stepClimb(double dt, bool up);
+    void stepIdle(double dt);
+    void stepWalk(double dt);
+    void stepFall(double dt);
+    void stepJump(double dt);
+    void stepSleep(double dt);
+    void stepAlert(double dt);
+    void stepCarried(double dt);
+    void stepEat(double dt);
+    void stepThinking(double dt);
+    void stepAskingFeed(double dt);
+    void stepAskingSelfSnack(double dt);
+    void stepExercise(double dt);
+    void stepRunning(double dt);
+    void stepYoga(double dt);
+    void landWithGetUp();
+    void stepSwinging(double dt);
+    void stepWindowPeekHiding(double dt);
+    void stepHiding(double dt);
+    void stepRelaxing(double dt);
+    void stepPhoenixAscension(double dt);
+    void stepSageAscension(double dt);
+
+    // Updaters, in the order the step runs them.
+    void updateZParticles(double dt);
+    void updateBubble();
+    void updateHardwareReactions(double dt);
+    void updateSweat(double dt);
+    void updateLogSnack(double dt);
+    void updateWindowJump(double dt);
+    void updateWindowPeek(double dt);
+    void updateIdleness(double dt);
+    void updateClipboardPeek(double dt);
+    void updateAmbientWatch(double dt);
+    void updateCarrots(double dt);
+    void updateCalendarAlerts(double dt);
+    void updateRealWorldAwareness(double dt);
+    void updateKaomojiBubbles(double dt);
+    void updatePlayfulMoves(double dt);
+    void updateToySpontaneous(double dt);
+    void updateDiceThrows(double dt);
+    void updateCoinThrow(double dt);
+    void updateThoughtNumber(double dt);
+    void updateRelaxAutoTrigger(double dt);
+    void updatePinAnchor(double dt);
+    void tickGameMode(double dt);
+
+    // A pet hiding behind a window edge goes back to its door and the peek is forgotten.
+    void cancelWindowPeek();
+
+private:
+    void stage(const char* name) const;
+    void runStateStepper(double dt);
+    void runUpdaters(double dt);
+    void updateMood();
+    void restorePin();
+    void loadPersonality(std::optional<QString>& decodeError);
+};

@@ -1,0 +1,86 @@
+// The world's behaviours that are not built yet. Each keeps its place in the frame and in the
+// construction and does nothing (or gives the neutral answer) until its behaviour defines it in
+// its own folder and removes it from here.
+
+#include "Core/World/World.h"
+
+// Evolution, mood and spontaneous life.
+World::Mood World::currentMood() { return Mood::sereno; }
+void World::tickSpontaneous(double) {}
+void World::ensureDefaultsSnapshot() {}
+void World::handleBootGreetingsAndRituals() {}
+void World::scheduleFirstPersonalitySyncIfNeeded() {}
+void World::checkEraTransition(bool) {}
+void World::maybeMigrateVectorMemory() {}
+void World::refreshStomach(bool) {}
+
+// Desktop geometry and surfaces.
+Rect World::savedZoneRect(const Rect& frame) const { return frame; }
+void World::refreshDesktop(const Rect&) {}
+void World::rebuildSurfaces() {}
+void World::revalidatePetAnchor() {}
+void World::detectMovementAndAlert() {}
+
+// Signature moves.
+void World::maybeTriggerSpontaneousSignature(double) {}
+void World::stepSignatureMotion(double) {}
+bool World::signatureMotionEndsAirborne() { return false; }
+
+// Pointer pursuit and cameo.
+void World::scheduleNextMouseChase() {}
+void World::updateMouseChase(double) {}
+void World::updateLaserToy(double) {}
+void World::updateCameo(double) {}
+bool World::mouseChaseRunning() const { return false; }
+bool World::laserChaseRunning() const { return false; }
+void World::stepMouseChase(double) {}
+void World::stepLaserToy(double) {}
+void World::endMouseChase(const QString&) {}
+void World::disengageLaser(const QString&, bool) {}
+
+// State steppers.
+void World::stepIdle(double) {}
+void World::stepWalk(double) {}
+void World::stepFall(double) {}
+void World::stepJump(double) {}
+void World::stepSleep(double) {}
+void World::stepAlert(double) {}
+void World::stepCarried(double) {}
+void World::stepEat(double) {}
+void World::stepThinking(double) {}
+void World::stepAskingFeed(double) {}
+void World::stepAskingSelfSnack(double) {}
+void World::stepExercise(double) {}
+void World::stepRunning(double) {}
+void World::stepYoga(double) {}
+void World::stepSwinging(double) {}
+void World::stepWindowPeekHiding(double) {}
+void World::stepHiding(double) {}
+void World::stepRelaxing(double) {}
+void World::stepPhoenixAscension(double) {}
+void World::stepSageAscension(double) {}
+void World::stepClimb(double, bool) {}
+void World::landWithGetUp() {}
+
+// Updaters.
+void World::updateZParticles(double) {}
+void World::updateHardwareReactions(double) {}
+void World::updateSweat(double) {}
+void World::updateLogSnack(double) {}
+void World::updateWindowJump(double) {}
+void World::updateWindowPeek(double) {}
+void World::updateIdleness(double) {}
+void World::updateClipboardPeek(double) {}
+void World::updateAmbientWatch(double) {}
+void World::updateCarrots(double) {}
+void World::updateCalendarAlerts(double) {}
+void World::updateRealWorldAwareness(double) {}
+void World::updateKaomojiBubbles(double) {}
+void World::updatePlayfulMoves(double) {}
+void World::updateToySpontaneous(double) {}
+void World::updateDiceThrows(double) {}
+void World::updateCoinThrow(double) {}
+void World::updateThoughtNumber(double) {}
+void World::updateRelaxAutoTrigger(double) {}
+void World::updatePinAnchor(double) {}
+void World::tickGameMode(double) {}

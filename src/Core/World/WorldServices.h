@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+class ChatResponder;
+class Clock;
+class Defaults;
+class DiaryStore;
+class EventLog;
+class IntentMatcher;
+class ModelRouter;
+class Notifier;
+class Pasteboard;
+class Random;
+class StatsStore;
+class StepTrace;
+class SystemMonitor;
+class Voice;
+
+// Everything the world reaches outside itself, handed in at construction so a test can build a
+// world from fakes. A service left empty is filled by withDefaults(): the real one where this
+// layer has it (clock, random source, user defaults, statistics file), else one that does nothing.
+struct WorldServices {
+    const Clock* clock = nullptr;
+    Random* random = nullptr;
+    Defaults* defaults = nullptr;
+    std::shared_ptr<StatsStore> stats;
+    std::shared_ptr<DiaryStore> diary;
+    std::shared_ptr<EventLog> eventLog;
+    std::shared_ptr<ModelRouter> router;
+    std::shared_ptr<ChatResponder> chat;
+    std::shared_ptr<IntentMatcher> intents;
+    std::shared_ptr<Voice> voice;
+    std::shared_ptr<Notifier> notifier;
+    std::shared_ptr<SystemMonitor> sysMon;
+    std::shared_ptr<Pasteboard> pasteboard;
+    // Optional; not owned.
+    StepTrace* trace = nullptr;
+
+    WorldServices withDefaults() const;
+};

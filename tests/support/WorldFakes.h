@@ -1,0 +1,158 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "Core/Model/PetStats.h"
+#include "Core/World/Services/ChatResponder.h"
+#include "Core/World/Services/EventLog.h"
+#include "Core/World/Services/IntentMatcher.h"
+#include "Core/World/Services/ModelRouter.h"
+#include "Core/World/Services/Notifier.h"
+#include "Core/World/Services/StatsStore.h"
+#include "Core/World/Services/StepTrace.h"
+#include "Core/World/Services/Voice.h"
+#include "Core/World/World.h"
+#include "Platform/Random.h"
+#include "support/FakeClock.h"
+#include "support/TempHome.h"
+
+// Statistics kept in memory; counts the saves.
+class FakeStatsStore final : public StatsStore {
+public:
+    std::optional<PetStats> saved;
+    int saves = 0;
+    std::optional<PetStats> load() override { return saved; }
+    void save(const PetStats& stats) override {
+        saved = stats;
+        ++saves;
+    }
+};
+
+// Remembers every stage of every step, in order.
+class RecordingStepTrace final : public StepTrace {
+public:
+    std::vector<std::string> stages;
+    void enter(const char* stage) override { stages.emplace_back(stage); }
+};
+
+// Remembers what it was asked to answer.
+class FakeChatResponder final : public ChatResponder {
+public:
+    struct Call {
+        QString text;
+        bool bypassRegistry = false;
+    };
+    std::vector<Call> answered;
+    QStringList activityQuestions;
+    QStringList traced;
+    void answer(World&, const QString& text, bool bypass, bool, const std::optional<QString>&) override {
+        answered.push_back({text, bypass});
+    }
+    void tellCurrentActivity(World&, const QString& userMessage) override { activityQuestions << userMessage; }
+    void traceAwaitAsync(const QString& step) override { traced << step; }
+};
+
+// Recognises the sentences it was taught.
+class FakeIntentMatcher final : public IntentMatcher {
+public:
+    std::map<QString, QString> intents;
+    std::optional<QString> bestIntentId(const QString& text) override {
+        auto it = intents.find(text);
+        if (it == intents.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+class FakeEventLog final : public EventLog {
+public:
+    std::vector<std::pair<QString, QString>> events;
+    void event(const QString& tag, const QString& text) override { events.emplace_back(tag, text); }
+    QStringList texts(const QString& tag) const {
+        QStringList out;
+        for (const auto& [t, x] : events)
+            if (t == tag) out << x;
+        return out;
+    }
+};
+
+class FakeNotifier final : public Notifier {
+public:
+    QStringList hunger;
+    void notifyHunger(const QString& petName) override { hunger << petName; }
+    void notifyEvolution(const QString&, const QString&) override {}
+};
+
+class FakeVoice final : public Voice {
+public:
+    bool on = true;
+    bool busy = false;
+    QStringList spoken;
+    std::function<bool()> suppress;
+    std::function<std::optional<QString>()> keys;
+    bool enabled() const override { return on; }
+    bool isBusy() const override { return busy; }
+    void speakInternal(const QString& line) override { spoken << line; }
+    void stop() override {}
+    void setSuppressPredicate(std::function<bool()> p) override { suppress = std::move(p); }
+    void setApiKeyProvider(std::function<std::optional<QString>()> p) override { keys = std::move(p); }
+    bool suppressed() const override { return suppress && suppress(); }
+};
+
+// A world on a fake clock, a seeded random source, a temporary home and recording fakes:
+//   WorldHarness h;  h.world().step(1.0 / 60);
+// Adjust the fakes (saved statistics, intents, the home's files) before the first world().
+class WorldHarness {
+public:
+    explicit WorldHarness(Rect frame = Rect(0, 0, 1440, 900), uint64_t seed = 7)
+        : frame_(frame), random(seed) {}
+
+    World& world() {
+        if (!world_) {
+            WorldServices s;
+            s.clock = &clock;
+            s.random = &random;
+            s.defaults = &home.defaults();
+            s.stats = stats;
+            s.router = router;
+            s.eventLog = log;
+            s.chat = chat;
+            s.intents = intents;
+            s.voice = voice;
+            s.notifier = notifier;
+            s.trace = &trace;
+            world_ = std::make_unique<World>(frame_, s);
+        }
+        return *world_;
+    }
+    void reset() { world_.reset(); }
+
+    // Steps the world at 60 frames a second for `seconds` of simulated time, moving the clock along.
+    void run(double seconds, double dt = 1.0 / 60) {
+        for (double t = 0; t < seconds - 1e-9; t += dt) {
+            clock.advance(dt);
+            world().step(dt);
+        }
+    }
+
+    TempHome home;
+    FakeClock clock;
+    SeededRandom random;
+    std::shared_ptr<FakeStatsStore> stats = std::make_shared<FakeStatsStore>();
+    std::shared_ptr<BasicModelRouter> router = std::make_shared<BasicModelRouter>();
+    std::shared_ptr<FakeEventLog> log = std::make_shared<FakeEventLog>();
+    std::shared_ptr<FakeChatResponder> chat = std::make_shared<FakeChatResponder>();
+    std::shared_ptr<FakeIntentMatcher> intents = std::make_shared<FakeIntentMatcher>();
+    std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
+    std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
+    RecordingStepTrace trace;
+
+private:
+    Rect frame_;
+    std::unique_ptr<World> world_;
+};
