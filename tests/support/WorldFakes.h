@@ -125,7 +125,7 @@ public:
             s.intents = intents;
             s.voice = voice;
             s.notifier = notifier;
-            s.trace = &trace;
+            s.trace = recordStages ? &trace : nullptr;
             world_ = std::make_unique<World>(frame_, s);
         }
         return *world_;
@@ -151,6 +151,7 @@ public:
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     RecordingStepTrace trace;
+    bool recordStages = true;
 
 private:
     Rect frame_;
