@@ -1,0 +1,316 @@
+#include "Intents/IntentRegistry.h"
+
+#include <algorithm>
+#include <set>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "Intents/CityDictionary.h"
+#include "Intents/GeneratedPhrasingsStore.h"
+#include "Intents/IntentMatcher.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcIntentRegistry, "intents.registry")
+
+namespace {
+
+constexpr auto kPatternOptions =
+    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+
+// A negation and the rest of its clause: "non mettere il volume al massimo", "don't turn it up".
+const QRegularExpression& negationClause() {
+    static const QRegularExpression re(
+        QStringLiteral("\\b(?:non|mai|never|not|don'?t|do\\s+not)\\b([^,.;:!?]*)"), kPatternOptions);
+    return re;
+}
+
+// A yes/no question about how things are ("il volume è al massimo?", "is the volume at max?").
+const QRegularExpression& stateQuestion() {
+    static const QRegularExpression re(QStringLiteral("^(?=.*\\?)(?=.*\\b(?:è|sono|sta|is|are)\\b)"), kPatternOptions);
+    return re;
+}
+
+const QRegularExpression& clauseBreak() {
+    static const QRegularExpression re(QStringLiteral("\\b(?:ma|però|but)\\b"), kPatternOptions);
+    return re;
+}
+
+}  // namespace
+
+// What registration prepares once per intent.
+struct IntentRegistry::Compiled {
+    // The intent's patterns that compile, as one alternation: any of them hitting is the same hit,
+    // and one search costs far less than one per pattern.
+    std::optional<QRegularExpression> patterns;
+    QSet<QString> vocabulary;  // every word of its examples, for the negation guard
+};
+
+// Every token set the token and fuzzy stages compare with (seed examples and generated phrasings),
+// with words interned so that the token stage touches only the sets sharing a word with the message.
+struct IntentRegistry::Index {
+    struct Set {
+        int intent = 0;
+        std::vector<int> ids;                           // sorted word ids
+        std::vector<IntentMatcher::FuzzyWord> words;    // sorted by text
+    };
+    quint64 generation = 0;
+    QHash<QString, int> vocab;
+    std::vector<char> weak;
+    std::vector<Set> sets;
+    std::vector<std::vector<int>> setsOfIntent;
+    std::vector<std::vector<int>> postings;  // word id → sets holding it
+
+    int intern(const QString& w) {
+        auto it = vocab.constFind(w);
+        if (it != vocab.constEnd()) return *it;
+        const int id = int(weak.size());
+        vocab.insert(w, id);
+        weak.push_back(IntentMatcher::weakTokens().contains(w) ? 1 : 0);
+        postings.emplace_back();
+        return id;
+    }
+};
+
+IntentRegistry::IntentRegistry(GeneratedPhrasingsStore& store) : store_(store) {}
+IntentRegistry::~IntentRegistry() = default;
+
+IntentRegistry& IntentRegistry::shared() {
+    static IntentRegistry registry(GeneratedPhrasingsStore::shared());
+    return registry;
+}
+
+void IntentRegistry::registerIntents(QList<Intent> intents) {
+    std::stable_sort(intents.begin(), intents.end(),
+                     [](const Intent& a, const Intent& b) { return a.priority > b.priority; });
+    intents_ = std::move(intents);
+    byId_.clear();
+    compiled_.clear();
+    QSet<IntentCategory> categories;
+    qsizetype seeds = 0;
+    for (const Intent& intent : intents_) {
+        byId_.insert(intent.id, intent);
+        categories.insert(intent.category);
+        seeds += intent.examples.size();
+        auto c = std::make_shared<Compiled>();
+        QStringList valid;
+        for (const QString& p : intent.regex) {
+            // A broken pattern only costs its own hits.
+            if (QRegularExpression(p, kPatternOptions).isValid()) valid << QStringLiteral("(?:") + p + QLatin1Char(')');
+        }
+        if (!valid.isEmpty()) {
+            c->patterns.emplace(valid.join(QLatin1Char('|')), kPatternOptions);
+            if (!c->patterns->isValid()) c->patterns.reset();
+            else c->patterns->optimize();
+        }
+        for (const auto& set : intent.exampleTokens) c->vocabulary.unite(set);
+        compiled_.push_back(std::move(c));
+    }
+    const auto snapshot = store_.snapshot();
+    qsizetype generated = 0;
+    for (const auto& l : snapshot) generated += l.size();
+    qCInfo(lcIntentRegistry).noquote()
+        << QStringLiteral("IntentRegistry: %1 intents across %2 categories | %3 seeds + %4 generated = %5 total phrasings")
+               .arg(intents_.size())
+               .arg(categories.size())
+               .arg(seeds)
+               .arg(generated)
+               .arg(seeds + generated);
+    std::lock_guard lock(indexLock_);
+    index_ = buildIndex(store_.generation());
+}
+
+std::shared_ptr<const IntentRegistry::Index> IntentRegistry::buildIndex(quint64 generation) const {
+    auto index = std::make_shared<Index>();
+    index->generation = generation;
+    index->setsOfIntent.resize(size_t(intents_.size()));
+    const auto snapshot = store_.snapshot();
+    for (int i = 0; i < intents_.size(); ++i) {
+        const Intent& intent = intents_[i];
+        if (intent.requireRegex) continue;  // never compared by words
+        QList<QSet<QString>> all = intent.exampleTokens;
+        for (const QString& p : snapshot.value(intent.id)) all << IntentMatcher::tokenize(p);
+        std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
+        for (const auto& tokens : all) {
+            if (tokens.isEmpty()) continue;
+            std::vector<int> ids;
+            for (const QString& w : tokens) ids.push_back(index->intern(w));
+            std::sort(ids.begin(), ids.end());
+            if (!distinct.insert(ids).second) continue;
+            const int setIndex = int(index->sets.size());
+            for (int id : ids) index->postings[size_t(id)].push_back(setIndex);
+            auto words = IntentMatcher::fuzzyWords(tokens);
+            for (auto& w : words) w.id = index->vocab.value(w.text);
+            index->sets.push_back({i, std::move(ids), std::move(words)});
+            index->setsOfIntent[size_t(i)].push_back(setIndex);
+        }
+    }
+    return index;
+}
+
+std::shared_ptr<const IntentRegistry::Index> IntentRegistry::currentIndex() const {
+    std::lock_guard lock(indexLock_);
+    const quint64 generation = store_.generation();
+    if (!index_ || index_->generation != generation) index_ = buildIndex(generation);
+    return index_;
+}
+
+std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& userMessage,
+                                                                 std::optional<double> threshold) const {
+    const QString trimmed = userMessage.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    const QString lower = trimmed.toLower();
+    const QSet<QString> tokens = IntentMatcher::tokenize(trimmed);
+    const auto index = currentIndex();
+    const double t = threshold.value_or(seedMatchThreshold);
+    const int n = int(intents_.size());
+
+    // Words that a negation governs; an intent that acts on them is not fired by this sentence.
+    QSet<QString> negated;
+    for (auto it = negationClause().globalMatch(lower); it.hasNext();) {
+        QString clause = it.next().captured(1);
+        if (const auto cut = clauseBreak().match(clause); cut.hasMatch()) clause.truncate(cut.capturedStart());
+        negated.unite(IntentMatcher::tokenize(clause));
+    }
+    // Neither a negated command nor a question about the state fires an intent that acts.
+    const bool asksAboutState = stateQuestion().match(lower).hasMatch();
+    auto blocked = [&](int i) {
+        return intents_[i].sideEffect && (asksAboutState || compiled_[size_t(i)]->vocabulary.intersects(negated));
+    };
+
+    auto result = [&](int i, double score) {
+        const Intent& intent = intents_[i];
+        IntentMatch m;
+        m.intentId = intent.id;
+        m.userMessage = trimmed;
+        m.lower = lower;
+        m.slotValues = extractSlots(intent.slotSpecs, trimmed, lower);
+        m.score = score;
+        return Recognition{intent, std::move(m)};
+    };
+
+    // Patterns, in priority order: the first hit wins outright.
+    for (int i = 0; i < n; ++i) {
+        const auto& re = compiled_[size_t(i)]->patterns;
+        if (re && re->match(lower).hasMatch() && !blocked(i)) return result(i, 1.0);
+    }
+
+    // Word-set similarity: only the sets that share a word with the message can score.
+    std::vector<double> scores(size_t(n), 0.0);
+    std::vector<int> known;
+    for (const QString& w : tokens)
+        if (auto it = index->vocab.constFind(w); it != index->vocab.constEnd()) known.push_back(*it);
+    std::sort(known.begin(), known.end());
+    const int sizeA = int(tokens.size());
+    std::vector<int> candidates;
+    for (int id : known)
+        if (!index->weak[size_t(id)])
+            candidates.insert(candidates.end(), index->postings[size_t(id)].begin(), index->postings[size_t(id)].end());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (int s : candidates) {
+        const auto& set = index->sets[size_t(s)];
+        int shared = 0;
+        auto a = known.begin();
+        for (int id : set.ids) {
+            while (a != known.end() && *a < id) ++a;
+            if (a != known.end() && *a == id) ++shared;
+        }
+        const int sizeB = int(set.ids.size());
+        double d = 2.0 * shared / double(sizeA + sizeB);
+        if (shared == 1 && sizeA >= 2 && sizeB >= 2) d /= 2;
+        scores[size_t(set.intent)] = std::max(scores[size_t(set.intent)], d);
+    }
+
+    int best = -1;
+    double bestScore = 0;
+    std::vector<std::pair<int, double>> considered;
+    for (int i = 0; i < n; ++i) {
+        if (intents_[i].requireRegex || blocked(i)) continue;
+        const double score = scores[size_t(i)];
+        considered.emplace_back(i, score);
+        if (score > bestScore) {
+            best = i;
+            bestScore = score;
+        } else if (score == bestScore && score > 0 && best >= 0 && intents_[i].priority < intents_[best].priority) {
+            // On an equal word score the more specific (lower-priority) intent wins.
+            best = i;
+        }
+    }
+
+    if (bestScore < t && !tokens.isEmpty()) {
+        std::stable_sort(considered.begin(), considered.end(),
+                         [](const auto& x, const auto& y) { return x.second > y.second; });
+        if (considered.size() > 5) considered.resize(5);
+        auto messageWords = IntentMatcher::fuzzyWords(tokens);
+        for (auto& w : messageWords) w.id = index->vocab.value(w.text, IntentMatcher::kAbsentWord);
+        // The same phrasing words recur across an intent's sets: each edit distance is worked out once.
+        const size_t vocabSize = index->weak.size();
+        std::vector<signed char> nearCache(messageWords.size() * vocabSize, -1);
+        auto near = [&](size_t ai, const IntentMatcher::FuzzyWord& b) {
+            signed char& known = nearCache[ai * vocabSize + size_t(b.id)];
+            if (known < 0) known = IntentMatcher::nearWords(messageWords[ai], b) ? 1 : 0;
+            return known == 1;
+        };
+        for (const auto& [i, unused] : considered) {
+            double fuzzy = 0;
+            for (int s : index->setsOfIntent[size_t(i)]) {
+                const auto& words = index->sets[size_t(s)].words;
+                // No pairing can score above 2·min(|A|,|B|)/(|A|+|B|); skip sets that cannot win.
+                const double bound = 2.0 * double(std::min(words.size(), messageWords.size())) /
+                                     double(words.size() + messageWords.size());
+                if (bound <= std::max(fuzzy, bestScore)) continue;
+                fuzzy = std::max(fuzzy, IntentMatcher::fuzzyDiceWith(messageWords, words, near));
+            }
+            if (fuzzy > bestScore) {
+                best = i;
+                bestScore = fuzzy;
+            }
+        }
+    }
+
+    if (best < 0) return std::nullopt;
+    double effective = t;
+    if (threshold && IntentCategories::isLocalAnswer(intents_[best].category))
+        effective = std::min(*threshold, std::max(seedMatchThreshold, 0.65));
+    if (bestScore < effective) return std::nullopt;
+    return result(best, bestScore);
+}
+
+std::optional<double> IntentRegistry::llmThreshold(const QString& message, bool compound) {
+    if (compound) return 0.85;
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : message) {
+        const bool part = c.isLetterOrNumber() || c == u'\'';
+        if (part && !inWord) ++words;
+        inWord = part;
+    }
+    if (message.contains(u'?') && words >= 5) return 0.7;
+    return std::nullopt;
+}
+
+QHash<QString, QString> IntentRegistry::extractSlots(const QList<SlotSpec>& slotSpecs, const QString& message,
+                                                     const QString& lower) {
+    QHash<QString, QString> out;
+    for (const SlotSpec& slot : slotSpecs) {
+        switch (slot.kind) {
+        case SlotSpec::Kind::integer: {
+            static const QRegularExpression re(QStringLiteral("\\b(\\d+)\\b"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+            if (const auto m = re.match(lower); m.hasMatch()) out.insert(slot.name, m.captured(1));
+            break;
+        }
+        case SlotSpec::Kind::city:
+            if (const auto city = CityDictionary::firstMatch(lower)) out.insert(slot.name, *city);
+            break;
+        case SlotSpec::Kind::appName: {
+            static const QRegularExpression re(QStringLiteral("\\b(?:apri|lancia|open|avvia)\\s+(.+)$"), kPatternOptions);
+            if (const auto m = re.match(message); m.hasMatch()) out.insert(slot.name, m.captured(1).trimmed());
+            break;
+        }
+        case SlotSpec::Kind::freeText: out.insert(slot.name, message); break;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "Intents/CityDictionary.h"
+#include "Intents/IntentCategory.h"
+#include "Intents/IntentMatcher.h"
+#include "Intents/Levenshtein.h"
+#include "Intents/SlotSpec.h"
+
+using IntentMatcher::dice;
+using IntentMatcher::fuzzyDice;
+using IntentMatcher::tokenize;
+using Words = QSet<QString>;
+
+TEST(IntentMatcher, Tokenize) {
+    EXPECT_EQ(tokenize("Che ore sono?"), Words{"ore"});
+    EXPECT_EQ(tokenize("tra 10 o 5 minuti"), (Words{"10", "minuti"}));
+    EXPECT_EQ(tokenize("dimmi l'ora"), (Words{"dimmi", "ora"}));
+    EXPECT_EQ(tokenize("dimmi l’ora"), (Words{"dimmi", "l’ora"}));  // a typographic apostrophe stays
+    EXPECT_EQ(tokenize("VOLUME\tsu,giù"), (Words{"volume\tsu", "giù"}));
+    EXPECT_EQ(tokenize("È già (così)"), (Words{"già", "così"}));
+    EXPECT_TRUE(tokenize("  ?! ").isEmpty());
+}
+
+TEST(IntentMatcher, DiceHalvesSingleSharedWordsAndIgnoresWeakOnes) {
+    EXPECT_NEAR(dice({"meteo"}, {"meteo", "roma"}), 2.0 / 3, 1e-9);
+    EXPECT_NEAR(dice({"meteo", "oggi"}, {"meteo", "domani"}), 0.25, 1e-9);
+    EXPECT_EQ(dice({"oggi", "ciao"}, {"oggi", "sera"}), 0);
+    EXPECT_EQ(dice({}, {"meteo"}), 0);
+    EXPECT_EQ(dice({"a1", "b1"}, {"a1", "b1"}), 1);
+}
+
+TEST(IntentMatcher, FuzzyDiceForgivesSmallTypos) {
+    // Two near pairs, one of them on a strong word: 2·(0.7·2)/(2+2).
+    EXPECT_NEAR(fuzzyDice(Words{"temperatrua", "batteira"}, Words{"temperatura", "batteria"}), 0.7, 1e-9);
+    // One near pair alone, and no exact word, gives nothing.
+    EXPECT_EQ(fuzzyDice(Words{"temperatrua"}, Words{"temperatura"}), 0);
+    // Words of three characters never pair.
+    EXPECT_EQ(fuzzyDice(Words{"ram", "cpu"}, Words{"rom", "cpx"}), 0);
+    // An exact word plus a near one: no halving because two words count.
+    EXPECT_NEAR(fuzzyDice(Words{"ventole", "accesse"}, Words{"ventole", "accese"}), 2 * 1.7 / 4, 1e-9);
+    // Only weak words matched: nothing.
+    EXPECT_EQ(fuzzyDice(Words{"stasera", "ancora"}, Words{"stasera", "ancora"}), 0);
+    // Not symmetric: the message's words decide strength.
+    EXPECT_EQ(fuzzyDice(Words{"oggi"}, Words{"oggi"}), 0);
+}
+
+TEST(IntentMatcher, BoundedLevenshtein) {
+    EXPECT_EQ(Levenshtein::distance("roma", "rome", 1), 1);
+    EXPECT_EQ(Levenshtein::distance("roma", "milano", 1), 2);  // lengths differ by 2: k + 1 at once
+    EXPECT_EQ(Levenshtein::distance("", "abc", 5), 3);
+    EXPECT_EQ(Levenshtein::distance("perché", "perche", 1), 1);  // one scalar, accent included
+    EXPECT_EQ(Levenshtein::distance("abcdef", "ghijkl", 2), 3);  // stops early
+    EXPECT_EQ(Levenshtein::distance("kitten", "sitting", 5), 3);
+}
+
+TEST(CityDictionary, FirstMatch) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"meteo a roma?", "roma"},       {"roma, domani", "roma"},
+        {"romano", nullptr},             {"(roma)", nullptr},
+        {"da milano a roma", "milano"},  {"volo per rio de janeiro", "rio de janeiro"},
+        {"che ore sono a forlì", "forlì"}, {"new york!", "new york"},
+    };
+    for (const auto& [text, city] : rows) {
+        const auto found = CityDictionary::firstMatch(text);
+        if (city) EXPECT_EQ(found.value_or("-"), city) << text;
+        else EXPECT_FALSE(found.has_value()) << text;
+    }
+    EXPECT_EQ(CityDictionary::cities().size(), 97);
+}
+
+TEST(IntentModel, SlotSpecAndCategoryJson) {
+    const SlotSpec slot = SlotSpec::city("city");
+    const nlohmann::json j = slot;
+    EXPECT_EQ(j.dump(), R"({"city":{"name":"city"}})");
+    EXPECT_EQ(j.get<SlotSpec>(), slot);
+    try {
+        nlohmann::json::parse(R"({"city":{"name":"a"},"integer":{"name":"b"}})").get<SlotSpec>();
+        FAIL() << "two keys decoded";
+    } catch (const nlohmann::json::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Invalid number of keys found, expected one."), std::string::npos);
+    }
+    EXPECT_THROW(nlohmann::json::object().get<SlotSpec>(), nlohmann::json::exception);
+
+    EXPECT_EQ(nlohmann::json(IntentCategory::quickAction).dump(), R"("quickAction")");
+    EXPECT_EQ(IntentCategories::fromRawValue("macLive"), IntentCategory::macLive);
+    EXPECT_FALSE(IntentCategories::fromRawValue("MacLive").has_value());
+    EXPECT_EQ(IntentCategories::all().front(), IntentCategory::system);
+    EXPECT_EQ(IntentCategories::all().back(), IntentCategory::unknown);
+}

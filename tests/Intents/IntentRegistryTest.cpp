@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "Intents/GeneratedPhrasingsStore.h"
+#include "Intents/IntentMatcher.h"
+#include "Intents/IntentRegistry.h"
+#include "support/TempHome.h"
+
+namespace {
+
+Intent intent(const QString& id, qint64 priority, QStringList examples, QStringList regex = {},
+              IntentCategory category = IntentCategory::system, bool requireRegex = false) {
+    Intent i;
+    i.id = id;
+    i.category = category;
+    i.examples = std::move(examples);
+    i.regex = std::move(regex);
+    i.priority = priority;
+    i.requireRegex = requireRegex;
+    for (const QString& e : i.examples) i.exampleTokens << IntentMatcher::tokenize(e);
+    return i;
+}
+
+class Registry : public ::testing::Test {
+protected:
+    TempHome home;  // the store writes under the data folder
+    GeneratedPhrasingsStore store;
+    IntentRegistry registry{store};
+
+    std::string recognise(const QString& message, std::optional<double> threshold = std::nullopt) {
+        const auto r = registry.match(message, threshold);
+        return r ? r->intent.id.toStdString() : std::string();
+    }
+    double score(const QString& message, std::optional<double> threshold = std::nullopt) {
+        const auto r = registry.match(message, threshold);
+        return r ? r->match.score : -1;
+    }
+};
+
+TEST_F(Registry, EmptyMessagesAreNoIntent) {
+    registry.registerIntents({intent("a", 1, {"ciao"}, {".*"})});
+    EXPECT_EQ(recognise(""), "");
+    EXPECT_EQ(recognise(" \n\t "), "");
+}
+
+TEST_F(Registry, PatternsWinOutrightInPriorityOrder) {
+    registry.registerIntents({
+        intent("words", 99, {"accendi la luce"}),
+        intent("low", 10, {}, {"\\bluce\\b"}),
+        intent("high", 50, {}, {"(broken", "\\bluce\\b"}),  // a pattern that does not compile is skipped
+        intent("sameAsHigh", 50, {}, {"\\bluce\\b"}),
+    });
+    const auto r = registry.match("  Accendi la LUCE \n");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->intent.id, "high");
+    EXPECT_EQ(r->match.score, 1.0);
+    EXPECT_EQ(r->match.userMessage, "Accendi la LUCE");
+    EXPECT_EQ(r->match.lower, "accendi la luce");
+    // Patterns search Unicode words in the lower-cased message.
+    registry.registerIntents({intent("city", 1, {}, {"\\bcittà\\b"})});
+    EXPECT_EQ(recognise("In quale CITTÀ?"), "city");
+    EXPECT_EQ(recognise("cittàdina"), "");
+}
+
+TEST_F(Registry, RequireRegexIntentsIgnoreTheirExamples) {
+    registry.registerIntents({intent("strict", 90, {"accendi il laser"}, {"^laser on$"}, IntentCategory::system, true),
+                              intent("loose", 10, {"laser acceso"})});
+    EXPECT_EQ(recognise("accendi il laser"), "");   // word for word, still no
+    EXPECT_EQ(recognise("accendi il lasre"), "");   // nor through the typo pass
+    EXPECT_EQ(recognise("laser on"), "strict");
+}
+
+TEST_F(Registry, TokenTiesGoToTheLowerPriorityThenToTheFirstRegistered) {
+    registry.registerIntents({intent("broad", 90, {"batteria stato"}), intent("narrow", 60, {"batteria stato"})});
+    EXPECT_EQ(recognise("stato batteria"), "narrow");
+    registry.registerIntents({intent("first", 60, {"batteria stato"}), intent("second", 60, {"batteria stato"})});
+    EXPECT_EQ(recognise("stato batteria"), "first");
+}
+
+TEST_F(Registry, ThresholdsAndTheirCapForLocalAnswers) {
+    // Two shared words of three each: 2·2/6 ≈ 0.67.
+    registry.registerIntents({intent("weather", 10, {"meteo roma adesso"}, {}, IntentCategory::weather)});
+    EXPECT_NEAR(score("meteo roma domani"), 2.0 * 2 / 6, 1e-9);
+    EXPECT_EQ(recognise("meteo roma domani", 0.85), "weather");  // capped at 0.65
+    EXPECT_EQ(recognise("meteo roma domani", 0.6), "weather");
+    EXPECT_EQ(recognise("meteo roma domani", 0.7), "weather");
+    registry.registerIntents({intent("chat", 10, {"meteo roma adesso"}, {}, IntentCategory::chitchat)});
+    EXPECT_EQ(recognise("meteo roma domani", 0.85), "");
+    EXPECT_EQ(recognise("meteo roma domani"), "chat");
+    // A message that scores nothing anywhere is no intent, whatever the threshold.
+    EXPECT_EQ(recognise("pizza margherita", 0.0), "");
+}
+
+TEST_F(Registry, FuzzyPassRunsOnlyUnderTheThreshold) {
+    // Tokens: "exact" 0.25 (one shared word, halved), "typo" 0.2. The typo pass over the best five
+    // then pairs batteira with batteria: 2·(1 + 0.7)/5 = 0.68.
+    registry.registerIntents({intent("exact", 10, {"temperatura processore"}),
+                              intent("typo", 5, {"temperatura batteria adesso"})});
+    const auto r = registry.match("temperatura batteira");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->intent.id, "typo");
+    EXPECT_NEAR(r->match.score, 2 * 1.7 / 5, 1e-9);
+    // Above the threshold the token winner stands, even where the typo pass would score higher.
+    EXPECT_EQ(recognise("temperatura batteira", 0.2), "exact");
+}
+
+TEST_F(Registry, GeneratedPhrasingsCountFromTheNextMatch) {
+    registry.registerIntents({intent("music", 10, {"che canzone"})});
+    EXPECT_EQ(recognise("metti qualcosa di rock"), "");
+    store.mergeAndSave({{"music", {"metti qualcosa di rock"}}, {"unknown.id", {"metti qualcosa di rock"}}});
+    EXPECT_EQ(recognise("metti qualcosa di rock"), "music");
+    EXPECT_EQ(score("metti qualcosa di rock"), 1.0);
+}
+
+TEST_F(Registry, ReRegisteringReplacesTheTable) {
+    registry.registerIntents({intent("a", 1, {"uno due"}), intent("b", 2, {"tre quattro"})});
+    registry.registerIntents({intent("a", 1, {"uno due"})});
+    EXPECT_EQ(registry.intents().size(), 1);
+    EXPECT_FALSE(registry.byId().contains("b"));
+    EXPECT_EQ(recognise("tre quattro"), "");
+}
+
+TEST(RegistryThreshold, LlmThreshold) {
+    EXPECT_EQ(IntentRegistry::llmThreshold("mi dici che ore sono adesso?", false), 0.7);
+    EXPECT_EQ(IntentRegistry::llmThreshold("che ore sono?", false), std::nullopt);
+    EXPECT_EQ(IntentRegistry::llmThreshold("dimmi che ore sono adesso", false), std::nullopt);
+    EXPECT_EQ(IntentRegistry::llmThreshold("ciao", true), 0.85);
+    // An elided article and its noun are one word: four words here.
+    EXPECT_EQ(IntentRegistry::llmThreshold("dimmi l'ora di roma?", false), std::nullopt);
+    EXPECT_EQ(IntentRegistry::llmThreshold("dimmi l'ora esatta di roma?", false), 0.7);
+}
+
+}  // namespace
