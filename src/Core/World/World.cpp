@@ -10,6 +10,8 @@
 
 #include "Core/Json/JsonAdapters.h"
 #include "Core/Model/ClipboardEntry.h"
+#include "Core/Space/PetSpaceStore.h"
+#include "Core/Space/PetZone.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Pasteboard.h"
@@ -165,6 +167,10 @@ void World::restorePin() {
     d.setBool(QStringLiteral("space.pinned"), false);
     d.remove(QStringLiteral("space.pinX"));
     d.remove(QStringLiteral("space.pinY"));
+}
+
+Rect World::savedZoneRect(const Rect& frame) const {
+    return PetZone::rect(PetSpaceStore::zoneCells(defaults()), frame);
 }
 
 double World::petBodyRadius() const {

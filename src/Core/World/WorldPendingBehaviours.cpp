@@ -15,7 +15,6 @@ void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
 // Desktop geometry and surfaces.
-Rect World::savedZoneRect(const Rect& frame) const { return frame; }
 void World::refreshDesktop(const Rect&) {}
 void World::rebuildSurfaces() {}
 void World::revalidatePetAnchor() {}

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Core/Space/PetSpaceStore.h"
 #include "Platform/Paths.h"
 #include "Storage/PersonalityStore.h"
 #include "support/WorldFakes.h"
@@ -89,6 +90,18 @@ TEST(WorldConstruction, BrokenPersonalityWarnsUntilTenSecondsAfterStart) {
     h.run(0.2);
     EXPECT_FALSE(w.pet.bubble);
     EXPECT_GT(h.clock.now() - start, 10);
+}
+
+TEST(WorldConstruction, SavedZoneIsThePlayAreaOnlyWhenBigEnough) {
+    // One cell of the 6 x 6 grid: 249 pt on a 1494 pt frame, 250 pt on a 1500 pt frame.
+    for (const double side : {1494.0, 1500.0}) {
+        WorldHarness h(Rect(0, 0, side, side));
+        PetSpaceStore::setZoneCells(h.home.defaults(), {0});
+        World& w = h.world();
+        EXPECT_EQ(w.geometry.fullBounds, Rect(0, 0, side, side));
+        if (side < 1500) EXPECT_EQ(w.geometry.gameBounds, w.geometry.fullBounds);
+        else EXPECT_EQ(w.geometry.gameBounds, Rect(0, 1250, 250, 250));
+    }
 }
 
 TEST(WorldConstruction, PinIsRestoredOnlyInsideThePlayArea) {
