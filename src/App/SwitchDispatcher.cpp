@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Brain/ZeroBrain/RiveBrainCLI.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -40,8 +41,8 @@ const std::vector<Switch>& table() {
         {"--ax-watch", nullptr},
         {"--browser-read-test", nullptr},
         {"--ax-copilot", nullptr},
-        {"--rive-repl", nullptr},
-        {"--rive-test", nullptr},
+        {"--rive-repl", [](int& argc, char** argv, const QStringList&) { return RiveBrainCLI::replMain(argc, argv); }},
+        {"--rive-test", [](int& argc, char** argv, const QStringList&) { return RiveBrainCLI::batteryMain(argc, argv); }},
         {"--gemini-wire-test", nullptr},
         {"--realworld-test", nullptr},
         {"--absence-test", nullptr},
