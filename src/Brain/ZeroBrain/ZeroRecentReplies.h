@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class Random;
+#include "Platform/Random.h"
 
 // Picks canned replies without repeating one the pet said a moment ago. The memory holds texts, not
 // lists: the same line picked from two different pools counts as one reply. Shared by every canned
