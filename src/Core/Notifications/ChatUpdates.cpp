@@ -1,0 +1,6 @@
+#include "Core/Notifications/ChatUpdates.h"
+
+ChatUpdates& ChatUpdates::shared() {
+    static ChatUpdates* instance = new ChatUpdates;
+    return *instance;
+}

@@ -1,0 +1,341 @@
+#include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMoveEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Core/Notifications/ChatUpdates.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "UI/DesignKit/RoundedPanelView.h"
+#include "UI/Skins/RealmIcon.h"
+#include "UI/Skins/SpriteSkin.h"
+#include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/GrowingTextView.h"
+#include "UI/Windows/ChatHistory/SpinningRegnoView.h"
+
+namespace {
+QPointer<ChatHistoryWindow> g_current;
+constexpr int kMinComposer = 38;
+constexpr int kMaxComposer = 120;
+const QString kFrameX = QStringLiteral("chatHistory.frameX");
+const QString kFrameY = QStringLiteral("chatHistory.frameY");
+
+double primaryHeight() {
+    const auto* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+}  // namespace
+
+ChatHistoryWindow* ChatHistoryWindow::current() { return g_current.data(); }
+
+ChatHistoryWindow* ChatHistoryWindow::show(World* world) {
+    if (!g_current) g_current = new ChatHistoryWindow(world);
+    g_current->QWidget::show();
+    g_current->raise();
+    g_current->activateWindow();
+    return g_current.data();
+}
+
+ChatHistoryWindow::ChatHistoryWindow(World* world)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), world_(world),
+      lastRenderedDate_(QDateTime::fromSecsSinceEpoch(0, Qt::UTC).addYears(-100)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    const QString name = world ? world->personality.name : QStringLiteral("Tarbik");
+    setWindowTitle(QStringLiteral("Chat con ") + name);
+    resize(380, 460);
+    setMinimumSize(320, 320);
+    setMaximumSize(600, 900);
+    buildLayout();
+    restorePosition();
+    reloadFromMemory();
+    syncWorkMode();
+    scrollToBottom();
+    input_->setFocus();
+
+    connect(&ChatUpdates::shared(), &ChatUpdates::tarbikChatUpdated, this, &ChatHistoryWindow::handleChatUpdate);
+    spinnerTimer_ = new QTimer(this);
+    spinnerTimer_->setInterval(400);
+    connect(spinnerTimer_, &QTimer::timeout, this, [this] {
+        updateWorkingIndicator();
+        updateQueuedRow();
+    });
+    spinnerTimer_->start();
+}
+
+ChatHistoryWindow::~ChatHistoryWindow() = default;
+
+void ChatHistoryWindow::buildLayout() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 10);
+    root->setSpacing(0);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    stackHost_ = new QWidget;
+    stack_ = new QVBoxLayout(stackHost_);
+    stack_->setSpacing(12);
+    stack_->setContentsMargins(8, 14, 8, 14);
+    placeholder_ = new QLabel(QStringLiteral("📭 nessuna conversazione ancora.\nscrivi qui sotto per iniziare!"));
+    placeholder_->setAlignment(Qt::AlignCenter);
+    placeholder_->setWordWrap(true);
+    QFont pf = placeholder_->font();
+    pf.setPointSizeF(13);
+    placeholder_->setFont(pf);
+    placeholder_->hide();
+    stack_->addWidget(placeholder_);
+    stack_->addStretch(1);
+    scroll_->setWidget(stackHost_);
+    root->addWidget(scroll_, 1);
+    root->addSpacing(10);
+
+    composer_ = new RoundedPanelView(this);
+    composer_->setCornerRadius(19);
+    composer_->resolve = [](RoundedPanelView& p) {
+        p.backgroundColor = QApplication::palette().color(QPalette::Base);
+        p.borderWidth = 1;
+        p.borderColor = QApplication::palette().color(QPalette::Mid);
+    };
+    composer_->setFixedHeight(kMinComposer);
+    auto* composerLayout = new QHBoxLayout(composer_);
+    composerLayout->setContentsMargins(12, 0, 5, 5);
+    composerLayout->setSpacing(6);
+    input_ = new GrowingTextView(composer_);
+    input_->setPlaceholderText(QStringLiteral("scrivi a Tarbik…"));
+    input_->onSubmit = [this](const QString& t) { sendMessage(t); };
+    input_->onEscape = [this] { hide(); };
+    input_->onContentChange = [this] { updateComposerHeight(); };
+    composerLayout->addWidget(input_, 1);
+    auto* send = new QToolButton(composer_);
+    send->setText(QStringLiteral("⬆"));
+    send->setAccessibleName(QStringLiteral("Invia"));
+    send->setAutoRaise(true);
+    send->setFixedSize(28, 28);
+    connect(send, &QToolButton::clicked, this, [this] { sendMessage(input_->toPlainText()); });
+    composerLayout->addWidget(send, 0, Qt::AlignBottom);
+    auto* composerRow = new QHBoxLayout;
+    composerRow->setContentsMargins(12, 0, 12, 0);
+    composerRow->addWidget(composer_);
+    root->addLayout(composerRow);
+    root->addSpacing(8);
+
+    auto* modeRow = new QHBoxLayout;
+    modeRow->setContentsMargins(14, 0, 14, 0);
+    modeRow->setSpacing(8);
+    workModeLabel_ = new QLabel(QStringLiteral("🛠️ modalità lavoro"), this);
+    QFont mf = workModeLabel_->font();
+    mf.setPointSizeF(11);
+    workModeLabel_->setFont(mf);
+    workSwitch_ = new QCheckBox(this);
+    connect(workSwitch_, &QCheckBox::clicked, this, [this] { workModeSwitchChanged(); });
+    modeRow->addWidget(workModeLabel_);
+    modeRow->addWidget(workSwitch_);
+    modeRow->addStretch(1);
+    root->addLayout(modeRow);
+
+    buildWorkingRow();
+}
+
+void ChatHistoryWindow::buildWorkingRow() {
+    workingRow_ = new QWidget;
+    workingRow_->setFixedHeight(22);
+    auto* l = new QHBoxLayout(workingRow_);
+    l->setContentsMargins(2, 0, 0, 0);
+    l->setSpacing(8);
+    workingSpinner_ = new SpinningRegnoView(workingRow_);
+    workingSpinner_->setFixedSize(18, 18);
+    const QString name = world_ ? world_->personality.name : QStringLiteral("Tarbik");
+    workingLabel_ = new QLabel(name + QStringLiteral(" sta lavorando…"), workingRow_);
+    QFont f = workingLabel_->font();
+    f.setPointSizeF(13);
+    workingLabel_->setFont(f);
+    l->addWidget(workingSpinner_);
+    l->addWidget(workingLabel_);
+    l->addStretch(1);
+    workingRow_->hide();
+}
+
+int ChatHistoryWindow::rowCount() const { return messageRows_; }
+bool ChatHistoryWindow::workingRowShown() const { return workingRow_->parent() == stackHost_; }
+int ChatHistoryWindow::composerHeight() const { return composer_->height(); }
+
+void ChatHistoryWindow::appendToStack(QWidget* row) {
+    // Rows stand above the trailing stretch, so the column grows from the top.
+    stack_->insertWidget(stack_->count() - 1, row);
+    row->show();
+}
+
+void ChatHistoryWindow::restorePosition() {
+    const auto& d = Defaults::shared();
+    const auto x = d.optionalDouble(kFrameX), y = d.optionalDouble(kFrameY);
+    if (x && y) {
+        // Stored as the frame's bottom-left corner in y-up screen points.
+        const QRect frame(int(*x), int(primaryHeight() - *y - height()), width(), height());
+        for (const auto* s : QGuiApplication::screens()) {
+            if (s->geometry().intersects(frame)) {
+                restoring_ = true;
+                move(frame.topLeft());
+                restoring_ = false;
+                return;
+            }
+        }
+    }
+    centerOnDefaultPosition();
+}
+
+void ChatHistoryWindow::centerOnDefaultPosition() {
+    const auto* s = QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect v = s->availableGeometry();
+    restoring_ = true;
+    move(v.right() + 1 - width() - 24, v.center().y() - height() / 2);
+    restoring_ = false;
+}
+
+void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (restoring_ || !isVisible()) return;
+    Defaults::shared().setDouble(kFrameX, e->pos().x());
+    Defaults::shared().setDouble(kFrameY, primaryHeight() - e->pos().y() - height());
+}
+
+void ChatHistoryWindow::reloadFromMemory() {
+    if (!world_) return;
+    const auto& chat = world_->memory.chat;
+    if (chat.empty()) {
+        placeholder_->show();
+        return;
+    }
+    placeholder_->hide();
+    std::vector<const ChatMessage*> fresh;
+    for (const auto& m : chat)
+        if (m.date > lastRenderedDate_) fresh.push_back(&m);
+    if (fresh.empty()) return;
+    if (workingRowShown()) {
+        stack_->removeWidget(workingRow_);
+        workingRow_->setParent(nullptr);
+        workingSpinner_->stopSpinning();
+    }
+    removeQueuedRow();
+    for (const auto* m : fresh) {
+        appendToStack(new BubbleRow(*m, std::nullopt));
+        ++messageRows_;
+    }
+    lastRenderedDate_ = fresh.back()->date;
+    QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
+        if (w) w->scrollToBottom();
+    });
+}
+
+void ChatHistoryWindow::scrollToBottom() {
+    stackHost_->adjustSize();
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
+}
+
+void ChatHistoryWindow::updateComposerHeight() {
+    const int target = std::clamp(input_->contentHeight(), kMinComposer, kMaxComposer);
+    if (std::abs(composer_->height() - target) > 0) composer_->setFixedHeight(target);
+}
+
+void ChatHistoryWindow::sendMessage(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !world_) return;
+    input_->clear();
+    updateComposerHeight();
+    world_->sendUserChat(trimmed);
+    updateQueuedRow();
+    updateWorkingIndicator();
+}
+
+void ChatHistoryWindow::updateWorkingIndicator() {
+    if (!world_) return;
+    const auto& chat = world_->memory.chat;
+    const bool wanted = isVisible() && world_->pet.state.is(PetState::Kind::thinking) && !chat.empty() &&
+                        chat.back().isUser;
+    if (wanted && !workingRowShown()) {
+        std::optional<QImage> icon = SpriteSkin::activeIconImage();
+        if (!icon && !world_->pet.stats.dna.empty())
+            icon = RealmIcon::image(RealmIcon::visualIndex(world_->pet.stats.dna));
+        workingSpinner_->setIcon(icon.value_or(QImage()));
+        workingRow_->setParent(stackHost_);
+        appendToStack(workingRow_);
+        workingSpinner_->startSpinning();
+        QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
+            if (w) w->scrollToBottom();
+        });
+    } else if (!wanted && workingRowShown()) {
+        workingSpinner_->stopSpinning();
+        stack_->removeWidget(workingRow_);
+        workingRow_->setParent(nullptr);
+    }
+}
+
+void ChatHistoryWindow::removeQueuedRow() {
+    if (queuedRow_) {
+        stack_->removeWidget(queuedRow_);
+        queuedRow_->deleteLater();
+    }
+    queuedRow_ = nullptr;
+    queuedRowText_.clear();
+}
+
+void ChatHistoryWindow::updateQueuedRow() {
+    if (!world_) return;
+    const auto& q = world_->pet.queuedUserMessage;
+    if (!isVisible() || !q) {
+        if (queuedRow_) removeQueuedRow();
+        return;
+    }
+    if (queuedRow_ && queuedRowText_ == *q) return;
+    removeQueuedRow();
+    if (q->isEmpty()) return;
+    auto* row = new BubbleRow(ChatMessage{QDateTime::currentDateTimeUtc(), true, *q, std::nullopt},
+                              QStringLiteral("in coda: ti rispondo appena posso"));
+    auto* dim = new QGraphicsOpacityEffect(row);
+    dim->setOpacity(0.6);
+    row->setGraphicsEffect(dim);
+    placeholder_->hide();
+    appendToStack(row);
+    queuedRow_ = row;
+    queuedRowText_ = *q;
+    QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
+        if (w) w->scrollToBottom();
+    });
+}
+
+void ChatHistoryWindow::syncWorkMode() {
+    if (!world_) return;
+    workSwitch_->setChecked(world_->worker.workMode);
+    input_->setPlaceholderText(world_->worker.workMode ? QStringLiteral("scrivi al worker…")
+                                                       : QStringLiteral("scrivi al tarbik…"));
+}
+
+void ChatHistoryWindow::workModeSwitchChanged() {
+    if (!world_) return;
+    world_->worker.workMode = workSwitch_->isChecked();
+    if (!world_->worker.workMode) {
+        world_->pet.showBubble(QStringLiteral("modalità lavoro off — torno io 🙂"), 2.0, false);
+    } else {
+        world_->pet.showBubble(QStringLiteral("🛠️ modalità lavoro ON — ti rispondo come worker"), 2.5, false);
+    }
+    syncWorkMode();
+}
+
+void ChatHistoryWindow::handleChatUpdate() {
+    reloadFromMemory();
+    syncWorkMode();
+    updateWorkingIndicator();
+    updateQueuedRow();
+}
