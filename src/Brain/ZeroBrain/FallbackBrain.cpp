@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Brain/SpontaneousKind.h"
+#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Brain/ZeroBrain/ChatbotRules.h"
 #include "Brain/ZeroBrain/ZeroRecentReplies.h"
@@ -35,8 +36,8 @@ std::optional<double> savedLatitude() {
 }
 
 // A spontaneous line of one kind: grown lines mixed with the canned pool.
-QString pickSpontaneous(SpontaneousKind, const QStringList& pool) {
-    return pool.isEmpty() ? QString() : Random::system().pick(pool);
+QString pickSpontaneous(SpontaneousKind kind, const QStringList& pool) {
+    return CannedGrowthStore::shared().pickRandom(kind, pool).value_or(QString());
 }
 
 QString deflection() {
