@@ -3,7 +3,38 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "App/SwitchDispatcher.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+// The pet needs an X11 display (directly or through XWayland). Without one Qt would abort with
+// an English message; say it plainly instead.
+bool prepareDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb") return true;  // chosen on purpose (offscreen, …)
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        if (Display* probe = XOpenDisplay(nullptr)) {
+            XCloseDisplay(probe);
+            // Under Wayland the overlay needs X11's input shapes and stacking: go through XWayland.
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            return true;
+        }
+        std::fprintf(stderr, "Tarbik: non riesco ad aprire il display \"%s\".\n",
+                     qgetenv("DISPLAY").constData());
+        return false;
+    }
+    std::fputs("Tarbik: nessun display grafico trovato (la variabile DISPLAY è vuota).\n"
+               "Avvialo da una sessione desktop X11, o da Wayland con XWayland attivo.\n",
+               stderr);
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QStringList args;
@@ -11,6 +42,7 @@ int main(int argc, char* argv[]) {
 
     if (const auto code = SwitchDispatcher::runIfSwitch(argc, argv, args)) return *code;
 
+    if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "App/UnixSignalQuitter.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
@@ -117,6 +118,7 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 }
 
 int runApplication(QApplication& app) {
+    UnixSignalQuitter quitter;  // SIGTERM and SIGINT end the pet like "Esci" does
     return app.exec();
 }
 

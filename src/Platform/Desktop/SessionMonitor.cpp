@@ -46,11 +46,10 @@ void SessionMonitor::start() {
     }
     QDBusConnection session = QDBusConnection::sessionBus();
     if (session.isConnected()) {
-        for (const auto& [service, path] :
-             {std::pair{QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/ScreenSaver")},
-              std::pair{QStringLiteral("org.freedesktop.ScreenSaver"),
-                        QStringLiteral("/org/freedesktop/ScreenSaver")}}) {
-            session.connect(service, path, QStringLiteral("org.freedesktop.ScreenSaver"),
+        // Any sender on the user's own bus: the screen locker may not own the well-known name.
+        for (const QString& path : {QStringLiteral("/ScreenSaver"),
+                                    QStringLiteral("/org/freedesktop/ScreenSaver")}) {
+            session.connect(QString(), path, QStringLiteral("org.freedesktop.ScreenSaver"),
                             QStringLiteral("ActiveChanged"), this,
                             SLOT(onScreenSaverActiveChanged(bool)));
         }
