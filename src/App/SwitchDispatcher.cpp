@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "App/AppDelegate.h"
 #include "App/UnixSignalQuitter.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
 #include "Storage/KeychainSelfTest.h"
@@ -118,7 +119,11 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 }
 
 int runApplication(QApplication& app) {
+    AppDelegate delegate;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
     UnixSignalQuitter quitter;  // SIGTERM and SIGINT end the pet like "Esci" does
+    if (!delegate.applicationDidFinishLaunching()) return 1;
     return app.exec();
 }
 

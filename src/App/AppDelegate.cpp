@@ -1,0 +1,194 @@
+#include "App/AppDelegate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "Platform/Desktop/ScreenMapping.h"
+#include "Platform/Desktop/SessionMonitor.h"
+#include "Platform/Desktop/StatusTray.h"
+#include "Platform/Log.h"
+#include "Platform/X11/GlobalHotkey.h"
+#include "UI/PetView/OverlayCoordinateSpace.h"
+#include "UI/PetView/PetView.h"
+#include "UI/Windows/OverlayWindow.h"
+
+TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
+
+namespace {
+constexpr int kSaveIntervalMs = 30'000;
+}  // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() {
+    applicationWillTerminate();
+    // The windows hold the world by reference: they go first.
+    delete overlayWindow_;
+    overlayWindow_ = nullptr;
+    delete appMenu_;  // owns the edit menu's actions' menu too
+    delete editMenu_;
+    petView_ = nullptr;
+}
+
+Rect AppDelegate::interactionRect(Point pet, double r, bool onCeiling) {
+    const double side = 2 * r + 12;
+    return {pet.x - r - 6, onCeiling ? pet.y - 2 * r - 6 : pet.y - 6, side, side};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
+                                           .arg(QStringLiteral(TARBIK_VERSION),
+                                                QCoreApplication::applicationFilePath());
+
+    const auto frame = ScreenMapping::primaryFrame();
+    const auto visible = ScreenMapping::primaryVisibleFrame();
+    if (!frame || !visible) {
+        qCWarning(lcAppDelegate).noquote() << "AppDelegate: nessuno schermo, esco.";
+        return false;
+    }
+    screenFrame_ = *frame;
+    world_ = std::make_unique<World>(*visible);
+    world_->refreshWindows(screenFrame_);
+
+    // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
+    using Mods = GlobalHotkey::Modifiers;
+    chatHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::shift}, [] {
+        qCInfo(lcAppDelegate).noquote() << "AppDelegate: chat hot key";
+    });
+    clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option}, [] {
+        qCInfo(lcAppDelegate).noquote() << "AppDelegate: clipboard hot key";
+    });
+
+    // The overlay covers the primary screen; the pet view fills it.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    overlayWindow_ = new OverlayWindow(screen->geometry());
+    petView_ = new PetView(*world_, Clock::system());
+    petView_->setOverlayOrigin(OverlayCoordinateSpace::toLocal(screenFrame_.origin, Point{0, 0}));
+    overlayWindow_->setContentView(petView_);
+    petView_->setShapeSink([this](const QRegion& r) {
+        if (overlayWindow_ && overlayWindow_->needsShapeMask()) overlayWindow_->setShapeRegion(r);
+    });
+    repositionInteractionArea();
+    overlayWindow_->showOverlay();
+
+    timer_ = new FrameTimer(Clock::system(), this);
+    connect(timer_, &FrameTimer::ticked, this, &AppDelegate::tick);
+    timer_->scheduleTick(FrameTimer::kVisibleInterval);
+    installPowerSavingObservers();
+
+    saveTimer_.setInterval(kSaveIntervalMs);
+    connect(&saveTimer_, &QTimer::timeout, this, &AppDelegate::saveTimerFired);
+    saveTimer_.start();
+
+    setupStatusBar();
+    installEditMenu();
+    return true;
+}
+
+void AppDelegate::tick(const FrameTimer::Tick& t) {
+    if (!world_ || !petView_) return;
+    if (t.backgroundCredit > 0) world_->creditBackgroundTime(t.backgroundCredit);
+    if (t.refreshWindows) {
+        world_->refreshWindows(screenFrame_);
+        // A compositor can come and go while the pet runs.
+        if (t.count % 60 == 0) overlayWindow_->refreshCompositor();
+    }
+    petView_->tick();
+    repositionInteractionArea();
+}
+
+void AppDelegate::repositionInteractionArea() {
+    if (!world_ || !overlayWindow_) return;
+    const Pet& pet = world_->pet;
+    const Rect area = interactionRect({pet.x, pet.y}, world_->petBodyRadius(),
+                                      pet.orientation == Orientation::ceiling);
+    const Rect local = OverlayCoordinateSpace::toLocal(area, screenFrame_.origin);
+    const QRectF q = ScreenMapping::toQt(local, screenFrame_.height());
+    overlayWindow_->setInteractionArea(q.toAlignedRect());
+}
+
+void AppDelegate::installPowerSavingObservers() {
+    session_ = new SessionMonitor(this);
+    connect(session_, &SessionMonitor::displaySleepChanged, timer_, &FrameTimer::setDisplaySleeping);
+    connect(session_, &SessionMonitor::screenLockChanged, timer_, &FrameTimer::setScreenLocked);
+    connect(session_, &SessionMonitor::sessionActiveChanged, timer_,
+            [this](bool active) { timer_->setSessionInactive(!active); });
+    connect(overlayWindow_, &OverlayWindow::occludedChanged, timer_, &FrameTimer::setPetWindowOccluded);
+    session_->start();
+}
+
+void AppDelegate::saveTimerFired() {
+    if (world_) world_->saveStatsIfDirty();
+}
+
+void AppDelegate::setupStatusBar() {
+    statusItem_ = new StatusTray(this);
+    connect(statusItem_, &StatusTray::clicked, this, &AppDelegate::toggleStatusPanel);
+    statusItem_->show();
+}
+
+void AppDelegate::installEditMenu() {
+    // No global menu bar here: the program's menu opens from the tray item, and its shortcuts
+    // work in any of the program's windows.
+    appMenu_ = new QMenu(QStringLiteral("Tarbik"));
+    editMenu_ = new QMenu(QStringLiteral("Modifica"));
+    const auto add = [&](QMenu* menu, const QString& title, const QKeySequence& keys,
+                         auto&& slot) -> QAction* {
+        QAction* a = menu->addAction(title);
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        overlayWindow_->addAction(a);
+        return a;
+    };
+    // The windows these open arrive with their features; until then the items are shown disabled.
+    for (const auto& [title, key] : {std::pair{QStringLiteral("Chat con Tarbik"), QStringLiteral("Ctrl+P")},
+                                     std::pair{QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I")},
+                                     std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
+        QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
+        a->setEnabled(false);
+    }
+    appMenu_->addSeparator();
+    add(appMenu_, QStringLiteral("Esci"), QKeySequence(QStringLiteral("Ctrl+Q")), &AppDelegate::quitApp);
+
+    // Edit commands go to the focused text field.
+    const auto toFocus = [](const char* slot) {
+        return [slot] {
+            if (QWidget* w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
+        };
+    };
+    add(editMenu_, QStringLiteral("Annulla"), QKeySequence(QStringLiteral("Ctrl+Z")), toFocus("undo"));
+    add(editMenu_, QStringLiteral("Ripeti"), QKeySequence(QStringLiteral("Ctrl+Shift+Z")), toFocus("redo"));
+    editMenu_->addSeparator();
+    add(editMenu_, QStringLiteral("Taglia"), QKeySequence(QStringLiteral("Ctrl+X")), toFocus("cut"));
+    add(editMenu_, QStringLiteral("Copia"), QKeySequence(QStringLiteral("Ctrl+C")), toFocus("copy"));
+    add(editMenu_, QStringLiteral("Incolla"), QKeySequence(QStringLiteral("Ctrl+V")), toFocus("paste"));
+    add(editMenu_, QStringLiteral("Seleziona tutto"), QKeySequence(QStringLiteral("Ctrl+A")),
+        toFocus("selectAll"));
+    appMenu_->addMenu(editMenu_);
+}
+
+void AppDelegate::toggleStatusPanel() {
+    if (!statusItem_ || !appMenu_) return;
+    if (appMenu_->isVisible()) {
+        appMenu_->hide();
+        return;
+    }
+    statusItem_->popUp(appMenu_);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    if (world_) world_->flushStatsNow();
+}
+
+void AppDelegate::quitApp() {
+    if (world_) world_->flushStatsNow();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,192 @@
+#include "UI/PetView/PetView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QBitmap>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "Core/Skins/RenderDefaults.h"
+#include "Core/Skins/SkinPackage.h"
+#include "Platform/Desktop/ScreenMapping.h"
+#include "UI/Bodies/ProceduralBody.h"
+#include "UI/PetView/OverlayCoordinateSpace.h"
+#include "UI/Skins/SpriteSkinRenderer.h"
+#include "UI/Windows/BubbleLayout.h"
+
+namespace {
+
+constexpr double kMaxStep = 0.05;
+
+Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
+
+}  // namespace
+
+PetView::PetView(World& world, const Clock& clock, QWidget* parent)
+    : QWidget(parent), world_(world), clock_(clock), lastUpdate_(clock.now()) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+PetView::~PetView() = default;
+
+SpriteSkinRenderer* PetView::activeSpriteRenderer() {
+    RenderDefaults::refreshIfStale();
+    const auto name = RenderDefaults::skinActive();
+    if (!name || name->isEmpty()) {
+        spriteRenderer_.reset();
+        spriteRendererAttempted_.reset();
+        return nullptr;
+    }
+    const auto generation = qint64(SkinPackage::cacheGeneration());
+    if (spriteRendererAttempted_ == name && spriteRendererGeneration_ == generation) {
+        return spriteRenderer_.get();
+    }
+    spriteRendererAttempted_ = name;
+    spriteRendererGeneration_ = generation;
+    spriteRenderer_ = SpriteSkinRenderer::create(*name, clock_);
+    return spriteRenderer_.get();
+}
+
+double PetView::bodyRadius(const World& world) { return world.petBodyRadius(); }
+
+bool PetView::petIsCalm(const World& world) {
+    const Pet& pet = world.pet;
+    if (pet.bubble || !pet.bubbleQueue.empty()) return false;
+    if (pet.musicBobIntensity > 0.05) return false;
+    if (world.pursuit.laserToyOn) return false;
+    const auto k = pet.state.kind();
+    return k == PetState::Kind::idle || k == PetState::Kind::sleep || k == PetState::Kind::collapsed;
+}
+
+std::optional<Rect> PetView::currentRenderRect(const World& world) {
+    const Pet& pet = world.pet;
+    using K = PetState::Kind;
+    const auto kind = pet.state.kind();
+    if (kind == K::hiding || kind == K::phoenixAscension || kind == K::sageAscension ||
+        kind == K::swinging) {
+        return std::nullopt;
+    }
+    if (pet.signatureMove) return std::nullopt;
+    if (world.game.gameModeActive) return std::nullopt;
+
+    const double x = pet.x, y = pet.y, R = bodyRadius(world);
+    const double k = 1;  // no sprite renderer: effects sit around the nominal pet
+    const double S = 2.6 * R;
+    const double m = std::max(4 * R + 40, 2.5 * S);
+    Rect r{x - m, y - m, 2 * m, 2 * m};
+    const auto both = [&](double px, double py, double side) {
+        r = r.united(squareAround({px, py}, side));
+        r = r.united(squareAround({x + k * (px - x), y + k * (py - y)}, side));
+    };
+    for (const auto& z : pet.zParticles) both(z.x, z.y, 68);
+    for (const auto& d : pet.sweatDrops) both(d.x, d.y, 44);
+    for (const auto& c : pet.carrots) r = r.united(Rect{c.x - 20, c.y - 45, 40, 80});
+    for (const auto& d : pet.diceThrows) {
+        const double e = 2 * d.size + 14;
+        r = r.united(Rect{d.x - e, d.y - e, 2 * e, 2 * e});
+    }
+    if (pet.coinThrow) {
+        const double e = 2 * pet.coinThrow->size + 14;
+        r = r.united(Rect{pet.coinThrow->x - e, pet.coinThrow->y - e, 2 * e, 2 * e});
+    }
+    if (pet.thoughtNumber) {
+        const double cy = pet.orientation == Orientation::floor ? y + 2 * R + 28 : y - 2 * R - 28;
+        r = r.united(squareAround({x, cy}, 96));
+    }
+    if (pet.bubble) {
+        BubbleLayout::Anchor anchor;
+        anchor.point = {x, y};
+        anchor.onCeiling = pet.orientation == Orientation::ceiling;
+        anchor.headHeight = 2 * R;
+        const auto b = BubbleLayout::compute(pet.bubble->text, anchor, BubbleLayout::currentScreens());
+        r = r.united(Rect{b.x - 12, b.y - 14, b.width + 24, b.height + 28});
+    }
+    if (world.pursuit.laserToyOn) r = r.united(squareAround(world.geometry.mouseLocation, 80));
+    return r;
+}
+
+void PetView::tick() {
+    const double now = clock_.now();
+    const double dt = std::min(now - lastUpdate_, kMaxStep);
+    lastUpdate_ = now;
+    world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
+    world_.step(std::max(dt, 0.0));
+    ++frameTick_;
+    if (petIsCalm(world_) && frameTick_ % 3 != 0) return;
+    invalidateForCurrentFrame();
+}
+
+QRect PetView::toWidget(const Rect& global) const {
+    const Rect local = OverlayCoordinateSpace::toLocal(global, overlayOrigin_);
+    // Local y-up → widget y-down; rounded outward so no antialiased edge is left behind.
+    const double top = height() - local.maxY();
+    return QRect(QPoint(int(std::floor(local.minX())), int(std::floor(top))),
+                 QPoint(int(std::ceil(local.maxX())) - 1, int(std::ceil(top + local.height())) - 1));
+}
+
+void PetView::invalidateForCurrentFrame() {
+    ++redrawRequests_;
+    RenderDefaults::refreshIfStale();
+    const bool fullRedraw = RenderDefaults::fullRedraw();
+    const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_);
+    if (global) {
+        const QRect r = toWidget(*global);
+        update(r.united(lastRenderRect_).intersected(rect()));
+        lastRenderRect_ = r.intersected(rect());
+    } else {
+        lastRenderRect_ = rect();
+        update();
+    }
+    if (shapeSink_) updateShape(global);
+}
+
+void PetView::updateShape(const std::optional<Rect>& global) {
+    // Without a compositor the window shows exactly the pixels the pet covers: draw the pet into a
+    // small image and take its alpha as the window's shape.
+    const QRect area = global ? toWidget(*global).intersected(rect()) : rect();
+    if (area.isEmpty()) {
+        shapeSink_(QRegion());
+        return;
+    }
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.translate(-area.x(), -area.y());
+        p.translate(0, height());
+        p.scale(1, -1);
+        p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
+        drawPetLayers(p);
+    }
+    QRegion region(QBitmap::fromImage(img.createAlphaMask()));
+    shapeSink_(region.translated(area.topLeft()));
+}
+
+void PetView::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(event->rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRegion(event->region());
+    p.translate(0, height());
+    p.scale(1, -1);
+    p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
+    drawPetLayers(p);
+}
+
+void PetView::drawPetLayers(QPainter& p) {
+    // The layers other features add (particles, ropes, badges, toys, the bubble's frame) come in
+    // their fixed places around the body as those features arrive.
+    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
+        const double scale = window() ? window()->devicePixelRatioF() : 2.0;
+        renderer->draw(p, world_.pet, scale);
+    } else {
+        ProceduralBody::drawBody(p, world_, world_.pet.stats.dna);
+    }
+}

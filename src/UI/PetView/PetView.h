@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QRect>
+#include <QWidget>
+
+#include "Core/Geometry/Point.h"
+#include "Core/Geometry/Rect.h"
+
+class Clock;
+class SpriteSkinRenderer;
+class Pet;
+class World;
+class QPainter;
+
+// The view that draws the pet, and the frame pump of the simulation: each tick reads the pointer,
+// steps the world and marks for redrawing the part of the screen the pet occupies now and occupied
+// before. A calm pet is redrawn on every third tick only. Drawing happens in world coordinates
+// (y up, global screen points): the painter is flipped and shifted by the overlay's origin.
+class PetView : public QWidget {
+    Q_OBJECT
+public:
+    // `world` and `clock` must outlive the view.
+    PetView(World& world, const Clock& clock, QWidget* parent = nullptr);
+    ~PetView() override;
+
+    void tick();
+
+    // The overlay's bottom-left corner in world coordinates (0,0 on the primary screen).
+    void setOverlayOrigin(Point origin) { overlayOrigin_ = origin; }
+    // Called after each redraw request with the region the pet's pixels cover, in widget
+    // coordinates, when the overlay must be shaped to its drawing (no compositor).
+    void setShapeSink(std::function<void(const QRegion&)> sink) { shapeSink_ = std::move(sink); }
+
+    // Quiet enough to redraw one tick in three.
+    static bool petIsCalm(const World& world);
+    // The global rectangle the pet and its effects cover; nothing means the whole view.
+    static std::optional<Rect> currentRenderRect(const World& world);
+    // The body radius the drawings use: 33 with a sprite skin, else the stage radius.
+    static double bodyRadius(const World& world);
+
+    // Draws the pet's layers for the world into a painter already in world coordinates.
+    void drawPetLayers(QPainter& p);
+    // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
+    // changes; a skin that cannot be drawn is not retried until then.
+    SpriteSkinRenderer* activeSpriteRenderer();
+
+    qint64 frameTick() const { return frameTick_; }
+    // How many ticks asked for a redraw.
+    qint64 redrawRequests() const { return redrawRequests_; }
+    QRect lastRenderRect() const { return lastRenderRect_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void invalidateForCurrentFrame();
+    QRect toWidget(const Rect& global) const;
+    void updateShape(const std::optional<Rect>& global);
+
+    World& world_;
+    const Clock& clock_;
+    double lastUpdate_;
+    qint64 frameTick_ = 0;
+    qint64 redrawRequests_ = 0;
+    QRect lastRenderRect_;
+    Point overlayOrigin_;
+    std::function<void(const QRegion&)> shapeSink_;
+    std::unique_ptr<SpriteSkinRenderer> spriteRenderer_;
+    qint64 spriteRendererGeneration_ = -1;
+    std::optional<QString> spriteRendererAttempted_;
+};

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "App/AppDelegate.h"
+#include "UI/PetView/PetView.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+struct PetViewFixture : ::testing::Test {
+    WorldHarness h;
+    World& w = h.world();
+    PetViewFixture() {
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.x = 400;
+        w.pet.y = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(PetViewFixture, CalmMeansQuietAndResting) {
+    struct Case {
+        PetState state;
+        double musicBob;
+        bool bubble;
+        bool laser;
+        bool calm;
+    };
+    const Case cases[] = {
+        {PetState::idle(IdleAction::sit), 0, false, false, true},
+        {PetState::sleep, 0.05, false, false, true},
+        {PetState::sleep, 0.06, false, false, false},
+        {PetState::collapsed, 0, false, false, true},
+        {PetState::idle(IdleAction::yawn), 0, true, false, false},
+        {PetState::idle(IdleAction::yawn), 0, false, true, false},
+        {PetState::walk, 0, false, false, false},
+        {PetState::relaxing, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        w.pet.state = c.state;
+        w.pet.musicBobIntensity = c.musicBob;
+        if (c.bubble) w.pet.bubble = SpeechBubble{QStringLiteral("ciao"), 0, 5};
+        else w.pet.bubble.reset();
+        w.pursuit.laserToyOn = c.laser;
+        EXPECT_EQ(PetView::petIsCalm(w), c.calm) << c.state.debugName().toStdString();
+    }
+}
+
+TEST_F(PetViewFixture, WholeViewOnlyForFarReachingStates) {
+    for (PetState s : {PetState::hiding, PetState::swinging, PetState::phoenixAscension,
+                       PetState::sageAscension}) {
+        w.pet.state = s;
+        EXPECT_FALSE(PetView::currentRenderRect(w)) << s.debugName().toStdString();
+    }
+    w.pet.state = PetState::relaxing;
+    const auto r = PetView::currentRenderRect(w);
+    ASSERT_TRUE(r);
+    // The body square: m = max(4R + 40, 2.5 × 2.6R) around the feet.
+    const double R = w.petBodyRadius();
+    const double m = std::max(4 * R + 40, 6.5 * R);
+    EXPECT_EQ(*r, (Rect{400 - m, -m, 2 * m, 2 * m}));
+    w.pet.state = PetState::walk;
+    w.game.gameModeActive = true;
+    EXPECT_FALSE(PetView::currentRenderRect(w));
+}
+
+TEST_F(PetViewFixture, CalmPetRedrawsEveryThirdTickAndMovingPetEveryTick) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::sleep, 1000);
+    for (int i = 0; i < 9; ++i) {
+        h.clock.advance(1.0 / 60);
+        view.tick();
+    }
+    EXPECT_EQ(view.redrawRequests(), 3);
+    w.pet.bubble = SpeechBubble{QStringLiteral("eccomi"), h.clock.now(), 100};
+    for (int i = 0; i < 3; ++i) {
+        h.clock.advance(1.0 / 60);
+        view.tick();
+    }
+    EXPECT_EQ(view.redrawRequests(), 6);
+}
+
+TEST_F(PetViewFixture, DirtyRectangleFollowsThePetInWidgetCoordinates) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::walk);
+    w.pet.y = 300;
+    view.tick();
+    const QRect first = view.lastRenderRect();
+    const double R = w.petBodyRadius();
+    const double m = std::max(4 * R + 40, 6.5 * R);
+    // y up from y − m to y + m becomes widget rows from 900 − y − m down.
+    EXPECT_NEAR(first.top(), 900 - w.pet.y - m, 1);
+    EXPECT_NEAR(first.left(), w.pet.x - m, 1);
+    EXPECT_NEAR(first.height(), 2 * m, 1);
+}
+
+TEST(AppDelegate, InteractionAreaCoversTheBodyWithAMargin) {
+    EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, false), (Rect{474, 94, 52, 52}));
+    EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, true), (Rect{474, 54, 52, 52}));
+}

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real program on a virtual desktop (openbox + xcompmgr): the pet shows near the bottom of the
+# screen over an otherwise untouched desktop, clicks away from the pet reach the window below, and
+# quitting saves the statistics. Then the same without a compositor: the desktop must not go black.
+set -euo pipefail
+prog="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+# Pinned on the ground in the left part of the screen, so it is found in a known place.
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+JSON
+
+fail() { echo "FAIL: $*"; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap 'cleanup; rm -rf "$work"' EXIT
+
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 1
+# A desktop colour that is not black, so a window painting black over it would show.
+xsetroot -solid "#3b6ea5"
+
+# A window below the overlay, away from the pet, that records the clicks it gets.
+xev -geometry 300x200+600+300 -event button >"$work/xev.log" 2>&1 & pids+=($!)
+xdotool search --sync --name "Event Tester" >/dev/null
+
+# The number of pixels of the pet's orange body in the bottom 150 rows.
+orange_at_bottom() {
+  convert "$1" -crop 1024x150+0+618 +repage -fuzz 6% -fill white -opaque "rgb(247,168,77)" \
+    -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
+}
+# Pixels that differ between two shots above the bottom strip (where the pet is).
+changed_above() {
+  convert "$1" -crop 1024x600+0+0 +repage "$work/a.png"
+  convert "$2" -crop 1024x600+0+0 +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+
+run_phase() {
+  local name="$1"
+  import -window root "$work/$name-before.png"
+  "$prog" >"$work/$name.log" 2>&1 &
+  local pid=$!
+  sleep 4
+  kill -0 "$pid" 2>/dev/null || { cat "$work/$name.log"; fail "$name: the program ended early"; }
+  import -window root "$work/$name-after.png"
+  local n; n="$(orange_at_bottom "$work/$name-after.png")"
+  echo "$name: $n pet pixels near the bottom"
+  [ "$n" -gt 300 ] || fail "$name: no pet near the bottom of the screen"
+  local diff; diff="$(changed_above "$work/$name-before.png" "$work/$name-after.png")"
+  echo "$name: $diff pixels changed above the pet's strip"
+  [ "$diff" = "0" ] || fail "$name: the desktop is covered"
+
+  : >"$work/xev.log"
+  xdotool mousemove 750 400 click 1
+  sleep 1
+  grep -q ButtonPress "$work/xev.log" || fail "$name: the click did not reach the window below"
+
+  local state="$XDG_DATA_HOME/Gorvantile/state.json"
+  local before=""; [ -f "$state" ] && before="$(stat -c '%i %y' "$state")"
+  sleep 1.1  # the saved time is in whole seconds
+  kill -TERM "$pid"
+  local rc=0; wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || { cat "$work/$name.log"; fail "$name: exit status $rc after SIGTERM"; }
+  [ -f "$state" ] || fail "$name: no statistics saved"
+  [ "$(stat -c '%i %y' "$state")" != "$before" ] || fail "$name: quitting did not save the statistics"
+  echo "$name: ok"
+}
+
+xcompmgr >/dev/null 2>&1 & comp=$!; pids+=($comp)
+sleep 1
+run_phase composited
+
+kill "$comp"; wait "$comp" 2>/dev/null || true
+sleep 1
+run_phase shaped
