@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include "Core/Skins/RenderDefaults.h"
 #include "Platform/Paths.h"
+#include "support/FakeClock.h"
+#include "support/TempHome.h"
 
 // Builds skin packages on disk for tests and benchmarks: PNG frames per action, a manifest, stray
 // files. Each generated frame is filled with a colour whose red channel is the frame's number, so a
@@ -49,4 +54,28 @@ public:
 
 private:
     QString root_;
+};
+
+// A private home, a private resources folder and a fresh render snapshot, for tests that load skins.
+class SkinTestBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hadResources_ = qEnvironmentVariableIsSet("TARBIK_RESOURCES");
+        savedResources_ = qgetenv("TARBIK_RESOURCES");
+        resources_ = home_.path() + "/resources";
+        QDir().mkpath(resources_);
+        qputenv("TARBIK_RESOURCES", resources_.toLocal8Bit());
+        RenderDefaults::setClock(&clock_);
+    }
+    void TearDown() override {
+        RenderDefaults::setClock(nullptr);
+        if (hadResources_) qputenv("TARBIK_RESOURCES", savedResources_);
+        else qunsetenv("TARBIK_RESOURCES");
+    }
+    TempHome home_;
+    FakeClock clock_;
+    QString resources_;
+    SkinFixture user_;
+    QByteArray savedResources_;
+    bool hadResources_ = false;
 };

@@ -10,29 +10,7 @@
 
 namespace {
 
-// A private home, a private resources folder and a fresh render snapshot.
-class SkinPackageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        savedResources_ = qgetenv("TARBIK_RESOURCES");
-        hadResources_ = qEnvironmentVariableIsSet("TARBIK_RESOURCES");
-        resources_ = home_.path() + "/resources";
-        QDir().mkpath(resources_);
-        qputenv("TARBIK_RESOURCES", resources_.toLocal8Bit());
-        RenderDefaults::setClock(&clock_);
-    }
-    void TearDown() override {
-        RenderDefaults::setClock(nullptr);
-        if (hadResources_) qputenv("TARBIK_RESOURCES", savedResources_);
-        else qunsetenv("TARBIK_RESOURCES");
-    }
-    TempHome home_;
-    FakeClock clock_;
-    QString resources_;
-    SkinFixture user_;
-    QByteArray savedResources_;
-    bool hadResources_ = false;
-};
+class SkinPackageTest : public SkinTestBase {};
 
 }  // namespace
 

@@ -22,28 +22,7 @@ QList<int> numbers(const QList<QImage>& frames) {
     return out;
 }
 
-class SpriteSkinTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        hadResources_ = qEnvironmentVariableIsSet("TARBIK_RESOURCES");
-        savedResources_ = qgetenv("TARBIK_RESOURCES");
-        resources_ = home_.path() + "/resources";
-        QDir().mkpath(resources_);
-        qputenv("TARBIK_RESOURCES", resources_.toLocal8Bit());
-        RenderDefaults::setClock(&clock_);
-    }
-    void TearDown() override {
-        RenderDefaults::setClock(nullptr);
-        if (hadResources_) qputenv("TARBIK_RESOURCES", savedResources_);
-        else qunsetenv("TARBIK_RESOURCES");
-    }
-    TempHome home_;
-    FakeClock clock_;
-    SkinFixture user_;
-    QString resources_;
-    QByteArray savedResources_;
-    bool hadResources_ = false;
-};
+class SpriteSkinTest : public SkinTestBase {};
 
 }  // namespace
 
