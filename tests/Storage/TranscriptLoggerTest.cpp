@@ -14,7 +14,7 @@ using nlohmann::json;
 namespace {
 
 QDateTime at(int h, int m, int s) { return QDateTime(QDate(2024, 5, 1), QTime(h, m, s, 250), Qt::LocalTime); }
-QString readText(const QString& path) { return QString::fromUtf8(FileUtil::read(path).value_or(QByteArray())); }
+QString readTranscriptText(const QString& path) { return QString::fromUtf8(FileUtil::read(path).value_or(QByteArray())); }
 QString name(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
@@ -74,15 +74,15 @@ TEST(TranscriptLogger, SessionFilesHeadersAndBlocks) {
     log.jsonSafe(std::nullopt);
     log.drain();
 
-    EXPECT_EQ(readText(dir + "/startup.log"), "prima\n");
+    EXPECT_EQ(readTranscriptText(dir + "/startup.log"), "prima\n");
     const QString rule(70, '=');
     const QString stamp = "[2024-05-01 09:30:05.250] ";
     const QString expected = "=== LOG CHAT ===\ninizio: 2024-05-01 09:30:05.250\nlabel : Nuova chat!!  Ciao\n\n" "\n" +
                              rule + "\n" + stamp + "PROMPT\n" + rule + "\n" + stamp + "GET https://h/m?key=***\n" +
                              "{\n  \"apiKey\": \"***\",\n  \"contents\": [\n    {\n      \"text\": \"ciao\"\n    }\n  ]\n}\n" +
                              "(nil)\n";
-    EXPECT_EQ(readText(path), expected);
-    EXPECT_FALSE(readText(path).contains("SEGRETO"));
+    EXPECT_EQ(readTranscriptText(path), expected);
+    EXPECT_FALSE(readTranscriptText(path).contains("SEGRETO"));
 }
 
 TEST(TranscriptLogger, SlugsAreCutAndStrippedPerLogger) {
@@ -114,11 +114,11 @@ TEST(TranscriptLogger, LocalSessionIsCurrentWhenItReturnsAndClearAllEmptiesTheFo
     const QString dir = home.path() + "/local-logs";
     LocalTranscriptLogger log(dir, clock);
     const QString path = log.startSession("Ollama qwen");
-    EXPECT_TRUE(readText(path).startsWith("=== LOG LOCALE (Apple Intelligence / Ollama) ===\ninizio: "));
+    EXPECT_TRUE(readTranscriptText(path).startsWith("=== LOG LOCALE (Apple Intelligence / Ollama) ===\ninizio: "));
     clock.advance(1);  // same file name a second later would differ; the same second replaces
     log.write("risposta", true);
     log.drain();
-    EXPECT_TRUE(readText(path).endsWith("] risposta\n"));
+    EXPECT_TRUE(readTranscriptText(path).endsWith("] risposta\n"));
 
     log.clearAll();
     EXPECT_TRUE(QDir(dir).isEmpty());
@@ -134,7 +134,7 @@ TEST(TranscriptLogger, LinesStillQueuedAreWrittenWhenTheLoggerGoes) {
         path = log.startSession("chat", "fine");
         for (int i = 0; i < 200; ++i) log.write(QString::number(i), false);
     }
-    const QStringList lines = readText(path).split('\n');
+    const QStringList lines = readTranscriptText(path).split('\n');
     ASSERT_GE(lines.size(), 201);
     EXPECT_EQ(lines[lines.size() - 2], "199");
 }

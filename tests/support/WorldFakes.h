@@ -11,7 +11,7 @@
 #include "Core/Model/PetStats.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/IntentMatcher.h"
+#include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/StatsStore.h"
@@ -59,7 +59,7 @@ public:
 };
 
 // Recognises the sentences it was taught.
-class FakeIntentMatcher final : public IntentMatcher {
+class FakeIntentRecognizer final : public IntentRecognizer {
 public:
     std::map<QString, QString> intents;
     std::optional<QString> bestIntentId(const QString& text) override {
@@ -147,7 +147,7 @@ public:
     std::shared_ptr<BasicModelRouter> router = std::make_shared<BasicModelRouter>();
     std::shared_ptr<FakeEventLog> log = std::make_shared<FakeEventLog>();
     std::shared_ptr<FakeChatResponder> chat = std::make_shared<FakeChatResponder>();
-    std::shared_ptr<FakeIntentMatcher> intents = std::make_shared<FakeIntentMatcher>();
+    std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     RecordingStepTrace trace;

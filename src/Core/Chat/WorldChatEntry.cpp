@@ -4,7 +4,7 @@
 
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/IntentMatcher.h"
+#include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 

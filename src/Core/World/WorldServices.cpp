@@ -3,7 +3,7 @@
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/IntentMatcher.h"
+#include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/Pasteboard.h"
@@ -25,7 +25,7 @@ WorldServices WorldServices::withDefaults() const {
     if (!s.eventLog) s.eventLog = std::make_shared<DailyEventLog>();
     if (!s.router) s.router = std::make_shared<BasicModelRouter>(LLMSettingsStore::load());
     if (!s.chat) s.chat = std::make_shared<SilentChatResponder>();
-    if (!s.intents) s.intents = std::make_shared<NullIntentMatcher>();
+    if (!s.intents) s.intents = std::make_shared<NullIntentRecognizer>();
     if (!s.voice) s.voice = std::make_shared<SilentVoice>();
     if (!s.notifier) s.notifier = std::make_shared<NullNotifier>();
     if (!s.sysMon) s.sysMon = std::make_shared<QuietSystemMonitor>();

@@ -7,7 +7,7 @@ class Clock;
 class Defaults;
 class DiaryStore;
 class EventLog;
-class IntentMatcher;
+class IntentRecognizer;
 class ModelRouter;
 class Notifier;
 class Pasteboard;
@@ -29,7 +29,7 @@ struct WorldServices {
     std::shared_ptr<EventLog> eventLog;
     std::shared_ptr<ModelRouter> router;
     std::shared_ptr<ChatResponder> chat;
-    std::shared_ptr<IntentMatcher> intents;
+    std::shared_ptr<IntentRecognizer> intents;
     std::shared_ptr<Voice> voice;
     std::shared_ptr<Notifier> notifier;
     std::shared_ptr<SystemMonitor> sysMon;

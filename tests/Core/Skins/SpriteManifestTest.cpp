@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<SpriteManifest> decode(const char* text) { return SpriteManifest::decode(QByteArray(text)); }
+std::optional<SpriteManifest> decodeManifest(const char* text) { return SpriteManifest::decode(QByteArray(text)); }
 
 }  // namespace
 
@@ -41,10 +41,10 @@ TEST(SpriteManifest, WrongTypesMakeTheManifestUnreadable) {
         R"({"signature": {"action": "kick", "label": "Calcio", "fireFrame": "3"}})",
         R"({"signature": {"action": 7, "label": "Calcio"}})",
     };
-    for (const char* text : unreadable) EXPECT_FALSE(decode(text)) << text;
+    for (const char* text : unreadable) EXPECT_FALSE(decodeManifest(text)) << text;
 
     // Null counts as absent; unknown keys are ignored; a whole-number float is an integer.
-    const auto m = decode(R"({"canvas": {"w": 64.0, "h": null}, "beta": null, "whatever": [1], "actions": {}})");
+    const auto m = decodeManifest(R"({"canvas": {"w": 64.0, "h": null}, "beta": null, "whatever": [1], "actions": {}})");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->canvas->w, 64);
     EXPECT_FALSE(m->canvas->h);
@@ -52,19 +52,19 @@ TEST(SpriteManifest, WrongTypesMakeTheManifestUnreadable) {
 }
 
 TEST(SpriteManifest, SignatureActionIsAStringOrAList) {
-    auto one = decode(R"({"signature": {"action": "kick", "label": "Calcio", "ball": "b.png", "fireFrame": 2}})");
+    auto one = decodeManifest(R"({"signature": {"action": "kick", "label": "Calcio", "ball": "b.png", "fireFrame": 2}})");
     ASSERT_TRUE(one);
     EXPECT_EQ(one->signature->actions, QStringList{"kick"});
     EXPECT_EQ(one->signature->ball, QStringLiteral("b.png"));
     EXPECT_EQ(one->signature->fireFrame, 2);
-    auto two = decode(R"({"signature": {"action": ["kick", "punch"], "label": "Mossa"}})");
+    auto two = decodeManifest(R"({"signature": {"action": ["kick", "punch"], "label": "Mossa"}})");
     ASSERT_TRUE(two);
     EXPECT_EQ(two->signature->actions, (QStringList{"kick", "punch"}));
 }
 
 // motion, frameOffsets and anchors never break the manifest: a bad value only loses itself.
 TEST(SpriteManifest, MotionOffsetsAndAnchorsDegradeOnTheirOwn) {
-    const auto m = decode(R"({
+    const auto m = decodeManifest(R"({
       "swingStyle": "Ladder",
       "actions": {
         "a": {"motion": 42, "fps": 12},
