@@ -11,10 +11,10 @@ using KeychainSelfTest::FakeBackend;
 
 namespace {
 
-struct Rig {
+struct SettingsStoreRig {
     FakeBackend* keychain;
     std::unique_ptr<CredentialVault> vault;
-    explicit Rig(const QString& fallbackFile) {
+    explicit SettingsStoreRig(const QString& fallbackFile) {
         auto fake = std::make_unique<FakeBackend>();
         keychain = fake.get();
         auto file = std::make_unique<CredentialVault>(std::make_unique<FileCredentialBackend>(fallbackFile), QStringList{});
@@ -29,13 +29,13 @@ QByteArray fileBytes() { return FileUtil::read(LLMSettingsStore::url()).value_or
 
 TEST(LLMSettingsStore, DefaultsAndTheVaultsKeyWins) {
     TempHome home;
-    Rig r(home.path() + "/config/credentials.json");
+    SettingsStoreRig r(home.path() + "/config/credentials.json");
     const LLMSettings fresh = LLMSettingsStore::load(*r.vault);
     EXPECT_EQ(fresh.backend, LLMBackendKind::auto_);
     EXPECT_FALSE(fresh.geminiApiKey || fresh.googleTTSApiKey);
 
     ASSERT_TRUE(FileUtil::writeAtomically(LLMSettingsStore::url(), R"({"backend":"gemini","geminiApiKey":"file"})"));
-    Rig later(home.path() + "/config/credentials.json");  // the vault reads once per process
+    SettingsStoreRig later(home.path() + "/config/credentials.json");  // the vault reads once per process
     later.keychain->items["credentials"] = R"({"gemini-api-key":"vault"})";
     const LLMSettings s = LLMSettingsStore::load(*later.vault);
     EXPECT_EQ(s.backend, LLMBackendKind::gemini);
@@ -52,24 +52,24 @@ TEST(LLMSettingsStore, KeysNeverLandInTheFile) {
     s.geminiModel = "gemini-2.5-flash";
 
     {  // the keychain takes them
-        Rig r(fallback);
+        SettingsStoreRig r(fallback);
         LLMSettingsStore::save(s, *r.vault);
         EXPECT_EQ(fileBytes(), R"({"backend":"gemini","geminiModel":"gemini-2.5-flash"})");
         EXPECT_EQ(LLMSettingsStore::load(*r.vault), s);
         EXPECT_FALSE(FileUtil::read(fallback));
     }
     {  // the keychain refuses: the 0600 file takes them, llm.json still has none
-        Rig r(fallback);
+        SettingsStoreRig r(fallback);
         r.keychain->failing["credentials"] = CredentialBackend::interactionNotAllowed;
         LLMSettingsStore::save(s, *r.vault);
         EXPECT_EQ(fileBytes(), R"({"backend":"gemini","geminiModel":"gemini-2.5-flash"})");
         EXPECT_TRUE(FileUtil::read(fallback)->contains("AIza-segreta"));
-        Rig later(fallback);
+        SettingsStoreRig later(fallback);
         later.keychain->failing["credentials"] = CredentialBackend::interactionNotAllowed;
         EXPECT_EQ(LLMSettingsStore::load(*later.vault), s);
     }
     {  // both stores fail: the key is lost for the next run rather than written in clear
-        Rig r(home.path() + "/config/not-a-dir/x/credentials.json");
+        SettingsStoreRig r(home.path() + "/config/not-a-dir/x/credentials.json");
         ASSERT_TRUE(FileUtil::writeAtomically(home.path() + "/config/not-a-dir", "file"));
         r.keychain->writeFails = true;
         LLMSettingsStore::save(s, *r.vault);
@@ -79,7 +79,7 @@ TEST(LLMSettingsStore, KeysNeverLandInTheFile) {
 
 TEST(LLMSettingsStore, AnAbsentKeyIsRemovedAndABadFileGivesDefaultsUntilTheNextSave) {
     TempHome home;
-    Rig r(home.path() + "/config/credentials.json");
+    SettingsStoreRig r(home.path() + "/config/credentials.json");
     r.keychain->items["credentials"] = R"({"gemini-api-key":"g","tts-key":"t"})";
     LLMSettings s;
     s.geminiApiKey = "g";

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+// Kept inside the namespace: the skin manifest reader has helpers of the same names.
+namespace CameoDescription {
 namespace {
 
 using Json = nlohmann::json;
@@ -35,8 +37,6 @@ std::optional<Json> parse(const QByteArray& bytes) {
 }
 
 }  // namespace
-
-namespace CameoDescription {
 
 QString Event::playMode() const {
     const QString m = mode.value_or(QString()).toLower();

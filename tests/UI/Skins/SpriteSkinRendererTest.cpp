@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSide = 200;
+constexpr int skinRendererSide = 200;
 
 class SpriteSkinRendererTest : public ::testing::Test {
 protected:
@@ -37,10 +37,10 @@ protected:
     // painter works in y-up points.
     QImage drawAfter(SpriteSkinRenderer& r, double dt = 0, double backing = 1) {
         clock_.advance(dt);
-        QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+        QImage img(skinRendererSide, skinRendererSide, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter p(&img);
-        p.translate(0, kSide);
+        p.translate(0, skinRendererSide);
         p.scale(1, -1);
         r.draw(p, pet_, backing);
         return img;
@@ -54,7 +54,7 @@ protected:
         return r.lastDrawn() ? r.lastDrawn()->folder : QStringLiteral("<none>");
     }
     // Pixel at a y-up point of the drawn image.
-    static QRgb at(const QImage& img, int x, int yUp) { return img.pixel(x, kSide - 1 - yUp); }
+    static QRgb at(const QImage& img, int x, int yUp) { return img.pixel(x, skinRendererSide - 1 - yUp); }
 
     TempHome home_;
     FakeClock clock_;
@@ -226,7 +226,7 @@ TEST_F(SpriteSkinRendererTest, JumpFrames) {
     clock_.advance(3.0 - std::fmod(clock_.now(), 1.0));  // ⌊now × 6⌋ even: the first image
     const QImage img = drawAfter(*flying, 0.01);
     EXPECT_TRUE(flying->lastDrawn()->flightImage);
-    EXPECT_EQ(qRed(img.pixel(100, kSide - 1 - 70)), 201);
+    EXPECT_EQ(qRed(img.pixel(100, skinRendererSide - 1 - 70)), 201);
     clock_.advance(1.0 / 6);  // the missing image falls back to frame 0
     drawAfter(*flying, 0);
     EXPECT_FALSE(flying->lastDrawn()->flightImage);
