@@ -13,6 +13,10 @@ grep -q '^  FAIL ' <<<"$out" && fail "una domanda è FAIL"
 grep -q '^!! ' <<<"$out" && fail "il controllo degli intent ha righe !!"
 grep -qx "OK  cervello-zero non scambiato per cloud (isReady && isLocal)" <<<"$out" || fail "cervello-zero non pronto"
 grep -qx "================ fine battery ================" <<<"$out" || fail "battery interrotta"
+grep -qx "================ fine intent check ================" <<<"$out" || fail "controllo degli intent interrotto"
+grep -q "^OK prossima settimana da venerdì 9/10 → lunedì 12/10 00:00:00 … domenica 18/10 23:59:59$" <<<"$out" ||
+  fail "settimana prossima sbagliata"
+[ "$(grep -c '^OK “' <<<"$out")" -ge 70 ] || fail "il controllo degli intent ha meno casi del previsto"
 
 # The answer printed after a message, given the message's line as it appears.
 answer() { grep -A1 -F -- "$1" <<<"$out" | sed -n 2p; }

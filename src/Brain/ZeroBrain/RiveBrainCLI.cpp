@@ -213,7 +213,6 @@ void runCoverageTest(RiveBrain& brain) {
     println(QStringLiteral("================ fine copertura ================\n"));
 }
 
-void runIntentMisfireCheck() {}
 
 int replMain(int& argc, char** argv) {
     QCoreApplication app(argc, argv);

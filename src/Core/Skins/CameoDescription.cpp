@@ -8,30 +8,30 @@
 namespace CameoDescription {
 namespace {
 
-using Json = nlohmann::json;
-struct Unreadable {};
+using CameoJson = nlohmann::json;
+struct CameoUnreadable {};
 
-const Json* field(const Json& obj, const char* key) {
+const CameoJson* cameoField(const CameoJson& obj, const char* key) {
     auto it = obj.find(key);
     return it == obj.end() || it->is_null() ? nullptr : &*it;
 }
 
-void readNumber(const Json& o, const char* key, std::optional<double>& out) {
-    if (const Json* v = field(o, key)) {
-        if (!v->is_number()) throw Unreadable{};
+void cameoReadNumber(const CameoJson& o, const char* key, std::optional<double>& out) {
+    if (const CameoJson* v = cameoField(o, key)) {
+        if (!v->is_number()) throw CameoUnreadable{};
         out = v->get<double>();
     }
 }
 
-void readString(const Json& o, const char* key, std::optional<QString>& out) {
-    if (const Json* v = field(o, key)) {
-        if (!v->is_string()) throw Unreadable{};
+void cameoReadString(const CameoJson& o, const char* key, std::optional<QString>& out) {
+    if (const CameoJson* v = cameoField(o, key)) {
+        if (!v->is_string()) throw CameoUnreadable{};
         out = QString::fromStdString(v->get<std::string>());
     }
 }
 
-std::optional<Json> parse(const QByteArray& bytes) {
-    Json j = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+std::optional<CameoJson> cameoParse(const QByteArray& bytes) {
+    CameoJson j = CameoJson::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
 }
@@ -52,39 +52,39 @@ double Event::effectiveHoldFirst() const {
 }
 
 std::optional<std::vector<Event>> decodeEvents(const QByteArray& bytes) {
-    const auto j = parse(bytes);
+    const auto j = cameoParse(bytes);
     if (!j || !j->is_array()) return std::nullopt;
     try {
         std::vector<Event> events;
         for (const auto& e : *j) {
             if (!e.is_object()) return std::nullopt;
             Event ev;
-            readString(e, "mode", ev.mode);
-            readString(e, "name", ev.name);
-            readNumber(e, "fps", ev.fps);
-            readString(e, "folder", ev.folder);
-            readNumber(e, "anchorX", ev.anchorX);
-            readNumber(e, "charH", ev.charH);
-            readNumber(e, "scaleTweak", ev.scaleTweak);
-            readNumber(e, "dy", ev.dy);
-            readNumber(e, "holdFirst", ev.holdFirst);
+            cameoReadString(e, "mode", ev.mode);
+            cameoReadString(e, "name", ev.name);
+            cameoReadNumber(e, "fps", ev.fps);
+            cameoReadString(e, "folder", ev.folder);
+            cameoReadNumber(e, "anchorX", ev.anchorX);
+            cameoReadNumber(e, "charH", ev.charH);
+            cameoReadNumber(e, "scaleTweak", ev.scaleTweak);
+            cameoReadNumber(e, "dy", ev.dy);
+            cameoReadNumber(e, "holdFirst", ev.holdFirst);
             events.push_back(std::move(ev));
         }
         return events;
-    } catch (const Unreadable&) {
+    } catch (const CameoUnreadable&) {
         return std::nullopt;
     }
 }
 
 std::optional<Meta> decodeMeta(const QByteArray& bytes) {
-    const auto j = parse(bytes);
+    const auto j = cameoParse(bytes);
     if (!j || !j->is_object()) return std::nullopt;
     try {
         Meta m;
-        readNumber(*j, "fps", m.fps);
-        readString(*j, "name", m.name);
+        cameoReadNumber(*j, "fps", m.fps);
+        cameoReadString(*j, "name", m.name);
         return m;
-    } catch (const Unreadable&) {
+    } catch (const CameoUnreadable&) {
         return std::nullopt;
     }
 }

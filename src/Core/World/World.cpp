@@ -154,7 +154,7 @@ void World::loadPersonality(std::optional<QString>& decodeError) {
 
 void World::restorePin() {
     auto& d = defaults();
-    const double r = Pet::skinIsActive(clock(), d) ? skinBodyRadius : pet.stats.stageRadius();
+    const double r = petBodyRadius();
     const Rect& area = geometry.gameBounds;
     const auto pinX = d.optionalDouble(QStringLiteral("space.pinX"));
     const auto pinY = d.optionalDouble(QStringLiteral("space.pinY"));

@@ -35,6 +35,13 @@
 #include "Core/World/State/WorkerState.h"
 #include "Core/World/WorldServices.h"
 
+struct CalendarIntent;
+struct DiceRequest;
+struct PasswordRequest;
+struct RandomKind;
+struct VolumeIntent;
+struct WeekInterval;
+
 // The one simulation object: it owns the pet, the desktop geometry the pet moves on, the pet's
 // identity loaded from disk and the state of every behaviour. Each behaviour keeps its fields in a
 // state struct below and defines its member functions in its own folder; this file declares them
@@ -99,6 +106,22 @@ public:
     static bool isFreeForChat(const PetState& s);
     static bool isResendState(const PetState& s);
     static constexpr double queuedChatMaxAge = 60.0;
+
+    // ---- quick-action parsers: pure readings of a chat message, nothing when it is no such request
+    // All take the lower-cased message (the launch request also the message as typed).
+    static std::optional<VolumeIntent> tryVolumeIntent(const QString& lower);
+    static std::optional<PasswordRequest> tryPasswordRequest(const QString& lower);
+    static std::optional<RandomKind> tryRandomKind(const QString& lower);
+    static std::optional<DiceRequest> parseDiceRequest(const QString& text);
+    // The application name as the user wrote it; nothing when the request is about a file.
+    static std::optional<QString> tryAppLaunchRequest(const QString& userMessage, const QString& lower);
+
+    // ---- calendar questions
+    // `now` fixes the current year for dates typed without one.
+    static std::optional<CalendarIntent> detectCalendarIntent(const QString& text);
+    static std::optional<CalendarIntent> detectCalendarIntent(const QString& text, const QDateTime& now);
+    // The Monday-to-Sunday week after the one that holds `now`.
+    static WeekInterval nextWeekInterval(const QDateTime& now);
 
     // ---- the pet and the world's own records ----------------------------------------------
     Pet pet;
@@ -231,6 +254,9 @@ public:
     void cancelWindowPeek();
 
 private:
+    // The dice count a matched dice phrase names ("tre dadi", "2 dadi"); `start`/`length` are the
+    // phrase's place in `text`.
+    static std::optional<int> parseLeadingCount(const QString& text, qsizetype start, qsizetype length);
     void stage(const char* name) const;
     void runStateStepper(double dt);
     void runUpdaters(double dt);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double worldStepSkinBodyRadius = 33;
 constexpr double lookRange = 260;
 constexpr double thinkingLookHeight = 220;
 constexpr double hungerAlarmLevel = 85;
@@ -218,7 +217,7 @@ void World::updateLookTarget() {
     case K::sleep: pet.lookTarget.reset(); return;
     default: break;
     }
-    const double r = Pet::skinIsActive(clock(), defaults()) ? worldStepSkinBodyRadius : pet.stats.stageRadius();
+    const double r = petBodyRadius();
     const Point head(pet.x, pet.orientation == Orientation::ceiling ? pet.y - r : pet.y + r);
     if (head.distance(geometry.mouseLocation) < lookRange) pet.lookTarget = geometry.mouseLocation;
     else pet.lookTarget.reset();
