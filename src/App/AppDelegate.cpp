@@ -13,8 +13,11 @@
 #include "Platform/Desktop/StatusTray.h"
 #include "Platform/Log.h"
 #include "Platform/X11/GlobalHotkey.h"
+#include "UI/DesignKit/DesignKit.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Windows/BubbleWindow.h"
+#include "UI/Windows/ChatWindow.h"
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
@@ -30,6 +33,10 @@ AppDelegate::~AppDelegate() {
     // The windows hold the world by reference: they go first.
     delete overlayWindow_;
     overlayWindow_ = nullptr;
+    delete chatWindow_;
+    chatWindow_ = nullptr;
+    delete bubbleWindow_;
+    bubbleWindow_ = nullptr;
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
@@ -41,6 +48,7 @@ Rect AppDelegate::interactionRect(Point pet, double r, bool onCeiling) {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(QStringLiteral(TARBIK_VERSION),
                                                 QCoreApplication::applicationFilePath());
@@ -57,9 +65,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;
-    chatHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::shift}, [] {
-        qCInfo(lcAppDelegate).noquote() << "AppDelegate: chat hot key";
-    });
+    chatHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::shift},
+                                       [self = QPointer<AppDelegate>(this)] {
+                                           if (self) self->openChatHistory();
+                                       });
     clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option}, [] {
         qCInfo(lcAppDelegate).noquote() << "AppDelegate: clipboard hot key";
     });
@@ -75,6 +84,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     });
     repositionInteractionArea();
     overlayWindow_->showOverlay();
+    createCompanionWindows();
 
     timer_ = new FrameTimer(Clock::system(), this);
     connect(timer_, &FrameTimer::ticked, this, &AppDelegate::tick);
@@ -100,6 +110,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     }
     petView_->tick();
     repositionInteractionArea();
+    repositionBubbleWindow();
 }
 
 void AppDelegate::repositionInteractionArea() {
@@ -146,9 +157,10 @@ void AppDelegate::installEditMenu() {
         overlayWindow_->addAction(a);
         return a;
     };
+    add(appMenu_, QStringLiteral("Chat con Tarbik"), QKeySequence(QStringLiteral("Ctrl+P")),
+        &AppDelegate::openChatHistory);
     // The windows these open arrive with their features; until then the items are shown disabled.
-    for (const auto& [title, key] : {std::pair{QStringLiteral("Chat con Tarbik"), QStringLiteral("Ctrl+P")},
-                                     std::pair{QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I")},
+    for (const auto& [title, key] : {std::pair{QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I")},
                                      std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
         QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
         a->setEnabled(false);

@@ -10,6 +10,8 @@
 #include "App/FrameTimer.h"
 #include "Core/Geometry/Rect.h"
 
+class BubbleWindow;
+class ChatWindow;
 class GlobalHotkey;
 class OverlayWindow;
 class PetView;
@@ -36,6 +38,13 @@ public:
     World* world() const { return world_.get(); }
     PetView* petView() const { return petView_; }
     OverlayWindow* overlayWindow() const { return overlayWindow_; }
+    ChatWindow* chatWindow() const { return chatWindow_; }
+    BubbleWindow* bubbleWindow() const { return bubbleWindow_; }
+
+    // After every tick: the bubble panel follows the pet and shows its current line.
+    void repositionBubbleWindow();
+    // The pointer entered (true) or left (false) the bubble's text.
+    void bubbleHover(bool entered);
 
     // The area of the overlay that takes the mouse for a pet at `pet` (world coordinates, the feet
     // on a floor) with body radius `r`: the body with a 6 pt margin.
@@ -44,6 +53,9 @@ public:
 public slots:
     void quitApp();
     void toggleStatusPanel();
+    // The one-line chat field above the pet, with the keyboard in it.
+    void openChat();
+    void openChatHistory();
 
 private:
     void tick(const FrameTimer::Tick& t);
@@ -52,6 +64,9 @@ private:
     void installEditMenu();
     void saveTimerFired();
     void repositionInteractionArea();
+    // The chat field and the bubble panel, made once at start-up and kept hidden until used.
+    void createCompanionWindows();
+    void chatUpdated();
 
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;
@@ -62,6 +77,8 @@ private:
     StatusTray* statusItem_ = nullptr;
     QMenu* appMenu_ = nullptr;
     QMenu* editMenu_ = nullptr;
+    ChatWindow* chatWindow_ = nullptr;
+    BubbleWindow* bubbleWindow_ = nullptr;
     std::unique_ptr<GlobalHotkey> chatHotkey_;
     std::unique_ptr<GlobalHotkey> clipboardHotkey_;
     Rect screenFrame_;

@@ -78,12 +78,12 @@ bool X11OverlayWatcher::nativeEventFilter(const QByteArray& eventType, void* mes
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(ev);
         // Only restacking of other top-level windows matters; our own notifications end here.
-        if (e->window != window_ && e->event != window_) scheduleRaise();
+        if (e->window != window_ && e->event != window_ && !isCompanion(e->window)) scheduleRaise();
         break;
     }
     case XCB_MAP_NOTIFY: {
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
-        if (e->window != window_ && e->event != window_) scheduleRaise();
+        if (e->window != window_ && e->event != window_ && !isCompanion(e->window)) scheduleRaise();
         break;
     }
     case XCB_VISIBILITY_NOTIFY: {
@@ -109,5 +109,14 @@ void X11OverlayWatcher::scheduleRaise() {
     QTimer::singleShot(0, this, [this] {
         raiseScheduled_ = false;
         X11Overlay::raise(window_);
+        if (companions_)
+            for (WId w : companions_()) X11Overlay::raise(w);
     });
+}
+
+bool X11OverlayWatcher::isCompanion(quint32 window) const {
+    if (!companions_) return false;
+    for (WId w : companions_())
+        if (quint32(w) == window) return true;
+    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QRect>
@@ -24,12 +26,16 @@ void raise(WId window);
 
 // Watches one override-redirect window: raises it again when another top-level window is mapped or
 // restacked above it (a window manager raises its frames on focus), and reports when it becomes
-// fully covered or visible again.
+// fully covered or visible again. The program's own small windows that live over the overlay (its
+// companions) are not fought with: their moves are ignored and they are raised back above it.
 class X11OverlayWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     explicit X11OverlayWatcher(WId window, QObject* parent = nullptr);
     ~X11OverlayWatcher() override;
+
+    // The override-redirect windows that stay above the overlay, asked for at each event.
+    void setCompanions(std::function<QVector<WId>()> companions) { companions_ = std::move(companions); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -39,7 +45,10 @@ signals:
 private:
     void scheduleRaise();
 
+    bool isCompanion(quint32 window) const;
+
     WId window_;
+    std::function<QVector<WId>()> companions_;
     bool raiseScheduled_ = false;
     bool occluded_ = false;
 };

@@ -80,12 +80,15 @@ void setCurrentPalette(Palette palette) {
     const Palette old = currentPalette();
     Defaults::shared().setString(kPaletteKey, rawValue(palette));
     if (palette == old) return;
-    if (qApp) {
-        const auto appearance = Colors::make(palette).appearance;
-        // No forced appearance hands the choice back to the platform style.
-        QApplication::setPalette(appearance ? basePalette(*appearance) : QApplication::style()->standardPalette());
-    }
+    applyAppearance(palette);
     emit Notifier::shared().paletteChanged();
+}
+
+void applyAppearance(Palette palette) {
+    if (!qApp) return;
+    const auto appearance = Colors::make(palette).appearance;
+    // No forced appearance hands the choice back to the platform style.
+    QApplication::setPalette(appearance ? basePalette(*appearance) : QApplication::style()->standardPalette());
 }
 
 Colors Colors::make(Palette palette) {

@@ -44,6 +44,8 @@ Palette currentPalette();
 // Stores the palette (always); when it differs from the old one, applies its appearance to the
 // application and announces the change.
 void setCurrentPalette(Palette palette);
+// Gives the application the appearance the palette forces, or the platform's own (start-up).
+void applyAppearance(Palette palette);
 
 // Whether the application currently draws in a dark appearance (forced or from the system).
 bool isDarkAppearance();

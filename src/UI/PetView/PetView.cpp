@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygonF>
 
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -100,11 +101,7 @@ std::optional<Rect> PetView::currentRenderRect(const World& world) {
         r = r.united(squareAround({x, cy}, 96));
     }
     if (pet.bubble) {
-        BubbleLayout::Anchor anchor;
-        anchor.point = {x, y};
-        anchor.onCeiling = pet.orientation == Orientation::ceiling;
-        anchor.headHeight = 2 * R;
-        const auto b = BubbleLayout::compute(pet.bubble->text, anchor, BubbleLayout::currentScreens());
+        const auto b = BubbleLayout::compute(pet.bubble->text, pet);
         r = r.united(Rect{b.x - 12, b.y - 14, b.width + 24, b.height + 28});
     }
     if (world.pursuit.laserToyOn) r = r.united(squareAround(world.geometry.mouseLocation, 80));
@@ -189,4 +186,46 @@ void PetView::drawPetLayers(QPainter& p) {
     } else {
         ProceduralBody::drawBody(p, world_, world_.pet.stats.dna);
     }
+    drawBubble(p);
+}
+
+void PetView::drawBubble(QPainter& p) {
+    // Only the balloon: the words are in the bubble window laid over it.
+    const Pet& pet = world_.pet;
+    if (!pet.bubble) return;
+    const SpeechBubble& bubble = *pet.bubble;
+    const double age = clock_.now() - bubble.startTime;
+    if (age < 0) return;
+    const double remaining = bubble.duration - age;
+    // A frozen line stays fully drawn however old it is.
+    const double fadeOut = pet.bubbleFrozen || remaining >= 0.3 ? 1.0 : std::max(remaining / 0.3, 0.0);
+    const double alpha = std::min(age / 0.18, 1.0) * fadeOut;
+    if (alpha <= 0.01) return;
+    const auto b = BubbleLayout::compute(bubble.text, pet);
+    const QColor fill = bubble.isSpontaneous ? QColor::fromRgbF(1, 0.97, 0.86, 0.97 * alpha)
+                                             : QColor::fromRgbF(1, 1, 1, 0.97 * alpha);
+    const QPen stroke(QColor::fromRgbF(0.2, 0.2, 0.2, alpha), 1.4);
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(b.x, b.y, b.width, b.height);
+    p.setPen(stroke);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, 10, 10);
+
+    const double tx = std::clamp(pet.x, b.x + 14, std::max(b.x + 14, b.x + b.width - 14));
+    QPolygonF tail;
+    tail << QPointF(tx - 6, b.y + 1) << QPointF(tx, b.y - 7) << QPointF(tx + 6, b.y + 1);
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(tail);
+    p.setPen(stroke);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(tail);
+
+    if (bubble.isSpontaneous) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0.95, 0.6, 0.2, alpha));
+        p.drawEllipse(QRectF(b.x + b.width - 10, b.y + b.height - 10, 6, 6));
+    }
+    p.restore();
 }

@@ -44,6 +44,8 @@ public:
 
     // Draws the pet's layers for the world into a painter already in world coordinates.
     void drawPetLayers(QPainter& p);
+    // The speech balloon with its tail under the pet's current line, fading in and out.
+    void drawBubble(QPainter& p);
     // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
     // changes; a skin that cannot be drawn is not retried until then.
     SpriteSkinRenderer* activeSpriteRenderer();

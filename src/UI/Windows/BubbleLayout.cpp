@@ -6,6 +6,10 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include "Core/Pet/Pet.h"
+#include "Core/Skins/RenderDefaults.h"
+#include "UI/Skins/SpriteSkin.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -97,6 +101,29 @@ Box compute(const QString& text, const Anchor& anchor, const std::vector<ScreenF
     const Point o = clampedOrigin(desired, box, screen);
     return {o.x, o.y, box.width, box.height};
 }
+
+Anchor anchorFor(const Pet& pet) {
+    Anchor a;
+    a.point = {pet.x, pet.y};
+    a.onCeiling = pet.orientation == Orientation::ceiling;
+    const bool skinActive = Pet::skinIsActive();
+    const double stageRadius = pet.stats.stageRadius();
+    const double base = skinActive ? 52.8 : 1.6 * stageRadius;
+    RenderDefaults::refreshIfStale();
+    const auto name = RenderDefaults::skinActive();
+    std::shared_ptr<SpriteSkin> skin;
+    if (name && !name->isEmpty()) skin = SpriteSkin::cachedSkin(*name);
+    if (skin) {
+        a.headHeight = SpriteSkin::feelKnob(QStringLiteral("scale"), skin->name) * base * skin->tuning.scale;
+        a.gap = skin->name == QLatin1String("zevevodo") ? 8 : 30;
+    } else {
+        a.headHeight = skinActive ? 66 : 2 * stageRadius;
+        a.gap = 30;
+    }
+    return a;
+}
+
+Box compute(const QString& text, const Pet& pet) { return compute(text, anchorFor(pet), currentScreens()); }
 
 }  // namespace BubbleLayout
 

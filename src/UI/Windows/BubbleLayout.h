@@ -6,6 +6,7 @@
 
 #include "Core/Geometry/Rect.h"
 
+class Pet;
 class QFont;
 
 // The one rectangle of the speech bubble, in global y-up screen points: the balloon drawn by the pet
@@ -56,6 +57,12 @@ Size measuredTextSize(const QString& text, double budget);
 
 // The bubble's box for a text and a pet anchor on the given screens.
 Box compute(const QString& text, const Anchor& anchor, const std::vector<ScreenFrames>& screens);
+
+// The pet's anchor: the head height follows the active sprite skin's drawn size when the skin loads
+// (the "zevevodo" skin wears its balloon close, 8 pt up), else the body's.
+Anchor anchorFor(const Pet& pet);
+// The box for the pet's line on the application's screens.
+Box compute(const QString& text, const Pet& pet);
 
 }  // namespace BubbleLayout
 

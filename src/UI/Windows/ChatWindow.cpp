@@ -100,7 +100,10 @@ void ChatView::paintEvent(QPaintEvent*) {
 }
 
 ChatWindow::ChatWindow()
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint),
+    // Outside the window manager, like the overlay, so that the two can be kept in order; it takes
+    // the keyboard directly when it opens.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint |
+                           Qt::BypassWindowManagerHint),
       view_(new ChatView(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(-1000, -1000, kWidth, kHeight);

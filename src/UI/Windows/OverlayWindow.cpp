@@ -36,6 +36,7 @@ void OverlayWindow::showOverlay() {
     X11Overlay::raise(winId());
     if (!watcher_ && X11Overlay::available()) {
         watcher_ = new X11OverlayWatcher(winId(), this);
+        watcher_->setCompanions([this] { return companionWindows(); });
         connect(watcher_, &X11OverlayWatcher::occludedChanged, this, &OverlayWindow::occludedChanged);
     }
 }
@@ -67,4 +68,15 @@ void OverlayWindow::setShapeRegion(const QRegion& region) {
     shapeRegion_ = region;
     // An empty mask would mean "no mask" to Qt: keep one transparent pixel in the corner instead.
     setMask(region.isEmpty() ? QRegion(0, 0, 1, 1) : region);
+}
+
+void OverlayWindow::addCompanion(QWidget* companion) {
+    if (companion) companions_.append(companion);
+}
+
+QVector<WId> OverlayWindow::companionWindows() const {
+    QVector<WId> ids;
+    for (const auto& w : companions_)
+        if (w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created)) ids << w->winId();
+    return ids;
 }

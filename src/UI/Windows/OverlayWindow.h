@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
@@ -37,11 +39,18 @@ public:
     // The region that shows when there is no compositor, in window coordinates.
     void setShapeRegion(const QRegion& region);
 
+    // A small window of the program that must stay above the overlay (the bubble's text, the chat
+    // field) even when the overlay raises itself over other windows.
+    void addCompanion(QWidget* companion);
+
 signals:
     void occludedChanged(bool fullyCovered);
 
 private:
+    QVector<WId> companionWindows() const;
+
     X11OverlayWatcher* watcher_ = nullptr;
+    QList<QPointer<QWidget>> companions_;
     std::optional<QRect> interactionArea_;
     bool inputRegionSet_ = false;
     bool needsShapeMask_ = false;

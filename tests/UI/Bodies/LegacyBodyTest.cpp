@@ -10,16 +10,16 @@
 
 namespace {
 
-constexpr int kSide = 200;
+constexpr int kLegacyBodySide = 200;
 
 // Renders the legacy pet the way the overlay does (world coordinates, y up) into a PNG file and
 // reads it back, so the check covers what would reach the screen.
 QImage renderToPng(const Pet& pet, const LegacyBodyInputs& in) {
-    QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    QImage img(kLegacyBodySide, kLegacyBodySide, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
-        p.translate(0, kSide);
+        p.translate(0, kLegacyBodySide);
         p.scale(1, -1);
         LegacyBody::drawPet(p, pet, in);
     }
@@ -62,14 +62,14 @@ TEST(LegacyBody, StandingPetHasItsColourAndSize) {
 
     const QImage img = renderToPng(pet, in);
     // Orange body: below-right of the centre (100, 70 in world points), clear of eyes and mouth.
-    expectColor(img.pixel(115, kSide - 65), QColor::fromRgbF(0.97f, 0.66f, 0.3f));
+    expectColor(img.pixel(115, kLegacyBodySide - 65), QColor::fromRgbF(0.97f, 0.66f, 0.3f));
     // A disc of radius 20 standing on its legs: from the feet (y 50) up to the top (y 90), about
     // 2R wide plus the outline.
     const QRect box = opaqueBounds(img);
     EXPECT_NEAR(box.left(), 79, 2);
     EXPECT_NEAR(box.right(), 120, 2);
-    EXPECT_NEAR(box.top(), kSide - 91, 2);
-    EXPECT_NEAR(box.bottom(), kSide - 51, 2);
+    EXPECT_NEAR(box.top(), kLegacyBodySide - 91, 2);
+    EXPECT_NEAR(box.bottom(), kLegacyBodySide - 51, 2);
 }
 
 TEST(LegacyBody, CollapsedPetIsFlatAndBruised) {
@@ -87,8 +87,8 @@ TEST(LegacyBody, CollapsedPetIsFlatAndBruised) {
     // Width 1.45 × 2R, height 0.55 × 2R, centre 0.22R above the feet, no legs.
     EXPECT_NEAR(box.width(), 58 + 2, 3);
     EXPECT_NEAR(box.height(), 22 + 2, 3);
-    EXPECT_NEAR(box.bottom(), kSide - (50 + 4.4 - 11), 2);
-    expectColor(img.pixel(115, kSide - 52), QColor::fromRgbF(0.55f, 0.3f, 0.65f));
+    EXPECT_NEAR(box.bottom(), kLegacyBodySide - (50 + 4.4 - 11), 2);
+    expectColor(img.pixel(115, kLegacyBodySide - 52), QColor::fromRgbF(0.55f, 0.3f, 0.65f));
 }
 
 TEST(LegacyBody, HidingDrawsNothingAndRelaxingLiesWide) {
@@ -107,7 +107,7 @@ TEST(LegacyBody, HidingDrawsNothingAndRelaxingLiesWide) {
     const QRect box = opaqueBounds(img);
     EXPECT_NEAR(box.left(), 100 - 3 - 23, 3);
     EXPECT_NEAR(box.right(), 100 + 25 + 8.5, 3);
-    expectColor(img.pixel(90, kSide - 55), QColor::fromRgbF(0.97f, 0.66f, 0.3f));
+    expectColor(img.pixel(90, kLegacyBodySide - 55), QColor::fromRgbF(0.97f, 0.66f, 0.3f));
 }
 
 TEST(BodyStyle, ColoursEyesAndSitting) {

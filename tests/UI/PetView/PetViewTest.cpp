@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "App/AppDelegate.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Windows/BubbleLayout.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -100,4 +104,38 @@ TEST_F(PetViewFixture, DirtyRectangleFollowsThePetInWidgetCoordinates) {
 TEST(AppDelegate, InteractionAreaCoversTheBodyWithAMargin) {
     EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, false), (Rect{474, 94, 52, 52}));
     EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, true), (Rect{474, 54, 52, 52}));
+}
+
+TEST_F(PetViewFixture, BalloonUnderTheLineFadesInAndIsCreamWhenSpontaneous) {
+    PetView view(w, h.clock);
+    w.pet.setState(PetState::idle(IdleAction::sit), 100);
+    w.pet.y = 100;
+    const auto balloonPixel = [&](double age, bool spontaneous) {
+        w.pet.bubble = SpeechBubble{QStringLiteral("ciao a te"), h.clock.now() - age, 5, spontaneous};
+        const auto b = BubbleLayout::compute(w.pet.bubble->text, w.pet);
+        QImage img(1000, 1000, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, 1000);
+        p.scale(1, -1);
+        view.drawBubble(p);
+        p.end();
+        // Inside the box, left of the words' place, and where the tail points at the pet.
+        const QColor inside = img.pixelColor(int(b.x + 4), 1000 - int(b.y + b.height / 2));
+        const QColor tail = img.pixelColor(int(std::clamp(w.pet.x, b.x + 14, b.x + b.width - 14)), 1000 - int(b.y - 3));
+        return std::pair{inside, tail};
+    };
+    auto [shown, tail] = balloonPixel(1.0, false);
+    EXPECT_EQ(shown.red(), 255);
+    EXPECT_EQ(shown.blue(), 255);
+    EXPECT_GT(shown.alpha(), 240);
+    EXPECT_GT(tail.alpha(), 200);
+    EXPECT_EQ(balloonPixel(0.0, false).first.alpha(), 0);  // not faded in yet
+    EXPECT_EQ(balloonPixel(4.95, false).first.alpha() < 100, true);  // fading out
+    const QColor cream = balloonPixel(1.0, true).first;
+    EXPECT_NEAR(cream.blueF(), 0.86, 0.02);
+    EXPECT_EQ(cream.red(), 255);
+    // Held open under the pointer: drawn whole past its time.
+    w.pet.bubbleFrozen = true;
+    EXPECT_GT(balloonPixel(9.0, false).first.alpha(), 240);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Pet/Pet.h"
 #include "UI/Windows/BubbleLayout.h"
 
 using namespace BubbleLayout;
@@ -60,4 +61,17 @@ TEST(BubbleLayout, LongTextWrapsToTheBudget) {
     const Size s = measuredTextSize(longText, 340);
     EXPECT_LE(s.width, 340);
     EXPECT_GT(s.height, 3 * measuredTextSize("x", 340).height);
+}
+
+TEST(BubbleLayout, AnchorFromThePetsBodyWithoutASkin) {
+    Pet pet;
+    pet.x = 300;
+    pet.y = 50;
+    Anchor a = anchorFor(pet);
+    EXPECT_EQ(a.point, Point(300, 50));
+    EXPECT_FALSE(a.onCeiling);
+    EXPECT_DOUBLE_EQ(a.headHeight, 2 * pet.stats.stageRadius());
+    EXPECT_DOUBLE_EQ(a.gap, 30);
+    pet.orientation = Orientation::ceiling;
+    EXPECT_TRUE(anchorFor(pet).onCeiling);
 }

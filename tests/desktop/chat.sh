@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Talking to the real program on a virtual desktop (openbox + xcompmgr): the chat hot key
+# (Ctrl+Shift+P) opens the chat history window, a line typed there with the keyboard reaches the
+# pet, which speaks in a bubble over its head (its answer, or its promise to answer once it is free),
+# and the history window shows the exchange; Escape hides the window again. When the pet answers,
+# the chat memory on disk holds the typed line followed by the pet's.
+set -euo pipefail
+prog="$1"
+work="$(mktemp -d)"
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+# Pinned on the ground at the left, so its bubble is looked for in a known place.
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+JSON
+
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+openbox >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+sleep 1
+xsetroot -solid "#3b6ea5"
+
+# Near-white pixels (the balloon) in the part of the screen above the pet.
+balloon_pixels() {
+  convert "$1" -crop 600x320+0+420 +repage -fuzz 4% -fill white -opaque white \
+    -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
+}
+
+"$prog" >"$work/app.log" 2>&1 &
+app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+import -window root "$work/before.png"
+
+# The hot key grabbed on the root window opens the history, whoever has the keyboard.
+xdotool key ctrl+shift+p
+win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
+  fail "Ctrl+Shift+P did not open the chat history window"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+sleep 0.5
+import -window "$win" "$work/history-empty.png"
+message="ciao tarbik, come stai?"
+xdotool type --delay 40 "$message"
+xdotool key Return
+
+memory="$XDG_DATA_HOME/Gorvantile/memory.json"
+got_user=""; got_reply=""; most=0
+for _ in $(seq 1 40); do
+  if [ -z "$got_user" ] && [ -f "$memory" ] && grep -qF "$message" "$memory"; then got_user=1; fi
+  if [ -n "$got_user" ] && [ -z "$got_reply" ]; then
+    # The pet's answer: a line of the pet's after the user's.
+    if python3 - "$memory" "$message" <<'PY'
+import json, sys
+chat = json.load(open(sys.argv[1])).get("chat", [])
+idx = [i for i, m in enumerate(chat) if m.get("isUser") and m.get("text") == sys.argv[2]]
+sys.exit(0 if idx and any(not m.get("isUser") for m in chat[idx[-1] + 1:]) else 1)
+PY
+    then got_reply=1; fi
+  fi
+  import -window root "$work/now.png"
+  n="$(balloon_pixels "$work/now.png")"
+  [ "$n" -gt "$most" ] && { most=$n; cp "$work/now.png" "$work/bubble.png"; }
+  [ -n "$got_reply" ] && [ "$most" -gt 2000 ] && break
+  sleep 0.25
+done
+before="$(balloon_pixels "$work/before.png")"
+echo "typed line in the chat memory: ${got_user:-no}; answer after it: ${got_reply:-no}"
+echo "balloon pixels above the pet: $before before, $most at most after sending"
+[ "$most" -gt $((before + 2000)) ] || fail "no speech bubble over the pet after the message"
+if [ -n "$got_user" ] && [ -z "$got_reply" ]; then fail "the typed line is in the chat memory but no answer follows it"; fi
+
+# The window shows the conversation: rows in place of the empty-history message.
+sleep 0.5
+import -window "$win" "$work/history-after.png"
+changed="$(compare -metric AE "$work/history-empty.png" "$work/history-after.png" null: 2>&1 || true)"
+echo "chat history pixels changed by the exchange: $changed"
+[ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the chat history window does not show the conversation"
+
+xdotool key Escape
+sleep 1
+if xdotool search --onlyvisible --name "Chat con" >/dev/null 2>&1; then fail "Escape did not hide the chat history"; fi
+echo "ok"
