@@ -6,7 +6,11 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "Core/Chat/ChatRouter.h"
+#include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/World/World.h"
+#include "Core/World/WorldServices.h"
+#include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
@@ -60,7 +64,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     screenFrame_ = *frame;
-    world_ = std::make_unique<World>(*visible);
+    // The intent table first: the chat router and the world's chat entry both read it.
+    IntentSeeds::registerAll();
+    WorldServices services;
+    services.chat = std::make_shared<ChatRouter>();
+    services.intents = std::make_shared<RegistryIntentRecognizer>();
+    world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.

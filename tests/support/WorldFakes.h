@@ -14,6 +14,7 @@
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
+#include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/StepTrace.h"
 #include "Core/World/Services/Voice.h"
@@ -121,7 +122,8 @@ public:
             s.stats = stats;
             s.router = router;
             s.eventLog = log;
-            s.chat = chat;
+            s.chat = responder ? responder : chat;
+            s.semantic = semantic;
             s.intents = intents;
             s.voice = voice;
             s.notifier = notifier;
@@ -147,6 +149,10 @@ public:
     std::shared_ptr<BasicModelRouter> router = std::make_shared<BasicModelRouter>();
     std::shared_ptr<FakeEventLog> log = std::make_shared<FakeEventLog>();
     std::shared_ptr<FakeChatResponder> chat = std::make_shared<FakeChatResponder>();
+    // When set, answers chat in place of the recording fake (the real router, for example).
+    std::shared_ptr<ChatResponder> responder;
+    // Empty: no semantic memory.
+    std::shared_ptr<SemanticMemory> semantic;
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();

@@ -102,6 +102,7 @@ void World::cancelCurrentAction() {
 
 void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepetitionRetry,
                        const std::optional<QString>& extraUserContext) {
+    if (!isAntiRepetitionRetry) services_.chat->traceBegin(*this, text);
     if (!isAntiRepetitionRetry && !isFreeForChat(pet.state)) {
         using K = PetState::Kind;
         const bool asking = pet.state.is(K::askingFeed) || pet.state.is(K::askingSelfSnack);

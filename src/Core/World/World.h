@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Core/Geometry/Rect.h"
@@ -122,6 +124,54 @@ public:
     static std::optional<CalendarIntent> detectCalendarIntent(const QString& text, const QDateTime& now);
     // The Monday-to-Sunday week after the one that holds `now`.
     static WeekInterval nextWeekInterval(const QDateTime& now);
+
+    // ---- chat replies (Core/Chat) ---------------------------------------------------------
+    // Delivers an answer made without a model: the bubble for `duration` s, the voice when asked
+    // and on, both turns in the chat memory and the semantic memory, the event log under the
+    // category, the chat windows told, the chat trace closed with the category as its path.
+    void popInterceptReply(const QString& reply, const QString& logCategory, const QString& userMessage,
+                           double duration, bool speak);
+    // The same for the intent handlers: the bubble stays 6 s.
+    void popInterceptReplyPublic(const QString& reply, const QString& category, const QString& user, bool speak);
+    // Long command output cut to `max` characters (user-perceived) with a note of the cut.
+    static QString truncateForBubble(const QString& text, int max);
+    // Hands a line of conversation to the semantic memory; returns at once. Texts under 12
+    // characters and entries no embedding can be made for are skipped.
+    void indexMemoryEntry(const QString& text, const QString& kind, const QDateTime& ts,
+                          const std::optional<QString>& source);
+    // Ends a model's answer to a chat message, on the main thread: clean-up, one retry when the
+    // pet would repeat itself, bubble, voice, memories, trace, the pet's state and affinity.
+    void deliverChatReply(const std::optional<QString>& reply, bool isAntiRepetitionRetry, const QString& text,
+                          bool isFallback, bool isLocal);
+    struct AffinitySplit {
+        QString clean;
+        QStringList tags;
+    };
+    // The reply without its "[AFF: …]" marker, and the marker's tags.
+    static AffinitySplit splitAffinityTag(const QString& reply);
+    // A reply without a leading "(CPU 12%, RAM 40%)" clause.
+    static QString stripHardwareStatPrefix(const QString& reply);
+    // A reply without emphasis and code marks; their words stay.
+    static QString stripMarkdown(const QString& reply);
+    // Word-set similarity of two texts, 0 to 1.
+    static double jaccardSimilarity(const QString& a, const QString& b);
+    // The pet's last two chat lines, oldest first.
+    QStringList lastTwoPetReplies() const;
+    // Every log file the pet could eat (".log" directly inside the three log folders, hidden ones
+    // skipped), oldest first.
+    static QStringList listLogsByDateAscending();
+    // Saves the memory and tells the chat windows.
+    void chatMemoryChanged();
+
+    // The pet is in its after-meal drowsiness.
+    bool inAbbiocco() const;
+
+    // Chat-related behaviours of other families; pending ones do nothing.
+    std::optional<QString> consumeAmbientContext();
+    void tellCurrentActivityFromIntent(const QString& userMessage);
+    void applyAffinityGain(double amount, const QString& reason);
+    void applyAffinitySignal(const QStringList& tags);
+    void evolvePersonality(const QString& triggeredBy);
 
     // ---- the pet and the world's own records ----------------------------------------------
     Pet pet;

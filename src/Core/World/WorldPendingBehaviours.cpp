@@ -83,3 +83,10 @@ void World::updateThoughtNumber(double) {}
 void World::updateRelaxAutoTrigger(double) {}
 void World::updatePinAnchor(double) {}
 void World::tickGameMode(double) {}
+
+// Chat-related behaviours of other families.
+std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
+void World::tellCurrentActivityFromIntent(const QString&) {}
+void World::applyAffinityGain(double, const QString&) {}
+void World::applyAffinitySignal(const QStringList&) {}
+void World::evolvePersonality(const QString&) {}

@@ -7,6 +7,7 @@
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/Pasteboard.h"
+#include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/Services/Voice.h"
@@ -30,5 +31,6 @@ WorldServices WorldServices::withDefaults() const {
     if (!s.notifier) s.notifier = std::make_shared<NullNotifier>();
     if (!s.sysMon) s.sysMon = std::make_shared<QuietSystemMonitor>();
     if (!s.pasteboard) s.pasteboard = std::make_shared<NullPasteboard>();
+    if (!s.semantic) s.semantic = std::make_shared<NullSemanticMemory>();
     return s;
 }

@@ -12,6 +12,7 @@ class ModelRouter;
 class Notifier;
 class Pasteboard;
 class Random;
+class SemanticMemory;
 class StatsStore;
 class StepTrace;
 class SystemMonitor;
@@ -34,6 +35,7 @@ struct WorldServices {
     std::shared_ptr<Notifier> notifier;
     std::shared_ptr<SystemMonitor> sysMon;
     std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<SemanticMemory> semantic;
     // Optional; not owned.
     StepTrace* trace = nullptr;
 

@@ -16,8 +16,13 @@ public:
                         const std::optional<QString>& extraUserContext) = 0;
     // Answers at once what the pet is doing, even while it is busy.
     virtual void tellCurrentActivity(World& world, const QString& userMessage) = 0;
-    // The chat trace of the message in flight waits for an asynchronous reply (a parked message).
+    // The chat trace of the message in flight: opened when a message arrives (before the world
+    // decides to park it), given steps, told it waits for an asynchronous reply (a parked message),
+    // closed by whoever answers.
+    virtual void traceBegin(World& world, const QString& text) {}
+    virtual void traceStep(const QString& step) {}
     virtual void traceAwaitAsync(const QString& step) {}
+    virtual void traceFinish(const std::optional<QString>& reply, const std::optional<QString>& path) {}
 };
 
 // Answers nothing.

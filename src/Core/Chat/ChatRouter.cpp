@@ -1,0 +1,231 @@
+#include "Core/Chat/ChatRouter.h"
+
+#include <QFile>
+
+#include "Brain/LLMBackend.h"
+#include "Brain/ZeroBrain/FallbackBrain.h"
+#include "Brain/ZeroBrain/RiveBrain.h"
+#include "Core/Chat/ChatModelStage.h"
+#include "Core/Chat/ChatTracer.h"
+#include "Core/Chat/WorldIntentContext.h"
+#include "Core/Model/EnglishPersonalitySettings.h"
+#include "Core/Notifications/ChatUpdates.h"
+#include "Core/World/Services/EventLog.h"
+#include "Core/World/Services/ModelRouter.h"
+#include "Core/World/World.h"
+#include "Intents/IntentRegistry.h"
+#include "Intents/IntentSeeds.h"
+#include "Platform/Clock.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Core/Settings/FeatureSwitches.h"
+#include "Storage/EnglishPersonalityStore.h"
+#include "Storage/MemoryStore.h"
+#include "Storage/TranscriptLogger.h"
+
+TARBIK_DEFINE_LOG(lcChatRouter, "Chat")
+
+namespace {
+
+// Local replies of the router stay this long.
+constexpr double kChatRouterReplySeconds = 6.0;
+
+std::optional<EnglishPersonalitySettings> chatRouterEnglishPersonality() {
+    if (!QFile::exists(EnglishPersonalityStore::url())) return std::nullopt;
+    EnglishPersonalitySettings english = EnglishPersonalityStore::load();
+    if (english == EnglishPersonalitySettings{}) return std::nullopt;  // did not decode
+    return english;
+}
+
+bool chatRouterContainsAny(const QString& text, std::initializer_list<const char*> needles) {
+    for (const char* n : needles)
+        if (text.contains(QLatin1String(n))) return true;
+    return false;
+}
+
+}  // namespace
+
+ChatRouter::ChatRouter(std::shared_ptr<ChatTracer> tracer, IntentRegistry* registry)
+    : tracer_(tracer ? std::move(tracer) : std::make_shared<NullChatTracer>()),
+      registry_(registry ? registry : &IntentRegistry::shared()) {
+    if (!registry && registry_->intents().isEmpty()) IntentSeeds::registerAll();
+    // The no-model brain tells the trace which of its rules answered.
+    std::weak_ptr<ChatTracer> weak = tracer_;
+    FallbackBrain::setTraceStep([weak](const QString& step) {
+        if (auto t = weak.lock()) t->step(step);
+    });
+}
+
+ChatRouter::~ChatRouter() = default;
+
+bool ChatRouter::isCompound(const QString& lower) {
+    return chatRouterContainsAny(lower, {"barzellet", "raccont", "scrivi un", "poesia", "haiku", "filastrocca",
+                                         "favola", "spieg", "consigli", "suggerisci", "inventa", "fai un",
+                                         "fammi un", "elenca", "elencami", "lista di"});
+}
+
+ChatRouter::ToolWishes ChatRouter::toolWishes(const QString& text) {
+    const QString lower = text.toLower();
+    ToolWishes w;
+    w.wantsSearch = chatRouterContainsAny(lower, {"cerc", "trov", "ricerc", "googl"}) ||
+                    chatRouterContainsAny(lower, {"sul web", "su internet", "su google", "in rete", "online",
+                                                  "search", "/search", "/cerca"});
+    w.wantsFiles = chatRouterContainsAny(lower, {"salv", "scriv", "cre", "metti", "mettilo", "apri", "aprilo",
+                                                 "leggi", "leggimi", "elenc", "lista"}) &&
+                   chatRouterContainsAny(lower, {"file", "workspace", "cartella", ".md", ".txt", ".json", ".csv",
+                                                 ".html", ".py", ".js", ".swift", ".log"});
+    return w;
+}
+
+void ChatRouter::traceBegin(World& world, const QString& text) {
+    QPointer<World> weak(&world);
+    tracer_->begin(text, [weak](const QDateTime& start) {
+        ChatTraceProbe probe;
+        if (!weak) return probe;
+        if (weak->pet.bubble) probe.bubbleText = weak->pet.bubble->text;
+        for (const ChatMessage& m : weak->memory.chat) {
+            if (!m.isUser && m.date >= start) {
+                probe.petReplyInMemory = m.text;
+                break;
+            }
+        }
+        return probe;
+    });
+}
+
+void ChatRouter::traceStep(const QString& step) { tracer_->step(step); }
+void ChatRouter::traceAwaitAsync(const QString& step) { tracer_->awaitAsync(step); }
+void ChatRouter::traceFinish(const std::optional<QString>& reply, const std::optional<QString>& path) {
+    tracer_->finish(reply, path);
+}
+
+void ChatRouter::tellCurrentActivity(World& world, const QString& userMessage) {
+    WorldIntentContext(world, userMessage).tellCurrentActivityFromIntent(userMessage);
+}
+
+void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, bool isAntiRepetitionRetry,
+                        const std::optional<QString>& extraUserContext) {
+    const QString lower = text.toLower();
+    // A pending copilot reading goes with the next message, also when a local stage answers it.
+    const std::optional<QString> extra = extraUserContext ? extraUserContext : world.consumeAmbientContext();
+
+    // Commands, worker hand-offs, settings sentences and the local handlers of the computer join
+    // the chain here, in that order, as the pet learns them.
+
+    const bool straightToModel = isAntiRepetitionRetry;
+    const auto chatBackend = world.services().router->chatBackend();
+    const bool zeroIsChatBackend = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
+    const bool compound = straightToModel || isCompound(lower);
+
+    if (!straightToModel) {
+        if (!bypassRegistry && tryIntentTable(world, text, compound, zeroIsChatBackend)) return;
+    }
+    refreshZeroBrain(world);
+    if (!compound && trySimpleChat(world, text)) return;
+    startModelStage(world, text, isAntiRepetitionRetry, extra);
+}
+
+bool ChatRouter::tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend) {
+    const std::optional<double> threshold =
+        zeroIsChatBackend ? std::nullopt : IntentRegistry::llmThreshold(text, compound);
+    const auto found = registry_->match(text, threshold);
+    if (!found) return false;
+    const QString score = QString::asprintf("%.2f", found->match.score);
+    world.services().eventLog->event(QStringLiteral("intent-match"),
+                                     QStringLiteral("id=") + found->intent.id + QStringLiteral(" score=") + score);
+    tracer_->step(QStringLiteral("intent ") + found->intent.id + QLatin1Char(' ') + score);
+    if (found->intent.handler) {
+        WorldIntentContext context(world, text);
+        found->intent.handler(found->match, context);
+    }
+    return true;
+}
+
+void ChatRouter::refreshZeroBrain(World& world) {
+    ModelRouter& router = *world.services().router;
+    const QString name = world.personality.name;
+    router.updateZero([&](ModelRouter::ZeroBrainView& z) { z.petName = name; });
+    const QString mood = World::moodWord(world.currentMood());
+    router.updateZero([&](ModelRouter::ZeroBrainView& z) { z.moodWord = mood; });
+    const int carrots = world.pet.stats.carrots;
+    router.updateZero([&](ModelRouter::ZeroBrainView& z) { z.carrotCount = carrots; });
+    const int logs = int(World::listLogsByDateAscending().size());
+    router.updateZero([&](ModelRouter::ZeroBrainView& z) { z.logCount = logs; });
+    const int affinity = FeatureSwitches::affinityScale0to10(world.pet.stats.affinity);
+    router.updateZero([&](ModelRouter::ZeroBrainView& z) { z.affinityScale = affinity; });
+}
+
+bool ChatRouter::trySimpleChat(World& world, const QString& text) {
+    const auto zero = ModelRouter::zeroBrain(world.services().router->zero());
+    const std::optional<QString> reply = zero->tryMatchSimpleChat(text);
+    if (!reply) return false;
+    const std::optional<QString> trigger = RiveBrain::shared().lastMatchedTrigger();
+    tracer_->step(trigger ? QStringLiteral("rive «") + *trigger + QStringLiteral("»") : QStringLiteral("regola ELIZA"));
+    world.popInterceptReply(*reply, QStringLiteral("chat-intercept"), text, kChatRouterReplySeconds, true);
+    return true;
+}
+
+void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiRepetitionRetry,
+                                 const std::optional<QString>& extraUserContext) {
+    ModelRouter& router = *world.services().router;
+    const auto chatBackend = router.chatBackend();
+    const auto resolved = router.resolvedChatBackend();
+    const bool isFallback = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
+
+    // The pet thinks until the reply replaces this; a local model is given longer.
+    const double thinking = resolved->isLocal() ? 240.0 : 60.0;
+    world.pet.bubble.reset();
+    world.pet.bubbleQueue.clear();
+    world.pet.showBubble(QStringLiteral("…"), thinking, false);
+    world.pet.setState(PetState::thinking, thinking);
+
+    TranscriptLogger& transcript = TranscriptLogger::shared();
+    transcript.startSession(QStringLiteral("chat"), text);
+    transcript.section(QStringLiteral("USER MESSAGE"));
+    transcript.write(text, false);
+
+    if (!isAntiRepetitionRetry) {
+        const QDateTime at = world.clock().wallNow();
+        world.memory.addChat(ChatMessage{at, true, text, std::nullopt}, PetMemory::chatLimit);
+        MemoryStore::save(world.memory);
+        world.indexMemoryEntry(text, QStringLiteral("user_chat"), at, QStringLiteral("user"));
+        ChatUpdates::shared().post();
+    }
+
+    const ToolWishes wishes = toolWishes(text);
+    qCInfo(lcChatRouter).noquote() << QStringLiteral("Chat: wantsSearch=%1, forceFirstTool=%2, tools=%3")
+                                          .arg(wishes.wantsSearch ? "true" : "false",
+                                               wishes.forceFirstTool() ? "true" : "false", QString());
+    const QString kind = isFallback ? QStringLiteral("zero")
+                                    : (chatBackend->isLocal() ? QStringLiteral("locale") : QStringLiteral("cloud"));
+    tracer_->awaitAsync(QStringLiteral("llm ") + kind + (resolved->supportsTools() ? QStringLiteral(" +tool") : QString()));
+
+    ChatModelRequest request;
+    request.isAntiRepetitionRetry = isAntiRepetitionRetry;
+    request.ollamaAvailable = router.ollamaAvailable();
+    request.text = text;
+    request.zeroRetrieval =
+        isFallback && world.defaults().boolValue(QStringLiteral("zero.retrievalEnabled"), false) && !isAntiRepetitionRetry;
+    request.personality = world.personality;
+    request.stats = world.pet.stats;
+    request.memory = world.memory;
+    request.tarbikMD = world.tarbikMD;
+    request.mood = world.currentMood();
+    request.moodText = world.inAbbiocco()
+                           ? QStringLiteral("sazio (sei in abbiocco: hai mangiato troppo, rispondi con frasi corte, "
+                                            "lente, pigre, magari ti scappa uno sbadiglio)")
+                           : World::moodWord(request.mood);
+    request.extraUserContext = extraUserContext;
+    request.isLocal = chatBackend->isLocal();
+    request.englishPersonality = chatRouterEnglishPersonality();
+    request.supportsTools = resolved->supportsTools();
+    request.isFallback = isFallback;
+    request.world = &world;
+    request.zero = ModelRouter::zeroBrain(router.zero());
+    request.router = world.services().router;
+    request.forceFirstTool = wishes.forceFirstTool();
+    request.localEmbeddingsEnabled = world.defaults().boolValue(QStringLiteral("f4.localEnabled"), false);
+    request.semantic = world.services().semantic;
+    request.tracer = tracer_;
+    ChatModelStage::start(std::move(request));
+}

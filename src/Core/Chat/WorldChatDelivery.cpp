@@ -1,0 +1,119 @@
+// The end of every model answer to a chat message: the reply is cleaned, thrown away once when the
+// pet would repeat one of its last two replies (the model is asked again with a note), and
+// otherwise shown, spoken, remembered, indexed and counted; the pet then goes back to what it was
+// doing.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/Notifications/ChatUpdates.h"
+#include "Core/Text/MarkdownRenderer.h"
+#include "Core/World/Services/ChatResponder.h"
+#include "Core/World/Services/EventLog.h"
+#include "Core/World/Services/ModelRouter.h"
+#include "Core/World/Services/Voice.h"
+#include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "Storage/MemoryStore.h"
+#include "Storage/TranscriptLogger.h"
+
+namespace {
+
+constexpr double kChatDeliveryRepetition = 0.65;
+constexpr int kChatDeliveryMemoryCap = 700;
+
+// A reply within the limit stays whole; a longer one ends after its last sentence past half the
+// limit, else at its last space, with an ellipsis.
+QString chatDeliveryCap(const QString& text, int maxChars) {
+    if (text.size() <= maxChars) return text;
+    const QString head = text.left(maxChars);
+    qsizetype cut = -1;
+    for (qsizetype i = head.size() - 1; i >= maxChars / 2; --i) {
+        const QChar c = head.at(i);
+        if (c == u'.' || c == u'!' || c == u'?') {
+            cut = i + 1;
+            break;
+        }
+    }
+    if (cut < 0) cut = head.lastIndexOf(u' ');
+    if (cut <= 0) cut = head.size();
+    return head.left(cut).trimmed() + QStringLiteral("…");
+}
+
+}  // namespace
+
+bool World::inAbbiocco() const {
+    if (!metabolism.abbioccoStartedAt) return false;
+    const double minutes = metabolism.abbioccoStartedAt->secsTo(clock().wallNow()) / 60.0;
+    return minutes <= double(evolutionConfig.abbioccoMinutes);
+}
+
+void World::deliverChatReply(const std::optional<QString>& reply, bool isAntiRepetitionRetry, const QString& text,
+                             bool isFallback, bool isLocal) {
+    pet.bubble.reset();
+
+    const AffinitySplit split = splitAffinityTag(reply.value_or(QStringLiteral("...")));
+    const QString cleaned = stripMarkdown(stripHardwareStatPrefix(split.clean));
+
+    if (!isAntiRepetitionRetry && services_.router->hasCloudAccess()) {
+        const QStringList lastTwo = lastTwoPetReplies();
+        double maxSim = 0;
+        for (const QString& earlier : lastTwo) maxSim = std::max(maxSim, jaccardSimilarity(cleaned, earlier));
+        if (maxSim > kChatDeliveryRepetition) {
+            const QString sim = QString::asprintf("%.2f", maxSim);
+            services_.eventLog->event(QStringLiteral("anti-repetition"),
+                                      QStringLiteral("sim=") + sim + QStringLiteral(" → retry with annotated message"));
+            services_.chat->traceStep(QStringLiteral("anti-ripetizione (sim ") + sim + QStringLiteral(") → riprova"));
+            const QString quoted = lastTwo.isEmpty() ? QString() : lastTwo.first().left(100);
+            const QString retry =
+                text +
+                QStringLiteral("\n\n[⚠️ SISTEMA — RIPETIZIONE RILEVATA: la tua risposta che stavi per dare assomiglia "
+                               "troppo a \"") +
+                quoted +
+                QStringLiteral("…\" già detta poco fa. RIFORMULA da zero con angolatura diversa, lessico diverso, "
+                               "struttura diversa. Niente copy-paste, niente rimaneggiamenti minori.]");
+            askLLMChat(retry, true, true, std::nullopt);
+            return;
+        }
+    }
+
+    TranscriptLogger& transcript = TranscriptLogger::shared();
+    transcript.section(QStringLiteral("PET REPLY (shown in bubble)"));
+    transcript.write(cleaned, false);
+
+    const QString bubbleText = MarkdownRenderer::plain(cleaned);
+    pet.showBubble(bubbleText, 8, false);
+    if (services_.voice->enabled()) services_.voice->speakInternal(bubbleText);
+
+    const QString stored = isLocal ? chatDeliveryCap(cleaned, kChatDeliveryMemoryCap) : cleaned;
+    const QString chatSource = isFallback ? QStringLiteral("zero") : isLocal ? QStringLiteral("local") : QStringLiteral("cloud");
+    const QString memorySource =
+        isFallback ? QStringLiteral("zero") : isLocal ? QStringLiteral("ollama") : QStringLiteral("gemini");
+    const QDateTime at = clock().wallNow();
+    memory.addChat(ChatMessage{at, false, stored, chatSource}, PetMemory::chatLimit);
+    MemoryStore::save(memory);
+    indexMemoryEntry(stored, QStringLiteral("pet_chat"), at, memorySource);
+    ChatUpdates::shared().post();
+    services_.chat->traceFinish(bubbleText,
+                                reply ? std::nullopt : std::optional<QString>(QStringLiteral("llm: nessuna risposta (…)")));
+
+    if (inAbbiocco()) {
+        const double elapsed = metabolism.abbioccoStartedAt->secsTo(clock().wallNow()) / 60.0;
+        const double remaining = std::max(0.0, double(evolutionConfig.abbioccoMinutes) - elapsed) * 60.0;
+        pet.heroLandingPreplayStart.reset();
+        pet.setState(PetState::relaxing, std::max(10.0, std::floor(remaining)));
+    } else {
+        pet.setState(PetState::walk, 0);
+        pet.perching = false;
+        pet.pendingPerch = false;
+        pet.heroLandingPreplayStart.reset();
+    }
+    pet.stateTimer = 0;
+
+    ++diary.interactionsSinceEvolution;
+    if (diary.autoEvolveEnabled && diary.interactionsSinceEvolution >= DiaryReflectionState::evolutionThreshold)
+        evolvePersonality(QStringLiteral("auto"));
+
+    if (isFallback || isLocal) applyAffinityGain(0.3, QStringLiteral("chat"));
+    else applyAffinitySignal(split.tags);
+}

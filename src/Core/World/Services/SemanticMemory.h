@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+// The model that made an embedding; a search compares only vectors of the same model.
+enum class EmbeddingModel { gemini, nomic };
+
+using Embedding = std::vector<float>;
+
+// What a cloud embedding call needs; reachable when the user's own cloud key is set.
+struct EmbedCredentials {
+    std::optional<QString> apiKey;
+    bool cloudReachable() const { return apiKey && !apiKey->isEmpty(); }
+};
+
+// The semantic memory as the chat sees it: embeddings of single texts and the vector store.
+// Embeddings run as coroutines on the caller's thread and give nothing on failure.
+class SemanticMemory {
+public:
+    virtual ~SemanticMemory() = default;
+    // The current embedding credentials, asked afresh at every call.
+    virtual EmbedCredentials credentials() = 0;
+    virtual QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) = 0;
+    virtual QCoro::Task<std::optional<Embedding>> embedNomic(QString text) = 0;
+    // Stores one row; the store itself skips wrong dimensions and near duplicates.
+    virtual void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
+                       EmbeddingModel model, const std::optional<QString>& source) = 0;
+};
+
+// No semantic memory: no credentials, no embeddings, nothing stored.
+class NullSemanticMemory final : public SemanticMemory {
+public:
+    EmbedCredentials credentials() override { return {}; }
+    QCoro::Task<std::optional<Embedding>> embedGemini(QString, EmbedCredentials) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<Embedding>> embedNomic(QString) override { co_return std::nullopt; }
+    void store(const QString&, const QString&, const QDateTime&, const Embedding&, EmbeddingModel,
+               const std::optional<QString>&) override {}
+};

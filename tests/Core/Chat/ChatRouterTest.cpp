@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "Core/Chat/ChatRouter.h"
+#include "Core/Notifications/ChatUpdates.h"
+#include "support/ChatFakes.h"
+#include "support/WorldFakes.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A world whose chat goes through the real router, with a scripted model behind it.
+struct RouterFixture : ::testing::Test {
+    std::shared_ptr<ScriptedModelRouter> models;
+    std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+    std::shared_ptr<RecordingChatTracer> tracer = std::make_shared<RecordingChatTracer>();
+    std::shared_ptr<FakeSemanticMemory> semantic = std::make_shared<FakeSemanticMemory>();
+    WorldHarness h;
+
+    explicit RouterFixture(LLMSettings settings = {}) : models(std::make_shared<ScriptedModelRouter>(settings)) {
+        models->backend = backend;
+        h.router = models;
+        h.semantic = semantic;
+        h.stats->saved = PetStats{};
+        h.responder = std::make_shared<ChatRouter>(tracer);
+    }
+    World& w() {
+        World& world = h.world();
+        return world;
+    }
+    void freshPet() {
+        w().pet.bubble.reset();
+        w().pet.bubbleQueue.clear();
+        w().pet.setState(PetState::walk, 0);
+    }
+    QString bubble() { return w().pet.bubble ? w().pet.bubble->text : QString(); }
+    const ChatMessage& lastLine() { return w().memory.chat.back(); }
+    int userLines(const QString& text) {
+        int n = 0;
+        for (const auto& m : w().memory.chat) n += m.isUser && m.text == text;
+        return n;
+    }
+    // Runs the event loop until the pet has answered (a pet line after the user's) or `limit` passes.
+    void waitForReply(std::chrono::milliseconds limit = 5000ms) {
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        auto c = QObject::connect(&ChatUpdates::shared(), &ChatUpdates::tarbikChatUpdated, &loop, [&] {
+            if (!w().memory.chat.empty() && !w().memory.chat.back().isUser) loop.quit();
+        });
+        guard.start(limit);
+        loop.exec();
+        QObject::disconnect(c);
+    }
+};
+
+// The same with the user's cloud key set, so replies are checked for repetition.
+struct CloudRouterFixture : RouterFixture {
+    static LLMSettings withKey() {
+        LLMSettings s;
+        s.geminiApiKey = QStringLiteral("chiave");
+        return s;
+    }
+    CloudRouterFixture() : RouterFixture(withKey()) {}
+};
+
+}  // namespace
+
+TEST_F(RouterFixture, EachStageAnswersWhatItKnows) {
+    models->backend.reset();  // the no-model brain answers chat
+    freshPet();
+    w().sendUserChat("che ore sono?");
+    EXPECT_TRUE(tracer->calls.contains("step: intent system.time 1.00")) << tracer->calls.join("\n").toStdString();
+    EXPECT_TRUE(tracer->lastFinish().endsWith("| system-time"));
+    EXPECT_TRUE(bubble().startsWith("sono le "));
+    EXPECT_EQ(lastLine().source, QString("zero"));
+
+    freshPet();
+    w().sendUserChat("ciao");
+    EXPECT_TRUE(tracer->lastFinish().endsWith("| chat-intercept")) << tracer->calls.join("\n").toStdString();
+    EXPECT_EQ(h.log->texts("chat-intercept").last(), "q: \"ciao\" → " + bubble());
+
+    // Something creative goes past the simple chat to the model stage, here the no-model brain.
+    freshPet();
+    w().sendUserChat("raccontami una favola");
+    EXPECT_TRUE(tracer->calls.contains("await: llm zero"));
+    EXPECT_EQ(lastLine().source, QString("zero"));
+    // One close per message; a message passed on by an intent the pet cannot serve re-enters its trace.
+    EXPECT_EQ(tracer->finishes, 3) << tracer->calls.join("\n").toStdString();
+    EXPECT_EQ(w().pet.state, PetState::walk);
+}
+
+TEST_F(RouterFixture, ModelAnswersWhatNoLocalStageTakes) {
+    backend->replies = {QString("**Certo**: c'era una volta un gatto. [AFF: warm]")};
+    freshPet();
+    w().sendUserChat("raccontami una favola");
+    ASSERT_EQ(backend->prompts.size(), 1);
+    EXPECT_TRUE(backend->prompts[0].contains("raccontami una favola"));
+    EXPECT_EQ(bubble(), "Certo: c'era una volta un gatto.");
+    EXPECT_EQ(lastLine().text, "Certo: c'era una volta un gatto.");
+    EXPECT_EQ(lastLine().source, QString("cloud"));
+    EXPECT_EQ(userLines("raccontami una favola"), 1);
+    EXPECT_EQ(tracer->calls.filter("await: llm cloud").size(), 1);
+    EXPECT_EQ(tracer->lastFinish(), "finish: Certo: c'era una volta un gatto. | —");
+    EXPECT_EQ(tracer->finishes, 1);
+    // Indexed both ways, with the cloud's source; the short user line is long enough here.
+    ASSERT_TRUE(semantic->rows.empty());  // no credentials, no local embeddings: nothing indexed
+}
+
+TEST_F(RouterFixture, NoReplyOrATimedOutBackendShowsTheEllipsis) {
+    for (auto delay : {0ms, 300ms}) {
+        backend->replies = {std::nullopt};
+        backend->delay = delay;
+        freshPet();
+        const int finishes = tracer->finishes;
+        w().sendUserChat("raccontami qualcosa");
+        if (delay > 0ms) {
+            EXPECT_EQ(w().pet.state, PetState::thinking);
+            EXPECT_EQ(bubble(), "…");
+            waitForReply();
+        }
+        EXPECT_EQ(bubble(), "...");
+        EXPECT_EQ(lastLine().text, "...");
+        EXPECT_EQ(tracer->lastFinish(), "finish: ... | llm: nessuna risposta (…)");
+        EXPECT_EQ(tracer->finishes, finishes + 1);
+        EXPECT_EQ(w().pet.state, PetState::walk);
+    }
+}
+
+TEST_F(RouterFixture, IntentThatThePetCannotDoYetFallsThroughToTheLaterStages) {
+    backend->replies = {QString("il laser? non ce l'ho ancora")};
+    freshPet();
+    w().sendUserChat("accendi il laser");
+    EXPECT_TRUE(tracer->calls.filter("step: intent ").size() == 1) << tracer->calls.join("\n").toStdString();
+    EXPECT_EQ(bubble(), "il laser? non ce l'ho ancora");
+    EXPECT_EQ(userLines("accendi il laser"), 1);
+    EXPECT_EQ(tracer->finishes, 1);
+}
+
+TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {
+    backend->replies = {QString("eccomi, ho finito")};
+    freshPet();
+    w().pet.setState(PetState::eat, 1);
+    w().sendUserChat("raccontami cosa hai mangiato");
+    EXPECT_EQ(bubble(), "aspetta un attimo… ti rispondo appena finisco");
+    EXPECT_TRUE(tracer->calls.contains("await: in coda (pet occupato: eat)"));
+    EXPECT_TRUE(backend->prompts.isEmpty());
+
+    w().pet.setState(PetState::walk, 0);
+    w().pet.bubble.reset();
+    w().drainQueuedChat();
+    EXPECT_EQ(bubble(), "eccomi, ho finito");
+    EXPECT_EQ(tracer->begins, 2);  // the re-sent message re-enters its own trace
+    EXPECT_EQ(tracer->finishes, 1);
+}
+
+TEST_F(CloudRouterFixture, RepeatedReplyIsRetriedOnceWithANote) {
+    freshPet();
+    const QDateTime t = h.clock.wallNow();
+    w().memory.addChat({t, false, "oggi il cielo è proprio bello", "cloud"}, 300);
+    w().memory.addChat({t, false, "mi piacciono le carote croccanti", "cloud"}, 300);
+    backend->replies = {QString("Mi piacciono le carote, croccanti!"), QString("Mi piacciono le carote croccanti")};
+    w().sendUserChat("raccontami cosa ti piace");
+
+    ASSERT_EQ(backend->prompts.size(), 2);
+    EXPECT_TRUE(backend->prompts[1].contains("RIPETIZIONE RILEVATA"));
+    EXPECT_TRUE(backend->prompts[1].contains("assomiglia troppo a \"oggi il cielo è proprio bello…\" già detta"));
+    EXPECT_EQ(h.log->texts("anti-repetition"), QStringList{"sim=1.00 → retry with annotated message"});
+    EXPECT_TRUE(tracer->calls.contains("step: anti-ripetizione (sim 1.00) → riprova"));
+    // The retry's answer is shown even though it repeats too; the message is stored once.
+    EXPECT_EQ(bubble(), "Mi piacciono le carote croccanti");
+    EXPECT_EQ(userLines("raccontami cosa ti piace"), 1);
+    EXPECT_EQ(w().memory.chat.size(), 4u);
+    EXPECT_EQ(tracer->begins, 1);
+    EXPECT_EQ(tracer->finishes, 1);
+}
+
+TEST_F(RouterFixture, WithoutCloudAccessRepetitionIsNeverChecked) {
+    freshPet();
+    w().memory.addChat({h.clock.wallNow(), false, "mi piacciono le carote", "cloud"}, 300);
+    backend->replies = {QString("mi piacciono le carote")};
+    w().sendUserChat("raccontami cosa ti piace");
+    EXPECT_EQ(backend->prompts.size(), 1);
+    EXPECT_EQ(bubble(), "mi piacciono le carote");
+}
+
+TEST_F(RouterFixture, FrameKeepsTickingWhileTheModelThinks) {
+    backend->replies = {QString("eccomi")};
+    backend->delay = 2000ms;
+    freshPet();
+    int ticks = 0;
+    QTimer frame;
+    frame.setInterval(16);
+    QObject::connect(&frame, &QTimer::timeout, [&] {
+        ++ticks;
+        h.clock.advance(1.0 / 60);
+        w().step(1.0 / 60);
+    });
+    frame.start();
+    w().sendUserChat("raccontami una storia lunga");
+    EXPECT_EQ(ticks, 0);  // the router returned before the model answered
+    EXPECT_EQ(w().pet.state, PetState::thinking);
+    waitForReply();
+    frame.stop();
+    EXPECT_EQ(bubble(), "eccomi");
+    // Two seconds of frames ran while the model was busy (about 125 at 60 a second).
+    EXPECT_GT(ticks, 20);
+}
+
+TEST_F(RouterFixture, ReplyForAWorldThatIsGoneIsDropped) {
+    backend->replies = {QString("troppo tardi")};
+    backend->delay = 100ms;
+    freshPet();
+    w().sendUserChat("raccontami una storia");
+    h.reset();
+    QEventLoop loop;
+    QTimer::singleShot(300ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(backend->prompts.size(), 1);
+    EXPECT_EQ(tracer->finishes, 0);
+}
+
+TEST(ChatRouter, CompoundAndToolWishes) {
+    EXPECT_TRUE(ChatRouter::isCompound("raccontami una barzelletta"));
+    EXPECT_TRUE(ChatRouter::isCompound("fammi un elenco"));
+    EXPECT_FALSE(ChatRouter::isCompound("che ore sono?"));
+
+    const struct {
+        const char* text;
+        bool search, files;
+    } cases[] = {
+        {"salva questo", false, false},
+        {"salvalo in un file", false, true},
+        {"chiedi a Google", true, false},
+        {"creami un file .md cercando online", true, true},
+        {"leggi", false, false},
+    };
+    for (const auto& c : cases) {
+        const auto w = ChatRouter::toolWishes(c.text);
+        EXPECT_EQ(w.wantsSearch, c.search) << c.text;
+        EXPECT_EQ(w.wantsFiles, c.files) << c.text;
+        EXPECT_EQ(w.forceFirstTool(), c.search || c.files) << c.text;
+    }
+}

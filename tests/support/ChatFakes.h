@@ -1,0 +1,117 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QStringList>
+
+#include "Brain/LLMBackend.h"
+#include "Core/Chat/ChatTracer.h"
+#include "Core/World/Services/ModelRouter.h"
+#include "Core/World/Services/SemanticMemory.h"
+
+// A model backend that answers from a script, one reply per request, after an optional delay, and
+// remembers the prompts it was given. With an empty script it answers nothing.
+class ScriptedBackend final : public LLMBackend {
+public:
+    std::deque<std::optional<QString>> replies;
+    QStringList prompts;
+    std::chrono::milliseconds delay{0};
+    bool local = false;
+    bool tools = false;
+
+    QString displayName() const override { return QStringLiteral("scripted"); }
+    bool isReady() const override { return true; }
+    bool supportsTools() const override { return tools; }
+    bool isLocal() const override { return local; }
+    void warmup() override {}
+    QCoro::Task<std::optional<QString>> generate(QString prompt) override {
+        prompts << prompt;
+        std::optional<QString> reply;
+        if (!replies.empty()) {
+            reply = replies.front();
+            replies.pop_front();
+        }
+        if (delay.count() > 0) co_await QCoro::sleepFor(delay);
+        co_return reply;
+    }
+};
+
+// A model router whose chat goes to a scripted backend (or to the no-model brain when none is set).
+class ScriptedModelRouter final : public BasicModelRouter {
+public:
+    explicit ScriptedModelRouter(LLMSettings settings = {}) : BasicModelRouter(std::move(settings)) {}
+    std::shared_ptr<ScriptedBackend> backend;
+    bool ollama = false;
+    std::shared_ptr<LLMBackend> chatBackend() override {
+        if (backend) return backend;
+        return BasicModelRouter::chatBackend();
+    }
+    bool ollamaAvailable() const override { return ollama; }
+};
+
+// Remembers every call, in order: "begin: ciao", "step: regola ELIZA", "finish: Ciao! | chat-intercept".
+class RecordingChatTracer final : public ChatTracer {
+public:
+    QStringList calls;
+    int begins = 0;
+    int finishes = 0;
+    std::function<ChatTraceProbe(const QDateTime&)> probe;
+    void begin(const QString& text, std::function<ChatTraceProbe(const QDateTime&)> p) override {
+        ++begins;
+        probe = std::move(p);
+        calls << QStringLiteral("begin: ") + text;
+    }
+    void step(const QString& label) override { calls << QStringLiteral("step: ") + label; }
+    void awaitAsync(const QString& label) override { calls << QStringLiteral("await: ") + label; }
+    void finish(const std::optional<QString>& reply, const std::optional<QString>& path) override {
+        ++finishes;
+        calls << QStringLiteral("finish: ") + reply.value_or(QStringLiteral("—")) + QStringLiteral(" | ") +
+                     path.value_or(QStringLiteral("—"));
+    }
+    QString lastFinish() const {
+        for (auto it = calls.crbegin(); it != calls.crend(); ++it)
+            if (it->startsWith(QLatin1String("finish: "))) return *it;
+        return {};
+    }
+};
+
+// A semantic memory that embeds every text to a fixed vector unless told to fail, and keeps rows.
+class FakeSemanticMemory final : public SemanticMemory {
+public:
+    struct Row {
+        QString text, kind;
+        QDateTime ts;
+        EmbeddingModel model;
+        std::optional<QString> source;
+    };
+    std::vector<Row> rows;
+    // The answers of successive credential checks; the last one repeats.
+    std::deque<EmbedCredentials> creds{EmbedCredentials{}};
+    bool embeddingFails = false;
+    int embedCalls = 0;
+
+    EmbedCredentials credentials() override {
+        EmbedCredentials c = creds.front();
+        if (creds.size() > 1) creds.pop_front();
+        return c;
+    }
+    QCoro::Task<std::optional<Embedding>> embedGemini(QString, EmbedCredentials) override {
+        ++embedCalls;
+        if (embeddingFails) co_return std::nullopt;
+        co_return Embedding(768, 0.5f);
+    }
+    QCoro::Task<std::optional<Embedding>> embedNomic(QString) override {
+        ++embedCalls;
+        if (embeddingFails) co_return std::nullopt;
+        co_return Embedding(768, 0.25f);
+    }
+    void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding&, EmbeddingModel model,
+               const std::optional<QString>& source) override {
+        rows.push_back({text, kind, ts, model, source});
+    }
+};
