@@ -168,7 +168,6 @@ public:
 
     // Chat-related behaviours of other families; pending ones do nothing.
     std::optional<QString> consumeAmbientContext();
-    void tellCurrentActivityFromIntent(const QString& userMessage);
     void applyAffinityGain(double amount, const QString& reason);
     void applyAffinitySignal(const QStringList& tags);
     void evolvePersonality(const QString& triggeredBy);

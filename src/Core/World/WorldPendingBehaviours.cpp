@@ -86,7 +86,6 @@ void World::tickGameMode(double) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::tellCurrentActivityFromIntent(const QString&) {}
 void World::applyAffinityGain(double, const QString&) {}
 void World::applyAffinitySignal(const QStringList&) {}
 void World::evolvePersonality(const QString&) {}
