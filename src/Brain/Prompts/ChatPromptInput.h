@@ -30,7 +30,8 @@ struct ChatPromptInput {
     std::optional<QString> realWorldContext;
     // Whether the model is offered the pet's tools.
     bool toolsAvailable = false;
-    // The workspace's recent files block, empty when the workspace holds no file; used only with tools.
+    // The workspace's recent-files block (FileTools' prompt block), empty when the workspace holds no
+    // file; it goes between the tool rules, so it is read only with tools.
     QString recentFilesBlock;
     // The semantic memory's hits, most relevant first.
     std::optional<std::vector<VectorHit>> relevantMemories;

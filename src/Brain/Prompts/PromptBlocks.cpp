@@ -16,12 +16,12 @@ const QChar promptBlocksNewline(u'\n');
 
 QString promptBlocksWhole(double v) { return QString::number(qint64(v)); }
 
-struct RelationshipTier {
+struct PromptRelationshipTier {
     const char* name;
     const char* text;
 };
 
-const RelationshipTier relationshipTiers[] = {
+const PromptRelationshipTier promptRelationshipTiers[] = {
     {"ESTRANEO",
      "non lo conosci. Non avete un passato in comune: niente riferimenti a cose vostre, niente sottintesi, "
      "niente scorciatoie — quello che vuoi dire lo spieghi da capo. Distanza massima."},
@@ -159,7 +159,7 @@ QString semanticMemoryBlock(const std::optional<std::vector<VectorHit>>& hits, c
 }
 
 QString relationshipBlock(int tier) {
-    const auto& t = relationshipTiers[tier >= 0 && tier < 4 ? tier : 4];
+    const auto& t = promptRelationshipTiers[tier >= 0 && tier < 4 ? tier : 4];
     return QStringLiteral("\n\n👤 IL TUO RAPPORTO CON QUESTO UTENTE (confidenza: ") + QString::fromUtf8(t.name) +
            QStringLiteral(").\nIl tuo carattere lo definisce il tuo diario, e non è cambiato. È cambiata la "
                           "DISTANZA: ") +

@@ -9,11 +9,6 @@
 #include "Brain/Prompts/ChatPromptInput.h"
 #include "Brain/Prompts/MessageKind.h"
 
-struct PersonalitySettings;
-struct PetMemory;
-struct PetStats;
-struct VectorHit;
-
 // Every prompt the pet sends to a model is assembled here. Pure functions of their arguments: no
 // state, safe on any thread. A block whose input is absent or empty is empty text, so a prompt
 // never carries an empty heading.

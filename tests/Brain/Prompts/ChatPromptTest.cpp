@@ -64,7 +64,7 @@ ChatPromptInput chatPromptFullInput() {
 }
 
 // Compares with a readable golden file; TARBIK_UPDATE_GOLDEN=1 rewrites it instead.
-void expectMatchesGolden(const QString& actual, const QString& name) {
+void expectPromptMatchesGolden(const QString& actual, const QString& name) {
     const QString path = QDir::cleanPath(QStringLiteral(TARBIK_TEST_DATA "/../fixtures/prompts/") + name);
     if (qEnvironmentVariableIntValue("TARBIK_UPDATE_GOLDEN") == 1) {
         QSaveFile out(path);
@@ -91,11 +91,11 @@ void expectMatchesGolden(const QString& actual, const QString& name) {
 }  // namespace
 
 TEST(ChatPrompt, FullPromptMatchesGolden) {
-    expectMatchesGolden(PromptBuilder::chatPrompt(chatPromptFullInput()), QStringLiteral("chat-prompt-full.txt"));
+    expectPromptMatchesGolden(PromptBuilder::chatPrompt(chatPromptFullInput()), QStringLiteral("chat-prompt-full.txt"));
 }
 
 TEST(ChatPrompt, BarePromptMatchesGolden) {
-    expectMatchesGolden(PromptBuilder::chatPrompt(chatPromptBareInput(QStringLiteral("come stai oggi?"))),
+    expectPromptMatchesGolden(PromptBuilder::chatPrompt(chatPromptBareInput(QStringLiteral("come stai oggi?"))),
                         QStringLiteral("chat-prompt-bare.txt"));
 }
 
