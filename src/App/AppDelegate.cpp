@@ -88,11 +88,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     petView_ = new PetView(*world_, Clock::system());
     petView_->setOverlayOrigin(OverlayCoordinateSpace::toLocal(screenFrame_.origin, Point{0, 0}));
     overlayWindow_->setContentView(petView_);
-    petView_->setShapeSink([this](const QRegion& r) {
-        if (overlayWindow_ && overlayWindow_->needsShapeMask()) overlayWindow_->setShapeRegion(r);
-    });
     repositionInteractionArea();
     overlayWindow_->showOverlay();
+    syncShapeSink();
     createCompanionWindows();
 
     timer_ = new FrameTimer(Clock::system(), this);
@@ -115,11 +113,30 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     if (t.refreshWindows) {
         world_->refreshWindows(screenFrame_);
         // A compositor can come and go while the pet runs.
-        if (t.count % 60 == 0) overlayWindow_->refreshCompositor();
+        if (t.count % 60 == 0) {
+            overlayWindow_->refreshCompositor();
+            syncShapeSink();
+        }
     }
     petView_->tick();
+    timer_->setPetCalm(PetView::petIsCalm(*world_));
+    petView_->setCalmPaced(timer_->calmPaced());
     repositionInteractionArea();
     repositionBubbleWindow();
+}
+
+void AppDelegate::syncShapeSink() {
+    // Shaping the window to the drawing costs a second drawing and a region per frame: only
+    // without a compositor.
+    const bool needed = overlayWindow_ && overlayWindow_->needsShapeMask();
+    if (needed == petView_->hasShapeSink()) return;
+    if (!needed) {
+        petView_->setShapeSink({});
+        return;
+    }
+    petView_->setShapeSink([this](const QRegion& r) {
+        if (overlayWindow_) overlayWindow_->setShapeRegion(r);
+    });
 }
 
 void AppDelegate::repositionInteractionArea() {

@@ -64,6 +64,7 @@ private:
     void installEditMenu();
     void saveTimerFired();
     void repositionInteractionArea();
+    void syncShapeSink();
     // The chat field and the bubble panel, made once at start-up and kept hidden until used.
     void createCompanionWindows();
     void chatUpdated();

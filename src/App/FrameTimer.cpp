@@ -38,8 +38,14 @@ void FrameTimer::updateTickRateForVisibility() {
     if (invisible == lowPowerTicking_) return;
     lowPowerTicking_ = invisible;
     lastTickAt_ = clock_.now();
-    scheduleTick(invisible ? kInvisibleInterval : kVisibleInterval);
+    scheduleTick(invisible ? kInvisibleInterval : petCalm_ ? kCalmInterval : kVisibleInterval);
     qCInfo(lcFrameTimer).noquote() << (QStringLiteral("W1-C1: tick → ") +
                                        (invisible ? QStringLiteral("1Hz (pet invisibile)")
                                                   : QStringLiteral("60Hz")));
+}
+
+void FrameTimer::setPetCalm(bool calm) {
+    if (calm == petCalm_) return;
+    petCalm_ = calm;
+    if (!lowPowerTicking_) scheduleTick(calm ? kCalmInterval : kVisibleInterval);
 }

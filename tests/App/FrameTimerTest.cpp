@@ -64,3 +64,25 @@ TEST(FrameTimer, RefreshesWindowsEveryTenthTick) {
     for (int i = 0; i < 25; ++i) timer.tick();
     EXPECT_EQ(refreshed, (std::vector<qint64>{10, 20}));
 }
+
+TEST(FrameTimer, CalmPetTicksAtItsRedrawPaceOnlyWhileVisible) {
+    FakeClock clock;
+    FrameTimer timer(clock);
+    timer.scheduleTick(FrameTimer::kVisibleInterval);
+    timer.setPetCalm(true);
+    EXPECT_TRUE(timer.calmPaced());
+    EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
+    // Never slower than the view's step cap, so a calm pet loses no simulated time.
+    EXPECT_LT(FrameTimer::kCalmInterval, 0.05);
+    timer.setScreenLocked(true);
+    EXPECT_FALSE(timer.calmPaced());
+    EXPECT_DOUBLE_EQ(timer.interval(), 1.0);
+    timer.setPetCalm(false);
+    timer.setPetCalm(true);
+    EXPECT_DOUBLE_EQ(timer.interval(), 1.0);  // the slow mode wins
+    timer.setScreenLocked(false);
+    EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
+    timer.setPetCalm(false);
+    EXPECT_FALSE(timer.calmPaced());
+    EXPECT_NEAR(timer.interval(), 1.0 / 60, 1e-9);
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Skins/RenderDefaults.h"
+#include "Core/Skins/SkinPackage.h"
 #include "Platform/Paths.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
@@ -66,8 +67,13 @@ protected:
         QDir().mkpath(resources_);
         qputenv("TARBIK_RESOURCES", resources_.toLocal8Bit());
         RenderDefaults::setClock(&clock_);
+        RenderDefaults::invalidate();
+        // The skin the tests share by name: an instance cached by an earlier test (from another
+        // home) would shadow this test's files.
+        SkinPackage::invalidateCache(QStringLiteral("s"));
     }
     void TearDown() override {
+        RenderDefaults::invalidate();
         RenderDefaults::setClock(nullptr);
         if (hadResources_) qputenv("TARBIK_RESOURCES", savedResources_);
         else qunsetenv("TARBIK_RESOURCES");

@@ -115,7 +115,8 @@ void PetView::tick() {
     world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
     world_.step(std::max(dt, 0.0));
     ++frameTick_;
-    if (petIsCalm(world_) && frameTick_ % 3 != 0) return;
+    if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) return;
+    if (!petIsCalm(world_)) calmFrame_ = QImage();
     invalidateForCurrentFrame();
 }
 
@@ -133,14 +134,38 @@ void PetView::invalidateForCurrentFrame() {
     const bool fullRedraw = RenderDefaults::fullRedraw();
     const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_);
     if (global) {
-        const QRect r = toWidget(*global);
+        const QRect r = toWidget(*global).intersected(rect());
+        if (petIsCalm(world_) && r == lastRenderRect_ && calmFrameUnchanged(r)) {
+            // The same pixels again: nothing to send to the display, nothing for it to compose.
+            ++skippedRepaints_;
+            return;
+        }
         update(r.united(lastRenderRect_).intersected(rect()));
-        lastRenderRect_ = r.intersected(rect());
+        lastRenderRect_ = r;
     } else {
+        calmFrame_ = QImage();
         lastRenderRect_ = rect();
         update();
     }
     if (shapeSink_) updateShape(global);
+}
+
+bool PetView::calmFrameUnchanged(const QRect& area) {
+    if (area.isEmpty()) return false;
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.translate(-area.x(), -area.y());
+        p.translate(0, height());
+        p.scale(1, -1);
+        p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
+        drawPetLayers(p);
+    }
+    const bool same = calmFrameRect_ == area && calmFrame_ == img;
+    calmFrame_ = std::move(img);
+    calmFrameRect_ = area;
+    return same;
 }
 
 void PetView::updateShape(const std::optional<Rect>& global) {
@@ -169,6 +194,11 @@ void PetView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(event->rect(), Qt::transparent);
+    if (!calmFrame_.isNull() && calmFrameRect_.contains(event->rect())) {
+        // A calm frame was just drawn to compare it with the last one: show that drawing.
+        p.drawImage(event->rect(), calmFrame_, event->rect().translated(-calmFrameRect_.topLeft()));
+        return;
+    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setClipRegion(event->region());
     p.translate(0, height());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -28,12 +29,15 @@ public:
     ~PetView() override;
 
     void tick();
+    // The frame timer runs at the calm pace: a calm pet is redrawn on every tick, not one in three.
+    void setCalmPaced(bool paced) { calmPaced_ = paced; }
 
     // The overlay's bottom-left corner in world coordinates (0,0 on the primary screen).
     void setOverlayOrigin(Point origin) { overlayOrigin_ = origin; }
     // Called after each redraw request with the region the pet's pixels cover, in widget
     // coordinates, when the overlay must be shaped to its drawing (no compositor).
     void setShapeSink(std::function<void(const QRegion&)> sink) { shapeSink_ = std::move(sink); }
+    bool hasShapeSink() const { return bool(shapeSink_); }
 
     // Quiet enough to redraw one tick in three.
     static bool petIsCalm(const World& world);
@@ -53,6 +57,8 @@ public:
     qint64 frameTick() const { return frameTick_; }
     // How many ticks asked for a redraw.
     qint64 redrawRequests() const { return redrawRequests_; }
+    // Redraws of a calm pet left out because its pixels had not changed.
+    qint64 skippedRepaints() const { return skippedRepaints_; }
     QRect lastRenderRect() const { return lastRenderRect_; }
 
 protected:
@@ -62,12 +68,18 @@ private:
     void invalidateForCurrentFrame();
     QRect toWidget(const Rect& global) const;
     void updateShape(const std::optional<Rect>& global);
+    // Draws a calm pet's area off screen; true when it is exactly the last calm drawing.
+    bool calmFrameUnchanged(const QRect& area);
 
     World& world_;
     const Clock& clock_;
     double lastUpdate_;
     qint64 frameTick_ = 0;
+    bool calmPaced_ = false;
     qint64 redrawRequests_ = 0;
+    qint64 skippedRepaints_ = 0;
+    QImage calmFrame_;
+    QRect calmFrameRect_;
     QRect lastRenderRect_;
     Point overlayOrigin_;
     std::function<void(const QRegion&)> shapeSink_;

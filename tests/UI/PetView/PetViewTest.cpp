@@ -139,3 +139,28 @@ TEST_F(PetViewFixture, BalloonUnderTheLineFadesInAndIsCreamWhenSpontaneous) {
     w.pet.bubbleFrozen = true;
     EXPECT_GT(balloonPixel(9.0, false).first.alpha(), 240);
 }
+
+TEST_F(PetViewFixture, CalmPetAtTheCalmPaceAndUnchangedPixelsSkipped) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::sleep, 1000);
+    view.setCalmPaced(true);
+    for (int i = 0; i < 4; ++i) {
+        h.clock.advance(0.048);
+        view.tick();
+    }
+    EXPECT_EQ(view.redrawRequests(), 4);  // every tick at the calm pace
+    // A sleeping pet that does not move looks the same: once its area and its pixels are known
+    // (the first two ticks), nothing more reaches the screen.
+    EXPECT_EQ(view.skippedRepaints(), 2);
+    w.pet.x += 30;  // it moved: drawn again
+    h.clock.advance(0.048);
+    view.tick();
+    EXPECT_EQ(view.skippedRepaints(), 2);
+    view.setCalmPaced(false);
+    w.pet.setState(PetState::walk);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_EQ(view.skippedRepaints(), 2);
+    EXPECT_EQ(view.redrawRequests(), 6);
+}
