@@ -23,7 +23,7 @@ int totalOf(const GeneratedPhrasingsStore::Map& m) {
     return n;
 }
 
-std::optional<GeneratedPhrasingsStore::Map> decode(const QByteArray& bytes) {
+std::optional<GeneratedPhrasingsStore::Map> decodePhrasings(const QByteArray& bytes) {
     try {
         const auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
         if (!j.is_object()) return std::nullopt;
@@ -79,7 +79,7 @@ void GeneratedPhrasingsStore::load() {
     const QString path = filePath();
     storage_.clear();
     if (const auto bytes = FileUtil::read(path)) {
-        if (auto map = decode(*bytes)) {
+        if (auto map = decodePhrasings(*bytes)) {
             storage_ = std::move(*map);
             qCInfo(lcGeneratedPhrasings).noquote()
                 << QStringLiteral("IntentRegistry: loaded %1 generated phrasings for %2 intents")

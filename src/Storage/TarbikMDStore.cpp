@@ -18,7 +18,7 @@ QString trimSpaces(const QString& s) {
     return s.mid(b, e - b);
 }
 
-QStringList splitLines(const QString& text) { return text.split(QLatin1Char('\n')); }
+QStringList diaryLines(const QString& text) { return text.split(QLatin1Char('\n')); }
 
 // The item of a bullet line, or nothing.
 std::optional<QString> bulletItem(const QString& line) {
@@ -65,7 +65,7 @@ QString keptBody(QStringList items, const QString& added, int limit) {
 QStringList parseBullets(const QString& diary, const QString& sectionTitle) {
     QStringList items;
     bool inside = false;
-    for (const QString& line : splitLines(diary)) {
+    for (const QString& line : diaryLines(diary)) {
         const QString t = trimSpaces(line);
         if (t == sectionTitle) {
             inside = true;
@@ -84,7 +84,7 @@ QStringList parseSpecialMoments(const QString& diary) { return parseBullets(diar
 QStringList parseRelationshipNotes(const QString& diary) { return parseBullets(diary, relationshipTitle); }
 
 QString replaceSectionBody(const QString& diary, const QString& sectionTitle, const QString& newBody) {
-    const QStringList lines = splitLines(diary);
+    const QStringList lines = diaryLines(diary);
     const qsizetype at = findTitle(lines, sectionTitle);
     if (at < 0) return sectionTitle + QLatin1Char('\n') + newBody + QStringLiteral("\n\n") + diary;
     const qsizetype end = sectionEnd(lines, at);
@@ -95,7 +95,7 @@ QString replaceSectionBody(const QString& diary, const QString& sectionTitle, co
 }
 
 QString appendingTo(const QString& diary, const QString& sectionTitle, const QStringList& newBullets) {
-    const QStringList lines = splitLines(diary);
+    const QStringList lines = diaryLines(diary);
     const qsizetype at = findTitle(lines, sectionTitle);
     if (at < 0) {
         QString out = diary;
@@ -155,7 +155,7 @@ std::optional<QString> addRelationshipNote(const QString& note, const QString& d
 std::optional<QString> addSpecialMoment(const QString& moment, const QString& diary, int maxMoments) {
     const auto added = newItem(moment, diary, momentsTitle);
     if (!added) return std::nullopt;
-    if (findTitle(splitLines(diary), momentsTitle) >= 0)
+    if (findTitle(diaryLines(diary), momentsTitle) >= 0)
         return replaceSectionBody(diary, momentsTitle, keptBody(parseSpecialMoments(diary), *added, maxMoments));
     QString out = diary;
     if (!out.endsWith(QLatin1Char('\n'))) out += QLatin1Char('\n');
@@ -164,7 +164,7 @@ std::optional<QString> addSpecialMoment(const QString& moment, const QString& di
 
 std::optional<QString> removeAvoidRule(int position, const QString& diary) {
     if (position < 0) return std::nullopt;
-    QStringList lines = splitLines(diary);
+    QStringList lines = diaryLines(diary);
     bool inside = false;
     int count = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -193,7 +193,7 @@ QString applyDelta(const QString& delta, const QString& diary) {
         QStringList lines;
     };
     std::vector<Block> blocks;
-    for (const QString& line : splitLines(delta)) {
+    for (const QString& line : diaryLines(delta)) {
         const QString t = trimSpaces(line);
         const bool add = t.startsWith(QLatin1String("## ADD:")) || t.startsWith(QLatin1String("##ADD:"));
         const bool rewrite = t.startsWith(QLatin1String("## REWRITE:")) || t.startsWith(QLatin1String("##REWRITE:"));

@@ -22,7 +22,7 @@ namespace {
 
 QByteArray bytesOf(const QString& path) { return FileUtil::read(path).value_or(QByteArray()); }
 
-void writeFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(FileUtil::writeAtomically(path, bytes)); }
+void recordWriteFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(FileUtil::writeAtomically(path, bytes)); }
 
 // Names of the files in the data folder, sorted.
 QStringList dataFiles() { return QDir(Paths::dataDir()).entryList(QDir::Files, QDir::Name); }
@@ -63,7 +63,7 @@ TEST(Persistence, UndecodableFileIsMovedAside) {
     for (const QByteArray content : {QByteArray("{"), QByteArray(R"({"hunger":"tanta"})")}) {
         TempHome home;
         LogCapture log;
-        writeFile(Persistence::url(), content);
+        recordWriteFile(Persistence::url(), content);
         const qint64 before = QDateTime::currentSecsSinceEpoch();
         EXPECT_FALSE(Persistence::load());
         const qint64 after = QDateTime::currentSecsSinceEpoch();
@@ -112,12 +112,12 @@ TEST(Persistence, SaveKeepsThePreviousBytesAsBackup) {
 
 TEST(Persistence, LoadCompletesTheDNA) {
     TempHome home;
-    writeFile(Persistence::url(), R"({"dna":[0.5,0.25,1]})");
+    recordWriteFile(Persistence::url(), R"({"dna":[0.5,0.25,1]})");
     auto short_ = Persistence::load();
     ASSERT_TRUE(short_);
     EXPECT_EQ(short_->dna, (std::vector<double>{0.5, 0.25, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 
-    writeFile(Persistence::url(), Json::compact(nlohmann::json{{"dna", std::vector<double>(20, 0.5)}}));
+    recordWriteFile(Persistence::url(), Json::compact(nlohmann::json{{"dna", std::vector<double>(20, 0.5)}}));
     auto long_ = Persistence::load();
     ASSERT_TRUE(long_);
     EXPECT_EQ(long_->dna.size(), 17u);
@@ -176,7 +176,7 @@ TEST(RecordStores, UndecodableFilesAreMovedAsideNotOverwritten) {
         SCOPED_TRACE(c.file);
         TempHome home;
         LogCapture log;
-        writeFile(Paths::dataFile(c.file), c.content);
+        recordWriteFile(Paths::dataFile(c.file), c.content);
         EXPECT_TRUE(c.loadsEmpty());
         const QStringList aside = QDir(Paths::dataDir()).entryList({QString(c.file) + ".corrupt-*"}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
@@ -206,7 +206,7 @@ TEST(ClipboardHistoryStore, AddRules) {
     EXPECT_EQ(texts(ClipboardHistoryStore::add("  ciao \n", kWhen)), QStringList{"ciao"});
     // The same text again (the front entry) returns the list as is and does not rewrite the file:
     // the hand-made formatting survives.
-    writeFile(path, Json::pretty(Json::parse(bytesOf(path)).value()));
+    recordWriteFile(path, Json::pretty(Json::parse(bytesOf(path)).value()));
     const QByteArray pretty = bytesOf(path);
     const auto again = ClipboardHistoryStore::add("ciao", kWhen.addSecs(60));
     ASSERT_EQ(again.size(), 1u);

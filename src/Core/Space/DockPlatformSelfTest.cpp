@@ -16,7 +16,7 @@ const Rect S(0, 0, 1680, 1050);
 const Rect V(0, 51, 1680, 974);
 const Rect C(443, 10, 794, 45);
 
-struct Run {
+struct DockPlatformRun {
     SelfTestReport report;
 
     void check(const QString& name, const QString& got, const QString& want) { report.check(name, got, want); }
@@ -53,7 +53,7 @@ struct Run {
     void launchChecks();
 };
 
-void Run::planChecks() {
+void DockPlatformRun::planChecks() {
     const GroundPlan centred = standard(C);
     checkBool("centrato → piattaforma", centred.isDock(), true);
     check("centrato → n. segmenti", QString::number(centred.floorSegments().size()), "3");
@@ -128,7 +128,7 @@ void Run::planChecks() {
     checkBool("centrato → segmenti coerenti con groundY", coherent, true);
 }
 
-void Run::visibilityChecks() {
+void DockPlatformRun::visibilityChecks() {
     check("visibilità → Dock su (misurato)", vis(C), "visible");
     check("visibilità → fullscreen (misurato)", vis(Rect(443, -45, 794, 45)), "hidden");
     check("visibilità → transizione y=-21 (misurato)", vis(Rect(443, -21, 794, 45)), "unknown");
@@ -151,7 +151,7 @@ void Run::visibilityChecks() {
     checkBool("massimizzata → gradino invariato", standard(C).isDock(), true);
 }
 
-void Run::filterChecks() {
+void DockPlatformRun::filterChecks() {
     using DV = DockVisibility;
     DockVisibilityFilter f;
     check("filtro → parte da visibile", SelfTestReport::boolText(f.isVisible), "true");
@@ -188,7 +188,7 @@ void Run::filterChecks() {
     checkBool("filtro → e finisce nascosto", last, false);
 }
 
-void Run::launchChecks() {
+void DockPlatformRun::launchChecks() {
     constexpr double g = 1400;
     for (double h : {28.0, 51.0, 80.0, 140.0, 200.0}) {
         for (double r : {12.0, 20.0, 33.0}) {
@@ -221,7 +221,7 @@ void Run::launchChecks() {
 }  // namespace
 
 int run() {
-    Run r;
+    DockPlatformRun r;
     SelfTestReport::line(QStringLiteral("--- DockPlatform self-test ---"));
     r.planChecks();
     r.visibilityChecks();

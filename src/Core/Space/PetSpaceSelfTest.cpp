@@ -27,7 +27,7 @@ QString rectStr(const Rect& r) {
 
 QString quoted(const QString& s) { return u'"' + s + u'"'; }
 
-struct Run {
+struct PetSpaceRun {
     SelfTestReport report;
     const Rect frame{0, 0, 1440, 900};
 
@@ -57,7 +57,7 @@ struct Run {
     void door();
 };
 
-void Run::rects() {
+void PetSpaceRun::rects() {
     SelfTestReport::line("--- Celle → rettangolo (riga 0 = ALTO) ---");
     checkRect("tutto", PetZone::rect(PetZone::allCells(), frame), Rect(0, 0, 1440, 900));
     checkRect("fascia alta", PetZone::rect(PetZone::topRow(), frame), Rect(0, 600, 1440, 300));
@@ -77,7 +77,7 @@ void Run::rects() {
           SelfTestReport::boolText(PetZone::rect({0, 30, 35}, odd) == odd), "true");
 }
 
-void Run::bounding() {
+void PetSpaceRun::bounding() {
     SelfTestReport::line("--- Selezione NON rettangolare → bounding rect ---");
     check("bounding di una L", cellsStr(PetZone::filled({0, 30, 35})), cellsStr(PetZone::allCells()));
     check("diagonale bassa", cellsStr(PetZone::filled({24, 35})), cellsStr(PetZone::bottomRow()));
@@ -91,7 +91,7 @@ void Run::bounding() {
     check("indici sporchi ignorati (side=6 → max 35)", cellsStr(clean.empty() ? PetZone::allCells() : clean), "35");
 }
 
-void Run::migration() {
+void PetSpaceRun::migration() {
     SelfTestReport::line("--- Migrazione dal vecchio 3×3 (compatibilità salvataggi) ---");
     check("migra angolo alto-sinistra (0 → blocco)", cellsStr(PetZone::migrate({0}, 3, 6)),
           cellsStr(PetZone::topLeftCorner()));
@@ -103,7 +103,7 @@ void Run::migration() {
     check("stesso lato → nessuna migrazione", cellsStr(PetZone::migrate({0, 1, 6, 7}, 6, 6)), "0,1,6,7");
 }
 
-void Run::minimum() {
+void PetSpaceRun::minimum() {
     SelfTestReport::line("--- Zona minima (250×250) ---");
     auto fits = [](const CellSet& cells, const Rect& f) {
         const Rect r = PetZone::rect(cells, f);
@@ -118,7 +118,7 @@ void Run::minimum() {
     check("tutto lo schermo è sempre accettabile", fits(PetZone::allCells(), Rect(0, 0, 600, 400)), "true");
 }
 
-void Run::presets() {
+void PetSpaceRun::presets() {
     SelfTestReport::line("--- Frase → preset ---");
     const struct {
         const char* phrase;
@@ -151,7 +151,7 @@ void Run::presets() {
         checkPreset(QString::fromUtf8(row.phrase), row.want ? std::optional<CellSet>(*row.want) : std::nullopt);
 }
 
-void Run::descriptions() {
+void PetSpaceRun::descriptions() {
     SelfTestReport::line("--- Descrizione della selezione ---");
     check("describe(tutto)", PetZone::describe(PetZone::allCells()), "tutto lo schermo");
     check("describe(angolo basso-destra)", PetZone::describe(PetZone::bottomRightCorner()),
@@ -160,7 +160,7 @@ void Run::descriptions() {
     check("describe([0,1])", PetZone::describe({0, 1}), "un rettangolo di 2×1 caselle");
 }
 
-void Run::intents() {
+void PetSpaceRun::intents() {
     SelfTestReport::line("--- Intent: solo regex, con le trappole ---");
     if (!SpaceIntentMatcher::installed()) {
         SelfTestReport::line("  (tabella degli intent non presente in questa build: controlli saltati)");
@@ -188,7 +188,7 @@ void Run::intents() {
     checkNotIntent("che schermo ho?", zone);
 }
 
-void Run::door() {
+void PetSpaceRun::door() {
     SelfTestReport::line("--- 🚪 Nascondino: la porta deve stare dentro l'area giocabile ---");
     const struct {
         const char* name;
@@ -216,7 +216,7 @@ void Run::door() {
 }  // namespace
 
 int run() {
-    Run r;
+    PetSpaceRun r;
     SelfTestReport::line("--- PetSpace self-test ---");
     r.rects();
     r.bounding();

@@ -15,7 +15,7 @@ using WindowPeekGeometry::compute;
 constexpr double radius = 40;
 constexpr double depth = 0.85;
 
-struct Run {
+struct WindowPeekRun {
     SelfTestReport report;
 
     void check(const QString& name, bool got, bool want) {
@@ -37,7 +37,7 @@ struct Run {
     void cancel();
 };
 
-void Run::geometry() {
+void WindowPeekRun::geometry() {
     const Rect S(0, 0, 1440, 900);
     {
         const Rect W(200, 300, 600, 400);
@@ -77,7 +77,7 @@ void Run::geometry() {
     }
 }
 
-void Run::guard() {
+void WindowPeekRun::guard() {
     using WindowPeekGeometry::StartFacts;
     const StartFacts clear{.idleOrWalking = true};
     auto with = [&](auto change) {
@@ -94,7 +94,7 @@ void Run::guard() {
     check("guardia: blocca in modalità gioco", with([](StartFacts& f) { f.gameMode = true; }), false);
 }
 
-void Run::rateLimit() {
+void WindowPeekRun::rateLimit() {
     const double gap = WindowPeekGeometry::Settings{}.minGap;
     const double now = 5000;
     check("rate-limit: mai partito prima → non limitato", WindowPeekGeometry::isRateLimited(now, 0, gap), false);
@@ -103,7 +103,7 @@ void Run::rateLimit() {
           false);
 }
 
-void Run::cancel() {
+void WindowPeekRun::cancel() {
     {
         Pet pet;
         pet.setState(PetState::hiding, 10);
@@ -147,7 +147,7 @@ void Run::cancel() {
 }  // namespace
 
 int run() {
-    Run r;
+    WindowPeekRun r;
     r.geometry();
     r.guard();
     r.rateLimit();

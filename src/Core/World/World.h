@@ -231,12 +231,28 @@ public:
     void rebuildSurfaces();
     void revalidatePetAnchor();
     void detectMovementAndAlert();
+    // The saved zone is a part of the screen (not all cells) and the play area differs from it.
+    bool zoneIsRestricted() const;
+    double groundY(double x) const;
+    // Free height above a foot at x; +infinity when no window hangs over it.
+    double headroom(double x, double footY) const;
+    double nearestFloorBelow(double x, double y) const;
+    std::optional<Wall> wallAtFloorEdge(const Surface& surf, double dir) const;
+    void clampToGameBounds();
+    // Pet space: the walls a rectangle gives inside the zone, the way back into the zone, and the
+    // side edges that keep a pet in the air within its area.
+    std::vector<Wall> zoneClipWalls(const Rect& rect) const;
+    std::optional<double> zoneReturnDirection() const;
+    void bounceOffSideWalls();
 
     // Timed sprite actions and signature moves.
     void maybeTriggerSpontaneousSignature(double dt);
     void stepSignatureMotion(double dt);
     bool signatureMotionEndsAirborne();
     void clearSignatureMove();
+    // A running signature motion has lifted the pet off its surface.
+    bool signatureMotionAirborne() const;
+    void beginSignatureMotion(const QString& action, std::optional<double> overrideDuration);
 
     // Pointer pursuit and cameo.
     void scheduleNextMouseChase();
@@ -274,6 +290,36 @@ public:
     void stepRelaxing(double dt);
     void stepPhoenixAscension(double dt);
     void stepSageAscension(double dt);
+
+    // Walking, climbing and idling.
+    double effectiveWalkSpeed() const;
+    void stepWalkFloor(double dt, const Surface& surf);
+    void stepWalkCeiling(double dt, const Surface& surf);
+    bool tryHopOntoDock(double fromX, double toX, const Surface& surf, double dir);
+    bool tryStepOffDock(const Surface& surf, double dir);
+    void startRandomIdle();
+
+    // Falling, jumping and landing.
+    void maybeStartHeroLandingPreplay();
+    void landHeroStyleAtContact();
+    void landHeroStyle();
+    std::optional<double> heroLandingPreplayDuration() const;
+    bool isChargeJump() const;
+    // True when the walking step is consumed.
+    bool reactToLowWindow(double targetX, double footY);
+    bool maybeBonkLowWindow(double targetX, double footY);
+
+    // What motion hands over to other behaviours.
+    void startThinking();
+    void enterAskingFeed(const QString& description);
+    void detectCarrotChaseLoop(double nearestX, bool correcting, double dt);
+    bool tryClimbForHighCarrot(bool bypassCooldown);
+    void blacklistCarrot(const Carrot& carrot);
+    bool tryHungerSlip(double dt);
+    std::optional<Point> spiderFallAnchor();
+    void beginSwing(const Point& anchor);
+    void settleIntoPerch();
+    void playSystemSound(const QString& name);
 
     // Updaters, in the order the step runs them.
     void updateZParticles(double dt);

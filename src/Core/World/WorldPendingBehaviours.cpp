@@ -16,14 +16,31 @@ void World::refreshStomach(bool) {}
 
 // Desktop geometry and surfaces.
 void World::refreshDesktop(const Rect&) {}
-void World::rebuildSurfaces() {}
-void World::revalidatePetAnchor() {}
-void World::detectMovementAndAlert() {}
+// Pet space: without a zone every window keeps both full-height sides, no pet needs a way back and
+// the play area's side edges hold a pet in the air.
+std::vector<Wall> World::zoneClipWalls(const Rect& r) const {
+    return {Wall{r.minX(), r.minY(), r.maxY(), WallSide::left}, Wall{r.maxX(), r.minY(), r.maxY(), WallSide::right}};
+}
+std::optional<double> World::zoneReturnDirection() const { return std::nullopt; }
+void World::bounceOffSideWalls() {
+    const double r = petBodyRadius();
+    const Rect& b = geometry.gameBounds;
+    if (pet.x < b.minX() + r) {
+        pet.x = b.minX() + r;
+        pet.vx *= -0.4;
+    }
+    if (pet.x > b.maxX() - r) {
+        pet.x = b.maxX() - r;
+        pet.vx *= -0.4;
+    }
+}
 
 // Signature moves.
 void World::maybeTriggerSpontaneousSignature(double) {}
 void World::stepSignatureMotion(double) {}
 bool World::signatureMotionEndsAirborne() { return false; }
+bool World::signatureMotionAirborne() const { return false; }
+void World::beginSignatureMotion(const QString&, std::optional<double>) {}
 
 // Pointer pursuit and cameo.
 void World::scheduleNextMouseChase() {}
@@ -38,12 +55,7 @@ void World::endMouseChase(const QString&) {}
 void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
-void World::stepIdle(double) {}
-void World::stepWalk(double) {}
-void World::stepFall(double) {}
-void World::stepJump(double) {}
 void World::stepSleep(double) {}
-void World::stepAlert(double) {}
 void World::stepCarried(double) {}
 void World::stepEat(double) {}
 void World::stepThinking(double) {}
@@ -58,8 +70,18 @@ void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
 void World::stepPhoenixAscension(double) {}
 void World::stepSageAscension(double) {}
-void World::stepClimb(double, bool) {}
-void World::landWithGetUp() {}
+
+// Hand-overs from motion to behaviours not built yet.
+void World::startThinking() {}
+void World::enterAskingFeed(const QString&) {}
+void World::detectCarrotChaseLoop(double, bool, double) {}
+bool World::tryClimbForHighCarrot(bool) { return false; }
+void World::blacklistCarrot(const Carrot&) {}
+bool World::tryHungerSlip(double) { return false; }
+std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
+void World::beginSwing(const Point&) {}
+void World::settleIntoPerch() {}
+void World::playSystemSound(const QString&) {}
 
 // Updaters.
 void World::updateZParticles(double) {}

@@ -15,7 +15,7 @@ using K = PetState::Kind;
 QColor rgb(double r, double g, double b, double a = 1) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
-QColor white(double w, double a = 1) { return rgb(w, w, w, a); }
+QColor legacyWhite(double w, double a = 1) { return rgb(w, w, w, a); }
 
 const QColor kOutline = rgb(0.35, 0.18, 0.12);
 
@@ -163,13 +163,13 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
     // 2. Treadmill.
     if (kind == K::running) {
         const QRectF belt(x - 1.4 * R, y - 8, 2.8 * R, 8);
-        fillRect(p, belt, white(0.18));
-        fillEllipse(p, QRectF(belt.left() - 6.8, y - 7.4, 6.8, 6.8), white(0.3));
-        fillEllipse(p, QRectF(belt.right(), y - 7.4, 6.8, 6.8), white(0.3));
-        p.setPen(pen(white(0.55), 1.6, Qt::FlatCap));
+        fillRect(p, belt, legacyWhite(0.18));
+        fillEllipse(p, QRectF(belt.left() - 6.8, y - 7.4, 6.8, 6.8), legacyWhite(0.3));
+        fillEllipse(p, QRectF(belt.right(), y - 7.4, 6.8, 6.8), legacyWhite(0.3));
+        p.setPen(pen(legacyWhite(0.55), 1.6, Qt::FlatCap));
         const double o = std::fmod(24 * pet.exercisePhase, 18.0);
         for (double sx = belt.left() + o; sx < belt.right(); sx += 18) line(p, {sx, y - 6}, {sx, y - 2});
-        fillRect(p, QRectF(belt.left() - 14, y, 10, 14), white(0.25));
+        fillRect(p, QRectF(belt.left() - 14, y, 10, 14), legacyWhite(0.25));
         fillEllipse(p, QRectF(belt.left() - 10, y + 8, 3, 3), rgb(0.95, 0.3, 0.3));
     }
     // 4. Legs.
@@ -215,9 +215,9 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
             const double X = x + side * 0.95 * R;
             p.setPen(pen(kOutline, 3.2));
             line(p, {x + side * 0.35 * R, C.y() + 0.15 * s * R}, {X, h});
-            fillRect(p, QRectF(X - 0.1 * R, h + 0.05 * s * R, 0.2 * R, 0.18 * R), white(0.25));
-            fillRect(p, QRectF(X - 0.45 * R, h - 0.15 * R, 0.3 * R, 0.3 * R), white(0.1));
-            fillRect(p, QRectF(X + 0.15 * R, h - 0.15 * R, 0.3 * R, 0.3 * R), white(0.1));
+            fillRect(p, QRectF(X - 0.1 * R, h + 0.05 * s * R, 0.2 * R, 0.18 * R), legacyWhite(0.25));
+            fillRect(p, QRectF(X - 0.45 * R, h - 0.15 * R, 0.3 * R, 0.3 * R), legacyWhite(0.1));
+            fillRect(p, QRectF(X + 0.15 * R, h - 0.15 * R, 0.3 * R, 0.3 * R), legacyWhite(0.1));
         }
         break;
     }
@@ -278,7 +278,7 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
         p.translate(H.x() + 0.35 * a * gw, H.y() + 0.15 * s * gh);
         p.rotate(-0.35 * a * q * 180.0 / M_PI);
         const QRectF glass(-gw / 2, -gh / 2, gw, gh);
-        fillRect(p, glass, white(0.97, 0.92));
+        fillRect(p, glass, legacyWhite(0.97, 0.92));
         fillRect(p, QRectF(-gw / 2 + 2, -gh / 2 + 2, gw - 4, std::max(gh * (0.65 - 0.3 * q), 3.0)),
                  rgb(0.3, 0.65, 0.95, 0.9));
         p.setPen(pen(kOutline, 2, Qt::FlatCap));
@@ -424,7 +424,7 @@ void drawRelaxingPose(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
         fillRect(p, J, rgb(0.97, 0.55, 0.18, 0.95));
         fillRect(p, QRectF(J.left() + 1, J.bottom() - 1.8, J.width() - 2, 1.5), rgb(1, 0.72, 0.32));
         for (const auto& b : pet.juiceBubbles) {
-            fillCircle(p, {J.left() + b.x * J.width(), J.top() + b.y * J.height()}, b.r, white(1, 0.85));
+            fillCircle(p, {J.left() + b.x * J.width(), J.top() + b.y * J.height()}, b.r, legacyWhite(1, 0.85));
         }
         p.setPen(pen(rgb(0.55, 0.75, 0.95, 0.85), 1.6, Qt::FlatCap));
         p.setBrush(Qt::NoBrush);
@@ -434,7 +434,7 @@ void drawRelaxingPose(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
         wall.lineTo(G.right(), G.bottom());
         p.drawPath(wall);
         p.drawEllipse(QRectF(G.left(), G.bottom() - 1.25, gw, 2.5));
-        p.setPen(pen(white(1, 0.55), 1, Qt::FlatCap));
+        p.setPen(pen(legacyWhite(1, 0.55), 1, Qt::FlatCap));
         const double shineX = pet.facingRight ? G.left() + 2.5 : G.left() + gw - 2.5;
         line(p, {shineX, G.top() + 3}, {shineX, G.bottom() - 3});
         p.restore();

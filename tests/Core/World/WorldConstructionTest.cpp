@@ -17,7 +17,7 @@ PetStats statsAt(int xp, int era) {
     return s;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void constructionWriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -65,7 +65,7 @@ TEST(WorldConstruction, SavedStatisticsAreAdoptedAndSkinsUnlockWithGrowth) {
 TEST(WorldConstruction, BrokenPersonalityWarnsUntilTenSecondsAfterStart) {
     WorldHarness h;
     h.stats->saved = statsAt(0, 1);
-    writeFile(PersonalityStore::url(), "{\"name\": \"Pino\", " + QByteArray(300, ' ') + "oops");
+    constructionWriteFile(PersonalityStore::url(), "{\"name\": \"Pino\", " + QByteArray(300, ' ') + "oops");
     const double start = h.clock.now();
     World& w = h.world();
     EXPECT_EQ(w.personality.name, "Tarbik");

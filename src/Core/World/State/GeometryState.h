@@ -7,12 +7,16 @@
 #include "Core/Geometry/Rect.h"
 #include "Core/Pet/Surface.h"
 #include "Core/Pet/Wall.h"
+#include "Core/Space/GroundPlan.h"
 
 // The desktop as the pet walks it: the other windows, the surfaces and walls built from them, the
 // play area and the pointer. World coordinates (y up).
 struct GeometryState {
     std::vector<Rect> windowRects;    // refreshed by refreshWindows
     std::vector<Rect> previousRects;  // those of the refresh before, to see windows move
+    std::vector<Rect> iconRects;      // the desktop icons, as the icon tracker last saw them
+    // The Dock-aware ground when the play area reaches the bottom of the screen.
+    std::optional<GroundPlan> groundPlan;
     std::vector<Surface> floors;
     std::vector<Surface> ceilings;
     std::vector<Wall> walls;
