@@ -134,6 +134,19 @@ public:
     }
     void reset() { world_.reset(); }
 
+    // Stands the pet on the bottom of the play area, as after its first landing, so a walking pet
+    // has a floor under it.
+    void placeOnGround() {
+        World& w = world();
+        w.rebuildSurfaces();
+        w.pet.x = w.geometry.gameBounds.midX();
+        w.pet.y = w.geometry.gameBounds.minY();
+        w.pet.vx = 0;
+        w.pet.vy = 0;
+        w.pet.orientation = Orientation::floor;
+        w.pet.surface = w.geometry.floors.front();
+    }
+
     // Steps the world at 60 frames a second for `seconds` of simulated time, moving the clock along.
     void run(double seconds, double dt = 1.0 / 60) {
         for (double t = 0; t < seconds - 1e-9; t += dt) {

@@ -12,6 +12,7 @@ struct ChatFixture : ::testing::Test {
         h.intents->intents["che stai facendo?"] = "pet.what-doing";
         w.pet.bubble.reset();
         w.pet.bubbleQueue.clear();
+        h.placeOnGround();
     }
     QStringList answered() const {
         QStringList out;

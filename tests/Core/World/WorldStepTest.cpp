@@ -25,7 +25,10 @@ std::vector<std::string> frame(const std::vector<std::string>& middle, bool game
 struct StepFixture : ::testing::Test {
     WorldHarness h;
     World& w = h.world();
-    StepFixture() { w.pet.bubble.reset(); }  // the first-start greeting
+    StepFixture() {
+        w.pet.bubble.reset();  // the first-start greeting
+        h.placeOnGround();
+    }
     void stepOnce(double dt = 1.0 / 60) {
         h.trace.stages.clear();
         h.clock.advance(dt);
@@ -261,6 +264,7 @@ TEST_F(StepFixture, MoodChangeIsLoggedOnceAndTheZeroBrainKeptCurrent) {
 TEST_F(StepFixture, WindowJumpCommentIsSaidOnLanding) {
     w.pet.windowJumpComment = QStringLiteral("hop!");
     w.pet.setState(PetState::jump, 0);
+    w.pet.vy = 500;  // still in the air after one frame
     w.pet.bubble.reset();
     stepOnce();
     EXPECT_TRUE(w.pet.windowJumpComment);
