@@ -94,6 +94,10 @@ public:
     std::deque<EmbedCredentials> creds{EmbedCredentials{}};
     bool embeddingFails = false;
     int embedCalls = 0;
+    // What the searches find.
+    std::vector<VectorHit> hits;
+    std::optional<PetReplyMatch> earlierReply;
+    QStringList searches;
 
     EmbedCredentials credentials() override {
         EmbedCredentials c = creds.front();
@@ -113,5 +117,15 @@ public:
     void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding&, EmbeddingModel model,
                const std::optional<QString>& source) override {
         rows.push_back({text, kind, ts, model, source});
+    }
+    std::vector<VectorHit> search(const Embedding&, EmbeddingModel model, int topK, const QDateTime&) override {
+        searches << QStringLiteral("search %1 top %2").arg(model == EmbeddingModel::gemini ? "gemini" : "nomic").arg(topK);
+        return hits;
+    }
+    std::optional<PetReplyMatch> searchPetReplyFor(const Embedding&, EmbeddingModel, float minCosine, int maxAgeDays,
+                                                    const QStringList& sources, double excludeSelfWithinSec,
+                                                    const QDateTime&) override {
+        searches << QStringLiteral("reply %1 %2d %3 %4s").arg(minCosine).arg(maxAgeDays).arg(sources.join(',')).arg(excludeSelfWithinSec);
+        return earlierReply;
     }
 };

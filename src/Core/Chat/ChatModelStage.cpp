@@ -1,23 +1,102 @@
 #include "Core/Chat/ChatModelStage.h"
 
 #include "Brain/LLMBackend.h"
-#include "Brain/ZeroBrain/FallbackBrain.h"
+#include "Brain/Prompts/PromptBuilder.h"
 #include "Core/Chat/ChatTracer.h"
+#include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
+#include "Platform/Log.h"
+#include "Storage/TranscriptLogger.h"
+
+TARBIK_DEFINE_LOG(lcChatModelStage, "F4")
 
 namespace {
 
-QString chatModelStagePrompt(const ChatModelRequest& r) {
-    return QStringLiteral("L'utente ti ha appena scritto: \"") + r.text + QStringLiteral("\"");
+struct ChatModelStageRecall {
+    std::optional<Embedding> vector;
+    EmbeddingModel model = EmbeddingModel::nomic;
+};
+
+// One embedding of the message, from the cloud when the user's key reaches it, else from the
+// local server when local embeddings are on; none otherwise or on failure.
+QCoro::Task<ChatModelStageRecall> chatModelStageEmbed(std::shared_ptr<SemanticMemory> semantic, QString text,
+                                                      bool ollamaAvailable, bool localEnabled) {
+    ChatModelStageRecall recall;
+    if (semantic->credentials().cloudReachable()) {
+        recall.model = EmbeddingModel::gemini;
+        const EmbedCredentials fresh = semantic->credentials();
+        if (fresh.cloudReachable()) recall.vector = co_await semantic->embedGemini(text, fresh);
+    } else if (ollamaAvailable && localEnabled) {
+        recall.vector = co_await semantic->embedNomic(text);
+    }
+    co_return recall;
+}
+
+void chatModelStageLogHits(const std::vector<VectorHit>& hits, const QDateTime& now) {
+    qCInfo(lcChatModelStage).noquote() << QStringLiteral("F4: retrieved %1 memories, top cos=%2")
+                                              .arg(hits.size())
+                                              .arg(QString::asprintf("%.2f", hits.front().cosine));
+    TranscriptLogger& transcript = TranscriptLogger::shared();
+    transcript.section(QStringLiteral("F4 SEMANTIC RECALL"));
+    for (const VectorHit& hit : hits)
+        transcript.write(QString::asprintf("  cos=%.2f score=%.2f [", hit.cosine, hit.score) + hit.kind +
+                             QStringLiteral("] ") + hit.promptLine(now),
+                         false);
 }
 
 // The whole stage as one coroutine: it owns its request, so nothing it reads dies while it waits.
 QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
-    const QString prompt = chatModelStagePrompt(r);
+    const QDateTime now = r.prompt.now;
+    std::optional<QString> reused;
+    if (!r.isAntiRepetitionRetry) {
+        const ChatModelStageRecall recall =
+            co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
+        if (recall.vector) {
+            const std::vector<VectorHit> hits = r.semantic->search(*recall.vector, recall.model, 6, now);
+            if (!hits.empty()) {
+                r.prompt.relevantMemories = hits;
+                chatModelStageLogHits(hits, now);
+            }
+            if (r.zeroRetrieval) {
+                const auto found = r.semantic->searchPetReplyFor(*recall.vector, recall.model, 0.85f, 30,
+                                                                 {QStringLiteral("gemini")}, 8, now);
+                if (found) {
+                    reused = found->petText;
+                    const QString cos = QString::asprintf("%.2f", found->cosine);
+                    qCInfo(lcChatModelStage).noquote()
+                        << QStringLiteral("Zero-retrieval HIT: cos=") + cos + QStringLiteral(" user='") +
+                               found->userText.left(40) + QStringLiteral("' → reply='") + found->petText.left(40) +
+                               QStringLiteral("'");
+                    r.eventLog->event(QStringLiteral("zero-retrieval"),
+                                      QStringLiteral("HIT cos=") + cos + QStringLiteral(" user='") +
+                                          found->userText.left(60) + QStringLiteral("' reply='") +
+                                          found->petText.left(80) + QStringLiteral("'"));
+                    r.tracer->step(QStringLiteral("riuso risposta cloud (cos ") + cos + QStringLiteral(")"));
+                }
+            }
+        }
+    }
+
+    const QString prompt = PromptBuilder::chatPrompt(r.prompt);
     std::optional<QString> reply;
-    const auto backend = r.router->chatBackend();
-    reply = co_await backend->generate(prompt);
+    if (reused) {
+        reply = reused;
+    } else {
+        // Asked again now: the user may have changed brains while the memories were recalled.
+        const auto backend = r.router->chatBackend();
+        if (!r.supportsTools) {
+            reply = co_await backend->generate(prompt);
+        } else {
+            QPointer<World> world = r.world;
+            auto onToolStart = [world](const QString&) {
+                if (!world) return;
+                world->pet.bubble.reset();
+                world->pet.showBubble(QStringLiteral("sto facendo qualcosa…"), 30, false);
+            };
+            reply = co_await backend->generateWithTools(prompt, nullptr, nullptr, r.forceFirstTool, onToolStart);
+        }
+    }
     if (World* world = r.world.data())
         world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal);
 }
@@ -27,27 +106,5 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
 namespace ChatModelStage {
 
 void start(ChatModelRequest request) { chatModelStageRun(std::move(request)); }
-
-int affinityTier(double affinity) {
-    if (affinity < 15) return 0;
-    if (affinity < 35) return 1;
-    if (affinity < 60) return 2;
-    if (affinity < 85) return 3;
-    return 4;
-}
-
-QString englishMoodWord(World::Mood mood) {
-    switch (mood) {
-    case World::Mood::affamato: return QStringLiteral("hungry");
-    case World::Mood::stanco: return QStringLiteral("tired");
-    case World::Mood::inquieto: return QStringLiteral("restless");
-    case World::Mood::giocoso: return QStringLiteral("playful");
-    case World::Mood::curioso: return QStringLiteral("curious");
-    case World::Mood::felicissimo: return QStringLiteral("very happy");
-    case World::Mood::triste: return QStringLiteral("sad");
-    case World::Mood::sereno: return QStringLiteral("chill");
-    }
-    return QStringLiteral("chill");
-}
 
 }  // namespace ChatModelStage

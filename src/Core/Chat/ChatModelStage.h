@@ -6,15 +6,11 @@
 #include <QPointer>
 #include <QString>
 
-#include "Core/Model/EnglishPersonalitySettings.h"
-#include "Core/Model/PersonalitySettings.h"
-#include "Core/Model/PetMemory.h"
-#include "Core/Model/PetStats.h"
+#include "Brain/Prompts/ChatPromptInput.h"
 #include "Core/World/World.h"
 
 class ChatTracer;
-class FallbackBrain;
-class LLMBackend;
+class EventLog;
 class ModelRouter;
 class SemanticMemory;
 
@@ -25,27 +21,20 @@ struct ChatModelRequest {
     bool isAntiRepetitionRetry = false;
     bool ollamaAvailable = false;
     QString text;
+    // The chat backend is the no-model brain and may reuse an earlier cloud answer.
     bool zeroRetrieval = false;
-    PersonalitySettings personality;
-    PetStats stats;
-    PetMemory memory;
-    QString tarbikMD;
-    QString moodText;
-    std::optional<QString> calendarSnapshot;
-    QString realWorldContext;
-    std::optional<QString> extraUserContext;
+    // The prompt's inputs from the world; the stage adds the recalled memories.
+    ChatPromptInput prompt;
     bool isLocal = false;
-    std::optional<EnglishPersonalitySettings> englishPersonality;
-    World::Mood mood = World::Mood::sereno;
     bool supportsTools = false;
     bool isFallback = false;
-    QPointer<World> world;
-    std::shared_ptr<FallbackBrain> zero;
-    std::shared_ptr<ModelRouter> router;
     bool forceFirstTool = false;
     // Read on the main thread for the task: local embeddings are switched on.
     bool localEmbeddingsEnabled = false;
+    QPointer<World> world;
+    std::shared_ptr<ModelRouter> router;
     std::shared_ptr<SemanticMemory> semantic;
+    std::shared_ptr<EventLog> eventLog;
     std::shared_ptr<ChatTracer> tracer;
 };
 
@@ -54,10 +43,5 @@ namespace ChatModelStage {
 // Starts the model stage of one message and returns at once; the reply, or its absence, reaches
 // World::deliverChatReply on the main thread if the world still exists.
 void start(ChatModelRequest request);
-
-// The affinity tier 0…4 of an affinity value.
-int affinityTier(double affinity);
-// The English word for a mood, for the smallest local models.
-QString englishMoodWord(World::Mood mood);
 
 }  // namespace ChatModelStage

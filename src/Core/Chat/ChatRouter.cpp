@@ -1,14 +1,12 @@
 #include "Core/Chat/ChatRouter.h"
 
-#include <QFile>
-
 #include "Brain/LLMBackend.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
 #include "Core/Chat/ChatModelStage.h"
+#include "Core/Chat/ChatPromptWorldInput.h"
 #include "Core/Chat/ChatTracer.h"
 #include "Core/Chat/WorldIntentContext.h"
-#include "Core/Model/EnglishPersonalitySettings.h"
 #include "Core/Notifications/ChatUpdates.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/ModelRouter.h"
@@ -19,7 +17,6 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Core/Settings/FeatureSwitches.h"
-#include "Storage/EnglishPersonalityStore.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/TranscriptLogger.h"
 
@@ -29,13 +26,6 @@ namespace {
 
 // Local replies of the router stay this long.
 constexpr double kChatRouterReplySeconds = 6.0;
-
-std::optional<EnglishPersonalitySettings> chatRouterEnglishPersonality() {
-    if (!QFile::exists(EnglishPersonalityStore::url())) return std::nullopt;
-    EnglishPersonalitySettings english = EnglishPersonalityStore::load();
-    if (english == EnglishPersonalitySettings{}) return std::nullopt;  // did not decode
-    return english;
-}
 
 bool chatRouterContainsAny(const QString& text, std::initializer_list<const char*> needles) {
     for (const char* n : needles)
@@ -206,26 +196,19 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.text = text;
     request.zeroRetrieval =
         isFallback && world.defaults().boolValue(QStringLiteral("zero.retrievalEnabled"), false) && !isAntiRepetitionRetry;
-    request.personality = world.personality;
-    request.stats = world.pet.stats;
-    request.memory = world.memory;
-    request.tarbikMD = world.tarbikMD;
-    request.mood = world.currentMood();
-    request.moodText = world.inAbbiocco()
-                           ? QStringLiteral("sazio (sei in abbiocco: hai mangiato troppo, rispondi con frasi corte, "
-                                            "lente, pigre, magari ti scappa uno sbadiglio)")
-                           : World::moodWord(request.mood);
-    request.extraUserContext = extraUserContext;
+    request.prompt = chatPromptInputFromWorld(world, text);
+    request.prompt.extraUserContext = extraUserContext;
+    request.prompt.toolsAvailable = resolved->supportsTools();
+    request.prompt.affinitySignal = !isFallback;
     request.isLocal = chatBackend->isLocal();
-    request.englishPersonality = chatRouterEnglishPersonality();
     request.supportsTools = resolved->supportsTools();
     request.isFallback = isFallback;
-    request.world = &world;
-    request.zero = ModelRouter::zeroBrain(router.zero());
-    request.router = world.services().router;
     request.forceFirstTool = wishes.forceFirstTool();
     request.localEmbeddingsEnabled = world.defaults().boolValue(QStringLiteral("f4.localEnabled"), false);
+    request.world = &world;
+    request.router = world.services().router;
     request.semantic = world.services().semantic;
+    request.eventLog = world.services().eventLog;
     request.tracer = tracer_;
     ChatModelStage::start(std::move(request));
 }

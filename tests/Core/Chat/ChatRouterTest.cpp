@@ -224,6 +224,42 @@ TEST_F(RouterFixture, ReplyForAWorldThatIsGoneIsDropped) {
     EXPECT_EQ(tracer->finishes, 0);
 }
 
+TEST_F(RouterFixture, RecalledMemoriesReachThePrompt) {
+    semantic->creds = {EmbedCredentials{QStringLiteral("chiave")}};
+    VectorHit hit;
+    hit.text = "adoro le fragole di bosco";
+    hit.kind = "user_chat";
+    hit.ts = h.clock.wallNow().addDays(-1);
+    hit.cosine = 0.8f;
+    hit.score = 0.7f;
+    semantic->hits = {hit};
+    backend->replies = {QString("le fragole, certo")};
+    freshPet();
+    w().sendUserChat("raccontami cosa mi piace");
+    ASSERT_EQ(backend->prompts.size(), 1);
+    EXPECT_TRUE(backend->prompts[0].contains("adoro le fragole di bosco")) << backend->prompts[0].toStdString();
+    EXPECT_EQ(semantic->searches, QStringList{"search gemini top 6"});
+    // The retry of a repeated answer recalls nothing.
+    semantic->searches.clear();
+    backend->replies = {QString("altro")};
+    w().askLLMChat("raccontami ancora", true, true, std::nullopt);
+    EXPECT_TRUE(semantic->searches.isEmpty());
+}
+
+TEST_F(RouterFixture, ZeroBrainReusesAnEarlierCloudAnswer) {
+    models->backend.reset();
+    h.home.defaults().setBool("zero.retrievalEnabled", true);
+    h.home.defaults().setBool("f4.localEnabled", true);
+    models->ollama = true;
+    semantic->earlierReply = PetReplyMatch{"che tempo fa a Roma?", "a Roma c'è il sole", 0.91f, h.clock.wallNow()};
+    freshPet();
+    w().sendUserChat("raccontami che tempo fa a Roma");
+    EXPECT_EQ(bubble(), "a Roma c'è il sole");
+    EXPECT_TRUE(tracer->calls.contains("step: riuso risposta cloud (cos 0.91)")) << tracer->calls.join("\n").toStdString();
+    EXPECT_TRUE(semantic->searches.contains("reply 0.85 30d gemini 8s"));
+    EXPECT_EQ(lastLine().source, QString("zero"));
+}
+
 TEST(ChatRouter, CompoundAndToolWishes) {
     EXPECT_TRUE(ChatRouter::isCompound("raccontami una barzelletta"));
     EXPECT_TRUE(ChatRouter::isCompound("fammi un elenco"));

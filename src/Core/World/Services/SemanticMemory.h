@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QCoro/QCoroTask>
+
+#include "Storage/VectorHit.h"
 
 // The model that made an embedding; a search compares only vectors of the same model.
 enum class EmbeddingModel { gemini, nomic };
@@ -16,6 +19,14 @@ using Embedding = std::vector<float>;
 struct EmbedCredentials {
     std::optional<QString> apiKey;
     bool cloudReachable() const { return apiKey && !apiKey->isEmpty(); }
+};
+
+// An earlier exchange found for a question: what the user asked then and what the pet answered.
+struct PetReplyMatch {
+    QString userText;
+    QString petText;
+    float cosine = 0;
+    QDateTime ts;
 };
 
 // The semantic memory as the chat sees it: embeddings of single texts and the vector store.
@@ -30,6 +41,19 @@ public:
     // Stores one row; the store itself skips wrong dimensions and near duplicates.
     virtual void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
                        EmbeddingModel model, const std::optional<QString>& source) = 0;
+    // The `topK` memories of the model nearest the query, best first; none by default.
+    virtual std::vector<VectorHit> search(const Embedding& query, EmbeddingModel model, int topK,
+                                          const QDateTime& now) {
+        return {};
+    }
+    // The user message most like the query (cosine at least `minCosine`, at most `maxAgeDays` old,
+    // not within `excludeSelfWithinSec` of now) and the pet's reply to it from one of `sources`.
+    virtual std::optional<PetReplyMatch> searchPetReplyFor(const Embedding& query, EmbeddingModel model,
+                                                           float minCosine, int maxAgeDays,
+                                                           const QStringList& sources, double excludeSelfWithinSec,
+                                                           const QDateTime& now) {
+        return std::nullopt;
+    }
 };
 
 // No semantic memory: no credentials, no embeddings, nothing stored.
