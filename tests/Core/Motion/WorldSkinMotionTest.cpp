@@ -98,3 +98,25 @@ TEST_F(WorldSkinMotionTest, WalkerBumpsItsHeadOnALowWindowThenWaits) {
     EXPECT_LT(w->pet.x, 756) << "the bump stops the pet before the window";
     EXPECT_FALSE(w->pet.signatureFallAfter);
 }
+
+TEST_F(WorldSkinMotionTest, ZevevodoWincesOnceThenCrawlsUnderALowWindow) {
+    wear("zevevodo", R"({})", {{"hurt", 2}, {"walk", 2}});
+    w->geometry.windowRects = {Rect(760, 30, 100, 200)};
+    w->rebuildSurfaces();
+    w->pet.surface = w->geometry.floors.front();
+    w->pet.x = 700;
+    w->pet.facingRight = true;
+    for (int i = 0; i < 120 && !w->pet.signatureMove; ++i) frame();
+    ASSERT_EQ(w->pet.signatureMove, QString("hurt"));
+    EXPECT_TRUE(w->pet.crawlingLow);
+    EXPECT_DOUBLE_EQ(w->motion.bonkCooldown, 3);
+
+    h.run(0.5);  // the wince is over: on it goes, crawling
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    for (int i = 0; i < 120 && w->pet.x < 820; ++i) frame();
+    EXPECT_GE(w->pet.x, 820);
+    EXPECT_TRUE(w->pet.crawlingLow);
+    EXPECT_FALSE(w->pet.signatureMove) << "it winces once, not at every step";
+    for (int i = 0; i < 180 && w->pet.x < 880; ++i) frame();
+    EXPECT_FALSE(w->pet.crawlingLow) << "enough headroom again";
+}
