@@ -12,6 +12,7 @@
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/SemanticMemory.h"
@@ -159,7 +160,8 @@ public:
     FakeClock clock;
     SeededRandom random;
     std::shared_ptr<FakeStatsStore> stats = std::make_shared<FakeStatsStore>();
-    std::shared_ptr<BasicModelRouter> router = std::make_shared<BasicModelRouter>();
+    std::shared_ptr<LLMRouter> router =
+        std::make_shared<LLMRouter>(LLMSettings{}, LLMRouterBackends{}, &home.defaults(), &clock);
     std::shared_ptr<FakeEventLog> log = std::make_shared<FakeEventLog>();
     std::shared_ptr<FakeChatResponder> chat = std::make_shared<FakeChatResponder>();
     // When set, answers chat in place of the recording fake (the real router, for example).

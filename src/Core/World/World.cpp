@@ -13,6 +13,7 @@
 #include "Core/Space/PetSpaceStore.h"
 #include "Core/Space/PetZone.h"
 #include "Core/World/Services/DiaryStore.h"
+#include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Pasteboard.h"
 #include "Core/World/Services/StatsStore.h"

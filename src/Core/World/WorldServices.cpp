@@ -4,6 +4,7 @@
 #include "Core/World/Services/DiaryStore.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/Pasteboard.h"
@@ -24,7 +25,7 @@ WorldServices WorldServices::withDefaults() const {
     if (!s.stats) s.stats = std::make_shared<FileStatsStore>();
     if (!s.diary) s.diary = std::make_shared<FileDiaryStore>();
     if (!s.eventLog) s.eventLog = std::make_shared<DailyEventLog>();
-    if (!s.router) s.router = std::make_shared<BasicModelRouter>(LLMSettingsStore::load());
+    if (!s.router) s.router = std::make_shared<LLMRouter>(LLMSettingsStore::load());
     if (!s.chat) s.chat = std::make_shared<SilentChatResponder>();
     if (!s.intents) s.intents = std::make_shared<NullIntentRecognizer>();
     if (!s.voice) s.voice = std::make_shared<SilentVoice>();

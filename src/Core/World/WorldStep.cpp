@@ -3,6 +3,7 @@
 
 #include "Core/Model/PetStats.h"
 #include "Core/World/Services/EventLog.h"
+#include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/World/Services/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/StepTrace.h"

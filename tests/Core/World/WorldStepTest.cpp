@@ -314,7 +314,7 @@ TEST(WorldRun, VoiceIsVetoedWhileThinkingAndGetsTheSpeechKey) {
     LLMSettings settings;
     settings.googleTTSApiKey = QString();  // empty: the cloud model's key serves
     settings.geminiApiKey = QStringLiteral("g-key");
-    h.router = std::make_shared<BasicModelRouter>(settings);
+    h.router = std::make_shared<LLMRouter>(settings, LLMRouterBackends{}, &h.home.defaults(), &h.clock);
     World& w = h.world();
     ASSERT_TRUE(h.voice->keys);
     EXPECT_EQ(h.voice->keys(), QString("g-key"));

@@ -2,12 +2,11 @@
 #include "Core/World/Services/ModelRouter.h"
 
 std::shared_ptr<FallbackBrain> ModelRouter::zeroBrain(const ZeroBrainView& view) {
-    auto brain = std::make_shared<FallbackBrain>();
-    brain->petName = view.petName.isEmpty() ? brain->petName : view.petName;
-    brain->moodWord = view.moodWord.isEmpty() ? brain->moodWord : view.moodWord;
-    brain->carrotCount = view.carrotCount;
-    brain->logCount = view.logCount;
-    brain->affinityScale = view.affinityScale;
+    auto brain = std::make_shared<FallbackBrain>(view);
+    // A view nobody filled in keeps the zero brain's own name and mood.
+    const FallbackBrain defaults;
+    if (brain->petName.isEmpty()) brain->petName = defaults.petName;
+    if (brain->moodWord.isEmpty()) brain->moodWord = defaults.moodWord;
     return brain;
 }
 
