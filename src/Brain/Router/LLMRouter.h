@@ -93,7 +93,7 @@ public:
     static LLMBackendKind effectiveKind(LLMBackendKind kind, const std::function<bool()>& claudeInstalled);
 
     bool hasGeminiKey() const;
-    bool hasCloudAccess() const { return hasGeminiKey(); }
+    bool hasCloudAccess() const override { return hasGeminiKey(); }
 
     // "LLMRouter.localEnabled" and "LLMRouter.aiForBackgroundChatter"; a missing or unreadable
     // value counts as on.
@@ -104,7 +104,7 @@ public:
 
     static QString localBrainModelId() { return QStringLiteral("gemma4"); }
     // The local model server answered at the last probe.
-    bool ollamaAvailable() const;
+    bool ollamaAvailable() const override;
     // The server is up and has the local brain's model installed.
     bool localBrainUsable() const;
     // Asks whether the local model server is up (starting it when it is the chosen brain) and
@@ -123,6 +123,8 @@ public:
     std::shared_ptr<LLMBackend> currentBackend() const;
     // The backend that serves a task now; never null.
     std::shared_ptr<LLMBackend> backend(LLMTask task);
+    std::shared_ptr<LLMBackend> chatBackend() override { return backend(LLMTask::chat); }
+    std::shared_ptr<LLMBackend> resolvedChatBackend() override { return currentBackend(); }
     // The task's backend's reply, as it came (a local model's spontaneous line is cleaned up first).
     QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task);
 

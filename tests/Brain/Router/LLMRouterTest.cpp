@@ -485,3 +485,16 @@ TEST(ClaudeCLIUsage, DailyRationOfBackgroundCalls) {
     EXPECT_EQ(d.stringValue("ClaudeCLI.background.day"), "2026-3-8");
     EXPECT_EQ(d.intValue("ClaudeCLI.background.count"), 1);
 }
+
+TEST(LLMRouter, WorldInterfaceAnswersForChat) {
+    RouterRig rig;
+    rig.appleOn = true;
+    auto router = rig.make(settingsOf(K::gemini, true));
+    ModelRouter& world = *router;
+    EXPECT_TRUE(world.hasCloudAccess());
+    EXPECT_FALSE(world.ollamaAvailable());
+    EXPECT_EQ(nameOf(world.chatBackend()), routeChatCloud);
+    EXPECT_EQ(nameOf(world.resolvedChatBackend()), routeChatCloud);
+    world.updateZero([](ModelRouter::ZeroBrainView& z) { z.petName = QStringLiteral("Nino"); });
+    EXPECT_EQ(ModelRouter::zeroBrain(world.zero())->petName, "Nino");
+}

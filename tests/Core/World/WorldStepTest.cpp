@@ -252,9 +252,13 @@ TEST_F(StepFixture, LookTargetFollowsStateAndPointer) {
 TEST_F(StepFixture, MoodChangeIsLoggedOnceAndTheZeroBrainKeptCurrent) {
     w.pet.stats.carrots = 4;
     w.pet.stats.affinity = 45;  // 4.5 rounds away from zero
+    // The zero brain starts "sereno": a serene first frame has nothing to log.
+    stepOnce();
+    EXPECT_TRUE(h.log->texts("mood-change").isEmpty());
+    w.services().router->updateZero([](ModelRouter::ZeroBrainView& z) { z.moodWord = QStringLiteral("triste"); });
     stepOnce();
     stepOnce();
-    EXPECT_EQ(h.log->texts("mood-change"), QStringList{" → sereno"});
+    EXPECT_EQ(h.log->texts("mood-change"), QStringList{"triste → sereno"});
     const auto zero = w.services().router->zero();
     EXPECT_EQ(zero.moodWord, "sereno");
     EXPECT_EQ(zero.carrotCount, 4);
