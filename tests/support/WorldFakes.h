@@ -160,7 +160,7 @@ public:
     FakeClock clock;
     SeededRandom random;
     std::shared_ptr<FakeStatsStore> stats = std::make_shared<FakeStatsStore>();
-    std::shared_ptr<LLMRouter> router =
+    std::shared_ptr<ModelRouter> router =
         std::make_shared<LLMRouter>(LLMSettings{}, LLMRouterBackends{}, &home.defaults(), &clock);
     std::shared_ptr<FakeEventLog> log = std::make_shared<FakeEventLog>();
     std::shared_ptr<FakeChatResponder> chat = std::make_shared<FakeChatResponder>();
