@@ -4,6 +4,11 @@
 # compositor together, and the program's peak memory. Then the same in the 1 Hz mode (screen
 # locked) and, for comparison, xpenguins' default flock. Not run by ctest.
 #   bench/desktop-cpu.sh [path/to/tarbik] [seconds]
+# The pet is pinned on the ground, so it does not walk away: it spends its time standing, idling
+# and sleeping, and is calm (redrawn at 20 Hz, and only when its pixels change) while it idles or
+# sleeps without a bubble. Nothing lets a user hold it calm for the whole run, so the 60 Hz line is
+# what a pinned pet costs over the run. The machine's load is printed with the figures: other
+# builds running at the same time inflate the wake-up costs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prog="${1:-$root/build/tarbik}"
@@ -18,7 +23,7 @@ work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik"
-# A calm pet standing on the ground.
+# Pinned on the ground (see above).
 echo '{"space.pinned": true, "space.pinX": 600, "space.pinY": 0, "onboarding.completed": true}' \
   >"$XDG_CONFIG_HOME/Tarbik/defaults.json"
 
@@ -52,6 +57,7 @@ measure() {  # label, then the command; prints one line of figures
                l, 100 * p / hz / w, 100 * x / hz / w, 100 * (p + x) / hz / w, m / 1024 }'
 }
 
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v s="$secs" -v hz="$hz" 'BEGIN { printf "CPU share of one core over %d s (clock ticks of %d Hz: ±%.2f%% per process)\n", s, hz, 100 / hz / s }'
 measure "tarbik 60 Hz" "$prog"
 measure "tarbik 1 Hz" "$prog"
@@ -60,5 +66,6 @@ if command -v xpenguins >/dev/null; then
 else
   echo "xpenguins not installed (scripts/setup installs it)"
 fi
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 kill "$comp" "$wm" 2>/dev/null || true
 rm -rf "$work"
