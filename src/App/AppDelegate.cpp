@@ -8,6 +8,7 @@
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
+#include "Core/Chat/SharedChatTracer.h"
 #include "Core/World/World.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
@@ -67,7 +68,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The intent table first: the chat router and the world's chat entry both read it.
     IntentSeeds::registerAll();
     WorldServices services;
-    services.chat = std::make_shared<ChatRouter>();
+    services.chat = std::make_shared<ChatRouter>(std::make_shared<SharedChatTracer>());
     services.intents = std::make_shared<RegistryIntentRecognizer>();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);

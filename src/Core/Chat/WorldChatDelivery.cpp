@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Brain/Cleanup/ReplyCleanup.h"
 #include "Core/Notifications/ChatUpdates.h"
 #include "Core/Text/MarkdownRenderer.h"
 #include "Core/World/Services/ChatResponder.h"
@@ -21,24 +22,6 @@ namespace {
 
 constexpr double kChatDeliveryRepetition = 0.65;
 constexpr int kChatDeliveryMemoryCap = 700;
-
-// A reply within the limit stays whole; a longer one ends after its last sentence past half the
-// limit, else at its last space, with an ellipsis.
-QString chatDeliveryCap(const QString& text, int maxChars) {
-    if (text.size() <= maxChars) return text;
-    const QString head = text.left(maxChars);
-    qsizetype cut = -1;
-    for (qsizetype i = head.size() - 1; i >= maxChars / 2; --i) {
-        const QChar c = head.at(i);
-        if (c == u'.' || c == u'!' || c == u'?') {
-            cut = i + 1;
-            break;
-        }
-    }
-    if (cut < 0) cut = head.lastIndexOf(u' ');
-    if (cut <= 0) cut = head.size();
-    return head.left(cut).trimmed() + QStringLiteral("…");
-}
 
 }  // namespace
 
@@ -85,7 +68,7 @@ void World::deliverChatReply(const std::optional<QString>& reply, bool isAntiRep
     pet.showBubble(bubbleText, 8, false);
     if (services_.voice->enabled()) services_.voice->speakInternal(bubbleText);
 
-    const QString stored = isLocal ? chatDeliveryCap(cleaned, kChatDeliveryMemoryCap) : cleaned;
+    const QString stored = isLocal ? capReplyForMemory(cleaned, kChatDeliveryMemoryCap) : cleaned;
     const QString chatSource = isFallback ? QStringLiteral("zero") : isLocal ? QStringLiteral("local") : QStringLiteral("cloud");
     const QString memorySource =
         isFallback ? QStringLiteral("zero") : isLocal ? QStringLiteral("ollama") : QStringLiteral("gemini");
