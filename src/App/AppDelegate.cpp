@@ -18,6 +18,7 @@
 #include "Platform/Desktop/StatusTray.h"
 #include "Platform/Log.h"
 #include "Platform/X11/GlobalHotkey.h"
+#include "Platform/X11/X11DesktopSource.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
@@ -70,6 +71,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     WorldServices services;
     services.chat = std::make_shared<ChatRouter>(std::make_shared<SharedChatTracer>());
     services.intents = std::make_shared<RegistryIntentRecognizer>();
+    services.desktop = X11DesktopSource::create();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
 

@@ -13,6 +13,7 @@
 #include "App/AppDelegate.h"
 #include "App/UnixSignalQuitter.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
+#include "Intents/IntentSeeds.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -49,7 +50,11 @@ const std::vector<Switch>& table() {
         {"--realworld-test", nullptr},
         {"--absence-test", nullptr},
         {"--dock-test", [](int&, char**, const QStringList&) { return DockPlatformSelfTest::run(); }},
-        {"--space-test", [](int& argc, char** argv, const QStringList&) { QCoreApplication app(argc, argv); return PetSpaceSelfTest::run(); }},
+        {"--space-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             IntentSeeds::registerAll();
+             return PetSpaceSelfTest::run();
+         }},
         {"--chase-test", nullptr},
         {"--laser-test", nullptr},
         {"--skins-test", nullptr},

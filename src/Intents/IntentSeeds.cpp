@@ -1,5 +1,7 @@
 #include "Intents/IntentSeeds.h"
 
+#include "Core/Space/SpaceIntentMatcher.h"
+
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentMatcher.h"
 #include "Intents/IntentRegistry.h"
@@ -44,6 +46,14 @@ void registerAll(IntentRegistry& registry, GeneratedPhrasingsStore& store) {
     registry.registerIntents(allIntents());
 }
 
-void registerAll() { registerAll(IntentRegistry::shared(), GeneratedPhrasingsStore::shared()); }
+void registerAll() {
+    registerAll(IntentRegistry::shared(), GeneratedPhrasingsStore::shared());
+    // The space self-test asks the same table the chat does.
+    SpaceIntentMatcher::install([](const QString& userMessage) -> std::optional<QString> {
+        const auto found = IntentRegistry::shared().match(userMessage);
+        if (!found) return std::nullopt;
+        return found->intent.id;
+    });
+}
 
 }  // namespace IntentSeeds

@@ -21,6 +21,7 @@
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Random.h"
+#include "Services/Trackers/DesktopSource.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 
@@ -129,6 +130,7 @@ public:
             s.voice = voice;
             s.notifier = notifier;
             s.trace = recordStages ? &trace : nullptr;
+            s.desktop = desktop;
             world_ = std::make_unique<World>(frame_, s);
         }
         return *world_;
@@ -173,6 +175,8 @@ public:
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     RecordingStepTrace trace;
     bool recordStages = true;
+    // Empty (no windows, no Dock) unless a test hands in a desktop.
+    std::shared_ptr<DesktopSource> desktop;
 
 private:
     Rect frame_;

@@ -44,6 +44,10 @@ void WorldIntentContext::passOn(const QString& userMessage) {
     world_.askLLMChat(userMessage, true, false, std::nullopt);
 }
 
+void WorldIntentContext::pinFromIntent(const QString& userMessage) { world_.pinFromIntent(userMessage); }
+void WorldIntentContext::unpinFromIntent(const QString& userMessage) { world_.unpinFromIntent(userMessage); }
+void WorldIntentContext::setZoneFromIntent(const QString& userMessage) { world_.setZoneFromIntent(userMessage); }
+
 QString WorldIntentContext::unreadable() { return QStringLiteral("non riesco a leggerlo su questo computer"); }
 
 QString WorldIntentContext::evolutionTelemetryReply(EvolutionTelemetryKind) {

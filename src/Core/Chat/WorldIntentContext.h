@@ -31,9 +31,9 @@ public:
     void enableLocationSharingFromIntent(const QString& userMessage) override { passOn(userMessage); }
     void disableLocationSharingFromIntent(const QString& userMessage) override { passOn(userMessage); }
     void tellLocationKnowledgeFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void pinFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void unpinFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void setZoneFromIntent(const QString& userMessage) override { passOn(userMessage); }
+    void pinFromIntent(const QString& userMessage) override;
+    void unpinFromIntent(const QString& userMessage) override;
+    void setZoneFromIntent(const QString& userMessage) override;
     void mouseChaseOnFromIntent(const QString& userMessage) override { passOn(userMessage); }
     void mouseChaseOffFromIntent(const QString& userMessage) override { passOn(userMessage); }
     void laserOnFromIntent(const QString& userMessage) override { passOn(userMessage); }

@@ -23,6 +23,9 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Random.h"
+#include "Services/Trackers/DesktopIconTracker.h"
+#include "Services/Trackers/DockTracker.h"
+#include "Services/Trackers/WindowTracker.h"
 #include "Storage/ClipboardHistoryStore.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/PersonalityStore.h"
@@ -33,7 +36,7 @@ namespace {
 
 constexpr double minimumZoneSide = 250;
 constexpr double spawnDropBelowTop = 80;
-constexpr double skinBodyRadius = 33;
+constexpr double worldSkinBodyRadius = 33;
 
 }  // namespace
 
@@ -56,6 +59,9 @@ World::World(const Rect& frame, WorldServices services, QObject* parent)
     const double now = clock().now();
 
     // Initial values that read something.
+    tracker = std::make_unique<WindowTracker>(*services_.desktop);
+    iconTracker = std::make_unique<DesktopIconTracker>(services_.desktop, clock());
+    dockTracker = std::make_unique<DockTracker>(services_.desktop, clock(), defaults());
     clipboard.clipboardLastChangeCount = services_.pasteboard->changeCount();
     clipboard.clipboardHistory = ClipboardHistoryStore::load();
     toys.toySpontaneousWait = random().uniform(7200, 18000);
@@ -175,7 +181,7 @@ Rect World::savedZoneRect(const Rect& frame) const {
 }
 
 double World::petBodyRadius() const {
-    return Pet::skinIsActive(clock(), defaults()) ? skinBodyRadius : pet.stats.stageRadius();
+    return Pet::skinIsActive(clock(), defaults()) ? worldSkinBodyRadius : pet.stats.stageRadius();
 }
 
 void World::refreshWindows(const Rect& screenFrame) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 #include <QDateTime>
 #include <QObject>
@@ -36,6 +39,11 @@
 #include "Core/World/State/WindowJumpState.h"
 #include "Core/World/State/WorkerState.h"
 #include "Core/World/WorldServices.h"
+#include "Services/Trackers/ActiveWindowInfo.h"
+
+class DesktopIconTracker;
+class DockTracker;
+class WindowTracker;
 
 struct CalendarIntent;
 struct DiceRequest;
@@ -186,6 +194,11 @@ public:
     // Seconds of hunger above 85 since the last hunger notification.
     double hungerHighStreak = 0;
 
+    // ---- desktop trackers, built with the world and kept for its life ----------------------
+    std::unique_ptr<WindowTracker> tracker;
+    std::unique_ptr<DesktopIconTracker> iconTracker;
+    std::unique_ptr<DockTracker> dockTracker;
+
     // ---- each behaviour's fields ----------------------------------------------------------
     SlowTimersState slow;
     MotionState motion;
@@ -245,6 +258,30 @@ public:
     std::optional<double> zoneReturnDirection() const;
     void bounceOffSideWalls();
 
+    // The pet's space: zone, pin and the chat intents about them (Core/Space/WorldPetSpace.cpp).
+    struct ZoneChange {
+        enum class Kind { applied, unchanged, tooSmall };
+        Kind kind = Kind::unchanged;
+        QString description;        // applied, unchanged
+        int width = 0, height = 0;  // tooSmall: the refused rectangle, whole points
+    };
+    bool isPinned() const;
+    void pinHere(const QString& source, bool bubble);
+    void unpin(const QString& source, bool bubble);
+    ZoneChange applyZone(const std::set<int>& cells, bool notifyUI);
+    void pinFromIntent(const QString& userMessage);
+    void unpinFromIntent(const QString& userMessage);
+    void setZoneFromIntent(const QString& userMessage);
+
+    // The window peek (Core/Space/WorldWindowPeek.cpp) and the hiding door it stands at.
+    bool windowPeekEnabled() const;
+    bool triggerWindowPeek(bool force);
+    ActiveWindowInfo fallbackActiveWindowInfo() const;
+    bool prepareHideDoor(bool force);
+
+    // Keyboard game mode.
+    void setGameMode(bool on);
+
     // Timed sprite actions and signature moves.
     void maybeTriggerSpontaneousSignature(double dt);
     void stepSignatureMotion(double dt);
@@ -261,6 +298,8 @@ public:
     void updateCameo(double dt);
     bool mouseChaseRunning() const;
     bool laserChaseRunning() const;
+    // A skin's cameo is crossing the screen or standing in for the pet.
+    bool cameoInFlight() const;
     bool petIsHunting() const { return mouseChaseRunning() || (pursuit.laserToyOn && laserChaseRunning()); }
     void stepMouseChase(double dt);
     void stepLaserToy(double dt);
@@ -347,6 +386,10 @@ public:
 
     // A pet hiding behind a window edge goes back to its door and the peek is forgotten.
     void cancelWindowPeek();
+
+signals:
+    // The zone or the pin changed: an open settings window rebuilds its tabs.
+    void spaceSettingsChanged();
 
 private:
     // The dice count a matched dice phrase names ("tre dadi", "2 dadi"); `start`/`length` are the

@@ -14,27 +14,6 @@ void World::checkEraTransition(bool) {}
 void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
-// Desktop geometry and surfaces.
-void World::refreshDesktop(const Rect&) {}
-// Pet space: without a zone every window keeps both full-height sides, no pet needs a way back and
-// the play area's side edges hold a pet in the air.
-std::vector<Wall> World::zoneClipWalls(const Rect& r) const {
-    return {Wall{r.minX(), r.minY(), r.maxY(), WallSide::left}, Wall{r.maxX(), r.minY(), r.maxY(), WallSide::right}};
-}
-std::optional<double> World::zoneReturnDirection() const { return std::nullopt; }
-void World::bounceOffSideWalls() {
-    const double r = petBodyRadius();
-    const Rect& b = geometry.gameBounds;
-    if (pet.x < b.minX() + r) {
-        pet.x = b.minX() + r;
-        pet.vx *= -0.4;
-    }
-    if (pet.x > b.maxX() - r) {
-        pet.x = b.maxX() - r;
-        pet.vx *= -0.4;
-    }
-}
-
 // Signature moves.
 void World::maybeTriggerSpontaneousSignature(double) {}
 void World::stepSignatureMotion(double) {}
@@ -49,6 +28,7 @@ void World::updateLaserToy(double) {}
 void World::updateCameo(double) {}
 bool World::mouseChaseRunning() const { return false; }
 bool World::laserChaseRunning() const { return false; }
+bool World::cameoInFlight() const { return false; }
 void World::stepMouseChase(double) {}
 void World::stepLaserToy(double) {}
 void World::endMouseChase(const QString&) {}
@@ -65,7 +45,6 @@ void World::stepExercise(double) {}
 void World::stepRunning(double) {}
 void World::stepYoga(double) {}
 void World::stepSwinging(double) {}
-void World::stepWindowPeekHiding(double) {}
 void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
 void World::stepPhoenixAscension(double) {}
@@ -89,7 +68,6 @@ void World::updateHardwareReactions(double) {}
 void World::updateSweat(double) {}
 void World::updateLogSnack(double) {}
 void World::updateWindowJump(double) {}
-void World::updateWindowPeek(double) {}
 void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
@@ -103,8 +81,8 @@ void World::updateDiceThrows(double) {}
 void World::updateCoinThrow(double) {}
 void World::updateThoughtNumber(double) {}
 void World::updateRelaxAutoTrigger(double) {}
-void World::updatePinAnchor(double) {}
 void World::tickGameMode(double) {}
+void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }

@@ -15,6 +15,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Random.h"
+#include "Services/Trackers/DesktopSource.h"
 #include "Storage/LLMSettingsStore.h"
 
 WorldServices WorldServices::withDefaults() const {
@@ -33,5 +34,6 @@ WorldServices WorldServices::withDefaults() const {
     if (!s.sysMon) s.sysMon = std::make_shared<QuietSystemMonitor>();
     if (!s.pasteboard) s.pasteboard = std::make_shared<NullPasteboard>();
     if (!s.semantic) s.semantic = std::make_shared<NullSemanticMemory>();
+    if (!s.desktop) s.desktop = std::make_shared<EmptyDesktopSource>();
     return s;
 }

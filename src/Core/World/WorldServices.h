@@ -5,6 +5,7 @@
 class ChatResponder;
 class Clock;
 class Defaults;
+class DesktopSource;
 class DiaryStore;
 class EventLog;
 class IntentRecognizer;
@@ -36,6 +37,9 @@ struct WorldServices {
     std::shared_ptr<SystemMonitor> sysMon;
     std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<SemanticMemory> semantic;
+    // The desktop the trackers read (windows, Dock, icons); empty by default, so a headless world
+    // sees only its own flat floor.
+    std::shared_ptr<DesktopSource> desktop;
     // Optional; not owned.
     StepTrace* trace = nullptr;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Core/Model/PetStats.h"
+#include "Core/Space/WindowPeekCancel.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/World/Services/ModelRouter.h"
@@ -271,10 +272,4 @@ void World::clearSignatureMove() {
     pet.signatureMotion.reset();
 }
 
-void World::cancelWindowPeek() {
-    if (pet.state != PetState::hiding || !pet.hidingIsWindowPeek) return;
-    pet.x = pet.hidingDoorX;
-    pet.y = pet.hidingDoorY;
-    pet.windowPeekRevealing = false;
-    pet.hidingIsWindowPeek = false;
-}
+void World::cancelWindowPeek() { WindowPeekCancel::apply(pet); }

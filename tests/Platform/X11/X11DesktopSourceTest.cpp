@@ -4,6 +4,11 @@
 
 #include <QTest>
 
+// Before Xlib: its macros must not reach the world's headers.
+#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/PetZone.h"
+#include "support/WorldFakes.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -207,6 +212,64 @@ TEST(X11DesktopTest, TrackersReadRealWindowsAndTheDockInYUpPoints) {
         },
         3000));
     (void)dock;
+}
+
+TEST(X11DesktopTest, AWorldOnTheRealDesktopSeesItsWindowsAndStandsOnTheDock) {
+    if (!enabled("wm")) GTEST_SKIP() << "needs the virtual desktop of tests/desktop/trackers.sh";
+    Desktop desk;
+    ASSERT_TRUE(desk.ok());
+    const int H = desk.rootHeight(), W = desk.rootWidth();
+    const Window a = desk.make(100, 200, 400, 300, "TarbikProvaA");
+    const Window b = desk.make(700, 150, 300, 200, "TarbikProvaB");
+    desk.make(300, H - 40, 600, 40, "TarbikDock", true, 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk.managed(a) && desk.managed(b); }, 5000));
+    desk.warpPointer(W / 2, H / 2);
+    QTest::qWait(300);
+
+    auto source = std::make_shared<X11DesktopSource>();
+    ASSERT_TRUE(source->isConnected());
+    const Rect frame = source->screens().front().frame;
+    const Rect visible = source->screens().front().visibleFrame;
+    ASSERT_EQ(visible, Rect(0, 40, W, H - 40));
+
+    // The world covers the visible frame, as the application builds it, and refreshes with the
+    // screen's frame; its window list and Dock come from the real desktop.
+    WorldHarness h(visible);
+    h.desktop = source;
+    World& w = h.world();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            w.refreshWindows(frame);
+            return w.geometry.groundPlan && w.geometry.groundPlan->isDock();
+        },
+        3000));
+    const DockPlatform p = *w.geometry.groundPlan->platform();
+    EXPECT_EQ(p.dockTopY, 40);
+    EXPECT_EQ(p.realGroundY, 0);
+    EXPECT_EQ(p.dockXMin, 294);
+    EXPECT_EQ(p.dockXMax, 906);
+
+    auto yUp = [&](const Rect& r) { return Rect::fromTopLeft(r.minX(), r.minY(), r.width(), r.height(), H); };
+    ASSERT_EQ(w.geometry.windowRects.size(), 2u);
+    EXPECT_TRUE(near(w.geometry.windowRects[0], yUp(desk.outerFrame(b)))) << str(w.geometry.windowRects[0]);
+    EXPECT_TRUE(near(w.geometry.windowRects[1], yUp(desk.outerFrame(a)))) << str(w.geometry.windowRects[1]);
+
+    // A zone that leaves the bottom of the screen has no Dock under it.
+    ASSERT_EQ(w.applyZone(PetZone::topHalf(), false).kind, World::ZoneChange::Kind::applied);
+    EXPECT_FALSE(w.geometry.groundPlan);
+    w.applyZone(PetZone::allCells(), false);
+    EXPECT_TRUE(w.geometry.groundPlan && w.geometry.groundPlan->isDock());
+
+    // The window moved away is seen where it went at the next refresh.
+    desk.move(a, 900, 400);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            w.refreshWindows(frame);
+            for (const Rect& r : w.geometry.windowRects)
+                if (r.minX() > 850) return true;
+            return false;
+        },
+        3000));
 }
 
 TEST(X11DesktopTest, WithoutAWindowManagerEverythingIsEmpty) {
