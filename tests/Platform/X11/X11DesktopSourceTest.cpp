@@ -254,13 +254,34 @@ TEST(X11DesktopTest, AWorldOnTheRealDesktopSeesItsWindowsAndStandsOnTheDock) {
     EXPECT_TRUE(near(w.geometry.windowRects[0], yUp(desk.outerFrame(b)))) << str(w.geometry.windowRects[0]);
     EXPECT_TRUE(near(w.geometry.windowRects[1], yUp(desk.outerFrame(a)))) << str(w.geometry.windowRects[1]);
 
+    // Floors on the Dock's top, on the ground beside it and on every window's top.
+    auto hasFloor = [&](double y, double xMin, double xMax) {
+        for (const Surface& f : w.geometry.floors)
+            if (std::abs(f.y - y) < 0.5 && std::abs(f.xMin - xMin) < 0.5 && std::abs(f.xMax - xMax) < 0.5) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasFloor(40, 294, 906)) << "the Dock's top";
+    EXPECT_TRUE(hasFloor(0, 0, 294)) << "the ground left of the Dock";
+    for (const Rect& r : w.geometry.windowRects) EXPECT_TRUE(hasFloor(r.maxY(), r.minX(), r.maxX())) << str(r);
+
     // A zone that leaves the bottom of the screen has no Dock under it.
     ASSERT_EQ(w.applyZone(PetZone::topHalf(), false).kind, World::ZoneChange::Kind::applied);
     EXPECT_FALSE(w.geometry.groundPlan);
     w.applyZone(PetZone::allCells(), false);
     EXPECT_TRUE(w.geometry.groundPlan && w.geometry.groundPlan->isDock());
 
-    // The window moved away is seen where it went at the next refresh.
+    // A pet sitting on a window's top stays there while the window does.
+    const Rect topA = w.geometry.windowRects[1];
+    w.pet.state = PetState::idle(IdleAction::sit);
+    w.pet.orientation = Orientation::floor;
+    w.pet.x = topA.midX();
+    w.pet.y = topA.maxY();
+    w.refreshWindows(frame);
+    ASSERT_EQ(w.pet.state, PetState::idle(IdleAction::sit));
+    ASSERT_TRUE(w.pet.surface);
+    EXPECT_EQ(w.pet.surface->y, topA.maxY());
+
+    // The window moved away is seen where it went at the next refresh, and the pet drops.
     desk.move(a, 900, 400);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -270,6 +291,8 @@ TEST(X11DesktopTest, AWorldOnTheRealDesktopSeesItsWindowsAndStandsOnTheDock) {
             return false;
         },
         3000));
+    EXPECT_EQ(w.pet.state, PetState::fall);
+    EXPECT_FALSE(w.pet.surface);
 }
 
 TEST(X11DesktopTest, WithoutAWindowManagerEverythingIsEmpty) {
