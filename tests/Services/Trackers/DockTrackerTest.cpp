@@ -129,6 +129,7 @@ TEST_F(DockTrackerTest, SwitchedOffOrOnAnotherScreenThereIsNoPlan) {
     clock.advance(2);
     refresh();
     EXPECT_TRUE(tracker.plan());  // the switch is read at most every 5 s
+    waitForMeasurement();          // that refresh started a query: count it before counting
     clock.advance(4);
     const int queries = src->dockQueries();
     refresh();
