@@ -77,21 +77,16 @@ done
 before="$(balloon_pixels "$work/before.png")"
 echo "typed line in the chat memory: ${got_user:-no}; answer after it: ${got_reply:-no}"
 echo "balloon pixels above the pet: $before before, $most at most after sending"
-if [ -z "$got_user" ] && [ "$most" -le $((before + 2000)) ]; then
-  # A pet standing free on the ground hands the line to the chat responder; until the program has
-  # one that answers, nothing is said and nothing is recorded.
-  echo "SKIP: the program has no chat responder that answers yet"
-else
-  [ "$most" -gt $((before + 2000)) ] || fail "no speech bubble over the pet after the message"
-  if [ -n "$got_user" ] && [ -z "$got_reply" ]; then fail "the typed line is in the chat memory but no answer follows it"; fi
+[ -n "$got_user" ] || fail "the typed line never reached the world's chat memory"
+[ -n "$got_reply" ] || fail "the typed line is in the chat memory but no answer follows it"
+[ "$most" -gt $((before + 2000)) ] || fail "no speech bubble over the pet after the message"
 
-  # The window shows the conversation: rows in place of the empty-history message.
-  sleep 0.5
-  import -window "$win" "$work/history-after.png"
-  changed="$(compare -metric AE "$work/history-empty.png" "$work/history-after.png" null: 2>&1 || true)"
-  echo "chat history pixels changed by the exchange: $changed"
-  [ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the chat history window does not show the conversation"
-fi
+# The window shows the conversation: rows in place of the empty-history message.
+sleep 0.5
+import -window "$win" "$work/history-after.png"
+changed="$(compare -metric AE "$work/history-empty.png" "$work/history-after.png" null: 2>&1 || true)"
+echo "chat history pixels changed by the exchange: $changed"
+[ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the chat history window does not show the conversation"
 
 xdotool key Escape
 sleep 1
