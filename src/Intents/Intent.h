@@ -35,7 +35,9 @@ struct Intent {
     qint64 priority = 0;   // higher first in the registry
     bool requireRegex = false;
     IntentHandler handler;
-    QList<QSet<QString>> exampleTokens;  // IntentMatcher::tokenize of each example, same order
+    // IntentMatcher::sortedTokens of each example, same order. Sorted lists rather than sets: the
+    // table holds tens of thousands of them and a small hash set costs a kilobyte.
+    QList<QStringList> exampleTokens;
 
     // The intent changes something (the output volume, an application, the diary). A sentence that
     // negates it ("non mettere il volume al massimo") never fires it.

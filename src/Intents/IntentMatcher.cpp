@@ -72,6 +72,13 @@ QSet<QString> tokenize(const QString& text) {
     return out;
 }
 
+QStringList sortedTokens(const QString& text) {
+    const QSet<QString> set = tokenize(text);
+    QStringList out(set.begin(), set.end());
+    out.sort();
+    return out;
+}
+
 double dice(const QSet<QString>& a, const QSet<QString>& b) {
     if (a.isEmpty() || b.isEmpty()) return 0;
     const QSet<QString>& small = a.size() <= b.size() ? a : b;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 // The word-set primitives behind intent matching; also used to spot near-duplicate lines.
@@ -14,6 +15,8 @@ namespace IntentMatcher {
 // Lower-cased words of at least two characters, punctuation and straight apostrophes turned into
 // spaces, stopwords dropped. Splits at U+0020 only.
 QSet<QString> tokenize(const QString& text);
+// The same tokens as a sorted list.
+QStringList sortedTokens(const QString& text);
 
 // Dice coefficient of two word sets, 0 when they share only weak words, halved when a single word
 // is shared between two sets of two or more words. Symmetric.

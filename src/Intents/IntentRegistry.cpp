@@ -103,7 +103,8 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
             if (!c->patterns->isValid()) c->patterns.reset();
             else c->patterns->optimize();
         }
-        for (const auto& set : intent.exampleTokens) c->vocabulary.unite(set);
+        for (const auto& tokens : intent.exampleTokens)
+            for (const QString& w : tokens) c->vocabulary.insert(w);
         compiled_.push_back(std::move(c));
     }
     const auto snapshot = store_.snapshot();
@@ -128,7 +129,9 @@ std::shared_ptr<const IntentRegistry::Index> IntentRegistry::buildIndex(quint64 
     for (int i = 0; i < intents_.size(); ++i) {
         const Intent& intent = intents_[i];
         if (intent.requireRegex) continue;  // never compared by words
-        QList<QSet<QString>> all = intent.exampleTokens;
+        QList<QSet<QString>> all;
+        all.reserve(intent.exampleTokens.size());
+        for (const auto& tokens : intent.exampleTokens) all << QSet<QString>(tokens.begin(), tokens.end());
         for (const QString& p : snapshot.value(intent.id)) all << IntentMatcher::tokenize(p);
         std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
         for (const auto& tokens : all) {

@@ -24,7 +24,7 @@ Intent make(const QString& id, IntentCategory category, const QStringList& seeds
     intent.requireRegex = requireRegex;
     intent.handler = std::move(handler);
     intent.exampleTokens.reserve(intent.examples.size());
-    for (const QString& e : intent.examples) intent.exampleTokens << IntentMatcher::tokenize(e);
+    for (const QString& e : intent.examples) intent.exampleTokens << IntentMatcher::sortedTokens(e);
     return intent;
 }
 

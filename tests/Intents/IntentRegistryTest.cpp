@@ -16,7 +16,7 @@ Intent intent(const QString& id, qint64 priority, QStringList examples, QStringL
     i.regex = std::move(regex);
     i.priority = priority;
     i.requireRegex = requireRegex;
-    for (const QString& e : i.examples) i.exampleTokens << IntentMatcher::tokenize(e);
+    for (const QString& e : i.examples) i.exampleTokens << IntentMatcher::sortedTokens(e);
     return i;
 }
 
