@@ -294,6 +294,20 @@ void World::stepWalkCeiling(double dt, const Surface& surf) {
     pet.setState(PetState::fall, 0);
 }
 
+namespace {
+
+// A hop onto or off the Dock leaves the floor at its height with the planned launch speed.
+void walkingLeaveDockEdge(Pet& pet, double y, double vx, double vy, bool facingRight) {
+    pet.y = y;
+    pet.surface.reset();
+    pet.vx = vx;
+    pet.vy = vy;
+    pet.facingRight = facingRight;
+    pet.setState(PetState::jump, 0);
+}
+
+}  // namespace
+
 bool World::tryHopOntoDock(double fromX, double toX, const Surface& surf, double dir) {
     if (!geometry.groundPlan) return false;
     const DockPlatform* p = geometry.groundPlan->platform();
@@ -310,12 +324,7 @@ bool World::tryHopOntoDock(double fromX, double toX, const Surface& surf, double
         pet.x = std::max(takeOff, fromX);
     }
     const auto launch = DockHopPhysics::hop(p->stepHeight(), c, MotionPhysics::gravity);
-    pet.y = surf.y;
-    pet.surface.reset();
-    pet.vx = launch.vx * dir;
-    pet.vy = launch.vy;
-    pet.facingRight = dir > 0;
-    pet.setState(PetState::jump, 0);
+    walkingLeaveDockEdge(pet, surf.y, launch.vx * dir, launch.vy, dir > 0);
     return true;
 }
 
@@ -327,12 +336,7 @@ bool World::tryStepOffDock(const Surface& surf, double dir) {
     const double c = std::max(petBodyRadius(), 8.0);
     const auto launch = DockHopPhysics::stepOff(p->stepHeight(), c, MotionPhysics::gravity);
     pet.x = dir > 0 ? p->dockXMax : p->dockXMin;
-    pet.y = surf.y;
-    pet.surface.reset();
-    pet.vx = launch.vx * dir;
-    pet.vy = launch.vy;
-    pet.facingRight = dir > 0;
-    pet.setState(PetState::jump, 0);
+    walkingLeaveDockEdge(pet, surf.y, launch.vx * dir, launch.vy, dir > 0);
     return true;
 }
 

@@ -150,18 +150,21 @@ void PetView::invalidateForCurrentFrame() {
     if (shapeSink_) updateShape(global);
 }
 
-bool PetView::calmFrameUnchanged(const QRect& area) {
-    if (area.isEmpty()) return false;
+QImage PetView::renderPetArea(const QRect& area) {
     QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.translate(-area.x(), -area.y());
-        p.translate(0, height());
-        p.scale(1, -1);
-        p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
-        drawPetLayers(p);
-    }
+    QPainter p(&img);
+    p.translate(-area.x(), -area.y());
+    p.translate(0, height());
+    p.scale(1, -1);
+    p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
+    drawPetLayers(p);
+    return img;
+}
+
+bool PetView::calmFrameUnchanged(const QRect& area) {
+    if (area.isEmpty()) return false;
+    QImage img = renderPetArea(area);
     const bool same = calmFrameRect_ == area && calmFrame_ == img;
     calmFrame_ = std::move(img);
     calmFrameRect_ = area;
@@ -176,16 +179,7 @@ void PetView::updateShape(const std::optional<Rect>& global) {
         shapeSink_(QRegion());
         return;
     }
-    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-        QPainter p(&img);
-        p.translate(-area.x(), -area.y());
-        p.translate(0, height());
-        p.scale(1, -1);
-        p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
-        drawPetLayers(p);
-    }
+    QImage img = renderPetArea(area);
     QRegion region(QBitmap::fromImage(img.createAlphaMask()));
     shapeSink_(region.translated(area.topLeft()));
 }

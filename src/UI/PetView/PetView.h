@@ -70,6 +70,8 @@ private:
     void updateShape(const std::optional<Rect>& global);
     // Draws a calm pet's area off screen; true when it is exactly the last calm drawing.
     bool calmFrameUnchanged(const QRect& area);
+    // The pet's layers alone, drawn into an image of the given widget area.
+    QImage renderPetArea(const QRect& area);
 
     World& world_;
     const Clock& clock_;
