@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 static void BM_JsonDateRoundTrip(benchmark::State& state) {
     const QDateTime dt(QDate(2024, 5, 1), QTime(9, 30, 12), Qt::UTC);

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/PetMemory.h"
-#include "Core/Model/PetStats.h"
+#include "Model/JsonAdapters.h"
+#include "Model/PetMemory.h"
+#include "Model/PetStats.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/Persistence.h"
 #include "support/TempHome.h"

@@ -15,7 +15,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
-#include "Platform/Desktop/StatusTray.h"
+#include "App/StatusTray.h"
 #include "Platform/Log.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "App/FrameTimer.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class BubbleWindow;
 class ChatWindow;

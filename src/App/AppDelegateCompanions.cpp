@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "App/AppDelegate.h"
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"

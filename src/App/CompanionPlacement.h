@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 #include "Core/Pet/PetState.h"
 
 // Where the small windows that live beside the pet go, in global y-up screen points. Pure geometry:

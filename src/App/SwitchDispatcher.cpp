@@ -13,6 +13,7 @@
 #include "App/AppDelegate.h"
 #include "App/UnixSignalQuitter.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
+#include "Core/QuickActions/IntentMisfireCheck.h"
 #include "Intents/IntentSeeds.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
@@ -45,7 +46,10 @@ const std::vector<Switch>& table() {
         {"--browser-read-test", nullptr},
         {"--ax-copilot", nullptr},
         {"--rive-repl", [](int& argc, char** argv, const QStringList&) { return RiveBrainCLI::replMain(argc, argv); }},
-        {"--rive-test", [](int& argc, char** argv, const QStringList&) { return RiveBrainCLI::batteryMain(argc, argv); }},
+        {"--rive-test", [](int& argc, char** argv, const QStringList&) {
+             RiveBrainCLI::setIntentMisfireCheck(&IntentMisfireCheck::run);
+             return RiveBrainCLI::batteryMain(argc, argv);
+         }},
         {"--gemini-wire-test", nullptr},
         {"--realworld-test", nullptr},
         {"--absence-test", nullptr},

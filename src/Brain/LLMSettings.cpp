@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "Intents/IntentSeeds.h"
 
-#include "Core/Space/SpaceIntentMatcher.h"
-
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentMatcher.h"
 #include "Intents/IntentRegistry.h"
@@ -48,12 +46,6 @@ void registerAll(IntentRegistry& registry, GeneratedPhrasingsStore& store) {
 
 void registerAll() {
     registerAll(IntentRegistry::shared(), GeneratedPhrasingsStore::shared());
-    // The space self-test asks the same table the chat does.
-    SpaceIntentMatcher::install([](const QString& userMessage) -> std::optional<QString> {
-        const auto found = IntentRegistry::shared().match(userMessage);
-        if (!found) return std::nullopt;
-        return found->intent.id;
-    });
 }
 
 }  // namespace IntentSeeds

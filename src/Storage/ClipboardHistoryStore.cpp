@@ -1,8 +1,8 @@
 #include "Storage/ClipboardHistoryStore.h"
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/ClipboardEntry.h"
-#include "Core/Model/RecordJson.h"
+#include "Model/JsonAdapters.h"
+#include "Model/ClipboardEntry.h"
+#include "Model/RecordJson.h"
 #include "Platform/Clock.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"

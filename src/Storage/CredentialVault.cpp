@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 #include "Platform/Log.h"
 
 TARBIK_DEFINE_LOG(lcKeychain, "keychain")

@@ -1,7 +1,7 @@
 #include "Storage/EnglishPersonalityStore.h"
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/EnglishPersonalitySettings.h"
+#include "Model/JsonAdapters.h"
+#include "Model/EnglishPersonalitySettings.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"

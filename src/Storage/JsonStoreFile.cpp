@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 #include "Platform/Clock.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"

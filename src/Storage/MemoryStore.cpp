@@ -1,7 +1,7 @@
 #include "Storage/MemoryStore.h"
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/PetMemory.h"
+#include "Model/JsonAdapters.h"
+#include "Model/PetMemory.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"

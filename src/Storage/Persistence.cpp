@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/PetStats.h"
+#include "Model/JsonAdapters.h"
+#include "Model/PetStats.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"

@@ -1,7 +1,7 @@
 #include "Storage/PersonalityStore.h"
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/JsonAdapters.h"
+#include "Model/PersonalitySettings.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"

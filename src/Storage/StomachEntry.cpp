@@ -1,6 +1,6 @@
 #include "Storage/StomachEntry.h"
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 void to_json(nlohmann::json& j, const StomachEntry& e) {
     j = nlohmann::json{{"filename", e.filename}, {"ext", e.ext}, {"observedAt", e.observedAt}};

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 #include "Platform/Clock.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"

@@ -2,7 +2,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 #include "Platform/Clock.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"

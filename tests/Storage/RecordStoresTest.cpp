@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/ClipboardEntry.h"
-#include "Core/Model/EnglishPersonalitySettings.h"
-#include "Core/Model/PersonalitySettings.h"
-#include "Core/Model/PetMemory.h"
-#include "Core/Model/PetStats.h"
+#include "Model/JsonAdapters.h"
+#include "Model/ClipboardEntry.h"
+#include "Model/EnglishPersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
+#include "Model/PetMemory.h"
+#include "Model/PetStats.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/ClipboardHistoryStore.h"

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 #include "Platform/FileUtil.h"
 #include "Storage/TarbikMDStore.h"
 #include "support/FakeClock.h"

@@ -11,7 +11,7 @@
 
 #include "Brain/LLMBackend.h"
 #include "Core/Chat/ChatTracer.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
 
 // A model backend that answers from a script, one reply per request, after an optional delay, and

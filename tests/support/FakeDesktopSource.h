@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 // A desktop set up by hand: a window list, applications by process id, screens, a pointer and a
 // Dock rectangle. The Dock answer may be read from a background thread.

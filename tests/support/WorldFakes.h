@@ -8,12 +8,12 @@
 #include <QString>
 #include <QStringList>
 
-#include "Core/Model/PetStats.h"
+#include "Model/PetStats.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Brain/Router/LLMRouter.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
@@ -21,7 +21,7 @@
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Random.h"
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
 

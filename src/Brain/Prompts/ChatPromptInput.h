@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include "Core/Model/HardwareSnapshot.h"
-#include "Core/Model/PersonalitySettings.h"
-#include "Core/Model/PetMemory.h"
-#include "Core/Model/PetStats.h"
+#include "Model/HardwareSnapshot.h"
+#include "Model/PersonalitySettings.h"
+#include "Model/PetMemory.h"
+#include "Model/PetStats.h"
 #include "Storage/VectorHit.h"
 
 // Everything a chat prompt is made of, copied from the world when the message reaches the model

@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "Brain/Prompts/PromptBuilder.h"
-#include "Core/Model/PersonalitySettings.h"
-#include "Core/Model/PetMemory.h"
-#include "Core/Model/PetStats.h"
+#include "Model/PersonalitySettings.h"
+#include "Model/PetMemory.h"
+#include "Model/PetStats.h"
 #include "Storage/TarbikMDStore.h"
 #include "Storage/TextCut.h"
 #include "Storage/VectorHit.h"

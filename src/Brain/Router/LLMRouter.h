@@ -14,7 +14,7 @@
 #include "Brain/LLMSettings.h"
 #include "Brain/LLMTask.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 
 class Clock;
 class Defaults;

@@ -8,7 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Platform/Clock.h"
 #include "Storage/DodeVevedEraruz.h"
 

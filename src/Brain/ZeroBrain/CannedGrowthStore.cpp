@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 #include "Intents/IntentMatcher.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"

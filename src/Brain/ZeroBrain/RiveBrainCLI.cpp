@@ -12,6 +12,11 @@
 namespace RiveBrainCLI {
 namespace {
 
+std::function<void()>& misfireCheck() {
+    static std::function<void()> check;
+    return check;
+}
+
 void print(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -81,6 +86,8 @@ void runRepl(RiveBrain& brain) {
     }
     println(QStringLiteral("\nciao 🥕"));
 }
+
+void setIntentMisfireCheck(std::function<void()> check) { misfireCheck() = std::move(check); }
 
 void runBattery(RiveBrain& brain) {
     auto ask = [&brain](const QString& message, const QString& note = QString()) {
@@ -164,7 +171,7 @@ void runBattery(RiveBrain& brain) {
     ask("per te ho comprato una cosa", "NON parere → deve essere nil");
     reset();
 
-    runIntentMisfireCheck();
+    if (misfireCheck()) misfireCheck()();
     runCoverageTest(brain);
 
     FallbackBrain zero;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "Brain/ZeroBrain/RiveBrain.h"
@@ -18,7 +20,9 @@ void runRepl(RiveBrain& brain);
 // `--rive-test`.
 void runBattery(RiveBrain& brain);
 void runCoverageTest(RiveBrain& brain);
-void runIntentMisfireCheck();
+// The battery runs the intent mis-fire check between its conversations and the coverage count;
+// the check lives with the world's parsers, so whoever starts the battery hands it in.
+void setIntentMisfireCheck(std::function<void()> check);
 
 // The switch entries: build the application object the resources folder needs, run, exit 0.
 int replMain(int& argc, char** argv);

@@ -4,7 +4,7 @@
 #include "Brain/Prompts/PromptBuilder.h"
 #include "Core/Chat/ChatTracer.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Platform/Log.h"
 #include "Storage/TranscriptLogger.h"

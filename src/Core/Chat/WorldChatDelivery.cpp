@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "Brain/Cleanup/ReplyCleanup.h"
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/Text/MarkdownRenderer.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"

@@ -4,10 +4,10 @@
 
 #include <QTextBoundaryFinder>
 
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"

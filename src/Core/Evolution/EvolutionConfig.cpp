@@ -1,6 +1,6 @@
 #include "Core/Evolution/EvolutionConfig.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 #include "Platform/Defaults.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 #include "Core/Pet/Surface.h"
 #include "Core/Pet/Wall.h"
 #include "Core/Space/GroundPlan.h"

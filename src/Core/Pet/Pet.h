@@ -8,9 +8,9 @@
 #include <QString>
 #include <QUrl>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Model/PendingFile.h"
-#include "Core/Model/PetStats.h"
+#include "Geometry/Point.h"
+#include "Model/PendingFile.h"
+#include "Model/PetStats.h"
 #include "Core/Pet/Carrot.h"
 #include "Core/Pet/CoinThrow.h"
 #include "Core/Pet/DiceThrow.h"

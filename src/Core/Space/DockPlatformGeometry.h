@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 #include "Core/Space/DockVisibility.h"
 #include "Core/Space/GroundPlan.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 // Where the hiding door may be planted: inside the play area, 30 points clear of its sides and of
 // its top, and not below its floor (half a point of slack for a pet standing exactly on it).

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Core/Geometry/Point.h"
+#include "Geometry/Point.h"
 #include "Core/Space/PetZone.h"
 
 class Defaults;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 // The 6 × 6 grid laid over the screen: cell index = row × 6 + column, row 0 at the top. A zone is
 // a set of cells; the zone in force is always its bounding block, and the whole grid means no zone.

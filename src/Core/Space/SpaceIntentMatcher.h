@@ -5,9 +5,9 @@
 
 #include <QString>
 
-// How the space self-test reaches the chat intent table without depending on it: the intent
-// subsystem installs its matcher (best match at the default threshold, the intent id or none).
-// Without one installed the intent checks are skipped and say so.
+// How the space self-test reaches the chat intent table: by default the shared registry's best
+// match at the default threshold (the intent id or none); a test may install another matcher.
+// With none installed the intent checks are skipped and say so.
 namespace SpaceIntentMatcher {
 
 using Matcher = std::function<std::optional<QString>(const QString& userMessage)>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class Defaults;
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Core/Model/ChatMessage.h"
-#include "Core/Notifications/ChatUpdates.h"
+#include "Model/ChatMessage.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/Space/PetSpaceLines.h"
 #include "Core/Space/PetSpaceStore.h"
 #include "Core/Space/PetZone.h"
@@ -16,7 +16,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Services/Trackers/DesktopIconTracker.h"
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 #include "Services/Trackers/WindowTracker.h"
 #include "Storage/MemoryStore.h"
 

@@ -11,7 +11,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Random.h"
 #include "Services/Trackers/ActiveWindowProbe.h"
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <nlohmann/json.hpp>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/ClipboardEntry.h"
+#include "Model/JsonAdapters.h"
+#include "Model/ClipboardEntry.h"
 #include "Core/Space/PetSpaceStore.h"
 #include "Core/Space/PetZone.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Pasteboard.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/SystemMonitor.h"
@@ -24,7 +24,7 @@
 #include "Platform/Log.h"
 #include "Platform/Random.h"
 #include "Services/Trackers/DesktopIconTracker.h"
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 #include "Services/Trackers/WindowTracker.h"
 #include "Storage/ClipboardHistoryStore.h"
 #include "Storage/MemoryStore.h"

@@ -11,9 +11,9 @@
 #include <QStringList>
 
 #include "Core/Evolution/EvolutionConfig.h"
-#include "Core/Geometry/Rect.h"
-#include "Core/Model/PersonalitySettings.h"
-#include "Core/Model/PetMemory.h"
+#include "Geometry/Rect.h"
+#include "Model/PersonalitySettings.h"
+#include "Model/PetMemory.h"
 #include "Core/Pet/Pet.h"
 #include "Core/World/State/AmbientState.h"
 #include "Core/World/State/CalendarAlertState.h"

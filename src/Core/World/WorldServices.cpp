@@ -5,7 +5,7 @@
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Brain/Router/LLMRouter.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/Pasteboard.h"
 #include "Core/World/Services/SemanticMemory.h"
@@ -15,7 +15,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Random.h"
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 #include "Storage/LLMSettingsStore.h"
 
 WorldServices WorldServices::withDefaults() const {

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Core/Model/PetStats.h"
+#include "Model/PetStats.h"
 #include "Core/Space/WindowPeekCancel.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/StepTrace.h"
 #include "Core/World/Services/Voice.h"

@@ -5,8 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 
 // The one place where world coordinates (points, y up from the bottom-left of the primary screen)
 // meet Qt's global coordinates (y down from the top-left of the primary screen). `primaryHeight` is

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 struct _XDisplay;
 

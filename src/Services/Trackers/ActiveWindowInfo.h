@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 // One window of another application, as the window jump and the window peek see it.
 struct ActiveWindowInfo {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 namespace ActiveWindowProbe {
 namespace {

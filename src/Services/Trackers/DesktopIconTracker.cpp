@@ -8,7 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Platform/Clock.h"
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 DesktopIconTracker::DesktopIconTracker(std::shared_ptr<DesktopSource> source, const Clock& clock, QObject* parent)
     : QObject(parent), source_(std::move(source)), clock_(clock), hasAccessibility_(source_->desktopIconsReadable()) {}

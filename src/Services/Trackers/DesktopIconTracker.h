@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class Clock;
 class DesktopSource;

@@ -1,6 +1,6 @@
 #include "Services/Trackers/WindowTracker.h"
 
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 std::vector<Rect> WindowTracker::rects(const Rect& screenFrame, int excludePID) const {
     std::vector<Rect> out;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class DesktopSource;
 

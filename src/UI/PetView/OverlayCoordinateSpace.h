@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 
 // The pet and its dirty rectangles live in global screen coordinates (y up, origin at the
 // bottom-left of the primary screen); the overlay draws in its own local coordinates, whose origin

@@ -8,8 +8,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 
 class Clock;
 class SpriteSkinRenderer;

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QString>
 
-#include "Core/Geometry/Point.h"
+#include "Geometry/Point.h"
 #include "UI/Skins/SpriteSkin.h"
 
 class Clock;

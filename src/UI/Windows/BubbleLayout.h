@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class Pet;
 class QFont;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 class QLabel;
 

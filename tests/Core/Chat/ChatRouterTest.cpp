@@ -4,7 +4,7 @@
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
 #include "support/WorldFakes.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 // Before Xlib: its macros must not reach the world's headers.
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 #include "Core/Space/PetZone.h"
 #include "support/WorldFakes.h"
 
@@ -16,7 +16,7 @@
 #include "Platform/Clock.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Services/Trackers/ActiveWindowProbe.h"
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 #include "Services/Trackers/WindowTracker.h"
 #include "support/TempHome.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"

@@ -1,5 +1,5 @@
 #include "Brain/ZeroBrain/FallbackBrain.h"
-#include "Core/World/Services/ModelRouter.h"
+#include "Brain/Router/ModelRouter.h"
 
 std::shared_ptr<FallbackBrain> ModelRouter::zeroBrain(const ZeroBrainView& view) {
     auto brain = std::make_shared<FallbackBrain>(view);

@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Storage/TarbikMDStore.h"
 

@@ -1,4 +1,4 @@
-#include "Core/Model/PetStats.h"
+#include "Model/PetStats.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Storage/Persistence.h"
 

@@ -1,4 +1,4 @@
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 #include "Core/World/Services/DiaryStore.h"
 
 QString NullDiaryStore::loadOrCreate(const PersonalitySettings& personality) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Core/Model/ClipboardEntry.h"
+#include "Model/ClipboardEntry.h"
 
 // Remarks on copied text and the clipboard history.
 struct ClipboardState {

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QWidget>
 
-#include "Core/Model/ChatMessage.h"
+#include "Model/ChatMessage.h"
 
 class QLabel;
 

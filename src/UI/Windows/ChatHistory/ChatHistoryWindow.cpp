@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "UI/DesignKit/RoundedPanelView.h"

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 #include "Core/Space/DockVisibility.h"
 #include "Core/Space/GroundPlan.h"
 

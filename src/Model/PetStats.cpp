@@ -1,6 +1,6 @@
-#include "Core/Model/PetStats.h"
+#include "Model/PetStats.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 #include "Platform/Clock.h"
 
 namespace {

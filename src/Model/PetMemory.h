@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <nlohmann/json_fwd.hpp>
 
-#include "Core/Model/ChatMessage.h"
-#include "Core/Model/FoodEvent.h"
-#include "Core/Model/Milestone.h"
+#include "Model/ChatMessage.h"
+#include "Model/FoodEvent.h"
+#include "Model/Milestone.h"
 
 // The pet's short readable memory: chat lines, offered files and life events, each oldest first and
 // capped by its caller to the newest entries.

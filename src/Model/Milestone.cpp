@@ -1,6 +1,6 @@
-#include "Core/Model/Milestone.h"
+#include "Model/Milestone.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const Milestone& m) {
     j = {{"date", RecordJson::date(m.date)}, {"text", m.text}};

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Rect.h"
 
 TEST(Rect, YUpEdgesAndConversionFromTopLeft) {
     // A 100x50 window whose top-left is 10 px below the top of a 1080 px screen.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/PetStats.h"
+#include "Model/JsonAdapters.h"
+#include "Model/PetStats.h"
 
 namespace {
 

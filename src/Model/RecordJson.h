@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 namespace RecordJson {
 

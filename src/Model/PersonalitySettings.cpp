@@ -1,6 +1,6 @@
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 QString PersonalitySettings::defaultPersonality() {
     return QStringLiteral(

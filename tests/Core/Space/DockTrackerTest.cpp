@@ -4,7 +4,7 @@
 
 #include "Platform/Defaults.h"
 #include "Services/Trackers/DesktopIconTracker.h"
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 #include "support/FakeClock.h"
 #include "support/FakeDesktopSource.h"
 #include "support/TempHome.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/ClipboardEntry.h"
-#include "Core/Model/PetMemory.h"
+#include "Model/JsonAdapters.h"
+#include "Model/ClipboardEntry.h"
+#include "Model/PetMemory.h"
 
 namespace {
 

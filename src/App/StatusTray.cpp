@@ -1,4 +1,4 @@
-#include "Platform/Desktop/StatusTray.h"
+#include "App/StatusTray.h"
 
 #include <QCursor>
 #include <QMenu>

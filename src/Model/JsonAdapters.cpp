@@ -1,4 +1,4 @@
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 #include <QRegularExpression>
 

@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QTime>
 
-#include "Brain/ZeroBrain/RiveBrainCLI.h"
+#include "Core/QuickActions/IntentMisfireCheck.h"
 #include "Core/Calendar/CalendarIntent.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/World.h"
@@ -18,7 +18,7 @@
 #include "Intents/IntentRegistry.h"
 #include "Intents/IntentSeeds.h"
 
-namespace RiveBrainCLI {
+namespace IntentMisfireCheck {
 namespace {
 
 void misfirePrintln(const QString& text) {
@@ -97,7 +97,7 @@ void misfireCalendar(const QString& message, std::optional<CalendarIntent> expec
 
 }  // namespace
 
-void runIntentMisfireCheck() {
+void run() {
     GeneratedPhrasingsStore::shared().load();
     IntentRegistry& registry = IntentRegistry::shared();
     registry.registerIntents(IntentSeeds::allIntents());
@@ -206,4 +206,4 @@ void runIntentMisfireCheck() {
     misfirePrintln(QStringLiteral("================ fine intent check ================\n"));
 }
 
-}  // namespace RiveBrainCLI
+}  // namespace IntentMisfireCheck

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Core/Json/JsonAdapters.h"
+#include "Model/JsonAdapters.h"
 
 TEST(JsonDate, WritesWholeSecondsUtcWithZ) {
     QDateTime dt(QDate(2024, 5, 1), QTime(11, 30, 0, 750), Qt::OffsetFromUTC, 2 * 3600);

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Rect.h"
+#include "Geometry/Point.h"
+#include "Geometry/Rect.h"
 
 // What the trackers read of the desktop: the window list, the applications behind it, the screens,
 // the pointer, the Dock's rectangle and the desktop icons. The X11 implementation lives in the

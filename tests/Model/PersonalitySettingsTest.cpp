@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Core/Json/JsonAdapters.h"
-#include "Core/Model/EnglishPersonalitySettings.h"
-#include "Core/Model/PersonalitySettings.h"
+#include "Model/JsonAdapters.h"
+#include "Model/EnglishPersonalitySettings.h"
+#include "Model/PersonalitySettings.h"
 
 TEST(PersonalitySettings, DefaultsRoundTripAndStrictReading) {
     const PersonalitySettings def;

@@ -1,6 +1,6 @@
-#include "Core/Model/FoodEvent.h"
+#include "Model/FoodEvent.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const FoodEvent& e) {
     j = {{"date", RecordJson::date(e.date)}, {"filename", e.filename}, {"description", e.description}, {"accepted", e.accepted}};

@@ -1,6 +1,6 @@
-#include "Core/Model/ChatMessage.h"
+#include "Model/ChatMessage.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const ChatMessage& m) {
     j = {{"date", RecordJson::date(m.date)}, {"isUser", m.isUser}, {"text", m.text}};

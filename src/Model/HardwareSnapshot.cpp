@@ -1,4 +1,4 @@
-#include "Core/Model/HardwareSnapshot.h"
+#include "Model/HardwareSnapshot.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Services/Trackers/DockTracker.h"
+#include "Core/Space/DockTracker.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
-#include "Services/Trackers/DesktopSource.h"
+#include "Platform/DesktopSource.h"
 
 TARBIK_DEFINE_LOG(lcDockTracker, "docktracker")
 

@@ -1,6 +1,6 @@
-#include "Core/Model/PetMemory.h"
+#include "Model/PetMemory.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Core/Model/ClipboardEntry.h"
+#include "Model/ClipboardEntry.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const ClipboardEntry& e) {
     j = {{"text", e.text}, {"copiedAt", RecordJson::date(e.copiedAt)}};

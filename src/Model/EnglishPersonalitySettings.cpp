@@ -1,6 +1,6 @@
-#include "Core/Model/EnglishPersonalitySettings.h"
+#include "Model/EnglishPersonalitySettings.h"
 
-#include "Core/Model/RecordJson.h"
+#include "Model/RecordJson.h"
 
 void to_json(nlohmann::json& j, const EnglishPersonalitySettings& p) {
     using RecordJson::putOptional;

@@ -1,4 +1,4 @@
-#include "Core/Notifications/ChatUpdates.h"
+#include "Storage/ChatUpdates.h"
 
 ChatUpdates& ChatUpdates::shared() {
     static ChatUpdates* instance = new ChatUpdates;

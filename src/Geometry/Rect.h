@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "Core/Geometry/Point.h"
-#include "Core/Geometry/Size.h"
+#include "Geometry/Point.h"
+#include "Geometry/Size.h"
 
 // A rectangle in y-up world coordinates: `origin` is the bottom-left corner, so `maxY` is the top
 // edge. Negative sizes are normalised by `standardized()` only; the accessors assume a standard rect.
