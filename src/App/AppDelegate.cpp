@@ -24,6 +24,7 @@
 #include "UI/PetView/PetView.h"
 #include "UI/Windows/BubbleWindow.h"
 #include "UI/Windows/ChatWindow.h"
+#include "UI/Windows/InteractionView.h"
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
@@ -46,11 +47,6 @@ AppDelegate::~AppDelegate() {
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
-}
-
-Rect AppDelegate::interactionRect(Point pet, double r, bool onCeiling) {
-    const double side = 2 * r + 12;
-    return {pet.x - r - 6, onCeiling ? pet.y - 2 * r - 6 : pet.y - 6, side, side};
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -91,7 +87,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
     petView_ = new PetView(*world_, Clock::system());
     petView_->setOverlayOrigin(OverlayCoordinateSpace::toLocal(screenFrame_.origin, Point{0, 0}));
     overlayWindow_->setContentView(petView_);
-    repositionInteractionArea();
+    // The touchable area over the pet's body, above the drawing.
+    interactionView_ = new InteractionView(overlayWindow_);
+    interactionView_->world = world_.get();
+    interactionView_->ownerWindow = overlayWindow_;
+    interactionView_->setScreenFrame(screenFrame_, ScreenMapping::primaryHeight());
+    interactionView_->doubleClickHandler = [self = QPointer<AppDelegate>(this)] {
+        if (self) self->showPetActionMenu();
+    };
+    interactionView_->raise();
+    interactionView_->repositionForPet();
     overlayWindow_->showOverlay();
     syncShapeSink();
     createCompanionWindows();
@@ -124,7 +129,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     petView_->tick();
     timer_->setPetCalm(PetView::petIsCalm(*world_));
     petView_->setCalmPaced(timer_->calmPaced());
-    repositionInteractionArea();
+    interactionView_->repositionForPet();
     repositionBubbleWindow();
 }
 
@@ -142,14 +147,10 @@ void AppDelegate::syncShapeSink() {
     });
 }
 
-void AppDelegate::repositionInteractionArea() {
-    if (!world_ || !overlayWindow_) return;
-    const Pet& pet = world_->pet;
-    const Rect area = interactionRect({pet.x, pet.y}, world_->petBodyRadius(),
-                                      pet.orientation == Orientation::ceiling);
-    const Rect local = OverlayCoordinateSpace::toLocal(area, screenFrame_.origin);
-    const QRectF q = ScreenMapping::toQt(local, screenFrame_.height());
-    overlayWindow_->setInteractionArea(q.toAlignedRect());
+void AppDelegate::showPetActionMenu() {
+    // The pie menu comes with its own feature; until then the request is logged and the pet says so.
+    qCInfo(lcAppDelegate).noquote() << "AppDelegate: showPetActionMenu";
+    if (world_) world_->pet.showBubble(QStringLiteral("Il mio menu non è ancora pronto."), 2.0, false);
 }
 
 void AppDelegate::installPowerSavingObservers() {

@@ -13,6 +13,7 @@
 class BubbleWindow;
 class ChatWindow;
 class GlobalHotkey;
+class InteractionView;
 class OverlayWindow;
 class PetView;
 class QMenu;
@@ -46,12 +47,12 @@ public:
     // The pointer entered (true) or left (false) the bubble's text.
     void bubbleHover(bool entered);
 
-    // The area of the overlay that takes the mouse for a pet at `pet` (world coordinates, the feet
-    // on a floor) with body radius `r`: the body with a 6 pt margin.
-    static Rect interactionRect(Point pet, double r, bool onCeiling);
+    InteractionView* interactionView() const { return interactionView_; }
 
 public slots:
     void quitApp();
+    // The pet's pie menu of actions, at the pet.
+    void showPetActionMenu();
     void toggleStatusPanel();
     // The one-line chat field above the pet, with the keyboard in it.
     void openChat();
@@ -63,7 +64,6 @@ private:
     void setupStatusBar();
     void installEditMenu();
     void saveTimerFired();
-    void repositionInteractionArea();
     void syncShapeSink();
     // The chat field and the bubble panel, made once at start-up and kept hidden until used.
     void createCompanionWindows();
@@ -72,6 +72,7 @@ private:
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;
     PetView* petView_ = nullptr;
+    InteractionView* interactionView_ = nullptr;
     FrameTimer* timer_ = nullptr;
     QTimer saveTimer_;
     SessionMonitor* session_ = nullptr;

@@ -24,6 +24,10 @@ public:
     const SkinPackage::Tuning& tuning() const { return package_->tuning; }
     bool isSpider() const { return package_->locomotionStyle == QStringLiteral("spider"); }
     bool isHeroLander() const { return package_->landingStyle == QStringLiteral("hero"); }
+    // A carried pet dangles below the pointer on a thread instead of following it stiffly.
+    bool hangsFromCursor() const {
+        return SkinPackage::resolvesCarriedPendulum(package_->carriedStyle, package_->locomotionStyle);
+    }
     bool chargesJumps() const { return SkinPackage::resolvesChargeJump(package_->jumpStyle, package_->name); }
 
     // Frames in the action's folder (counted once).

@@ -279,6 +279,16 @@ public:
     ActiveWindowInfo fallbackActiveWindowInfo() const;
     bool prepareHideDoor(bool force);
 
+    // Carrying: the interaction area picks the pet up on the first drag and lets it go on release.
+    void beginCarry();
+    // Only while carried: the pet falls from where it was let go.
+    void endCarry();
+    // The active skin hangs from the pointer: the world moves the carried pet, not the mouse.
+    bool carriedHangsFromCursor() const;
+    // Where a carried pet may be: the play area, or the whole frame when it lives in a smaller zone.
+    Rect carryBounds() const;
+    void stepCarriedSpiderPendulum(double dt);
+
     // Keyboard game mode.
     void setGameMode(bool on);
 

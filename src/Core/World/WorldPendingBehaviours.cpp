@@ -36,7 +36,6 @@ void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
 void World::stepSleep(double) {}
-void World::stepCarried(double) {}
 void World::stepEat(double) {}
 void World::stepThinking(double) {}
 void World::stepAskingFeed(double) {}

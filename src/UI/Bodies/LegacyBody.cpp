@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "Core/Pet/Pet.h"
+#include "Platform/Clock.h"
 
 namespace {
 
@@ -109,6 +110,59 @@ Pose poseFor(const Pet& pet) {
     return p;
 }
 
+
+// What the two highest stages wear over the body: top hat, spectacles and moustache for an emperor,
+// halo and flapping wings for an angel. Placed on the standing body, so a sunk pose keeps them high.
+void drawStageRegalia(QPainter& p, const Pet& pet, double r, double cx, double footY, double squashV) {
+    const double s = pet.orientation == Orientation::ceiling ? -1 : 1;
+    const double qy = footY + s * r * squashV;
+    const double T = qy + s * r;
+    const bool angel = pet.stats.filesEaten >= 500;
+    if (!angel && pet.stats.xp < 200) return;
+    p.save();
+    if (!angel) {
+        const QColor ink = legacyWhite(0.06);
+        fillEllipse(p, QRectF(cx - 0.8 * r, T - 1.5, 1.6 * r, 6), ink);
+        const double yc = s > 0 ? T + 3 : qy - 1.95 * r - 3;
+        fillRect(p, QRectF(cx - 0.525 * r, yc, 1.05 * r, 0.95 * r), ink);
+        fillEllipse(p, QRectF(cx - 0.525 * r, qy + s * (1.95 * r + 3) - 2, 1.05 * r, 4), ink);
+        fillRect(p, QRectF(cx - 0.525 * r, s > 0 ? T + 5 : T - 8, 1.05 * r, 3), rgb(0.78, 0.18, 0.18));
+        const double q = std::max(0.2 * r, 4.5), ey = qy + 0.18 * s * r;
+        p.setPen(pen(ink, 1.6, Qt::FlatCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(cx - 0.34 * r, ey), q, q);
+        p.drawEllipse(QPointF(cx + 0.34 * r, ey), q, q);
+        line(p, {cx - 0.34 * r + q, ey}, {cx + 0.34 * r - q, ey});
+        const double my = qy - 0.18 * s * r;
+        p.setPen(pen(ink, 2.2, Qt::RoundCap));
+        quad(p, {cx - 1, my}, {cx - 0.25 * r, my + 3}, {cx - 0.45 * r, my - 1.5});
+        quad(p, {cx + 1, my}, {cx + 0.25 * r, my + 3}, {cx + 0.45 * r, my - 1.5});
+        p.restore();
+        return;
+    }
+    const double c = 0.85 * r, hy = qy + 1.25 * s * r;
+    p.setPen(pen(rgb(1, 0.85, 0.3, 0.95), 2.6, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(cx - c, hy - 0.28 * c, 2 * c, 0.55 * c));
+    fillEllipse(p, QRectF(cx - 1.4 * c, hy - 0.5 * c, 2.8 * c, c), rgb(1, 0.95, 0.65, 0.18));
+    const double W = 1.3 * r, H = 0.95 * r, wy = qy + 0.2 * s * r;
+    const double flap = M_PI / 10 + 0.18 * std::sin(2.5 * pet.clock().now());
+    for (const double side : {-1.0, 1.0}) {
+        p.save();
+        p.translate(cx + side * 0.55 * r, wy);
+        p.rotate(side * flap * 180 / M_PI);
+        QPainterPath wing(QPointF(0, 0));
+        wing.cubicTo(QPointF(side * 0.3 * W, 0.6 * H), QPointF(side * 0.65 * W, 0.3 * H), QPointF(side * 0.95 * W, 0.1 * H));
+        wing.cubicTo(QPointF(side * 0.55 * W, -0.3 * H), QPointF(side * 0.15 * W, -0.15 * H), QPointF(0, 0));
+        wing.closeSubpath();
+        p.fillPath(wing, rgb(1, 1, 1, 0.88));
+        p.strokePath(wing, pen(legacyWhite(0.55, 0.85), 1.3, Qt::FlatCap));
+        p.setPen(pen(legacyWhite(0.7, 0.55), 1, Qt::FlatCap));
+        for (const double n : {0.4, 0.6, 0.78}) line(p, {side * 0.35 * n * W, -0.1 * H}, {side * n * W, 0.1 * H});
+        p.restore();
+    }
+    p.restore();
+}
 }  // namespace
 
 namespace LegacyBody {
@@ -146,7 +200,11 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
         sH *= 1.45;
         sV *= 0.55;
     }
-    const QPointF C(x, y + s * R * sV * pose.lift);
+    double cy = y + s * R * sV * pose.lift;
+    // A sunk pose (asleep, collapsed) on the screen's bottom edge would lose its lowest pixels
+    // there: the body rests on the edge instead.
+    if (onFloor) cy = std::max(cy, in.screenBottomY + R * sV);
+    const QPointF C(x, cy);
 
     double w = 0;
     switch (pose.legs) {
@@ -366,6 +424,7 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
                  {M.x() + 0.18 * R * sH, M.y()});
         }
     }
+    drawStageRegalia(p, pet, R, x, y, sV);
     p.restore();
 }
 

@@ -18,6 +18,8 @@ struct LegacyBodyInputs {
     bool hasPendingFiles = false;
     // Free height above the pet's feet (window edges overhead); infinite without any.
     double headroom = std::numeric_limits<double>::infinity();
+    // The lowest y the drawing can show (the bottom of the screen); the body never sinks below it.
+    double screenBottomY = -std::numeric_limits<double>::infinity();
     BodyColors colors;
     EyeExpression expression = EyeExpression::normal;
 };

@@ -1,5 +1,6 @@
 #include "UI/Bodies/ProceduralBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
@@ -9,7 +10,9 @@
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
 #include "UI/Bodies/BodyStyle.h"
+#include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/LegacyBody.h"
+#include "UI/Regni/TarbikPro/RealmBodies.h"
 
 namespace ProceduralBody {
 
@@ -52,23 +55,36 @@ void drawPet(QPainter& p, World& world) {
     in.hunger = pet.stats.hunger;
     in.happiness = pet.stats.happiness;
     in.energy = pet.stats.energy;
-    // The files waiting to be eaten and the window edges overhead come with the eating and
-    // surfaces features; until then the cheeks do not bulge and the pet never squeezes.
+    in.hasPendingFiles = !pet.pendingFiles.empty();
+    in.headroom = world.headroom(pet.x, pet.y);
+    if (world.geometry.screenFrame.height() > 0) in.screenBottomY = world.geometry.screenFrame.minY();
     in.colors = BodyStyle::computeBodyColors(pet, env);
     in.expression = BodyStyle::computeEyeExpression(pet, env);
     LegacyBody::drawPet(p, pet, in);
+}
+
+double markerFade(const World& world) {
+    const PetStats& stats = world.pet.stats;
+    // The pet's age in days since it was born stands for the evolution's virtual age.
+    const double ageDays =
+        stats.bornAt.isValid() ? std::max(0.0, stats.bornAt.secsTo(world.clock().wallNow()) / 86400.0) : 0;
+    return HybridMarkers::firstEraFade(stats.currentEra, ageDays, world.evolutionConfig.eraDay2Threshold);
 }
 
 void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>>& dna) {
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
-    // The ascension animations and the realm bodies are drawn by their own features; until one is
-    // there, its pet keeps the legacy body.
+    // The ascension animations come with their own feature; until then the pet keeps its body.
     if (kind == K::phoenixAscension || kind == K::sageAscension || !dna) {
         drawPet(p, world);
         return;
     }
+    RenderDefaults::refreshIfStale();
+    const auto forced = validForcedRealm();
+    const int d = forced ? *forced : dominantRealm(*dna).value_or(0);
+    const int era = pet.stats.currentEra;
+
     const bool bob = pet.musicBobIntensity > 0.05 && kind != K::sleep && kind != K::thinking &&
                      kind != K::collapsed && kind != K::drinking && kind != K::hiding &&
                      kind != K::relaxing;
@@ -76,7 +92,18 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         p.save();
         p.translate(0, pet.musicBobIntensity * std::sin(pet.musicBobPhase) * 2.5);
     }
-    drawPet(p, world);
+    const double radius = world.petBodyRadius();
+    const double tau = world.clock().now();
+    if (RenderDefaults::alwaysLegacy()) {
+        drawPet(p, world);
+    } else if (!forced && era < 2) {
+        drawPet(p, world);
+        HybridMarkers::draw(p, pet, *dna, std::nullopt, radius, markerFade(world), tau);
+    } else {
+        // Realms whose body is not drawn yet keep the classic body.
+        if (!RealmBodies::draw(d, p, pet, radius)) drawPet(p, world);
+        HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
+    }
     if (bob) p.restore();
 }
 

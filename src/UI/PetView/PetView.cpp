@@ -16,6 +16,8 @@
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
+#include "UI/PetView/ProcOverlays.h"
+#include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "UI/Windows/BubbleLayout.h"
 
@@ -65,7 +67,7 @@ bool PetView::petIsCalm(const World& world) {
     return k == PetState::Kind::idle || k == PetState::Kind::sleep || k == PetState::Kind::collapsed;
 }
 
-std::optional<Rect> PetView::currentRenderRect(const World& world) {
+std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteSkinRenderer* renderer) {
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
@@ -75,10 +77,15 @@ std::optional<Rect> PetView::currentRenderRect(const World& world) {
     }
     if (pet.signatureMove) return std::nullopt;
     if (world.game.gameModeActive) return std::nullopt;
+    const auto skinName = RenderDefaults::skinActive();
+    const auto skin = skinName ? SpriteSkin::cachedSkin(*skinName) : nullptr;
+    // A spider's web lines reach far from the body.
+    if (skin && skin->locomotionStyle == QStringLiteral("spider")) return std::nullopt;
 
     const double x = pet.x, y = pet.y, R = bodyRadius(world);
-    const double k = 1;  // no sprite renderer: effects sit around the nominal pet
-    const double S = 2.6 * R;
+    const double k = spriteRatio(renderer, world);
+    const double S = skin ? SkinPackage::feelKnob(QStringLiteral("scale"), skin->name) * 1.6 * R * skin->tuning.scale
+                          : 2.6 * R;
     const double m = std::max(4 * R + 40, 2.5 * S);
     Rect r{x - m, y - m, 2 * m, 2 * m};
     const auto both = [&](double px, double py, double side) {
@@ -132,7 +139,7 @@ void PetView::invalidateForCurrentFrame() {
     ++redrawRequests_;
     RenderDefaults::refreshIfStale();
     const bool fullRedraw = RenderDefaults::fullRedraw();
-    const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_);
+    const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_, activeSpriteRenderer());
     if (global) {
         const QRect r = toWidget(*global).intersected(rect());
         if (petIsCalm(world_) && r == lastRenderRect_ && calmFrameUnchanged(r)) {
@@ -201,16 +208,67 @@ void PetView::paintEvent(QPaintEvent* event) {
     drawPetLayers(p);
 }
 
+double PetView::backingScale() const {
+    if (window()) return window()->devicePixelRatioF();
+    return 2.0;
+}
+
 void PetView::drawPetLayers(QPainter& p) {
-    // The layers other features add (particles, ropes, badges, toys, the bubble's frame) come in
-    // their fixed places around the body as those features arrive.
-    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
-        const double scale = window() ? window()->devicePixelRatioF() : 2.0;
-        renderer->draw(p, world_.pet, scale);
+    drawZParticles(p);
+    drawCarrots(p);
+    // Ropes and the skins' own doors and effects come with their features, in these places.
+    Pet& pet = world_.pet;
+    SpriteSkinRenderer* renderer = activeSpriteRenderer();
+    if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
+        drawWindowPeekReveal(p);
+    } else if (renderer) {
+        renderer->draw(p, pet, backingScale());
     } else {
-        ProceduralBody::drawBody(p, world_, world_.pet.stats.dna);
+        ProceduralBody::drawBody(p, world_, pet.stats.dna);
     }
+    drawGenericSkinEffects(p);
+    drawSweat(p);
+    drawPinBadge(p);
+    drawBatteryBadge(p);
+    drawDiceThrows(p);
+    drawCoinThrow(p);
+    drawThoughtNumber(p);
     drawBubble(p);
+}
+
+void PetView::drawGenericSkinEffects(QPainter& p) {
+    SpriteSkinRenderer* renderer = activeSpriteRenderer();
+    if (!renderer || !renderer->lastDrawn()) return;
+    const SpriteSkin& skin = renderer->skin();
+    // The deved and spider skins draw their own effects.
+    if (skin.name == QStringLiteral("zevevodo") || skin.locomotionStyle == QStringLiteral("spider")) return;
+    const auto proc = skin.proc(renderer->lastDrawn()->folder);
+    if (!proc) return;
+    const double charH = std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0);
+    const double t = clock_.now();
+    const Pet& pet = world_.pet;
+    if (*proc == QStringLiteral("alert")) ProcOverlays::drawAlert(p, pet, charH, t);
+    else if (*proc == QStringLiteral("aura-zen")) ProcOverlays::drawAuraZen(p, pet, charH, {}, t);
+    else if (*proc == QStringLiteral("fire-aura")) ProcOverlays::drawFireAura(p, pet, charH, t);
+    else if (*proc == QStringLiteral("halo")) ProcOverlays::drawHalo(p, pet, charH, t);
+}
+
+void PetView::drawWindowPeekReveal(QPainter& p) {
+    Pet& pet = world_.pet;
+    // Drawn standing, not in its hiding pose; the stored state is put back afterwards.
+    const PetState kept = pet.state;
+    pet.state = PetState::idle(IdleAction::lookAround);
+    p.save();
+    p.setClipRect(QRectF(pet.windowPeekClipMinX, pet.windowPeekClipY,
+                         std::max(pet.windowPeekClipMaxX - pet.windowPeekClipMinX, 1.0), 4000),
+                  Qt::IntersectClip);
+    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
+        renderer->draw(p, pet, backingScale());
+    } else {
+        ProceduralBody::drawBody(p, world_, pet.stats.dna);
+    }
+    p.restore();
+    pet.state = kept;
 }
 
 void PetView::drawBubble(QPainter& p) {

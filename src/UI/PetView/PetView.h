@@ -16,6 +16,7 @@ class SpriteSkinRenderer;
 class Pet;
 class World;
 class QPainter;
+class QPainterPath;
 
 // The view that draws the pet, and the frame pump of the simulation: each tick reads the pointer,
 // steps the world and marks for redrawing the part of the screen the pet occupies now and occupied
@@ -42,12 +43,36 @@ public:
     // Quiet enough to redraw one tick in three.
     static bool petIsCalm(const World& world);
     // The global rectangle the pet and its effects cover; nothing means the whole view.
-    static std::optional<Rect> currentRenderRect(const World& world);
+    static std::optional<Rect> currentRenderRect(const World& world, const SpriteSkinRenderer* renderer = nullptr);
     // The body radius the drawings use: 33 with a sprite skin, else the stage radius.
     static double bodyRadius(const World& world);
 
     // Draws the pet's layers for the world into a painter already in world coordinates.
     void drawPetLayers(QPainter& p);
+    // The drawn character's height over the nominal 59.4 pt: effects spawned around a nominal pet
+    // are pulled toward it or pushed away by this ratio. 1 without a sprite renderer.
+    static double spriteRatio(const SpriteSkinRenderer* renderer, const World& world);
+
+    // Layers, in the order a frame draws them (each returns at once when it has nothing to show).
+    void drawZParticles(QPainter& p);
+    void drawCarrots(QPainter& p);
+    // While the pet rises from behind a window's top edge, only its part above the edge shows.
+    void drawWindowPeekReveal(QPainter& p);
+    // The overlays a skin's manifest names for the action being drawn ("alert", "aura-zen",
+    // "fire-aura", "halo").
+    void drawGenericSkinEffects(QPainter& p);
+    void drawSweat(QPainter& p);
+    void drawPinBadge(QPainter& p);
+    void drawBatteryBadge(QPainter& p);
+    void drawDiceThrows(QPainter& p);
+    void drawCoinThrow(QPainter& p);
+    void drawThoughtNumber(QPainter& p);
+
+    // A die's outline centred on the origin.
+    static QPainterPath dicePath(int sides, double size);
+    static double diceFontSize(int face, double size);
+    // The pin shows fully within 100 pt of the pointer and fades out by 130 pt.
+    static double pinBadgeAlpha(double distance);
     // The speech balloon with its tail under the pet's current line, fading in and out.
     void drawBubble(QPainter& p);
     // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
@@ -67,6 +92,8 @@ protected:
 private:
     void invalidateForCurrentFrame();
     QRect toWidget(const Rect& global) const;
+    // The window's device pixel ratio, 2 without a window.
+    double backingScale() const;
     void updateShape(const std::optional<Rect>& global);
     // Draws a calm pet's area off screen; true when it is exactly the last calm drawing.
     bool calmFrameUnchanged(const QRect& area);

@@ -159,3 +159,19 @@ TEST(BodyStyle, RealmHexWithOrWithoutHash) {
     }
     EXPECT_EQ(BodyStyle::colorFromRealmHex(QStringLiteral("zz")), QColor(Qt::black));
 }
+
+TEST(LegacyBodyEdge, SunkPosesRestOnTheScreensBottomEdgeInsteadOfBeingCut) {
+    for (const PetState state : {PetState::sleep, PetState::collapsed}) {
+        Pet pet;
+        pet.x = 100;
+        pet.y = 20;  // the feet 20 px above the image's bottom row
+        pet.setState(state);
+        LegacyBodyInputs in;
+        in.radius = 20;
+        const QRect sunk = opaqueBounds(renderToPng(pet, in));
+        EXPECT_GT(sunk.bottom(), kLegacyBodySide - 20) << "away from the edge the pose still sinks";
+        in.screenBottomY = 20;
+        const QRect resting = opaqueBounds(renderToPng(pet, in));
+        EXPECT_LE(resting.bottom(), kLegacyBodySide - 20) << state.debugName().toStdString();
+    }
+}

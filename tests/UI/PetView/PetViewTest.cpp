@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include "App/AppDelegate.h"
 #include "UI/PetView/PetView.h"
 #include "UI/Windows/BubbleLayout.h"
 #include "support/WorldFakes.h"
@@ -99,11 +98,6 @@ TEST_F(PetViewFixture, DirtyRectangleFollowsThePetInWidgetCoordinates) {
     EXPECT_NEAR(first.top(), 900 - w.pet.y - m, 1);
     EXPECT_NEAR(first.left(), w.pet.x - m, 1);
     EXPECT_NEAR(first.height(), 2 * m, 1);
-}
-
-TEST(AppDelegate, InteractionAreaCoversTheBodyWithAMargin) {
-    EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, false), (Rect{474, 94, 52, 52}));
-    EXPECT_EQ(AppDelegate::interactionRect({500, 100}, 20, true), (Rect{474, 54, 52, 52}));
 }
 
 TEST_F(PetViewFixture, BalloonUnderTheLineFadesInAndIsCreamWhenSpontaneous) {

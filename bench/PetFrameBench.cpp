@@ -1,0 +1,48 @@
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "Core/World/Services/SystemMonitor.h"
+#include "UI/PetView/PetView.h"
+#include "support/WorldFakes.h"
+
+// One frame of the pet's layers as the overlay draws it on a 2× screen: a realm body walking with
+// every overlay and badge at once (sleep Zs, carrots, sweat, pin and battery badges, two dice, the
+// coin, the thought cloud and the bubble), into a warm 400 × 400 pt area.
+static void BM_DrawBusiestPetFrame(benchmark::State& state) {
+    WorldHarness h;
+    World& w = h.world();
+    h.home.defaults().setInt(QStringLiteral("pet.forcedRealm"), int(state.range(0)));
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+    PetView view(w, h.clock);
+    Pet& pet = w.pet;
+    pet.x = 200;
+    pet.y = 40;
+    pet.setState(PetState::walk);
+    pet.stats.currentEra = 3;
+    w.geometry.mouseLocation = {220, 60};
+    pet.zParticles = {{210, 120, 0, 22, 1, 1}, {195, 150, 0, 22, 0.6, 1.2}, {205, 170, 0, 22, 0.3, 0.8}};
+    pet.carrots = {{300, 40, 0, 0}, {120, 40, 1, 0}};
+    pet.sweatDrops = {{185, 90, 10, 1}, {215, 85, 10, 0.5}};
+    pet.diceThrows = {{250, 70, 0, 0, 0.4, 0, 0, 5, 0, 0, false, 0, 6, 5, 10},
+                      {280, 80, 0, 0, 0.2, 0, 0, 17, 0, 0, false, 0, 20, 17, 12}};
+    pet.coinThrow = CoinThrow{150, 90, 0, 0, 0.5, 0, 0, 0, false, 0, 10, true};
+    pet.thoughtNumber = ThoughtNumber{0, 1, 100, 42};
+    auto& mon = *w.services().sysMon;
+    mon.batteryPercent = 15;
+    QImage target(800, 800, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    p.scale(2, 2);
+    p.translate(0, 400);
+    p.scale(1, -1);
+    for (int i = 0; i < 3; ++i) view.drawPetLayers(p);  // warm the glyph and shadow caches
+    for (auto _ : state) {
+        h.clock.advance(1.0 / 60);
+        pet.stateTimer += 1.0 / 60;
+        pet.walkPhase += 0.2;
+        pet.bubble = SpeechBubble{QStringLiteral("che bella giornata!"), h.clock.now() - 1, 5, true};
+        view.drawPetLayers(p);
+    }
+}
+BENCHMARK(BM_DrawBusiestPetFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

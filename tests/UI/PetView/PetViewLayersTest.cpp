@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Core/World/Services/SystemMonitor.h"
+#include "UI/PetView/PetView.h"
+#include "UI/PetView/ProcOverlays.h"
+#include "support/FakeClock.h"
+#include "support/GoldenImage.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+struct PetViewLayersTest : ::testing::Test {
+    WorldHarness h;
+    World& w = h.world();
+    PetView view{w, h.clock};
+
+    PetViewLayersTest() { reset(); }
+    void reset() {
+        Pet& pet = w.pet;
+        pet.bubble.reset();
+        pet.bubbleQueue.clear();
+        pet.x = 400;
+        pet.y = 100;
+        pet.orientation = Orientation::floor;
+        pet.setState(PetState::idle(IdleAction::lookAround));
+        pet.zParticles.clear();
+        pet.carrots.clear();
+        pet.sweatDrops.clear();
+        pet.diceThrows.clear();
+        pet.coinThrow.reset();
+        pet.thoughtNumber.reset();
+        pet.stats.xp = 0;
+        pet.stats.filesEaten = 0;
+        w.geometry.mouseLocation = {2000, 2000};
+        h.home.defaults().setBool(QStringLiteral("space.pinned"), false);
+        auto& mon = *w.services().sysMon;
+        mon.batteryPercent.reset();
+        mon.isCharging = mon.isPlugged = false;
+    }
+    // The pet's layers in a 160 × 160 cell with the pet's feet at (80, 30).
+    void drawCell(QPainter& p) {
+        p.save();
+        p.translate(80 - w.pet.x, 30 - w.pet.y);
+        view.drawPetLayers(p);
+        p.restore();
+    }
+    QImage cellImage() {
+        QImage img(160, 160, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, 160);
+        p.scale(1, -1);
+        drawCell(p);
+        return img;
+    }
+};
+
+int opaqueRowsFrom(const QImage& img, int firstRow) {
+    int n = 0;
+    for (int y = firstRow; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(PetViewLayersTest, EveryOverlayAndBadgeMatchesItsContactSheet) {
+    GoldenImage::ContactSheet sheet(4, 160, 160);
+    const auto cell = [&](const QString& label, std::function<void()> setup) {
+        sheet.add(label, [this, setup](QPainter& p) {
+            reset();
+            setup();
+            drawCell(p);
+        });
+    };
+    Pet& pet = w.pet;
+    cell(QStringLiteral("sleep Zs"), [&] {
+        pet.setState(PetState::sleep);
+        pet.zParticles = {{410, 140, 0, 22, 1.0, 1.0}, {395, 175, 0, 22, 0.5, 1.3}, {405, 200, 0, 22, -0.1, 1}};
+    });
+    cell(QStringLiteral("carrots"), [&] { pet.carrots = {{440, 100, 0, h.clock.now()}, {350, 100, 1.5, h.clock.now()}}; });
+    cell(QStringLiteral("sweat"), [&] { pet.sweatDrops = {{385, 140, 10, 1}, {418, 128, 10, 0.5}}; });
+    cell(QStringLiteral("pin badge"), [&] {
+        h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+        w.geometry.mouseLocation = {420, 120};
+    });
+    cell(QStringLiteral("battery charging"), [&] {
+        auto& mon = *w.services().sysMon;
+        mon.batteryPercent = 60;
+        mon.isCharging = mon.isPlugged = true;
+    });
+    cell(QStringLiteral("battery low"), [&] { w.services().sysMon->batteryPercent = 15; });
+    cell(QStringLiteral("d6 showing 4"), [&] { pet.diceThrows = {{440, 130, 0, 0, 0.3, 0, 0, 4, 0, 0, false, 0, 6, 4, 10}}; });
+    cell(QStringLiteral("d20 showing 17"), [&] {
+        pet.diceThrows = {{440, 130, 0, 0, 0, 0, 0, 17, 0, 0, false, 0, 20, 17, 12}};
+    });
+    cell(QStringLiteral("coin heads, tails"), [&] {
+        pet.coinThrow = CoinThrow{440, 150, 0, 0, 0, 0, 0, 0, false, 0, 10, true};
+        pet.diceThrows.clear();
+    });
+    cell(QStringLiteral("coin spin 2"), [&] { pet.coinThrow = CoinThrow{440, 150, 0, 0, 2, 0, 0, 0, false, 0, 10, true}; });
+    cell(QStringLiteral("thought number"), [&] { pet.thoughtNumber = ThoughtNumber{0, 1, 100, 42}; });
+    cell(QStringLiteral("bubble"), [&] {
+        pet.bubble = SpeechBubble{QStringLiteral("ciao!"), h.clock.now() - 1, 5, true};
+    });
+    cell(QStringLiteral("window peek reveal"), [&] {
+        pet.setState(PetState::hiding);
+        pet.hidingIsWindowPeek = pet.windowPeekRevealing = true;
+        pet.windowPeekClipY = 115;
+        pet.windowPeekClipMinX = 300;
+        pet.windowPeekClipMaxX = 500;
+    });
+    cell(QStringLiteral("emperor regalia"), [&] { pet.stats.xp = 250; });
+    cell(QStringLiteral("angel regalia, asleep"), [&] {
+        pet.stats.filesEaten = 500;
+        pet.setState(PetState::sleep);
+    });
+    EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("pet-overlays")));
+}
+
+TEST_F(PetViewLayersTest, WindowPeekRevealShowsOnlyThePartAboveTheEdgeAndKeepsTheHidingState) {
+    w.pet.setState(PetState::hiding);
+    w.pet.hidingIsWindowPeek = true;
+    w.pet.windowPeekRevealing = true;
+    w.pet.windowPeekClipY = 115;  // 15 pt above the feet: cell row 160 − 45 = 115
+    w.pet.windowPeekClipMinX = 0;
+    w.pet.windowPeekClipMaxX = 2000;
+    const QImage img = cellImage();
+    EXPECT_EQ(opaqueRowsFrom(img, 116), 0) << "nothing below the window's top edge";
+    EXPECT_GT(opaqueRowsFrom(img, 0), 100) << "the pet's head shows above it";
+    EXPECT_EQ(w.pet.state, PetState::hiding);
+
+    w.pet.windowPeekRevealing = false;
+    w.pet.setState(PetState::idle(IdleAction::lookAround));
+    EXPECT_GT(opaqueRowsFrom(cellImage(), 116), 0) << "standing, the whole pet is drawn";
+}
+
+TEST_F(PetViewLayersTest, BadgesShowOnlyWhenTheyHaveSomethingToSay) {
+    EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(115), 0.425);
+    EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(50), 0.85);
+    EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(131), 0);
+
+    const QImage plain = cellImage();
+    auto& mon = *w.services().sysMon;
+    mon.batteryPercent = 15;
+    mon.isPlugged = true;  // plugged in but not charging: no badge
+    EXPECT_EQ(cellImage(), plain);
+    mon.isPlugged = false;
+    EXPECT_NE(cellImage(), plain);
+    w.pet.setState(PetState::thinking);
+    const QImage thinking = cellImage();
+    mon.batteryPercent.reset();
+    EXPECT_EQ(cellImage(), thinking) << "no badge while thinking";
+
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+    w.geometry.mouseLocation = {w.pet.x + 20, w.pet.y};
+    w.pet.setState(PetState::carried);
+    const QImage carried = cellImage();
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), false);
+    EXPECT_EQ(cellImage(), carried) << "no pin while carried";
+}
+
+TEST(DiceDrawing, OutlinesAndNumeralSizes) {
+    const QRectF six = PetView::dicePath(6, 10).boundingRect();
+    EXPECT_EQ(six, QRectF(-10, -10, 20, 20));
+    const auto corners = [](int sides) { return PetView::dicePath(sides, 10).elementCount() - 1; };
+    EXPECT_EQ(corners(4), 3);
+    EXPECT_EQ(corners(8), 4);
+    EXPECT_EQ(corners(10), 5);
+    EXPECT_EQ(corners(20), 6);
+    EXPECT_EQ(corners(100), 8);
+    EXPECT_DOUBLE_EQ(PetView::dicePath(4, 10).elementAt(0).y, -10) << "first corner straight below the centre";
+    EXPECT_DOUBLE_EQ(PetView::diceFontSize(17, 12), 8.64);
+    EXPECT_DOUBLE_EQ(PetView::diceFontSize(9, 12), 11.4);
+    EXPECT_DOUBLE_EQ(PetView::diceFontSize(100, 12), 6);
+}
+
+TEST(ProcOverlays, AlertZenFireAndHaloMatchTheirContactSheet) {
+    FakeClock clock;
+    GoldenImage::ContactSheet sheet(4, 160, 170);
+    const char* names[4] = {"alert", "aura-zen", "fire-aura", "halo"};
+    for (const bool ceiling : {false, true}) {
+        for (int i = 0; i < 4; ++i) {
+            sheet.add(QStringLiteral("%1%2").arg(QString::fromLatin1(names[i]), ceiling ? QStringLiteral(" ceiling") : QString()),
+                      [&clock, i, ceiling](QPainter& p) {
+                          Pet pet(clock);
+                          pet.x = 80;
+                          pet.y = ceiling ? 150 : 20;
+                          pet.orientation = ceiling ? Orientation::ceiling : Orientation::floor;
+                          const double c = 60, t = 0.8;
+                          p.setPen(QColor(120, 120, 160));
+                          p.drawRect(QRectF(60, ceiling ? 150 - c : 20, 40, c));  // the character's box
+                          switch (i) {
+                          case 0: ProcOverlays::drawAlert(p, pet, c, t); break;
+                          case 1: ProcOverlays::drawAuraZen(p, pet, c, {}, t); break;
+                          case 2: ProcOverlays::drawFireAura(p, pet, c, t); break;
+                          default: ProcOverlays::drawHalo(p, pet, c, t); break;
+                          }
+                      });
+        }
+    }
+    EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("proc-overlays")));
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a press and drag with
+# xdotool carries it, it falls back to the ground when released, a double click asks for the pie
+# menu, and local files dropped through the real drag-and-drop protocol open the dropped-files
+# menu, while dropped text is refused.
+set -euo pipefail
+prog="$1"
+drag_source="${TARBIK_DRAG_SOURCE:-$(dirname "$prog")/tests/tarbik_drag_source}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+JSON
+
+fail() {
+  echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-interaction-fail.png && echo "last screenshot: /tmp/tarbik-interaction-fail.png"
+  exit 1
+}
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap 'cleanup; rm -rf "$work"' EXIT
+
+openbox >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+sleep 1
+xsetroot -solid "#3b6ea5"
+
+# The bounding box of the pet's orange body as "x0 y0 x1 y1" (screen pixels, y down), or nothing:
+# the largest orange blob, so a small orange mark elsewhere (a bubble's dot) does not count.
+pet_box() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -fuzz 8% -fill white -opaque "rgb(247,168,77)" -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
+# The pet's box once it has stayed put for half a second (it may still be landing).
+resting_box() {
+  local last="" box
+  for _ in $(seq 1 20); do
+    box="$(pet_box)"
+    [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return; }
+    last="$box"; sleep 0.5
+  done
+  echo "$last"
+}
+
+"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
+read -r px py < <(echo "$box" | centre)
+echo "pet at $px,$py"
+
+# Carry: press on the body, drag up and to the right, look while holding, then let go.
+xdotool mousemove "$px" "$py" mousedown 1
+for i in $(seq 1 12); do
+  xdotool mousemove $((px + i * 30)) $((py - i * 25)); sleep 0.05
+done
+sleep 0.5
+read -r hx hy < <(pet_box | centre) || fail "the carried pet vanished"
+echo "carried to $hx,$hy"
+[ $((hx - (px + 360))) -lt 40 ] && [ $(((px + 360) - hx)) -lt 40 ] || fail "the pet did not follow the pointer in x"
+[ $((hy - (py - 300))) -lt 60 ] && [ $(((py - 300) - hy)) -lt 60 ] || fail "the pet did not follow the pointer in y"
+xdotool mouseup 1
+sleep 2.5
+read -r fx fy < <(pet_box | centre) || fail "the dropped pet vanished"
+echo "landed at $fx,$fy"
+[ "$fy" -gt $((hy + 200)) ] || fail "the released pet did not fall"
+[ $((fx - hx)) -lt 40 ] && [ $((hx - fx)) -lt 40 ] || fail "the pet did not fall straight down"
+
+# Double click: the pie menu is asked for.
+read -r px py < <(resting_box | centre)
+xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+sleep 1
+grep -q "showPetActionMenu" "$work/app.log" || fail "a double click did not ask for the pie menu"
+echo "double click: ok"
+
+# Files dropped on the pet through the real drop target open the dropped-files menu.
+printf 'ciao\n' >"$work/nota.txt"
+drop_on_pet() {
+  "$drag_source" "$@" >"$work/drag.log" 2>&1 & local src=$!
+  xdotool search --sync --name tarbik-drag-source >/dev/null
+  read -r px py < <(resting_box | centre)
+  xdotool mousemove 80 80 mousedown 1
+  for i in $(seq 1 15); do
+    xdotool mousemove $((80 + (px - 80) * i / 15)) $((80 + (py - 80) * i / 15)); sleep 0.05
+  done
+  sleep 0.5
+  xdotool mouseup 1
+  sleep 1
+  wait "$src" || true
+}
+drop_on_pet "$work/nota.txt"
+grep -q "drop-result copy" "$work/drag.log" || { cat "$work/drag.log"; fail "the pet did not take the file"; }
+grep -q "menu dei file" "$work/app.log" || fail "no dropped-files menu"
+xdotool key Escape
+echo "file drop: ok"
+
+drop_on_pet --text "solo testo"
+grep -q "drop-result none" "$work/drag.log" || { cat "$work/drag.log"; fail "dropped text was taken"; }
+echo "text drop refused: ok"
+
+kill -TERM "$app"
+wait "$app" || true
+echo "ok"
