@@ -195,6 +195,7 @@ void InteractionView::dragEnterEvent(QDragEnterEvent* event) {
         return;
     }
     if (world) world->pet.openMouth = true;
+    enteredUrls_ = urls;
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -208,14 +209,21 @@ void InteractionView::dragMoveEvent(QDragMoveEvent* event) {
     event->accept();
 }
 
-void InteractionView::dragLeaveEvent(QDragLeaveEvent*) { closeMouth(); }
+void InteractionView::dragLeaveEvent(QDragLeaveEvent*) {
+    enteredUrls_.reset();
+    closeMouth();
+}
 
 void InteractionView::closeMouth() {
     if (world && !world->pet.state.is(PetState::Kind::eat)) world->pet.openMouth = false;
 }
 
 void InteractionView::dropEvent(QDropEvent* event) {
-    const auto urls = acceptableDrop(event->mimeData()->urls());
+    auto urls = acceptableDrop(event->mimeData()->urls());
+    // Under X11 the drop's data can come back empty when read a second time; the files are the
+    // ones the drag brought in.
+    if (!urls && event->mimeData()->urls().isEmpty()) urls = enteredUrls_;
+    enteredUrls_.reset();
     qCDebug(lcInteractionView).noquote() << "InteractionView: drop, files:" << bool(urls);
     if (urls) {
         event->setDropAction(Qt::CopyAction);

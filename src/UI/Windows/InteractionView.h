@@ -91,4 +91,6 @@ private:
 
     Rect screenFrame_;
     double primaryHeight_ = 0;
+    // The local files of the drag now over the pet, as they were when it came in.
+    std::optional<QList<QUrl>> enteredUrls_;
 };
