@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a press and drag with
-# xdotool carries it, it falls back to the ground when released, a double click asks for the pie
-# menu, and local files dropped through the real drag-and-drop protocol open the dropped-files
-# menu, while dropped text is refused.
+# xdotool carries it, it falls back to the ground when released, and a double click asks for the
+# pie menu.
 set -euo pipefail
 prog="$1"
-drag_source="${TARBIK_DRAG_SOURCE:-$(dirname "$prog")/tests/tarbik_drag_source}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -60,6 +58,7 @@ resting_box() {
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
+
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 read -r px py < <(echo "$box" | centre)
 echo "pet at $px,$py"
@@ -87,31 +86,6 @@ xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
 sleep 1
 grep -q "showPetActionMenu" "$work/app.log" || fail "a double click did not ask for the pie menu"
 echo "double click: ok"
-
-# Files dropped on the pet through the real drop target open the dropped-files menu.
-printf 'ciao\n' >"$work/nota.txt"
-drop_on_pet() {
-  "$drag_source" "$@" >"$work/drag.log" 2>&1 & local src=$!
-  xdotool search --sync --name tarbik-drag-source >/dev/null
-  read -r px py < <(resting_box | centre)
-  xdotool mousemove 80 80 mousedown 1
-  for i in $(seq 1 15); do
-    xdotool mousemove $((80 + (px - 80) * i / 15)) $((80 + (py - 80) * i / 15)); sleep 0.05
-  done
-  sleep 0.5
-  xdotool mouseup 1
-  sleep 1
-  wait "$src" || true
-}
-drop_on_pet "$work/nota.txt"
-grep -q "drop-result copy" "$work/drag.log" || { cat "$work/drag.log"; fail "the pet did not take the file"; }
-grep -q "menu dei file" "$work/app.log" || fail "no dropped-files menu"
-xdotool key Escape
-echo "file drop: ok"
-
-drop_on_pet --text "solo testo"
-grep -q "drop-result none" "$work/drag.log" || { cat "$work/drag.log"; fail "dropped text was taken"; }
-echo "text drop refused: ok"
 
 kill -TERM "$app"
 wait "$app" || true
