@@ -106,7 +106,7 @@ TEST_F(WorldCarryTest, APetOfASmallZoneCanBeCarriedOverTheWholeScreen) {
     const double r = w().pet.stats.stageRadius();
     EXPECT_DOUBLE_EQ(w().carryBounds().maxX(), w().geometry.fullBounds.maxX());
     pickUp();
-    dragTo(1400, 400);
+    dragTo(1500, 400);
     EXPECT_DOUBLE_EQ(w().pet.x, 1440 - r);
 }
 
