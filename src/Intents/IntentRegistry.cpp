@@ -104,16 +104,25 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
         categories.insert(intent.category);
         seeds += intent.examples.size();
         auto c = std::make_shared<Compiled>();
-        QStringList valid;
-        for (const QString& p : intent.regex) {
-            // A broken pattern only costs its own hits.
-            if (QRegularExpression(p, kPatternOptions).isValid()) valid << QStringLiteral("(?:") + p + QLatin1Char(')');
-        }
-        if (!valid.isEmpty()) {
-            // Only whether a pattern hits matters here: no capture is recorded.
-            c->patterns.emplace(valid.join(QLatin1Char('|')), kPatternOptions | QRegularExpression::DontCaptureOption);
-            if (!c->patterns->isValid()) c->patterns.reset();
-            else c->patterns->optimize();
+        // Only whether a pattern hits matters here: no capture is recorded. Every pattern compiled
+        // is also compiled to machine code at once, so the patterns are tried one by one only when
+        // their alternation does not compile: a broken pattern then costs only its own hits.
+        constexpr auto options = kPatternOptions | QRegularExpression::DontCaptureOption;
+        auto alternation = [](const QStringList& patterns) {
+            QStringList wrapped;
+            for (const QString& p : patterns) wrapped << QStringLiteral("(?:") + p + QLatin1Char(')');
+            return wrapped.join(QLatin1Char('|'));
+        };
+        if (!intent.regex.isEmpty()) {
+            c->patterns.emplace(alternation(intent.regex), options);
+            if (!c->patterns->isValid()) {
+                QStringList valid;
+                for (const QString& p : intent.regex)
+                    if (QRegularExpression(p, kPatternOptions).isValid()) valid << p;
+                c->patterns.reset();
+                if (!valid.isEmpty()) c->patterns.emplace(alternation(valid), options);
+                if (c->patterns && !c->patterns->isValid()) c->patterns.reset();
+            }
         }
         for (const auto& tokens : intent.exampleTokens)
             for (const QString& w : tokens) c->vocabulary.insert(w);
@@ -141,22 +150,42 @@ std::shared_ptr<const IntentRegistry::Index> IntentRegistry::buildIndex(quint64 
     for (int i = 0; i < intents_.size(); ++i) {
         const Intent& intent = intents_[i];
         if (intent.requireRegex) continue;  // never compared by words
-        QList<QSet<QString>> all;
-        all.reserve(intent.exampleTokens.size());
-        for (const auto& tokens : intent.exampleTokens) all << QSet<QString>(tokens.begin(), tokens.end());
-        for (const QString& p : snapshot.value(intent.id)) all << IntentMatcher::tokenize(p);
+        // Token sets as sorted lists without repeats: the visiting order fuzzy matching wants.
+        std::vector<QStringList> all;
+        all.reserve(size_t(intent.exampleTokens.size()));
+        for (const auto& tokens : intent.exampleTokens) {
+            const bool sortedUnique =
+                std::adjacent_find(tokens.begin(), tokens.end(), [](const QString& a, const QString& b) {
+                    return !(a < b);
+                }) == tokens.end();
+            if (sortedUnique) {
+                all.push_back(tokens);
+            } else {
+                QStringList copy = tokens;
+                copy.sort();
+                copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
+                all.push_back(std::move(copy));
+            }
+        }
+        for (const QString& p : snapshot.value(intent.id)) all.push_back(IntentMatcher::sortedTokens(p));
         std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
-        for (const auto& tokens : all) {
+        for (const QStringList& tokens : all) {
             if (tokens.isEmpty()) continue;
             std::vector<int> ids;
+            ids.reserve(size_t(tokens.size()));
             for (const QString& w : tokens) ids.push_back(index->intern(w));
-            std::sort(ids.begin(), ids.end());
-            if (!distinct.insert(ids).second) continue;
+            std::vector<int> sortedIds = ids;
+            std::sort(sortedIds.begin(), sortedIds.end());
+            if (!distinct.insert(sortedIds).second) continue;
             const int setIndex = int(index->sets.size());
-            for (int id : ids) index->postings[size_t(id)].push_back(setIndex);
-            auto words = IntentMatcher::fuzzyWords(tokens);
-            for (auto& w : words) w.id = index->vocab.value(w.text);
-            index->sets.push_back({i, std::move(ids), std::move(words)});
+            for (int id : sortedIds) index->postings[size_t(id)].push_back(setIndex);
+            std::vector<IntentMatcher::FuzzyWord> words;
+            words.reserve(size_t(tokens.size()));
+            for (qsizetype k = 0; k < tokens.size(); ++k) {
+                words.push_back(IntentMatcher::fuzzyWord(tokens[k]));
+                words.back().id = ids[size_t(k)];
+            }
+            index->sets.push_back({i, std::move(sortedIds), std::move(words)});
             index->setsOfIntent[size_t(i)].push_back(setIndex);
         }
     }
