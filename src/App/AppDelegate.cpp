@@ -19,6 +19,7 @@
 #include "Platform/Log.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
+#include "Storage/StaleTemporaries.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
@@ -50,6 +51,7 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    StaleTemporaries::removeAll();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(QStringLiteral(TARBIK_VERSION),

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <nlohmann/json.hpp>
 
+#include "Model/JsonAdapters.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -25,8 +26,9 @@ int totalOf(const GeneratedPhrasingsStore::Map& m) {
 
 std::optional<GeneratedPhrasingsStore::Map> decodePhrasings(const QByteArray& bytes) {
     try {
-        const auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
-        if (!j.is_object()) return std::nullopt;
+        const auto parsed = Json::parse(bytes);
+        if (!parsed || !parsed->is_object()) return std::nullopt;
+        const auto& j = *parsed;
         GeneratedPhrasingsStore::Map map;
         for (const auto& [key, value] : j.items()) {
             if (!value.is_array()) return std::nullopt;

@@ -73,9 +73,25 @@ QSet<QString> tokenize(const QString& text) {
 }
 
 QStringList sortedTokens(const QString& text) {
-    const QSet<QString> set = tokenize(text);
-    QStringList out(set.begin(), set.end());
+    // The table is built from some twenty thousand phrasings at start-up: a sorted list with its
+    // repeats removed gives the same tokens as tokenize() without a hash per phrasing.
+    QString s = text.toLower();
+    for (QChar& c : s) {
+        switch (c.unicode()) {
+        case '?': case '!': case '.': case ',': case ';': case ':': case '(': case ')':
+        case '"': case '\'': case '`': c = QLatin1Char(' '); break;
+        default: break;
+        }
+    }
+    QStringList out;
+    const auto& stop = stopwords();
+    for (const auto piece : QStringView(s).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString w = piece.toString();
+        if (visibleLength(w) < 2 || stop.contains(w)) continue;
+        out << std::move(w);
+    }
     out.sort();
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

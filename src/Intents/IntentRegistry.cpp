@@ -31,6 +31,17 @@ const QRegularExpression& stateQuestion() {
     return re;
 }
 
+// Longer messages are pastes, not commands: the patterns are not tried on them (the word stages
+// still are). Below this every pattern runs, and none costs more than a few milliseconds.
+constexpr qsizetype kLongestCommand = 2000;
+
+// Scratch space of the word stage, kept per thread so a match allocates nothing for it.
+struct WordStageScratch {
+    std::vector<int> shared;       // per set: words in common with the message
+    std::vector<char> strong;      // per set: one of them is not a weak word
+    std::vector<int> touched;      // sets with a count, to reset them afterwards
+};
+
 const QRegularExpression& clauseBreak() {
     static const QRegularExpression re(QStringLiteral("\\b(?:ma|però|but)\\b"), kPatternOptions);
     return re;
@@ -93,15 +104,25 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
         categories.insert(intent.category);
         seeds += intent.examples.size();
         auto c = std::make_shared<Compiled>();
-        QStringList valid;
-        for (const QString& p : intent.regex) {
-            // A broken pattern only costs its own hits.
-            if (QRegularExpression(p, kPatternOptions).isValid()) valid << QStringLiteral("(?:") + p + QLatin1Char(')');
-        }
-        if (!valid.isEmpty()) {
-            c->patterns.emplace(valid.join(QLatin1Char('|')), kPatternOptions);
-            if (!c->patterns->isValid()) c->patterns.reset();
-            else c->patterns->optimize();
+        // Only whether a pattern hits matters here: no capture is recorded. Every pattern compiled
+        // is also compiled to machine code at once, so the patterns are tried one by one only when
+        // their alternation does not compile: a broken pattern then costs only its own hits.
+        constexpr auto options = kPatternOptions | QRegularExpression::DontCaptureOption;
+        auto alternation = [](const QStringList& patterns) {
+            QStringList wrapped;
+            for (const QString& p : patterns) wrapped << QStringLiteral("(?:") + p + QLatin1Char(')');
+            return wrapped.join(QLatin1Char('|'));
+        };
+        if (!intent.regex.isEmpty()) {
+            c->patterns.emplace(alternation(intent.regex), options);
+            if (!c->patterns->isValid()) {
+                QStringList valid;
+                for (const QString& p : intent.regex)
+                    if (QRegularExpression(p, kPatternOptions).isValid()) valid << p;
+                c->patterns.reset();
+                if (!valid.isEmpty()) c->patterns.emplace(alternation(valid), options);
+                if (c->patterns && !c->patterns->isValid()) c->patterns.reset();
+            }
         }
         for (const auto& tokens : intent.exampleTokens)
             for (const QString& w : tokens) c->vocabulary.insert(w);
@@ -129,22 +150,42 @@ std::shared_ptr<const IntentRegistry::Index> IntentRegistry::buildIndex(quint64 
     for (int i = 0; i < intents_.size(); ++i) {
         const Intent& intent = intents_[i];
         if (intent.requireRegex) continue;  // never compared by words
-        QList<QSet<QString>> all;
-        all.reserve(intent.exampleTokens.size());
-        for (const auto& tokens : intent.exampleTokens) all << QSet<QString>(tokens.begin(), tokens.end());
-        for (const QString& p : snapshot.value(intent.id)) all << IntentMatcher::tokenize(p);
+        // Token sets as sorted lists without repeats: the visiting order fuzzy matching wants.
+        std::vector<QStringList> all;
+        all.reserve(size_t(intent.exampleTokens.size()));
+        for (const auto& tokens : intent.exampleTokens) {
+            const bool sortedUnique =
+                std::adjacent_find(tokens.begin(), tokens.end(), [](const QString& a, const QString& b) {
+                    return !(a < b);
+                }) == tokens.end();
+            if (sortedUnique) {
+                all.push_back(tokens);
+            } else {
+                QStringList copy = tokens;
+                copy.sort();
+                copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
+                all.push_back(std::move(copy));
+            }
+        }
+        for (const QString& p : snapshot.value(intent.id)) all.push_back(IntentMatcher::sortedTokens(p));
         std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
-        for (const auto& tokens : all) {
+        for (const QStringList& tokens : all) {
             if (tokens.isEmpty()) continue;
             std::vector<int> ids;
+            ids.reserve(size_t(tokens.size()));
             for (const QString& w : tokens) ids.push_back(index->intern(w));
-            std::sort(ids.begin(), ids.end());
-            if (!distinct.insert(ids).second) continue;
+            std::vector<int> sortedIds = ids;
+            std::sort(sortedIds.begin(), sortedIds.end());
+            if (!distinct.insert(sortedIds).second) continue;
             const int setIndex = int(index->sets.size());
-            for (int id : ids) index->postings[size_t(id)].push_back(setIndex);
-            auto words = IntentMatcher::fuzzyWords(tokens);
-            for (auto& w : words) w.id = index->vocab.value(w.text);
-            index->sets.push_back({i, std::move(ids), std::move(words)});
+            for (int id : sortedIds) index->postings[size_t(id)].push_back(setIndex);
+            std::vector<IntentMatcher::FuzzyWord> words;
+            words.reserve(size_t(tokens.size()));
+            for (qsizetype k = 0; k < tokens.size(); ++k) {
+                words.push_back(IntentMatcher::fuzzyWord(tokens[k]));
+                words.back().id = ids[size_t(k)];
+            }
+            index->sets.push_back({i, std::move(sortedIds), std::move(words)});
             index->setsOfIntent[size_t(i)].push_back(setIndex);
         }
     }
@@ -192,38 +233,50 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         return Recognition{intent, std::move(m)};
     };
 
-    // Patterns, in priority order: the first hit wins outright.
-    for (int i = 0; i < n; ++i) {
-        const auto& re = compiled_[size_t(i)]->patterns;
-        if (re && re->match(lower).hasMatch() && !blocked(i)) return result(i, 1.0);
+    // Patterns, in priority order: the first hit wins outright. The subject is checked for valid
+    // UTF-16 once here rather than once per pattern.
+    if (lower.size() <= kLongestCommand) {
+        const auto options = QStringView(lower).isValidUtf16() ? QRegularExpression::DontCheckSubjectStringMatchOption
+                                                               : QRegularExpression::NoMatchOption;
+        for (int i = 0; i < n; ++i) {
+            const auto& re = compiled_[size_t(i)]->patterns;
+            if (re && re->match(lower, 0, QRegularExpression::NormalMatch, options).hasMatch() && !blocked(i))
+                return result(i, 1.0);
+        }
     }
 
-    // Word-set similarity: only the sets that share a word with the message can score.
+    // Word-set similarity: only the sets that share a word with the message can score, and only
+    // when one of the shared words is not weak. Each set's shared count is tallied from the
+    // postings of the message's words, so the cost follows those lists, not the table.
     std::vector<double> scores(size_t(n), 0.0);
-    std::vector<int> known;
-    for (const QString& w : tokens)
-        if (auto it = index->vocab.constFind(w); it != index->vocab.constEnd()) known.push_back(*it);
-    std::sort(known.begin(), known.end());
     const int sizeA = int(tokens.size());
-    std::vector<int> candidates;
-    for (int id : known)
-        if (!index->weak[size_t(id)])
-            candidates.insert(candidates.end(), index->postings[size_t(id)].begin(), index->postings[size_t(id)].end());
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (int s : candidates) {
-        const auto& set = index->sets[size_t(s)];
-        int shared = 0;
-        auto a = known.begin();
-        for (int id : set.ids) {
-            while (a != known.end() && *a < id) ++a;
-            if (a != known.end() && *a == id) ++shared;
+    static thread_local WordStageScratch scratch;
+    if (scratch.shared.size() < index->sets.size()) {
+        scratch.shared.assign(index->sets.size(), 0);
+        scratch.strong.assign(index->sets.size(), 0);
+    }
+    for (const QString& w : tokens) {
+        const auto it = index->vocab.constFind(w);
+        if (it == index->vocab.constEnd()) continue;
+        const bool strongWord = !index->weak[size_t(*it)];
+        for (int s : index->postings[size_t(*it)]) {
+            if (scratch.shared[size_t(s)]++ == 0) scratch.touched.push_back(s);
+            if (strongWord) scratch.strong[size_t(s)] = 1;
         }
+    }
+    for (int s : scratch.touched) {
+        const int shared = scratch.shared[size_t(s)];
+        const bool strong = scratch.strong[size_t(s)] != 0;
+        scratch.shared[size_t(s)] = 0;
+        scratch.strong[size_t(s)] = 0;
+        if (!strong) continue;
+        const auto& set = index->sets[size_t(s)];
         const int sizeB = int(set.ids.size());
         double d = 2.0 * shared / double(sizeA + sizeB);
         if (shared == 1 && sizeA >= 2 && sizeB >= 2) d /= 2;
         scores[size_t(set.intent)] = std::max(scores[size_t(set.intent)], d);
     }
+    scratch.touched.clear();
 
     int best = -1;
     double bestScore = 0;
@@ -241,15 +294,18 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         }
     }
 
+    // The lowest score that can still be accepted below: a fuzzy score under it changes nothing, so
+    // sets that cannot reach it are never compared (a long paste of unknown words reaches none).
+    const double floor = threshold ? std::min(t, std::max(seedMatchThreshold, 0.65)) : t;
     if (bestScore < t && !tokens.isEmpty()) {
         std::stable_sort(considered.begin(), considered.end(),
                          [](const auto& x, const auto& y) { return x.second > y.second; });
         if (considered.size() > 5) considered.resize(5);
-        auto messageWords = IntentMatcher::fuzzyWords(tokens);
-        for (auto& w : messageWords) w.id = index->vocab.value(w.text, IntentMatcher::kAbsentWord);
+        std::vector<IntentMatcher::FuzzyWord> messageWords;
+        const size_t sizeWords = size_t(tokens.size());
         // The same phrasing words recur across an intent's sets: each edit distance is worked out once.
         const size_t vocabSize = index->weak.size();
-        std::vector<signed char> nearCache(messageWords.size() * vocabSize, -1);
+        std::vector<signed char> nearCache;
         auto near = [&](size_t ai, const IntentMatcher::FuzzyWord& b) {
             signed char& known = nearCache[ai * vocabSize + size_t(b.id)];
             if (known < 0) known = IntentMatcher::nearWords(messageWords[ai], b) ? 1 : 0;
@@ -260,9 +316,14 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
             for (int s : index->setsOfIntent[size_t(i)]) {
                 const auto& words = index->sets[size_t(s)].words;
                 // No pairing can score above 2·min(|A|,|B|)/(|A|+|B|); skip sets that cannot win.
-                const double bound = 2.0 * double(std::min(words.size(), messageWords.size())) /
-                                     double(words.size() + messageWords.size());
-                if (bound <= std::max(fuzzy, bestScore)) continue;
+                const double bound = 2.0 * double(std::min(words.size(), sizeWords)) /
+                                     double(words.size() + sizeWords);
+                if (bound <= std::max(fuzzy, bestScore) || bound < floor) continue;
+                if (messageWords.empty()) {
+                    messageWords = IntentMatcher::fuzzyWords(tokens);
+                    for (auto& w : messageWords) w.id = index->vocab.value(w.text, IntentMatcher::kAbsentWord);
+                    nearCache.assign(messageWords.size() * vocabSize, -1);
+                }
                 fuzzy = std::max(fuzzy, IntentMatcher::fuzzyDiceWith(messageWords, words, near));
             }
             if (fuzzy > bestScore) {

@@ -164,7 +164,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             "stop chasing the mouse", "leave the cursor alone", "stop chasing the cursor"},
         {
             R"re(\bnon\b[^.!?]{0,25}\b(insegui(re|rlo)?|rincorr(i|ere|erlo)|caccia(re|rlo)?|acchiapp(a|are))\b)re",
-            R"re((?=.*\b(mouse|cursore|puntatore|freccia)\b)\bnon\b[^.!?]{0,25}\b(prend(i|e|ere|erlo)|corr(i|e|ere)\s+dietro|va(i|da)?\s+dietro|and(are|rai)\s+dietro)\b)re",
+            R"re(\bnon\b(?=.*\b(mouse|cursore|puntatore|freccia)\b)[^.!?]{0,25}\b(prend(i|e|ere|erlo)|corr(i|e|ere)\s+dietro|va(i|da)?\s+dietro|and(are|rai)\s+dietro)\b)re",
             R"re(\b(smettila|smetti|basta|piantala)\b[^?]{0,25}\b(insegui|rincorr|caccia|acchiapp|dare\s+la\s+caccia))re",
             R"re(\bbasta\s+(con\s+)?(la\s+)?cacc(ia|e)\b)re",
             R"re(\bbasta\s+(con\s+)?(il\s+)?(mouse|cursore|puntatore)\b)re",
@@ -193,11 +193,11 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             "turn off the laser", "stop the laser", "enough with the laser"},
         {
             R"re(^(?!.*\?)(?!.*\b(perch[eé]|perche|come\s+mai|quando|quanto|chi)\b)(?=.*\b(laser|puntino\s+rosso)\b)(?=.*\b(spegni|spegnilo|spegnere|togli|toglilo|leva|via|basta|smettila|smetti|piantala|finiscila)\b).*)re",
-            R"re((?=.*\b(laser|puntino\s+rosso)\b)\bnon\b[^.!?]{0,30}\b(accend(i|ere|erlo)|gioc(a|are|hiamo)|insegui(re|rlo)?|rincorr(i|ere|erlo)|prend(i|ere|erlo)|us(a|are|arlo)|voglio|vogliamo)\b)re",
+            R"re(\bnon\b(?=.*\b(laser|puntino\s+rosso)\b)[^.!?]{0,30}\b(accend(i|ere|erlo)|gioc(a|are|hiamo)|insegui(re|rlo)?|rincorr(i|ere|erlo)|prend(i|ere|erlo)|us(a|are|arlo)|voglio|vogliamo)\b)re",
             R"re(\blascia\s+(stare|perdere|in\s+pace)\s+(il\s+)?(laser|puntino\s+rosso)\b)re",
             R"re(^\s*laser\s+off\s*[!.]*$)re",
             R"re(^(?!.*\?)(?!.*\b(why|when|how)\b)(?=.*\b(laser|red\s+dot)\b)(?=.*\b(turn\s+off|switch\s+off|stop|quit|enough|put\s+away|no\s+more)\b).*)re",
-            R"re((?=.*\b(laser|red\s+dot)\b)\b(don'?t|do\s+not|never)\b[^.!?]{0,30}\b(turn\s+on|play|chase|use)\b)re"},
+            R"re(\b(don'?t|do\s+not|never)\b(?=.*\b(laser|red\s+dot)\b)[^.!?]{0,30}\b(turn\s+on|play|chase|use)\b)re"},
         {}, 97, true, IntentHandlers::laserOff);
 
     rows << make("laser.on", IntentCategory::system,

@@ -2,11 +2,31 @@
 
 #include <QRegularExpression>
 
+// Dates that an offset moves outside the years 1–9999 are clamped to that range on reading and on
+// writing, so every written date reads back.
 namespace JsonDate {
+
+namespace {
+// The years a four-digit date can hold; an offset or a later addition must not leave them, or the
+// date would be written as "10000-…" and refused when read back.
+const QDateTime& earliest() {
+    static const QDateTime d(QDate(1, 1, 1), QTime(0, 0, 0), Qt::UTC);
+    return d;
+}
+const QDateTime& latest() {
+    static const QDateTime d(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    return d;
+}
+QDateTime clamped(const QDateTime& utc) {
+    if (utc < earliest()) return earliest();
+    if (utc > latest()) return latest();
+    return utc;
+}
+}  // namespace
 
 QString format(const QDateTime& dt) {
     if (!dt.isValid()) return {};
-    QDateTime utc = dt.toUTC();
+    QDateTime utc = clamped(dt.toUTC());
     utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
     return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
 }
@@ -25,14 +45,51 @@ std::optional<QDateTime> parse(const QString& text) {
                  (m.captured(8) == QLatin1String("-") ? -1 : 1);
     }
     QDateTime dt(date, time, Qt::UTC);
-    return dt.addSecs(-offset);
+    return clamped(dt.addSecs(-offset));
 }
 
 }  // namespace JsonDate
 
 namespace Json {
 
+namespace {
+
+// Arrays and objects nested deeper than this make a document unreadable: copying, comparing or
+// writing one recurses once per level, and no file of ours comes near this.
+constexpr int kMaxDepth = 256;
+
+// False when arrays and objects nest deeper than `limit` anywhere in the bytes.
+bool withinDepth(const QByteArray& bytes, int limit) {
+    // Brackets inside strings do not count; escapes are skipped so "\"" does not end a string.
+    int depth = 0;
+    bool inString = false;
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') ++p;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"': inString = true; break;
+        case '[':
+        case '{':
+            if (++depth > limit) return false;
+            break;
+        case ']':
+        case '}': --depth; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> parse(const QByteArray& bytes) {
+    if (!withinDepth(bytes, kMaxDepth)) return std::nullopt;
     auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
                                    /*allow_exceptions=*/false);
     if (j.is_discarded()) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QThread>
 
+#include "Model/JsonAdapters.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -36,18 +37,26 @@ Defaults& Defaults::shared() {
 void Defaults::setShared(Defaults* defaults) { g_shared = defaults; }
 
 void Defaults::load() {
-    const auto bytes = FileUtil::read(path_);
-    if (!bytes) return;
-    try {
-        auto j = nlohmann::json::parse(bytes->constData(), bytes->constData() + bytes->size());
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        values_ = std::move(j);
-    } catch (const std::exception&) {
-        // Keep the user's settings for them to inspect; start from the built-in defaults.
-        const QString moved = FileUtil::moveAside(path_, QDateTime::currentSecsSinceEpoch());
-        qCWarning(lcDefaults).noquote() << "Defaults: defaults.json illeggibile, spostato in" << moved;
-        if (moved.isEmpty()) loadFailed_ = true;
+    // A file that exists but cannot be read is held by FileUtil as well: no write replaces it.
+    const auto read = FileUtil::readDetailed(path_);
+    if (!read.bytes) {
+        loadFailed_ = !read.missing;
+        return;
     }
+    const auto& bytes = read.bytes;
+    auto j = Json::parse(*bytes);
+    if (j && j->is_object()) {
+        values_ = std::move(*j);
+        return;
+    }
+    // Keep the user's settings for them to inspect; start from the built-in defaults.
+    const QString moved = FileUtil::moveAside(path_, QDateTime::currentSecsSinceEpoch());
+    if (moved.isEmpty()) {
+        FileUtil::hold(path_, QStringLiteral("contenuto non valido"));
+        loadFailed_ = true;
+        return;
+    }
+    qCWarning(lcDefaults).noquote() << "Defaults: defaults.json illeggibile, spostato in" << moved;
 }
 
 bool Defaults::contains(const QString& key) const {
@@ -161,7 +170,7 @@ void Defaults::flush() {
     QByteArray bytes;
     {
         std::lock_guard lock(mutex_);
-        // A file we could not read and could not move aside is never overwritten.
+        // A file we could not read, or could not move aside, is never overwritten.
         if (!dirty_ || loadFailed_) return;
         bytes = QByteArray::fromStdString(values_.dump(2));
         dirty_ = false;

@@ -15,14 +15,20 @@ using Items = std::map<QString, QString>;
 
 // Nothing when the file is there but unusable; an empty map when there is no file.
 std::optional<Items> loadItems(const QString& path) {
-    if (!QFileInfo::exists(path)) return Items{};
-    const auto bytes = FileUtil::read(path);
-    if (!bytes) return std::nullopt;
-    const auto j = Json::parse(*bytes);
-    if (!j || !j->is_object()) return std::nullopt;
+    const auto read = FileUtil::readDetailed(path);
+    if (read.missing) return Items{};
+    if (!read.bytes) return std::nullopt;  // logged and held by FileUtil
+    const auto j = Json::parse(*read.bytes);
+    if (!j || !j->is_object()) {
+        FileUtil::hold(path, QStringLiteral("contenuto non valido"));
+        return std::nullopt;
+    }
     Items items;
     for (auto it = j->begin(); it != j->end(); ++it) {
-        if (!it->is_string()) return std::nullopt;
+        if (!it->is_string()) {
+            FileUtil::hold(path, QStringLiteral("contenuto non valido"));
+            return std::nullopt;
+        }
         items[QString::fromStdString(it.key())] = QString::fromStdString(it->get<std::string>());
     }
     return items;

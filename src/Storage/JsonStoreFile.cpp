@@ -21,8 +21,15 @@ std::optional<nlohmann::json> parse(const QByteArray& bytes) { return Json::pars
 void quarantine(const QString& path, const char* logPrefix) {
     const qint64 seconds = Clock::system().wallNow().toSecsSinceEpoch();
     const QString moved = FileUtil::moveAside(path, seconds);
-    // The line names the intended file even when the move failed.
-    const QString target = moved.isEmpty() ? path + QStringLiteral(".corrupt-") + QString::number(seconds) : moved;
+    if (moved.isEmpty()) {
+        // Neither readable as a record nor movable: it stays where it is and nothing replaces it.
+        FileUtil::hold(path, QStringLiteral("contenuto non valido"));
+        qCWarning(lcJsonStore).noquote() << QString::fromUtf8(logPrefix) + QStringLiteral(": ") +
+                                                QFileInfo(path).fileName() +
+                                                QStringLiteral(" corrotto e non spostabile: lo lascio dov'è");
+        return;
+    }
+    const QString target = moved;
     qCWarning(lcJsonStore).noquote() << QString::fromUtf8(logPrefix) + QStringLiteral(": ") +
                                             QFileInfo(path).fileName() +
                                             QStringLiteral(" corrotto → spostato in ") +

@@ -5,13 +5,14 @@
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 
-// The read side shared by the JSON stores of the data folder: a file that is missing or unreadable
-// gives nothing and is left alone; a file that was read but does not decode is moved aside as
-// "<name>.corrupt-<unix seconds>" (and logged) so that the next save cannot overwrite what the
-// user had.
+// The read side shared by the JSON stores of the data folder: a missing file gives nothing; a file
+// that exists but cannot be read gives nothing, is logged and stays held (no save replaces it this
+// run); a file that was read but does not decode is moved aside as "<name>.corrupt-<unix seconds>"
+// (and logged) so that the next save cannot overwrite what the user had, or held when it cannot be
+// moved.
 namespace JsonStoreFile {
 
-enum class Outcome { decoded, missing, movedAside };
+enum class Outcome { decoded, missing, unreadable, movedAside };
 
 // Reads `path` and hands the parsed JSON to `decode`, which throws a JSON exception when the content
 // is not a valid record. `logPrefix` opens the log line, e.g. "MemoryStore.load".
@@ -30,12 +31,17 @@ std::optional<nlohmann::json> parse(const QByteArray& bytes);
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/FileUtil.h"
+
 template <class T, class Decode>
 std::optional<T> JsonStoreFile::load(const QString& path, const char* logPrefix, Decode decode, Outcome* outcome) {
     if (outcome) *outcome = Outcome::missing;
-    const auto bytes = readBytes(path);
-    if (!bytes) return std::nullopt;
-    if (const auto j = parse(*bytes)) {
+    const auto read = FileUtil::readDetailed(path);
+    if (!read.bytes) {
+        if (outcome && !read.missing) *outcome = Outcome::unreadable;
+        return std::nullopt;
+    }
+    if (const auto j = parse(*read.bytes)) {
         try {
             T value = decode(*j);
             if (outcome) *outcome = Outcome::decoded;

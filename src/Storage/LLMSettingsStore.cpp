@@ -7,6 +7,7 @@
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Storage/CredentialVault.h"
+#include "Storage/JsonStoreFile.h"
 #include "Storage/KeychainStore.h"
 
 TARBIK_DEFINE_LOG(lcLLMSettingsStore, "llmsettingsstore")
@@ -23,16 +24,11 @@ namespace LLMSettingsStore {
 QString url() { return Paths::dataFile(QStringLiteral("llm.json")); }
 
 LLMSettings load(CredentialVault& vault) {
-    LLMSettings settings;
-    if (const auto bytes = FileUtil::read(url())) {
-        if (const auto j = Json::parse(*bytes)) {
-            try {
-                settings = j->get<LLMSettings>();
-            } catch (const nlohmann::json::exception&) {
-                settings = LLMSettings{};
-            }
-        }
-    }
+    // An unreadable file is held (never replaced this run); an undecodable one is moved aside, both
+    // logged, and the built-in settings are used.
+    LLMSettings settings = JsonStoreFile::load<LLMSettings>(url(), "LLMSettingsStore.load", [](const nlohmann::json& j) {
+                               return j.get<LLMSettings>();
+                           }).value_or(LLMSettings{});
     if (auto key = vault.get(geminiAccount)) settings.geminiApiKey = std::move(key);
     if (auto key = vault.get(ttsAccount)) settings.googleTTSApiKey = std::move(key);
     return settings;

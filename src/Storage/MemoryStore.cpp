@@ -11,9 +11,18 @@ namespace MemoryStore {
 QString url() { return Paths::dataFile(QStringLiteral("memory.json")); }
 
 PetMemory load() {
-    return JsonStoreFile::load<PetMemory>(url(), "MemoryStore.load", [](const nlohmann::json& j) {
-               return j.get<PetMemory>();
-           }).value_or(PetMemory{});
+    PetMemory memory = JsonStoreFile::load<PetMemory>(url(), "MemoryStore.load", [](const nlohmann::json& j) {
+                           return j.get<PetMemory>();
+                       }).value_or(PetMemory{});
+    // A file written by hand or by an older program can hold any number of lines: the caps apply
+    // from the start, not only from the next line added.
+    auto cap = [](auto& list, int limit) {
+        if (list.size() > size_t(limit)) list.erase(list.begin(), list.end() - limit);
+    };
+    cap(memory.chat, PetMemory::chatLimit);
+    cap(memory.food, PetMemory::foodLimit);
+    cap(memory.milestones, PetMemory::milestoneLimit);
+    return memory;
 }
 
 void save(const PetMemory& memory) {

@@ -27,6 +27,8 @@ void save(const PetStats& stats) {
         return;
     }
     const QString path = url();
+    // A statistics file that could not be read stays as it is, and so does its backup.
+    if (FileUtil::isHeld(path)) return;
     if (QFile::exists(path)) {
         const QString backup = path + QStringLiteral(".bak");
         QFile::remove(backup);

@@ -26,6 +26,43 @@ TEST(JsonDate, ParsesInternetDateTimesAndRejectsTheRest) {
     }
 }
 
+// An offset can push a date past the four-digit years; whatever is read must read back.
+TEST(JsonDate, OffsetsPastTheYearRangeAreClampedSoTheyRoundTrip) {
+    struct Case { const char* text; const char* utc; };
+    const Case cases[] = {
+        {"9999-12-31T23:59:59-00:01", "9999-12-31T23:59:59Z"},
+        {"9999-12-31T23:30:00-01:00", "9999-12-31T23:59:59Z"},
+        {"0001-01-01T00:00:00+00:01", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T00:30:00+00:30", "0001-01-01T00:00:00Z"},
+        {"9999-12-31T22:00:00-01:00", "9999-12-31T23:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        const auto d = JsonDate::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(d) << c.text;
+        const QString written = JsonDate::format(*d);
+        EXPECT_EQ(written, c.utc) << c.text;
+        EXPECT_TRUE(JsonDate::parse(written)) << c.text;
+    }
+    // A date moved past the range in memory is written within it too.
+    const QDateTime late(QDate(9999, 12, 31), QTime(23, 0, 0), Qt::UTC);
+    EXPECT_EQ(JsonDate::format(late.addSecs(7200)), "9999-12-31T23:59:59Z");
+}
+
+TEST(JsonAdapters, DeepNestingIsRefused) {
+    auto nested = [](int depth, const char* open, const char* close) {
+        return QByteArray(open).repeated(depth) + QByteArray(close).repeated(depth);
+    };
+    EXPECT_TRUE(Json::parse(nested(256, "[", "]")));
+    EXPECT_FALSE(Json::parse(nested(257, "[", "]")));
+    EXPECT_FALSE(Json::parse(nested(200000, "[", "]")));
+    EXPECT_FALSE(Json::parse(QByteArray(R"({"a":)").repeated(200000) + "1" + QByteArray("}").repeated(200000)));
+    // Brackets inside strings, escaped quotes included, are text.
+    const QByteArray text = "[\"" + QByteArray("[{").repeated(1000) + "\\\"]\"]";
+    const auto j = Json::parse(text);
+    ASSERT_TRUE(j);
+    EXPECT_EQ((*j)[0].get<std::string>().size(), 2002u);
+}
+
 struct Sample {
     QString name;
     QDateTime when;

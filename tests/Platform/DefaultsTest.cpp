@@ -47,17 +47,21 @@ TEST(Defaults, PersistsAtomicallyAndSignalsChanges) {
 }
 
 TEST(Defaults, CorruptFileIsMovedAsideNotOverwritten) {
-    TempHome home;
-    const QString path = home.path() + "/d.json";
-    ASSERT_TRUE(FileUtil::writeAtomically(path, "{ not json"));
-    Defaults d(path);
-    EXPECT_FALSE(d.contains("x"));
-    d.setBool("x", true);
-    d.flush();
-    const QStringList aside = QDir(home.path()).entryList({"d.json.corrupt-*"});
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(*FileUtil::read(home.path() + "/" + aside.first()), QByteArray("{ not json"));
-    EXPECT_TRUE(Defaults(path).boolValue("x"));
+    // A document nested past the reading limit counts as corrupt: saving it would take minutes.
+    for (const QByteArray& content : {QByteArray("{ not json"),
+                                      "{\"x\":" + QByteArray("[").repeated(200000) + QByteArray("]").repeated(200000) + "}"}) {
+        TempHome home;
+        const QString path = home.path() + "/d.json";
+        ASSERT_TRUE(FileUtil::writeAtomically(path, content));
+        Defaults d(path);
+        EXPECT_FALSE(d.contains("x"));
+        d.setBool("x", true);
+        d.flush();
+        const QStringList aside = QDir(home.path()).entryList({"d.json.corrupt-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(*FileUtil::read(home.path() + "/" + aside.first()), content);
+        EXPECT_TRUE(Defaults(path).boolValue("x"));
+    }
 }
 
 TEST(Defaults, SafeFromSeveralThreads) {

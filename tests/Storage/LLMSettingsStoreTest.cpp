@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Platform/FileUtil.h"
 #include "Storage/CredentialVault.h"
 #include "Storage/FileCredentialBackend.h"
@@ -91,4 +94,9 @@ TEST(LLMSettingsStore, AnAbsentKeyIsRemovedAndABadFileGivesDefaultsUntilTheNextS
     s.backend = LLMBackendKind::zero;
     LLMSettingsStore::save(s, *r.vault);
     EXPECT_EQ(fileBytes(), R"({"backend":"zero"})");
+    // The bad file was kept aside, not written over.
+    const QStringList aside = QDir(QFileInfo(LLMSettingsStore::url()).absolutePath())
+                                  .entryList({"llm.json.corrupt-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(FileUtil::read(QFileInfo(LLMSettingsStore::url()).absolutePath() + "/" + aside.front()), "{ non json");
 }

@@ -48,8 +48,9 @@ bool containsAny(const QString& text, const QStringList& needles) {
 
 // The table in a file, or nothing when the bytes are not a JSON object of string arrays.
 std::optional<CannedGrowthStore::Table> decode(const QByteArray& bytes) {
-    const auto json = nlohmann::json::parse(bytes.toStdString(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    const auto parsed = Json::parse(bytes);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const auto& json = *parsed;
     CannedGrowthStore::Table table;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_array()) return std::nullopt;

@@ -69,6 +69,22 @@ qsizetype findClose(const QString& text, qsizetype open, QChar opener, QChar clo
     return text.size();
 }
 
+// Groups and optionals nested deeper than this make a trigger that never matches: the tokenizer and
+// the compiler recurse once per level, and the pattern engine refuses far less anyway.
+constexpr int kMaxTriggerNesting = 40;
+
+bool nestedTooDeep(const QString& text) {
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == u'(' || c == u'[') {
+            if (++depth > kMaxTriggerNesting) return true;
+        } else if ((c == u')' || c == u']') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 QList<Tok> tokenize(const QString& text) {
     QList<Tok> toks;
     qsizetype i = 0;
@@ -257,13 +273,16 @@ RiveScript RiveScript::compile(const QString& text) {
     std::optional<Pending> pending;
     auto flush = [&] {
         if (!pending) return;
-        const QList<Tok> toks = tokenize(pending->raw);
+        const bool tooDeep = nestedTooDeep(pending->raw);
+        const QList<Tok> toks = tooDeep ? QList<Tok>{} : tokenize(pending->raw);
         RiveTrigger t;
         t.raw = pending->raw;
-        QRegularExpression rx(u'^' + compileSequence(toks, s.arrays) + QStringLiteral("\\s*$"),
-                              QRegularExpression::CaseInsensitiveOption |
-                                  QRegularExpression::UseUnicodePropertiesOption);
-        if (rx.isValid()) t.regex = rx;
+        if (!tooDeep) {
+            QRegularExpression rx(u'^' + compileSequence(toks, s.arrays) + QStringLiteral("\\s*$"),
+                                  QRegularExpression::CaseInsensitiveOption |
+                                      QRegularExpression::UseUnicodePropertiesOption);
+            if (rx.isValid()) t.regex = rx;
+        }
         t.conditions = pending->conditions;
         t.responses = pending->responses;
         t.redirect = pending->redirect;
@@ -357,6 +376,7 @@ QString RiveScript::normalize(const QString& message) const {
 }
 
 QString RiveScript::compileTrigger(const QString& raw) const {
+    if (nestedTooDeep(raw)) return {};
     return compileSequence(tokenize(raw), arrays);
 }
 

@@ -119,7 +119,8 @@ CellSet migrate(const CellSet& raw, int fromSide, int toSide) {
     CellSet out;
     const int k = toSide / fromSide;
     for (int c : raw) {
-        if (c < 0 || c >= fromSide * fromSide) continue;
+        // A stored side can be any number the user typed: the product must not overflow.
+        if (c < 0 || qint64(c) >= qint64(fromSide) * fromSide) continue;
         const int r = c / fromSide, q = c % fromSide;
         if (toSide % fromSide == 0) {
             for (int row = r * k; row < r * k + k; ++row)

@@ -7,11 +7,114 @@ namespace {
 
 constexpr auto kUnicode = QRegularExpression::UseUnicodePropertiesOption;
 
-const QRegularExpression& inlineRE() {
-    static const QRegularExpression re(
-        QStringLiteral(R"(\*\*(.+?)\*\*|__(.+?)__|`(.+?)`|\*(.+?)\*|(?<!\w)_(.+?)_(?!\w)|\[(.+?)\]\((.+?)\))"),
-        kUnicode);
-    return re;
+// One inline span found in a line: strong, code, emphasis or link, with the inside's bounds.
+struct InlineSpan {
+    enum class Kind { strong, code, emphasis, link } kind = Kind::strong;
+    qsizetype start = 0, end = 0;          // the whole span, markers included
+    qsizetype innerStart = 0, innerEnd = 0;
+    qsizetype targetStart = 0, targetEnd = 0;  // links only
+};
+
+// Word characters as the pattern engine's Unicode \w sees them: letters, numbers and the underscore.
+bool isWordCodePoint(char32_t cp) { return cp == U'_' || QChar::isLetterOrNumber(cp); }
+
+char32_t codePointBefore(const QString& t, qsizetype i) {
+    if (i <= 0) return 0;
+    const QChar lo = t[i - 1];
+    if (lo.isLowSurrogate() && i >= 2 && t[i - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(t[i - 2], lo);
+    return lo.unicode();
+}
+
+char32_t codePointAt(const QString& t, qsizetype i) {
+    if (i >= t.size()) return 0;
+    const QChar hi = t[i];
+    if (hi.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(hi, t[i + 1]);
+    return hi.unicode();
+}
+
+// The spans of a line, left to right, exactly as the patterns "**…**", "__…__", "`…`", "*…*",
+// "_…_" (not inside a word) and "[…](…)" with shortest insides would find them, tried in that order
+// at each position; but in one pass: each closer is looked up in a table of next positions instead of
+// being searched for again from every opener.
+std::vector<InlineSpan> inlineSpans(const QString& text) {
+    const qsizetype n = text.size();
+    std::vector<InlineSpan> spans;
+    if (n < 2) return spans;
+    constexpr qsizetype none = -1;
+    // next…[i]: the first position at or after i where the closer starts, never across a line break.
+    std::vector<qsizetype> nextDoubleStar(n + 2, none), nextDoubleUnder(n + 2, none), nextTick(n + 2, none),
+        nextStar(n + 2, none), nextClosingUnder(n + 2, none), nextBracketParen(n + 2, none),
+        nextParen(n + 2, none);
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        const QChar c = text[i];
+        if (c == u'\n') continue;  // every table stays "none" here and before it, up to the break
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        nextDoubleStar[i] = (c == u'*' && next == u'*') ? i : nextDoubleStar[i + 1];
+        nextDoubleUnder[i] = (c == u'_' && next == u'_') ? i : nextDoubleUnder[i + 1];
+        nextTick[i] = c == u'`' ? i : nextTick[i + 1];
+        nextStar[i] = c == u'*' ? i : nextStar[i + 1];
+        nextClosingUnder[i] = (c == u'_' && !isWordCodePoint(codePointAt(text, i + 1))) ? i : nextClosingUnder[i + 1];
+        nextBracketParen[i] = (c == u']' && next == u'(') ? i : nextBracketParen[i + 1];
+        nextParen[i] = c == u')' ? i : nextParen[i + 1];
+    }
+    auto at = [&](const std::vector<qsizetype>& table, qsizetype i) { return i < n ? table[i] : none; };
+
+    qsizetype p = 0;
+    while (p < n) {
+        const QChar c = text[p];
+        const QChar next = p + 1 < n ? text[p + 1] : QChar();
+        InlineSpan s;
+        bool found = false;
+        if (c == u'*' && next == u'*') {
+            if (const qsizetype k = at(nextDoubleStar, p + 3); k != none) {
+                s = {InlineSpan::Kind::strong, p, k + 2, p + 2, k, 0, 0};
+                found = true;
+            }
+        }
+        if (!found && c == u'_' && next == u'_') {
+            if (const qsizetype k = at(nextDoubleUnder, p + 3); k != none) {
+                s = {InlineSpan::Kind::strong, p, k + 2, p + 2, k, 0, 0};
+                found = true;
+            }
+        }
+        if (!found && c == u'`') {
+            if (const qsizetype k = at(nextTick, p + 2); k != none) {
+                s = {InlineSpan::Kind::code, p, k + 1, p + 1, k, 0, 0};
+                found = true;
+            }
+        }
+        if (!found && c == u'*') {
+            if (const qsizetype k = at(nextStar, p + 2); k != none) {
+                s = {InlineSpan::Kind::emphasis, p, k + 1, p + 1, k, 0, 0};
+                found = true;
+            }
+        }
+        if (!found && c == u'_' && !isWordCodePoint(codePointBefore(text, p))) {
+            if (const qsizetype k = at(nextClosingUnder, p + 2); k != none) {
+                s = {InlineSpan::Kind::emphasis, p, k + 1, p + 1, k, 0, 0};
+                found = true;
+            }
+        }
+        if (!found && c == u'[') {
+            // The shortest label whose "](" is followed by a shortest non-empty target and ")": a
+            // later "](" could only see fewer ")" after it, so the first one decides.
+            if (const qsizetype j = at(nextBracketParen, p + 2); j != none) {
+                if (const qsizetype m = at(nextParen, j + 3); m != none) {
+                    s = {InlineSpan::Kind::link, p, m + 1, p + 1, j, j + 2, m};
+                    found = true;
+                }
+            }
+        }
+        if (found) {
+            spans.push_back(s);
+            p = s.end;
+        } else {
+            ++p;
+        }
+    }
+    return spans;
 }
 
 ParagraphStyle para(double before, double after, double indent, double firstLine = -1) {
@@ -46,39 +149,91 @@ void append(StyledText& out, StyledText&& more) {
 StyledText inlinePass(const QString& text, double size, bool bold, bool italic,
                       StyledRun::Color color = StyledRun::Color::caller) {
     StyledText out;
-    const auto& re = inlineRE();
-    if (!re.isValid()) {
-        if (!text.isEmpty()) out.runs.push_back(run(text, size, bold, italic, color));
-        return out;
-    }
     qsizetype cursor = 0;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        if (m.capturedStart() > cursor)
-            out.runs.push_back(run(text.mid(cursor, m.capturedStart() - cursor), size, bold, italic, color));
-        if (m.capturedStart(1) >= 0 || m.capturedStart(2) >= 0) {
-            const QString t = m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2);
-            out.runs.push_back(run(t, size, true, italic, color));
-        } else if (m.capturedStart(3) >= 0) {
-            out.runs.push_back(run(m.captured(3), std::max(size - 1, 1.0), false, false, color,
-                                   StyledRun::Family::monospaced));
-        } else if (m.capturedStart(4) >= 0 || m.capturedStart(5) >= 0) {
-            const QString t = m.capturedStart(4) >= 0 ? m.captured(4) : m.captured(5);
-            out.runs.push_back(run(t, size, bold, true, color));
-        } else {
-            StyledRun r = run(m.captured(6), size, bold, italic, color);
-            const QString target = m.captured(7);
+    for (const InlineSpan& span : inlineSpans(text)) {
+        if (span.start > cursor) out.runs.push_back(run(text.mid(cursor, span.start - cursor), size, bold, italic, color));
+        const QString inner = text.mid(span.innerStart, span.innerEnd - span.innerStart);
+        switch (span.kind) {
+        case InlineSpan::Kind::strong: out.runs.push_back(run(inner, size, true, italic, color)); break;
+        case InlineSpan::Kind::code:
+            out.runs.push_back(run(inner, std::max(size - 1, 1.0), false, false, color, StyledRun::Family::monospaced));
+            break;
+        case InlineSpan::Kind::emphasis: out.runs.push_back(run(inner, size, bold, true, color)); break;
+        case InlineSpan::Kind::link: {
+            StyledRun r = run(inner, size, bold, italic, color);
+            const QString target = text.mid(span.targetStart, span.targetEnd - span.targetStart);
             if (MarkdownRenderer::isOpenableLink(target)) {
                 r.link = QUrl(target).toString();
                 r.underline = true;
                 r.color = StyledRun::Color::link;
             }
             out.runs.push_back(std::move(r));
+            break;
         }
-        cursor = m.capturedEnd();
+        }
+        cursor = span.end;
     }
     if (cursor < text.size()) out.runs.push_back(run(text.mid(cursor), size, bold, italic, color));
+    return out;
+}
+
+// "[label](target)" becomes "label", as the pattern \\[([^\\]]+)\\]\\([^)]+\\) replaced by its first
+// group would do, in one pass: the label ends at the first "]" and the target at the first ")".
+QString linksToLabels(const QString& text) {
+    const qsizetype n = text.size();
+    std::vector<qsizetype> nextClose(n + 1, -1), nextParen(n + 1, -1);
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        nextClose[i] = text[i] == u']' ? i : nextClose[i + 1];
+        nextParen[i] = text[i] == u')' ? i : nextParen[i + 1];
+    }
+    QString out;
+    out.reserve(n);
+    qsizetype p = 0, copied = 0;
+    while (p < n) {
+        if (text[p] == u'[' && p + 1 < n) {
+            const qsizetype j = nextClose[p + 1];
+            if (j >= p + 2 && j + 2 < n && text[j + 1] == u'(') {
+                const qsizetype m = nextParen[j + 2];
+                if (m >= j + 3) {
+                    out += QStringView(text).mid(copied, p - copied);
+                    out += QStringView(text).mid(p + 1, j - p - 1);
+                    p = copied = m + 1;
+                    continue;
+                }
+            }
+        }
+        ++p;
+    }
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+// Each line that opens with white space (line breaks included), "-", "*" or "+" and more white
+// space has that opening replaced by "• ", as the multi-line pattern ^\\s*[-*+]\\s+ would; in one
+// pass: a line start inside a run of white space that already failed cannot match either.
+QString bulletsToDots(const QString& text) {
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n);
+    qsizetype p = 0, copied = 0;
+    while (p < n) {
+        if (p != 0 && text[p - 1] != u'\n') {
+            ++p;
+            continue;
+        }
+        qsizetype e = p;
+        while (e < n && text[e].isSpace()) ++e;
+        if (e < n && (text[e] == u'-' || text[e] == u'*' || text[e] == u'+') && e + 1 < n && text[e + 1].isSpace()) {
+            qsizetype end = e + 1;
+            while (end < n && text[end].isSpace()) ++end;
+            out += QStringView(text).mid(copied, p - copied);
+            out += QStringLiteral("• ");
+            p = copied = end;
+            continue;
+        }
+        p = std::max(e, p + 1);
+    }
+    out += QStringView(text).mid(copied);
     return out;
 }
 
@@ -203,25 +358,22 @@ StyledText attributed(const QString& markdown, double baseSize) {
 
 QString plain(const QString& markdown) {
     static const QRegularExpression fence(QStringLiteral("```[a-zA-Z0-9]*"));
-    static const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\([^)]+\))"));
     static const QRegularExpression heading(QStringLiteral(R"(^#{1,6}\s+)"),
                                             QRegularExpression::MultilineOption | kUnicode);
     static const QRegularExpression strong(QStringLiteral(R"(\*\*([^*]+)\*\*)"));
     static const QRegularExpression strongU(QStringLiteral(R"(__([^_]+)__)"));
     static const QRegularExpression em(QStringLiteral(R"(\*([^*]+)\*)"));
-    static const QRegularExpression bullet(QStringLiteral(R"(^\s*[-*+]\s+)"),
-                                           QRegularExpression::MultilineOption | kUnicode);
     static const QRegularExpression blankRuns(QStringLiteral("\n{3,}"));
 
     QString s = markdown;
     s.replace(fence, QString());
     s.remove(QLatin1Char('`'));
-    s.replace(link, QStringLiteral("\\1"));
+    s = linksToLabels(s);
     s.replace(heading, QString());
     s.replace(strong, QStringLiteral("\\1"));
     s.replace(strongU, QStringLiteral("\\1"));
     s.replace(em, QStringLiteral("\\1"));
-    s.replace(bullet, QStringLiteral("• "));
+    s = bulletsToDots(s);
     s.replace(blankRuns, QStringLiteral("\n\n"));
     return s.trimmed();
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Model/JsonAdapters.h"
+#include "Platform/FileUtil.h"
 #include "Model/ClipboardEntry.h"
 #include "Core/Space/PetSpaceStore.h"
 #include "Core/Space/PetZone.h"
@@ -146,11 +147,13 @@ World::World(const Rect& frame, WorldServices services, QObject* parent)
 World::~World() = default;
 
 void World::loadPersonality(std::optional<QString>& decodeError) {
-    QFile file(PersonalityStore::url());
-    if (!file.open(QIODevice::ReadOnly)) return;  // no file yet: the defaults, quietly
-    const QByteArray bytes = file.readAll();
+    // No file yet: the defaults, quietly. One that cannot be read is logged and held by FileUtil.
+    const auto bytes = FileUtil::read(PersonalityStore::url());
+    if (!bytes) return;
     try {
-        personality = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd()).get<PersonalitySettings>();
+        const auto j = Json::parse(*bytes);
+        if (!j) throw std::runtime_error("not JSON, or nested too deep");
+        personality = j->get<PersonalitySettings>();
     } catch (const std::exception& e) {
         // The user's file is left as it is, for them to mend.
         personality = PersonalitySettings();

@@ -145,3 +145,22 @@ TEST(RiveScript, JoinsFolderScriptsInNaturalOrder) {
     EXPECT_FALSE(RiveScript::concatRiveFiles(onlyNotes.path()));
     EXPECT_FALSE(RiveScript::concatRiveFiles(onlyNotes.filePath("missing")));
 }
+
+// A script with a trigger nested thousands of levels deep loads; that trigger never matches and the
+// others still do.
+TEST(RiveScript, DeeplyNestedTriggersAreInertNotFatal) {
+    for (const QString& opener : {QStringLiteral("("), QStringLiteral("[")}) {
+        const QString closer = opener == "(" ? ")" : "]";
+        const QString deep = opener.repeated(30000) + "ciao" + closer.repeated(30000);
+        const RiveScript s = RiveScript::compile("+ " + deep + "\n- troppo\n\n+ ciao\n- ciao a te\n");
+        EXPECT_FALSE(matches(s, deep, "ciao"));
+        EXPECT_TRUE(matches(s, "ciao", "ciao"));
+        EXPECT_TRUE(s.compileTrigger(deep).isEmpty());
+    }
+    // Moderate nesting still works as written.
+    const QString nested = "(a|(b|(c|[d])))";
+    const RiveScript s = RiveScript::compile("+ " + nested + " x\n- ok\n");
+    EXPECT_TRUE(matches(s, nested, "c x"));
+    EXPECT_TRUE(matches(s, nested, "a x"));
+    EXPECT_FALSE(matches(s, nested, "e x"));
+}

@@ -48,6 +48,10 @@ TEST(PetSpaceStoreTest, ReadsStoredZonesDefensively) {
         {nlohmann::json::array({15}), 4, CellSet{28}},
         {nlohmann::json::array({1.5}), 6, PetZone::allCells()},
         {nlohmann::json::array({0, 1}), "6", PetZone::migrate({0, 1}, 3, 6)},  // a side that is not a number
+        // Sides typed by hand: the grid's cell count no longer fits an int.
+        {nlohmann::json::array({0, 900000000}), 100000, CellSet{0}},
+        {nlohmann::json::array({35}), 999999999, CellSet{0}},
+        {nlohmann::json::array({3}), -100000, CellSet{3}},
     };
     for (const auto& row : rows) {
         if (row.cells.is_null()) d.remove(PetSpaceStore::zoneCellsKey);

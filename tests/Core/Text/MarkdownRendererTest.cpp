@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "Core/Text/MarkdownRenderer.h"
 
 namespace {
@@ -140,4 +142,93 @@ TEST(MarkdownRenderer, Plain) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MarkdownRenderer::plain(QString::fromUtf8(c.md)), QString::fromUtf8(c.plain)) << c.md;
+}
+
+namespace {
+
+// The inline spans as the single pattern the renderer was first written with finds them, pictured
+// like describe(): the reference that the one-pass scanner must agree with on every input.
+QString referenceInline(const QString& text) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(\*\*(.+?)\*\*|__(.+?)__|`(.+?)`|\*(.+?)\*|(?<!\w)_(.+?)_(?!\w)|\[(.+?)\]\((.+?)\))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString out;
+    qsizetype cursor = 0;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.capturedStart() > cursor) out += text.mid(cursor, m.capturedStart() - cursor) + "|";
+        if (m.capturedStart(1) >= 0 || m.capturedStart(2) >= 0) out += "[b]" + m.captured(m.capturedStart(1) >= 0 ? 1 : 2);
+        else if (m.capturedStart(3) >= 0) out += "[m]" + m.captured(3);
+        else if (m.capturedStart(4) >= 0 || m.capturedStart(5) >= 0) out += "[i]" + m.captured(m.capturedStart(4) >= 0 ? 4 : 5);
+        else out += (MarkdownRenderer::isOpenableLink(m.captured(7)) ? "[l]" : "") + m.captured(6);
+        out += "|";
+        cursor = m.capturedEnd();
+    }
+    if (cursor < text.size()) out += text.mid(cursor) + "|";
+    return out;
+}
+
+// plain() as first written, with its patterns.
+QString referencePlain(const QString& markdown) {
+    constexpr auto u = QRegularExpression::UseUnicodePropertiesOption;
+    const QRegularExpression fence(QStringLiteral("```[a-zA-Z0-9]*"));
+    const QRegularExpression link(QStringLiteral(R"(\[([^\]]+)\]\([^)]+\))"));
+    const QRegularExpression heading(QStringLiteral(R"(^#{1,6}\s+)"), QRegularExpression::MultilineOption | u);
+    const QRegularExpression strong(QStringLiteral(R"(\*\*([^*]+)\*\*)"));
+    const QRegularExpression strongU(QStringLiteral(R"(__([^_]+)__)"));
+    const QRegularExpression em(QStringLiteral(R"(\*([^*]+)\*)"));
+    const QRegularExpression bullet(QStringLiteral(R"(^\s*[-*+]\s+)"), QRegularExpression::MultilineOption | u);
+    const QRegularExpression blankRuns(QStringLiteral("\n{3,}"));
+    QString s = markdown;
+    s.replace(fence, QString());
+    s.remove(QLatin1Char('`'));
+    s.replace(link, QStringLiteral("\\1"));
+    s.replace(heading, QString());
+    s.replace(strong, QStringLiteral("\\1"));
+    s.replace(strongU, QStringLiteral("\\1"));
+    s.replace(em, QStringLiteral("\\1"));
+    s.replace(bullet, QStringLiteral("• "));
+    s.replace(blankRuns, QStringLiteral("\n\n"));
+    return s.trimmed();
+}
+
+}  // namespace
+
+// Random text over the characters that matter renders exactly as the patterns rendered it.
+TEST(MarkdownRenderer, OnePassScannersAgreeWithThePatterns) {
+    const QString alphabet = QStringLiteral("*_`[]() a\n\u00e8-+:/");
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int n = 0; n < 5000; ++n) {
+        QString text;
+        const int length = int(next() % 16);
+        for (int i = 0; i < length; ++i) text += alphabet[int(next() % quint32(alphabet.size()))];
+        EXPECT_EQ(MarkdownRenderer::plain(text), referencePlain(text)) << text.toStdString();
+        // One paragraph line: "x " keeps the line from reading as a heading, item or rule.
+        QString line = "x " + text;
+        line.replace('\n', ' ');
+        while (line.endsWith(' ')) line.chop(1);
+        EXPECT_EQ(describe(MarkdownRenderer::attributed(line, 14)), referenceInline(line)) << line.toStdString();
+    }
+    // Links that open, and a word character outside the basic plane before an underscore.
+    for (const QString& line : {QStringLiteral("x [a](https://e.it) _b_ [c](https://e.it/)x)"),
+                                QStringLiteral("x \U0001D400_a_ \u00e8_b_ _c_\U0001D400 _d_ ")}) {
+        QString trimmed = line;
+        while (trimmed.endsWith(' ')) trimmed.chop(1);
+        EXPECT_EQ(describe(MarkdownRenderer::attributed(trimmed, 14)), referenceInline(trimmed)) << trimmed.toStdString();
+    }
+}
+
+// Inputs that made the patterns backtrack for seconds (" _a" 50,000 times took 12 s) render in
+// one pass.
+TEST(MarkdownRenderer, LongUnclosedMarkersRender) {
+    for (const QString& unit : {QStringLiteral(" _a"), QStringLiteral("*a"), QStringLiteral("[a"), QStringLiteral("`a"),
+                                QStringLiteral("[a]("), QStringLiteral("\n ")}) {
+        const QString text = unit.repeated(50000);
+        const StyledText t = MarkdownRenderer::attributed(text, 14);
+        qsizetype chars = 0;
+        for (const auto& r : t.runs) chars += r.text.size();
+        EXPECT_EQ(chars > 0, !unit.trimmed().isEmpty()) << unit.toStdString();
+        EXPECT_FALSE(MarkdownRenderer::plain(text + "- x").isEmpty());
+    }
 }
