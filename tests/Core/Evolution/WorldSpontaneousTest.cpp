@@ -93,7 +93,7 @@ TEST(WorldSpontaneous, NothingIsSaidWhileSwitchedOffOrBeforeTheTimer) {
 
     // Dropped files waiting: the thought waits too.
     w.personality.spontaneousEnabled = true;
-    w.pet.pendingFiles.push_back(PendingFile{});
+    w.pet.pendingFiles.push_back(PendingFile(QUrl::fromLocalFile(QStringLiteral("/tmp/cibo.txt"))));
     w.tickSpontaneous(1.0 / 60);
     EXPECT_FALSE(w.pet.bubble);
     EXPECT_EQ(w.spontaneous.lastSpontaneousFire, t.h.clock.now() - 200);
