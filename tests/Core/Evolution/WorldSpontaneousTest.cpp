@@ -56,6 +56,7 @@ TEST(WorldSpontaneous, AForcedThoughtThinksThenSpeaks) {
                 t.model->prompts.front().contains(QStringLiteral("Tarbik")));
 
     // A busy pet says so and thinks nothing.
+    w.pet.bubble.reset();
     w.pet.setState(PetState::sleep, 10);
     w.forceSpontaneous();
     EXPECT_EQ(w.pet.bubble->text, QStringLiteral("aspetta, sono occupato!"));
