@@ -122,3 +122,12 @@ TEST(WorldPersonality, NoModelMeansNoSyncAndAResetDropsALateAnswer) {
     EXPECT_EQ(w.personality, PersonalitySettings());
     EXPECT_EQ(w.pet.stats.personalityJSONSyncs, 0);
 }
+
+TEST(WorldPersonality, TheDiaryIsWrittenOnTheFirstStart) {
+    WorldHarness h;
+    World& w = h.world();
+    QFile file(TarbikMDStore::url());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), TarbikMDStore::generateFrom(w.personality));
+    EXPECT_EQ(w.tarbikMD, TarbikMDStore::generateFrom(w.personality));
+}
