@@ -1,5 +1,6 @@
 #include "App/SwitchDispatcher.h"
 
+#include "Core/Evolution/PersonalitySyncSelfTest.h"
 #include "Core/Space/DockPlatformSelfTest.h"
 #include "Core/Space/PetSpaceSelfTest.h"
 #include "Core/Space/WindowPeekSelfTest.h"
@@ -78,7 +79,7 @@ const std::vector<Switch>& table() {
         {"--worker-models-test", nullptr},
         {"--find-binary-test", nullptr},
         {"--calendar-test", nullptr},
-        {"--personality-sync-test", nullptr},
+        {"--personality-sync-test", [](int&, char**, const QStringList&) { return PersonalitySyncSelfTest::run(); }},
         {"--apple-brain-test", nullptr},
     };
     return switches;

@@ -122,11 +122,11 @@ public:
     // The backend of the user's choice for chat.
     std::shared_ptr<LLMBackend> currentBackend() const;
     // The backend that serves a task now; never null.
-    std::shared_ptr<LLMBackend> backend(LLMTask task);
+    std::shared_ptr<LLMBackend> backend(LLMTask task) override;
     std::shared_ptr<LLMBackend> chatBackend() override { return backend(LLMTask::chat); }
     std::shared_ptr<LLMBackend> resolvedChatBackend() override { return currentBackend(); }
     // The task's backend's reply, as it came (a local model's spontaneous line is cleaned up first).
-    QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task);
+    QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task) override;
 
     // "Sonnet" or "Haiku", from the settings.
     QString claudeCLIModelLabel() const;

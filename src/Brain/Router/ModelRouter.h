@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include "Brain/LLMBackend.h"
 #include "Brain/LLMSettings.h"
+#include "Brain/LLMTask.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 
 class LLMBackend;
@@ -40,6 +42,13 @@ public:
     virtual std::shared_ptr<LLMBackend> chatBackend() = 0;
     // The backend the chat's cloud model resolves to, asked for its locality and tools.
     virtual std::shared_ptr<LLMBackend> resolvedChatBackend() { return chatBackend(); }
+    // The backend that serves a task now; never null. Without a choice per task, the chat's.
+    virtual std::shared_ptr<LLMBackend> backend(LLMTask) { return chatBackend(); }
+    // The task's backend's reply.
+    virtual QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task) {
+        std::shared_ptr<LLMBackend> b = backend(task);
+        co_return co_await b->generate(std::move(prompt));
+    }
 };
 
 // A router with no backend at all, for tests that script their own: it keeps the zero brain and

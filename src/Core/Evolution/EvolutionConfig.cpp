@@ -56,8 +56,9 @@ EvolutionConfig EvolutionConfig::forPreset(Preset p) {
     return e;
 }
 
-std::pair<EvolutionConfig, EvolutionConfig::Preset> EvolutionConfig::load() {
-    const Defaults& d = Defaults::shared();
+std::pair<EvolutionConfig, EvolutionConfig::Preset> EvolutionConfig::load() { return load(Defaults::shared()); }
+
+std::pair<EvolutionConfig, EvolutionConfig::Preset> EvolutionConfig::load(const Defaults& d) {
     const Preset preset =
         presetFromRawValue(d.stringValue(presetKey, QStringLiteral("standard"))).value_or(Preset::standard);
     const nlohmann::json stored = d.value(configKey);
@@ -69,8 +70,9 @@ std::pair<EvolutionConfig, EvolutionConfig::Preset> EvolutionConfig::load() {
     }
 }
 
-void EvolutionConfig::save(const EvolutionConfig& config, Preset preset) {
-    Defaults& d = Defaults::shared();
+void EvolutionConfig::save(const EvolutionConfig& config, Preset preset) { save(config, preset, Defaults::shared()); }
+
+void EvolutionConfig::save(const EvolutionConfig& config, Preset preset, Defaults& d) {
     nlohmann::json j = config;
     // A non-finite number has no JSON form; keep the previous record rather than store a broken one.
     bool encodable = true;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
 
+class Defaults;
+
 // How fast the pet ages and how its DNA moves: era thresholds, aging speed, DNA gains and decays,
 // the daily food limit and the food coma. The world holds one, with the preset it came from.
 struct EvolutionConfig {
@@ -52,8 +54,10 @@ struct EvolutionConfig {
     // A missing or undecodable record gives the standard record and preset, whatever name is
     // stored; an unknown name with a good record gives that record and `standard`. Never fails.
     static std::pair<EvolutionConfig, Preset> load();
+    static std::pair<EvolutionConfig, Preset> load(const Defaults& defaults);
     // Stores the record (when it encodes) and the preset's name.
     static void save(const EvolutionConfig& config, Preset preset);
+    static void save(const EvolutionConfig& config, Preset preset, Defaults& defaults);
 
     static constexpr const char* configKey = "v3.evolutionConfig";
     static constexpr const char* presetKey = "v3.evolutionPreset";

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Brain/SpontaneousKind.h"
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Geometry/Rect.h"
 #include "Model/PersonalitySettings.h"
@@ -22,6 +23,7 @@
 #include "Core/World/State/ClipboardState.h"
 #include "Core/World/State/DeepWorkState.h"
 #include "Core/World/State/DiaryReflectionState.h"
+#include "Core/World/State/EvolutionState.h"
 #include "Core/World/State/GameModeState.h"
 #include "Core/World/State/GeometryState.h"
 #include "Core/World/State/HardwareReactionsState.h"
@@ -176,9 +178,96 @@ public:
 
     // Chat-related behaviours of other families; pending ones do nothing.
     std::optional<QString> consumeAmbientContext();
-    void applyAffinityGain(double amount, const QString& reason);
-    void applyAffinitySignal(const QStringList& tags);
     void evolvePersonality(const QString& triggeredBy);
+
+    // ---- growth: DNA, affinity, mood, food coma (Core/Evolution) ---------------------------
+    // Feeds the classic realms (0…9) a gain leans to and fades the ones it barely feeds.
+    void applyDNAGain(const std::vector<double>& gain);
+    // A finished worker job: DNA from what it produced and from its words, the fuoco boost, a
+    // milestone, a semantic memory entry and a log line.
+    void recordWorkGrowth(const QString& task, const QStringList& producedFiles);
+    // An eaten file: its score into the DNA, its extension remembered, a bonus for a coherent meal.
+    void handleFileEatenForDNA(const QString& filename, const std::optional<QString>& llmDescription,
+                               const std::optional<QString>& contentSnippet);
+    // One line about the pet for the ambient copilot's prompt.
+    QString ambientPersona() const;
+    // The realm whose look the pet shows: the forced realm of the settings, else the strongest DNA
+    // weight (the lowest index on ties).
+    int dominantRealm() const;
+    void dnaDecayTick();
+    void metaRegnoTick();
+    void maybeAnnounceNewForm();
+    void wiltingTick();
+    void maybeBubbleMusic();
+
+    void applyAffinityGain(double amount, const QString& reason);
+    void applyAffinityDecay(double amount, const QString& reason);
+    void applyAffinitySignal(const QStringList& tags);
+    void resetAffinityDailyIfNeeded();
+    void announceAffinityTierMilestone(int tier);
+    void affinityWiltingTick();
+    QString computeMoodWord() { return moodWord(currentMood()); }
+
+    // Counts one meal's bytes into the day's intake; a meal over the limit brings the food coma.
+    void addDailyIntake(qint64 bytes);
+    void enterAbbiocco();
+    void checkAbbioccoExpiry();
+    void resetDailyIntakeIfNewDay();
+
+    // The evolution's share of the slow clock: era checks, the food coma and the day's intake
+    // every 30 s, DNA decay, realm drift and wilting at their paces (scaled by the aging speed).
+    void tickEvolutionClocks(double dt);
+
+    // ---- eras and ascension ----------------------------------------------------------------
+    double virtualAgeInDays() const;
+    void setEvolutionPreset(EvolutionConfig::Preset preset);
+    void rejuvenate();
+    void startSageAscensionAnimation();
+    void startPhoenixAscensionAnimation();
+    void spawnSageMote();
+    void spawnPhoenixSpark(double t);
+    void chooseAscensionSage();
+    void chooseAscensionPhoenix();
+    void writeSageAscensionToDiary();
+
+    // ---- the diary and the structured personality -------------------------------------------
+    static bool needsFirstPersonalitySync(int syncs, const QString& diaryMD, const PersonalitySettings& personality);
+    // Starts one sync unless one is already running; returns at once.
+    void syncPersonalityFromDiary();
+    void applyPersonalitySyncReply(const std::optional<QString>& reply, const PersonalitySettings& asked,
+                                   quint64 lifeGeneration);
+    static std::optional<PersonalitySettings> parsePersonalitySync(const QString& text,
+                                                                   const PersonalitySettings& current);
+    static std::optional<QString> syncLineValue(const QString& line, const QString& key);
+    static QString normalizedDiary(const QString& text);
+    static QString stripRelationshipSection(const QString& text);
+    static QString personalitySyncPrompt(const QString& diary, const PersonalitySettings& current);
+
+    void rewriteDiaryStyleFromPersonality(bool countAsUpdate);
+    void echoRewriteStyleToChat(const QString& line);
+    void renameInDiary(const QString& oldName, const QString& newName);
+    void updatePersonality(const PersonalitySettings& settings);
+    static QString diarySectionBody(const QString& diary, const QString& sectionTitle);
+    // Saves the diary and makes it the world's.
+    void storeDiary(const QString& text);
+
+    // ---- spontaneous thoughts and dreams ---------------------------------------------------
+    void forceSpontaneous();
+    void fireSpontaneous(SpontaneousKind kind);
+    void deliverSpontaneous(const std::optional<QString>& reply, SpontaneousKind kind, quint64 token);
+    std::optional<SpontaneousKind> maybeAffinitySpontaneous();
+    std::optional<QString> spontaneousCannedFallback(SpontaneousKind kind);
+    QString pickKaomoji();
+    bool isOnTinyLocal();
+    void generateDream();
+    // Called by the sleep stepper every frame: starts a dream after 5 s of sleep once the gap since
+    // the last one has passed and none is being written.
+    void maybeStartDream();
+    void deliverDream(const QString& text, bool fromLLM);
+
+    // ---- letting the pet go -----------------------------------------------------------------
+    static void ensureDefaultsSnapshotFiles();
+    void resetToDefaults();
 
     // ---- the pet and the world's own records ----------------------------------------------
     Pet pet;
@@ -217,6 +306,7 @@ public:
     ToySpontaneousState toys;
     KaomojiState kaomoji;
     SpontaneousState spontaneous;
+    EvolutionState evolution;
     DiaryReflectionState diary;
     WorkerState worker;
     AmbientState ambient;
@@ -398,6 +488,9 @@ public:
     void cancelWindowPeek();
 
 signals:
+    // The era changed, the pet was rejuvenated or reborn: the shell refreshes its panel and, in the
+    // last era without an ascension path, offers the choice.
+    void eraChanged();
     // The zone or the pin changed: an open settings window rebuilds its tabs.
     void spaceSettingsChanged();
 

@@ -5,12 +5,7 @@
 #include "Core/World/World.h"
 
 // Evolution, mood and spontaneous life.
-World::Mood World::currentMood() { return Mood::sereno; }
-void World::tickSpontaneous(double) {}
-void World::ensureDefaultsSnapshot() {}
 void World::handleBootGreetingsAndRituals() {}
-void World::scheduleFirstPersonalitySyncIfNeeded() {}
-void World::checkEraTransition(bool) {}
 void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
@@ -35,7 +30,8 @@ void World::endMouseChase(const QString&) {}
 void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
-void World::stepSleep(double) {}
+// Until the sleep stepper is built, a sleeping pet still dreams.
+void World::stepSleep(double) { maybeStartDream(); }
 void World::stepEat(double) {}
 void World::stepThinking(double) {}
 void World::stepAskingFeed(double) {}
@@ -46,8 +42,6 @@ void World::stepYoga(double) {}
 void World::stepSwinging(double) {}
 void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
-void World::stepPhoenixAscension(double) {}
-void World::stepSageAscension(double) {}
 
 // Hand-overs from motion to behaviours not built yet.
 void World::startThinking() {}
@@ -63,7 +57,8 @@ void World::playSystemSound(const QString&) {}
 
 // Updaters.
 void World::updateZParticles(double) {}
-void World::updateHardwareReactions(double) {}
+// Until the hardware reactions are built, the slow clock runs only the evolution's duties.
+void World::updateHardwareReactions(double dt) { tickEvolutionClocks(dt); }
 void World::updateSweat(double) {}
 void World::updateLogSnack(double) {}
 void World::updateWindowJump(double) {}
@@ -85,6 +80,4 @@ void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::applyAffinityGain(double, const QString&) {}
-void World::applyAffinitySignal(const QStringList&) {}
 void World::evolvePersonality(const QString&) {}

@@ -10,8 +10,11 @@
 
 namespace {
 
+// Born as long ago as the era needs at the standard pace, so the start finds the era unchanged.
 PetStats statsAt(int xp, int era) {
-    PetStats s(QDateTime(QDate(2024, 4, 1), QTime(8, 0), Qt::UTC));
+    const QDateTime now(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);  // the harness clock's start
+    PetStats s(now);
+    s.bornAt = now.addDays(era == 1 ? 0 : -5);
     s.xp = xp;
     s.currentEra = era;
     return s;

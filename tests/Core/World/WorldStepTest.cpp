@@ -252,6 +252,7 @@ TEST_F(StepFixture, LookTargetFollowsStateAndPointer) {
 TEST_F(StepFixture, MoodChangeIsLoggedOnceAndTheZeroBrainKeptCurrent) {
     w.pet.stats.carrots = 4;
     w.pet.stats.affinity = 45;  // 4.5 rounds away from zero
+    w.pet.stats.happiness = 50;  // fed, rested and neither glad nor sad: serene
     // The zero brain starts "sereno": a serene first frame has nothing to log.
     stepOnce();
     EXPECT_TRUE(h.log->texts("mood-change").isEmpty());

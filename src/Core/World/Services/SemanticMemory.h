@@ -38,6 +38,8 @@ public:
     virtual EmbedCredentials credentials() = 0;
     virtual QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) = 0;
     virtual QCoro::Task<std::optional<Embedding>> embedNomic(QString text) = 0;
+    // Forgets every stored row; returns once it is done.
+    virtual void wipe() {}
     // Stores one row; the store itself skips wrong dimensions and near duplicates.
     virtual void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
                        EmbeddingModel model, const std::optional<QString>& source) = 0;

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The personality-sync switch checks the answer parser and the first-sync rule, and exits 0 only
+# when every check passed.
+set -euo pipefail
+out=$("$1" --personality-sync-test)
+printf '%s\n' "$out"
+printf '%s\n' "$out" | tail -n 1 | grep -qx 'PERSONALITY-SYNC-TEST: tutto ok'
+! printf '%s\n' "$out" | grep -q '^  FAIL '
