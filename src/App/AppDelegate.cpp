@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+
+#include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
@@ -74,6 +76,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.desktop = X11DesktopSource::create();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
+    world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
+    world_->chatHistoryVisible = [] {
+        const ChatHistoryWindow* w = ChatHistoryWindow::current();
+        return w && w->isVisible();
+    };
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;

@@ -25,6 +25,8 @@ public:
     bool isSpider() const { return package_->locomotionStyle == QStringLiteral("spider"); }
     bool isHeroLander() const { return package_->landingStyle == QStringLiteral("hero"); }
     bool chargesJumps() const { return SkinPackage::resolvesChargeJump(package_->jumpStyle, package_->name); }
+    // The manifest says the character chases the mouse pointer.
+    bool chasesMouse() const { return package_->chasesMouse; }
 
     // Frames in the action's folder (counted once).
     int frameCount(const QString& action) const;

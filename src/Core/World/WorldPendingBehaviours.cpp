@@ -21,18 +21,9 @@ bool World::signatureMotionEndsAirborne() { return false; }
 bool World::signatureMotionAirborne() const { return false; }
 void World::beginSignatureMotion(const QString&, std::optional<double>) {}
 
-// Pointer pursuit and cameo.
-void World::scheduleNextMouseChase() {}
-void World::updateMouseChase(double) {}
-void World::updateLaserToy(double) {}
+// The cameo.
 void World::updateCameo(double) {}
-bool World::mouseChaseRunning() const { return false; }
-bool World::laserChaseRunning() const { return false; }
 bool World::cameoInFlight() const { return false; }
-void World::stepMouseChase(double) {}
-void World::stepLaserToy(double) {}
-void World::endMouseChase(const QString&) {}
-void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
 void World::stepSleep(double) {}

@@ -1,5 +1,7 @@
 #include "UI/PetView/PetView.h"
 
+#include "UI/Effects/LaserTargetPainter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -210,7 +212,14 @@ void PetView::drawPetLayers(QPainter& p) {
     } else {
         ProceduralBody::drawBody(p, world_, world_.pet.stats.dna);
     }
+    drawLaserDot(p);
     drawBubble(p);
+}
+
+void PetView::drawLaserDot(QPainter& p) {
+    if (!world_.pursuit.laserToyOn) return;
+    LaserTargetPainter::draw(p, world_.currentLaserTarget(), world_.geometry.mouseLocation, clock_.now(),
+                             world_.pursuit.laserTargetFacingRight);
 }
 
 void PetView::drawBubble(QPainter& p) {
