@@ -67,5 +67,7 @@ for _ in $(seq 1 60); do
 done
 echo "pet came $moved px closer to the pointer at x=$target (at x=$best)"
 [ "$moved" -gt 250 ] || fail "the pet did not run toward the pointer"
-grep -q "mouse-chase" "$XDG_DATA_HOME"/Tarbik/logs/*.log 2>/dev/null || true
+# It was the chase, not a stroll: the event log has the episode.
+grep -hF '[mouse-chase] ON (spontaneo)' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log ||
+  fail "no chase episode in the event log"
 echo "ok"

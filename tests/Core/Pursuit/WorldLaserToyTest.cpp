@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Skins/RenderDefaults.h"
 #include "support/WorldFakes.h"
 
 namespace {
