@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "Platform/UserIdle.h"
+#include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include <QScreen>
 
@@ -77,6 +79,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
+    UserIdle::setProvider(&X11UserIdle::seconds);
     world_->chatHistoryVisible = [] {
         const ChatHistoryWindow* w = ChatHistoryWindow::current();
         return w && w->isVisible();

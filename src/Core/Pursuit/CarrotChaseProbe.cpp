@@ -61,7 +61,8 @@ Result simulate(const Params& p) {
     double cooldown = 0, collapse = 0;
     int strikes = 0;
     bool highTried = false;
-    std::optional<double> blacklistEnd;
+    // NaN while no blacklisting is running.
+    double blacklistEnd = std::nan("");
     bool blacklistEnded = false;
 
     auto blacklist = [&](double t) {
@@ -72,10 +73,10 @@ Result simulate(const Params& p) {
 
     for (int k = 1; k <= ticks; ++k) {
         const double t = k * dt;
-        if (blacklistEnd) {
-            if (t < *blacklistEnd) continue;
+        if (!std::isnan(blacklistEnd)) {
+            if (t < blacklistEnd) continue;
             r.blacklistExpiredAtSec = t;
-            blacklistEnd.reset();
+            blacklistEnd = std::nan("");
             blacklistEnded = true;
         }
         if (collapse > 0) {

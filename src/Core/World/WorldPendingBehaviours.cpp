@@ -62,7 +62,6 @@ void World::updateWindowJump(double) {}
 void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
-void World::updateCarrots(double) {}
 void World::updateCalendarAlerts(double) {}
 void World::updateRealWorldAwareness(double) {}
 void World::updateKaomojiBubbles(double) {}
