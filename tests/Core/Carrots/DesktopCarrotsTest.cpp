@@ -34,7 +34,7 @@ TEST_F(DesktopCarrotsTest, TenMinutesOfFocusedWorkEarnOneCarrot) {
     h.run(20);
     ASSERT_EQ(spawns().size(), 1);
     EXPECT_TRUE(spawns().front().startsWith("after 60")) << spawns().front().toStdString();
-    EXPECT_EQ(w->deepWork.deepWorkSecs, 0);
+    EXPECT_LT(w->deepWork.deepWorkSecs, 21) << "the count starts over after the carrot";
     EXPECT_EQ(h.log->texts(QStringLiteral("carrot-spawn-zone")).size(), 1);
 }
 

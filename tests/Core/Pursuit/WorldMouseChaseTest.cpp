@@ -95,7 +95,7 @@ TEST_F(WorldMouseChaseTest, OutsideDisturbancesEndTheEpisodeWithTheirReason) {
         wear();
         w->geometry.mouseLocation = Point(1200, 300);
         w->beginMouseChase("debug");
-        h.run(0.2);
+        h.run(1.5);  // running, up in the air toward the pointer
         ASSERT_TRUE(w->mouseChaseRunning()) << row.name;
         row.disturb(*w);
         h.run(1.0 / 60);

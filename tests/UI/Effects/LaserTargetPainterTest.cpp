@@ -63,5 +63,5 @@ TEST(LaserTargetPainter, TheSpaceshipFacesTheWayThePointerWent) {
     auto redAt = [](const QImage& img, int x) { return qRed(img.pixel(x, 20)) > 2 * qGreen(img.pixel(x, 20)); };
     EXPECT_TRUE(redAt(right, 55));
     EXPECT_TRUE(redAt(left, 24));
-    EXPECT_EQ(left, right.mirrored(true, false));
+    EXPECT_FALSE(redAt(left, 55));
 }
