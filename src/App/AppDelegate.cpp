@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+
+#include "Platform/UserIdle.h"
+#include "Platform/X11/X11UserIdle.h"
+#include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
@@ -72,6 +76,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.desktop = X11DesktopSource::create();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
+    world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
+    UserIdle::setProvider(&X11UserIdle::seconds);
+    world_->chatHistoryVisible = [] {
+        const ChatHistoryWindow* w = ChatHistoryWindow::current();
+        return w && w->isVisible();
+    };
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;

@@ -1,11 +1,15 @@
 #include "App/SwitchDispatcher.h"
 
 #include "Core/Evolution/PersonalitySyncSelfTest.h"
+#include "Core/Pursuit/CarrotChaseProbe.h"
+#include "Core/Pursuit/LaserToySelfTest.h"
+#include "Core/Pursuit/MouseChaseSelfTest.h"
 #include "Core/Space/DockPlatformSelfTest.h"
 #include "Core/Space/PetSpaceSelfTest.h"
 #include "Core/Space/WindowPeekSelfTest.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include "Core/QuickActions/IntentMisfireCheck.h"
 #include "Intents/IntentSeeds.h"
 #include "Storage/KeychainSelfTest.h"
+#include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
 
@@ -60,14 +65,27 @@ const std::vector<Switch>& table() {
              IntentSeeds::registerAll();
              return PetSpaceSelfTest::run();
          }},
-        {"--chase-test", nullptr},
-        {"--laser-test", nullptr},
+        {"--chase-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return MouseChaseSelfTest::run();
+         }},
+        {"--laser-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return LaserToySelfTest::run();
+         }},
         {"--skins-test", nullptr},
         {"--anim-test", nullptr},
         {"--motion-test", nullptr},
         {"--import-skin-debug", nullptr, "--import-skin-debug richiede un path\n"},
-        {"--carrot-probe", nullptr},
-        {"--laser-preview", nullptr,
+        {"--carrot-probe", [](int&, char**, const QStringList&) { return CarrotChaseProbe::run(); }},
+        {"--laser-preview", [](int& argc, char** argv, const QStringList& args) {
+             // The sheet is drawn off screen: no display is needed.
+             if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                 qputenv("QT_QPA_PLATFORM", "offscreen");
+             QGuiApplication app(argc, argv);
+             return LaserTargetPainter::runPreviewSwitch(*SwitchDispatcher::switchArgument(args, QStringLiteral("--laser-preview")));
+         },
          "--laser-preview richiede un path, es. --laser-preview ./out.png\n"},
         {"--piemenu-preview", nullptr,
          "--piemenu-preview richiede un path, es. --piemenu-preview ./out.png\n"},

@@ -47,6 +47,14 @@ void WorldIntentContext::passOn(const QString& userMessage) {
 void WorldIntentContext::pinFromIntent(const QString& userMessage) { world_.pinFromIntent(userMessage); }
 void WorldIntentContext::unpinFromIntent(const QString& userMessage) { world_.unpinFromIntent(userMessage); }
 void WorldIntentContext::setZoneFromIntent(const QString& userMessage) { world_.setZoneFromIntent(userMessage); }
+void WorldIntentContext::mouseChaseOnFromIntent(const QString& userMessage) {
+    world_.mouseChaseOnFromIntent(userMessage);
+}
+void WorldIntentContext::mouseChaseOffFromIntent(const QString& userMessage) {
+    world_.mouseChaseOffFromIntent(userMessage);
+}
+void WorldIntentContext::laserOnFromIntent(const QString& userMessage) { world_.laserOnFromIntent(userMessage); }
+void WorldIntentContext::laserOffFromIntent(const QString& userMessage) { world_.laserOffFromIntent(userMessage); }
 
 QString WorldIntentContext::unreadable() { return QStringLiteral("non riesco a leggerlo su questo computer"); }
 

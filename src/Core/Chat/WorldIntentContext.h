@@ -34,10 +34,10 @@ public:
     void pinFromIntent(const QString& userMessage) override;
     void unpinFromIntent(const QString& userMessage) override;
     void setZoneFromIntent(const QString& userMessage) override;
-    void mouseChaseOnFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void mouseChaseOffFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void laserOnFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void laserOffFromIntent(const QString& userMessage) override { passOn(userMessage); }
+    void mouseChaseOnFromIntent(const QString& userMessage) override;
+    void mouseChaseOffFromIntent(const QString& userMessage) override;
+    void laserOnFromIntent(const QString& userMessage) override;
+    void laserOffFromIntent(const QString& userMessage) override;
     void rewriteDiaryStyleFromPersonality(bool) override { passOn(userMessage_); }
     void tellCurrentActivityFromIntent(const QString& userMessage) override { passOn(userMessage); }
     void tellSunTimesFromIntent(const QString& userMessage, std::optional<bool>) override { passOn(userMessage); }

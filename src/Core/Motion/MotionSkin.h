@@ -29,6 +29,8 @@ public:
         return SkinPackage::resolvesCarriedPendulum(package_->carriedStyle, package_->locomotionStyle);
     }
     bool chargesJumps() const { return SkinPackage::resolvesChargeJump(package_->jumpStyle, package_->name); }
+    // The manifest says the character chases the mouse pointer.
+    bool chasesMouse() const { return package_->chasesMouse; }
 
     // Frames in the action's folder (counted once).
     int frameCount(const QString& action) const;

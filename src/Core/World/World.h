@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "Model/PersonalitySettings.h"
 #include "Model/PetMemory.h"
 #include "Core/Pet/Pet.h"
+#include "Core/Pursuit/LaserTargets.h"
 #include "Core/World/State/AmbientState.h"
 #include "Core/World/State/CalendarAlertState.h"
 #include "Core/World/State/CameoClockState.h"
@@ -391,7 +393,7 @@ public:
     bool signatureMotionAirborne() const;
     void beginSignatureMotion(const QString& action, std::optional<double> overrideDuration);
 
-    // Pointer pursuit and cameo.
+    // Pointer pursuit (Core/Pursuit) and cameo.
     void scheduleNextMouseChase();
     void updateMouseChase(double dt);
     void updateLaserToy(double dt);
@@ -405,6 +407,45 @@ public:
     void stepLaserToy(double dt);
     void endMouseChase(const QString& reason);
     void disengageLaser(const QString& reason, bool fall);
+
+    // The mouse chase: the rectangle it keeps to, its switches and its debug episode.
+    Rect mouseChaseArena() const;
+    // The active sprite skin says in its manifest that it chases the mouse.
+    bool activeSkinChasesMouse() const;
+    bool mouseChaseArmed();
+    bool canStartMouseChase();
+    void beginMouseChase(const QString& source);
+    void toggleMouseChase();
+    QString turnMouseChaseOn(const QString& source);
+    QString turnMouseChaseOff(const QString& source);
+    void mouseChaseOnFromIntent(const QString& userMessage);
+    void mouseChaseOffFromIntent(const QString& userMessage);
+    QString forceMouseChaseEpisode();
+    // "chase.enabled": absent or not a bool means on.
+    bool mouseChaseEnabled() const;
+
+    // The laser toy.
+    void toggleLaserToy();
+    QString turnLaserOn(const QString& source);
+    void turnLaserOff(const QString& source);
+    QString forceLaserToy();
+    void laserOnFromIntent(const QString& userMessage);
+    void laserOffFromIntent(const QString& userMessage);
+    bool canEngageLaser() const;
+    void beginLaserEpisode();
+    LaserPursuit resolvedLaserPursuit() const;
+    Rect laserArena() const;
+    // The band on the floor under the pet that a ground pursuit runs in.
+    Rect laserGroundBand(const Rect& arena) const;
+    int currentProceduralRegnoIndex() const;
+    LaserTargetKind currentLaserTarget() const;
+    QString laserTargetName() const;
+    // Whether a running laser episode may keep driving a pet in this state.
+    static bool laserOwnsState(const PetState& state, bool proceduralFlight);
+    // The shell's chat history window is open and visible; the pursuit pauses while it is.
+    std::function<bool()> chatHistoryVisible;
+    // One Z letter rising from a sleeping pet.
+    void spawnZ();
 
     // State steppers.
     void stepClimb(double dt, bool up);
@@ -495,6 +536,10 @@ signals:
     void spaceSettingsChanged();
 
 private:
+    void autoShutdownLaser(LaserShutdown reason);
+    void announceLaserCatch();
+    void pursuitIntentReply(const QString& userMessage, const QString& reply, const QString& tag);
+    bool chatHistoryShown() const { return chatHistoryVisible && chatHistoryVisible(); }
     // The dice count a matched dice phrase names ("tre dadi", "2 dadi"); `start`/`length` are the
     // phrase's place in `text`.
     static std::optional<int> parseLeadingCount(const QString& text, qsizetype start, qsizetype length);

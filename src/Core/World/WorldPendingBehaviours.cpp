@@ -16,18 +16,9 @@ bool World::signatureMotionEndsAirborne() { return false; }
 bool World::signatureMotionAirborne() const { return false; }
 void World::beginSignatureMotion(const QString&, std::optional<double>) {}
 
-// Pointer pursuit and cameo.
-void World::scheduleNextMouseChase() {}
-void World::updateMouseChase(double) {}
-void World::updateLaserToy(double) {}
+// The cameo.
 void World::updateCameo(double) {}
-bool World::mouseChaseRunning() const { return false; }
-bool World::laserChaseRunning() const { return false; }
 bool World::cameoInFlight() const { return false; }
-void World::stepMouseChase(double) {}
-void World::stepLaserToy(double) {}
-void World::endMouseChase(const QString&) {}
-void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
 // Until the sleep stepper is built, a sleeping pet still dreams.
@@ -65,7 +56,6 @@ void World::updateWindowJump(double) {}
 void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
-void World::updateCarrots(double) {}
 void World::updateCalendarAlerts(double) {}
 void World::updateRealWorldAwareness(double) {}
 void World::updateKaomojiBubbles(double) {}

@@ -25,4 +25,9 @@ std::optional<Rect> primaryVisibleFrame() {
 
 Point cursorLocation() { return fromQt(QPointF(QCursor::pos()), primaryHeight()); }
 
+bool cursorReadable() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb");
+}
+
 }  // namespace ScreenMapping

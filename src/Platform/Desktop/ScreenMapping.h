@@ -30,5 +30,8 @@ std::optional<Rect> primaryFrame();
 std::optional<Rect> primaryVisibleFrame();
 // The pointer, in world coordinates.
 Point cursorLocation();
+// Whether the pointer can be read anywhere on the desktop: on X11 (and XWayland) it can; a native
+// Wayland session shows a program the pointer only over its own windows.
+bool cursorReadable();
 
 }  // namespace ScreenMapping

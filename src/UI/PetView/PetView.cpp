@@ -1,5 +1,7 @@
 #include "UI/PetView/PetView.h"
 
+#include "UI/Effects/LaserTargetPainter.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -233,7 +235,14 @@ void PetView::drawPetLayers(QPainter& p) {
     drawDiceThrows(p);
     drawCoinThrow(p);
     drawThoughtNumber(p);
+    drawLaserDot(p);
     drawBubble(p);
+}
+
+void PetView::drawLaserDot(QPainter& p) {
+    if (!world_.pursuit.laserToyOn) return;
+    LaserTargetPainter::draw(p, world_.currentLaserTarget(), world_.geometry.mouseLocation, clock_.now(),
+                             world_.pursuit.laserTargetFacingRight);
 }
 
 void PetView::drawGenericSkinEffects(QPainter& p) {

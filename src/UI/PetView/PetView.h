@@ -75,6 +75,8 @@ public:
     static double pinBadgeAlpha(double distance);
     // The speech balloon with its tail under the pet's current line, fading in and out.
     void drawBubble(QPainter& p);
+    // The laser toy's target at the pointer, over the pet, while the toy is on.
+    void drawLaserDot(QPainter& p);
     // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
     // changes; a skin that cannot be drawn is not retried until then.
     SpriteSkinRenderer* activeSpriteRenderer();

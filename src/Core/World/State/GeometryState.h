@@ -25,4 +25,6 @@ struct GeometryState {
     double pinSaveAccum = 0;
     Rect screenFrame;                 // as given to the last refreshWindows
     Point mouseLocation;              // written by the view before each step
+    // False where no global pointer can be read (a native Wayland session): the chase stays off.
+    bool pointerReadable = true;
 };
