@@ -130,6 +130,8 @@ QCoro::Task<std::optional<QString>> claudeRun(QString bin, QString model, std::o
     co_return ClaudeCLIBackend::unreadableReplyNote();
 }
 
+void claudeLogMissing() { qCWarning(lcClaudeCLI).noquote() << QStringLiteral("ClaudeCLI: binario `claude` non trovato"); }
+
 }  // namespace
 
 ClaudeCLIBackend::ClaudeCLIBackend(std::optional<QString> effort) : effort_(std::move(effort)) {}
@@ -230,7 +232,7 @@ QDateTime ClaudeCLIBackend::launchedAt() {
 QCoro::Task<std::optional<QString>> ClaudeCLIBackend::run(QString prompt, double timeoutSeconds, Defaults* defaults) {
     const std::optional<QString> bin = binaryPath();
     if (!bin) {
-        qCWarning(lcClaudeCLI).noquote() << QStringLiteral("ClaudeCLI: binario `claude` non trovato");
+        claudeLogMissing();
         co_return std::nullopt;
     }
     co_return co_await claudeRun(*bin, normalizedModel(model()), effort_, std::move(prompt), timeoutSeconds, defaults);
