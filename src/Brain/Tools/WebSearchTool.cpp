@@ -8,6 +8,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/HttpClient.h"
 #include "Platform/Log.h"
+#include "Storage/CredentialVault.h"
 #include "Storage/KeychainStore.h"
 #include "Storage/LLMSettingsStore.h"
 
