@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTask>
 
+#include "Brain/Cleanup/ReplyCleanup.h"
 #include "Brain/Gemini/GeminiBackend.h"
 #include "Brain/Tools/ToolRegistry.h"
 #include "Storage/TranscriptLogger.h"
@@ -247,4 +248,9 @@ TEST(GeminiBackend, HelpersFollowTheServiceRules) {
     EXPECT_EQ(call["parts"][0]["functionCall"]["args"], json::object());
     EXPECT_FALSE(answer["parts"][0]["functionResponse"].contains("id"));
     EXPECT_EQ(GeminiBackend::fallbackClosingFor(std::nullopt), "fatto!");
+    // The loop's own notes are shown but never remembered as the pet's words.
+    EXPECT_TRUE(isServiceNote("(Gemini: quota esaurita)"));
+    EXPECT_TRUE(isServiceNote("(il modello gemini-3.1-flash-lite è debole sui tool — passa a gemini-3.6-flash)"));
+    EXPECT_FALSE(isServiceNote("(sorrido) ciao"));
+    EXPECT_FALSE(isServiceNote("ho cercato sul web!"));
 }
