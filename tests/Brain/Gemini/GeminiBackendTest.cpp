@@ -236,7 +236,7 @@ TEST(GeminiBackend, GroundedSearchReturnsAnswerAndAtMostFiveSources) {
     f.server.scripted = {FakeGeminiServer::answer(200, {{"candidates", json::array({json::object()})}})};
     EXPECT_EQ(QCoro::waitFor(backend.groundedSearch("q")), json::parse(R"({"error":"nessun risultato"})"));
     f.server.scripted = {FakeGeminiServer::answer(500, json::object())};
-    EXPECT_EQ(QCoro::waitFor(backend.groundedSearch("q")), json::parse(R"({"error":"ricerca non riuscita (HTTP 500)"})"));
+    EXPECT_EQ(QCoro::waitFor(backend.groundedSearch("q")), json::parse(R"j({"error":"ricerca non riuscita (HTTP 500)"})j"));
 }
 
 TEST(GeminiBackend, HelpersFollowTheServiceRules) {

@@ -62,7 +62,7 @@ TEST(FileTools, RefusesEveryWayOutOfTheWorkspaceSymlinksIncluded) {
     ASSERT_TRUE(QFile::link(outside.path(), ws + "/fuori"));
     ASSERT_TRUE(QFile::link(outside.filePath("segreto.txt"), ws + "/scorciatoia.txt"));
 
-    const json refusedWrite = json::parse(R"({"error":"path non permesso (deve restare nel workspace)"})");
+    const json refusedWrite = json::parse(R"j({"error":"path non permesso (deve restare nel workspace)"})j");
     const json refused = json::parse(R"({"error":"path non permesso"})");
     for (const char* name : {"../x.txt", "a..b.txt", "/etc/passwd", "fuori/nuovo.txt", "fuori/segreto.txt", "scorciatoia.txt"}) {
         EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", name}, {"content", "x"}})), refusedWrite) << name;
