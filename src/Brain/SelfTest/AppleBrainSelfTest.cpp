@@ -201,13 +201,13 @@ void brainSectionI(BrainBattery& b) {
     std::mutex lock;
     auto primary = std::make_shared<BrainStub>(QStringLiteral("primario"), lock);
     auto fallback = std::make_shared<BrainStub>(QStringLiteral("ripiego"), lock);
-    int slots = 2;
+    int freeSlots = 2;
     int asked = 0;
     auto rationed = std::make_shared<RationedBackend>(primary, fallback, [&] {
         std::lock_guard guard(lock);
         ++asked;
-        if (slots >= 1) {
-            --slots;
+        if (freeSlots >= 1) {
+            --freeSlots;
             return true;
         }
         return false;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QCoro/QCoroTask>
 
 #include "Platform/ChildProcess.h"
