@@ -1,5 +1,7 @@
 #include "support/FakeGeminiServer.h"
 
+#include <QRegularExpression>
+
 using nlohmann::json;
 
 FakeGeminiServer::FakeGeminiServer(quint16 port) : http(port) {

@@ -2,6 +2,7 @@
 //   tarbik_fake_servers ollama PORT [REPLY]
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
 #include <cstdio>
+#include <memory>
 
 #include <QCoreApplication>
 
