@@ -60,7 +60,7 @@ public:
     QCoro::Task<std::optional<QString>> generate(QString) override {
         std::lock_guard guard(lock_);
         ++calls;
-        co_return name_;
+        co_return QString(name_);  // a copy: the task takes its value by move
     }
     void warmup() override {}
     int calls = 0;
