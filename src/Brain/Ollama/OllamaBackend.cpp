@@ -158,7 +158,10 @@ QUrl OllamaBackend::chatUrl() const {
     return url;
 }
 
-QString OllamaBackend::model() const { return modelOverride ? *modelOverride : QStringLiteral("gemma4"); }
+// An empty override names no model at all: the server would refuse it, so it means the default.
+QString OllamaBackend::model() const {
+    return modelOverride && !modelOverride->trimmed().isEmpty() ? *modelOverride : QStringLiteral("gemma4");
+}
 
 QCoro::Task<std::optional<QString>> OllamaBackend::call(QString prompt, int numPredict, double timeoutSec) const {
     return ollamaCall(chatUrl(), model(), std::move(prompt), numPredict, timeoutSec);

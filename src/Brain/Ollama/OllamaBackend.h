@@ -38,7 +38,7 @@ public:
     static QUrl defaultEndpoint();
     QUrl chatUrl() const;
 
-    // The override when there is one (even empty), else the local brain's model.
+    // The override when there is one and it is not blank, else the local brain's model.
     QString model() const;
 
     QString displayName() const override { return QStringLiteral("Locale (Ollama)"); }

@@ -41,9 +41,10 @@ TEST(OllamaBackend, ChatsWithTheServerAndReadsOnlyAnOkAnswer) {
     // A model the server lacks answers 404 with an error body: that is no reply, not an empty one.
     OllamaBackend missing(OllamaBackend::defaultEndpoint(), QString("nessuno:1b"));
     EXPECT_EQ(QCoro::waitFor(missing.generate("x")), std::nullopt);
-    // An empty override is sent as it is.
-    OllamaBackend empty(OllamaBackend::defaultEndpoint(), QString());
-    EXPECT_EQ(empty.model(), "");
+    // An empty override means the default model, which answers.
+    OllamaBackend empty(OllamaBackend::defaultEndpoint(), QString(" "));
+    EXPECT_EQ(empty.model(), "gemma4");
+    EXPECT_EQ(QCoro::waitFor(empty.generate("x")), "Ciao dal modello locale finto!");
 
     f.server.chatReply = "  \"\"  ";
     EXPECT_EQ(QCoro::waitFor(backend.generate("x")), std::nullopt);
