@@ -79,7 +79,8 @@ QCoro::Task<std::optional<QString>> claudeRun(QString bin, QString model, std::o
     QElapsedTimer clock;
     clock.start();
     const QStringList args = ClaudeCLIBackend::arguments(model, effort);
-    const ChildResult r = co_await QtConcurrent::run(claudeRunProcess, bin, args, prompt, timeout);
+    QFuture<ChildResult> running = QtConcurrent::run(claudeRunProcess, bin, args, prompt, timeout);
+    const ChildResult r = co_await running;
     const QString t = QString::asprintf("%.2f", clock.elapsed() / 1000.0);
 
     if (r.timedOut) {

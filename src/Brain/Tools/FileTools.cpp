@@ -133,7 +133,9 @@ json fileToolsOpen(json args) {
 }
 
 QCoro::Task<json> fileToolsOffMain(json (*run)(json), json args) {
-    co_return co_await QtConcurrent::run(run, std::move(args));
+    QFuture<json> work = QtConcurrent::run(run, std::move(args));
+    const json result = co_await work;
+    co_return result;
 }
 
 QString fileToolsArg(const json& args, const char* key) {

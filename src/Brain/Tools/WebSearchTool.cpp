@@ -43,7 +43,8 @@ QCoro::Task<json> execute(json args) {
     if (!args.is_object() || !args.contains("query") || !args["query"].is_string() || args["query"].get<std::string>().empty())
         co_return webSearchError(QStringLiteral("manca la query"));
     // The keychain may take a while to answer: never on the main thread.
-    WebSearchKeys keys = co_await QtConcurrent::run(webSearchLoadKeys);
+    QFuture<WebSearchKeys> loading = QtConcurrent::run(webSearchLoadKeys);
+    WebSearchKeys keys = co_await loading;
     co_return co_await executeWith(std::move(args), std::move(keys.settings), std::move(keys.tavily));
 }
 

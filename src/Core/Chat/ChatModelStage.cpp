@@ -91,8 +91,10 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         }
     }
 
-    if (r.supportsTools && r.prompt.recentFilesBlock.isEmpty())
-        r.prompt.recentFilesBlock = co_await QtConcurrent::run(FileTools::recentFilesPromptBlock);
+    if (r.supportsTools && r.prompt.recentFilesBlock.isEmpty()) {
+        QFuture<QString> recent = QtConcurrent::run(FileTools::recentFilesPromptBlock);
+        r.prompt.recentFilesBlock = co_await recent;
+    }
     const QString prompt = PromptBuilder::chatPrompt(r.prompt);
     std::optional<QString> reply;
     if (reused) {

@@ -96,6 +96,11 @@ private:
     QByteArray buffer_;
 };
 
+std::pair<int, QString> cliWorkerStreamRun(QString path, QStringList args, double maxSeconds, QStringList env,
+                                           std::shared_ptr<CLIWorkerLineSplitter> splitter) {
+    return cliWorkerRun(path, args, maxSeconds, env, [splitter](const QByteArray& chunk) { splitter->feed(chunk); });
+}
+
 }  // namespace
 
 namespace CLIWorkerSetup {
@@ -214,11 +219,13 @@ std::pair<int, QString> runSync(const QString& path, const QStringList& args, do
 
 QCoro::Task<std::pair<int, QString>> runStreaming(QString path, QStringList args, double maxSeconds,
                                                   std::function<void(QString)> onLine) {
-    auto splitter = std::make_shared<CLIWorkerLineSplitter>(std::move(onLine));
-    const QStringList env = envList(paddedEnv());
-    co_return co_await QtConcurrent::run([path, args, maxSeconds, env, splitter] {
-        return cliWorkerRun(path, args, maxSeconds, env, [splitter](const QByteArray& chunk) { splitter->feed(chunk); });
-    });
+    // A named future and a plain function: a lambda temporary inside the awaited expression is
+    // destroyed twice by this compiler.
+    QFuture<std::pair<int, QString>> run = QtConcurrent::run(cliWorkerStreamRun, path, args, maxSeconds,
+                                                             envList(paddedEnv()),
+                                                             std::make_shared<CLIWorkerLineSplitter>(std::move(onLine)));
+    const std::pair<int, QString> result = co_await run;
+    co_return result;
 }
 
 void killTree(qint64 pid) { ChildProcess::killTree(pid); }
