@@ -149,7 +149,11 @@ QCoro::Task<json> fileToolsDelegate(std::weak_ptr<ToolRegistry> weak, json args)
     const auto registry = weak.lock();
     if (!registry || !registry->delegateHandler) co_return fileToolsError(QStringLiteral("il worker non è disponibile ora"));
     const auto handler = registry->delegateHandler;
-    co_return co_await handler(task, folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
+    // Named first: this compiler destroys a conditional's temporary twice inside an awaited call.
+    std::optional<QString> where;
+    if (!folder.isEmpty()) where = folder;
+    const json result = co_await handler(task, where);
+    co_return result;
 }
 
 QCoro::Task<json> fileToolsSettings(std::weak_ptr<ToolRegistry> weak, json args) {
