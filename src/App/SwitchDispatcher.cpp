@@ -17,6 +17,8 @@
 
 #include "App/AppDelegate.h"
 #include "App/UnixSignalQuitter.h"
+#include "Brain/Gemini/GeminiWireSelfTest.h"
+#include "Brain/SelfTest/AppleBrainSelfTest.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
 #include "Core/QuickActions/IntentMisfireCheck.h"
 #include "Intents/IntentSeeds.h"
@@ -56,7 +58,7 @@ const std::vector<Switch>& table() {
              RiveBrainCLI::setIntentMisfireCheck(&IntentMisfireCheck::run);
              return RiveBrainCLI::batteryMain(argc, argv);
          }},
-        {"--gemini-wire-test", nullptr},
+        {"--gemini-wire-test", [](int&, char**, const QStringList&) { return GeminiWireSelfTest::run(); }},
         {"--realworld-test", nullptr},
         {"--absence-test", nullptr},
         {"--dock-test", [](int&, char**, const QStringList&) { return DockPlatformSelfTest::run(); }},
@@ -98,7 +100,10 @@ const std::vector<Switch>& table() {
         {"--find-binary-test", nullptr},
         {"--calendar-test", nullptr},
         {"--personality-sync-test", [](int&, char**, const QStringList&) { return PersonalitySyncSelfTest::run(); }},
-        {"--apple-brain-test", nullptr},
+        {"--apple-brain-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return AppleBrainSelfTest::run();
+         }},
     };
     return switches;
 }

@@ -155,3 +155,13 @@ QString capReplyForMemory(const QString& text, int maxChars) {
     }
     return cut + QStringLiteral("…");
 }
+
+bool isServiceNote(const QString& reply) {
+    const QString t = reply.trimmed();
+    if (!t.startsWith(QLatin1Char('(')) || !t.endsWith(QLatin1Char(')'))) return false;
+    static const QStringList openings = {QStringLiteral("(Gemini"), QStringLiteral("(modello "), QStringLiteral("(il modello "),
+                                         QStringLiteral("(Claude ")};
+    for (const QString& opening : openings)
+        if (t.startsWith(opening)) return true;
+    return false;
+}

@@ -19,3 +19,7 @@ std::optional<QString> cleanupLocalModelResponse(const QString& text);
 // last sentence end past half the limit, else at the last space with "…". `maxChars` counts
 // user-perceived characters, so the result has at most maxChars + 1 of them.
 QString capReplyForMemory(const QString& text, int maxChars);
+
+// A backend's note about itself ("(Gemini: quota esaurita)" and the like): shown to the user, but
+// not something the pet said, so never stored in its memory.
+bool isServiceNote(const QString& reply);

@@ -201,6 +201,10 @@ void LLMRouter::unloadLocal() {
 QString LLMRouter::geminiModel(LLMTask task) const {
     const std::optional<QString> chosen = settings().geminiModel;
     if (chosen && !chosen->isEmpty()) return *chosen;
+    return defaultGeminiModel(task);
+}
+
+QString LLMRouter::defaultGeminiModel(LLMTask task) {
     switch (task) {
     case LLMTask::chat:
     case LLMTask::diaryEvolve:

@@ -115,6 +115,8 @@ public:
 
     // The cloud model of a task: the settings' model when set and not empty, else the task's own.
     QString geminiModel(LLMTask task) const;
+    // The cloud model a task gets when the settings name none.
+    static QString defaultGeminiModel(LLMTask task);
     // The cloud backend for one request; null when this build has no cloud backend.
     static std::shared_ptr<LLMBackend> makeCloudBackend(const QString& model, const LLMSettings& settings);
     // The first usable backend of the chosen kind's order for a cloud model.

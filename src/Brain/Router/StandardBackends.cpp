@@ -1,6 +1,41 @@
 #include "Brain/Router/LLMRouter.h"
 
-// The model backends built into this program. None yet: every request falls back to the zero brain.
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+#include "Brain/Gemini/GeminiBackend.h"
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
+
+namespace {
+
+QCoro::Task<void> standardBackendsUnloadLocal() {
+    const OllamaBackend local;
+    co_await local.unload();
+}
+
+}  // namespace
+
+// The model backends built into this program. The on-device system model does not exist on this
+// platform, so it stays empty and the router never picks it.
 LLMRouterBackends LLMRouterBackends::standard() {
-    return {};
+    LLMRouterBackends b;
+    b.ollama = [] { return std::make_shared<OllamaBackend>(); };
+    b.cachedInstalledModels = [] { return OllamaBackend::cachedInstalledModels(); };
+    b.storeInstalledModels = [](QStringList models) { OllamaBackend::setCachedInstalledModels(std::move(models)); };
+    b.isDaemonUp = [] { return OllamaSetup::isDaemonUp(); };
+    b.startDaemon = [] { return OllamaSetup::startDaemon(); };
+    b.listInstalledModels = [] { return OllamaSetup::listInstalledModels(); };
+    b.unloadLocal = [] { return standardBackendsUnloadLocal(); };
+    b.makeCloud = [](QString model, LLMSettings settings) -> std::shared_ptr<LLMBackend> {
+        return std::make_shared<GeminiBackend>(settings.geminiApiKey.value_or(QString()), model);
+    };
+    // One pair of coding-agent instances for the process: the router sets their model.
+    static const auto chat = std::make_shared<ClaudeCLIBackend>();
+    static const auto background = std::make_shared<ClaudeCLIBackend>(QStringLiteral("low"));
+    b.claudeCLI = chat;
+    b.claudeCLIBackground = background;
+    b.claudeBinaryPath = [] { return ClaudeCLIBackend::binaryPath(); };
+    b.setClaudeModel = [](LLMBackend& instance, QString model) {
+        if (auto* claude = dynamic_cast<ClaudeCLIBackend*>(&instance)) claude->setModel(model);
+    };
+    return b;
 }

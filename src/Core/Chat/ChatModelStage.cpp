@@ -2,11 +2,17 @@
 
 #include "Brain/LLMBackend.h"
 #include "Brain/Prompts/PromptBuilder.h"
+#include "Brain/Tools/FileTools.h"
+#include "Brain/Tools/ToolRegistry.h"
+#include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/Chat/ChatTracer.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Platform/Log.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 #include "Storage/TranscriptLogger.h"
 
 TARBIK_DEFINE_LOG(lcChatModelStage, "F4")
@@ -45,6 +51,13 @@ void chatModelStageLogHits(const std::vector<VectorHit>& hits, const QDateTime& 
                          false);
 }
 
+// The pet's tools, made once for the process. The worker, settings and diary handlers stay unset
+// until those features exist: their tools then answer that they are not available yet.
+std::shared_ptr<ToolRegistry> chatModelStageTools() {
+    static const std::shared_ptr<ToolRegistry> registry = FileTools::makeRegistry();
+    return registry;
+}
+
 // The whole stage as one coroutine: it owns its request, so nothing it reads dies while it waits.
 QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     const QDateTime now = r.prompt.now;
@@ -78,6 +91,10 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         }
     }
 
+    if (r.supportsTools && r.prompt.recentFilesBlock.isEmpty()) {
+        QFuture<QString> recent = QtConcurrent::run(FileTools::recentFilesPromptBlock);
+        r.prompt.recentFilesBlock = co_await recent;
+    }
     const QString prompt = PromptBuilder::chatPrompt(r.prompt);
     std::optional<QString> reply;
     if (reused) {
@@ -89,13 +106,23 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
             reply = co_await backend->generate(prompt);
         } else {
             QPointer<World> world = r.world;
-            auto onToolStart = [world](const QString&) {
+            auto onToolStart = [world](const QString& tool) {
                 if (!world) return;
                 world->pet.bubble.reset();
-                world->pet.showBubble(QStringLiteral("sto facendo qualcosa…"), 30, false);
+                world->pet.showBubble(ToolMessages::bubble(tool), 30, false);
             };
-            reply = co_await backend->generateWithTools(prompt, nullptr, nullptr, r.forceFirstTool, onToolStart);
+            const std::shared_ptr<ToolRegistry> registry = chatModelStageTools();
+            auto schemas = std::make_shared<const QList<ToolSchema>>(registry->schemas());
+            reply = co_await backend->generateWithTools(prompt, schemas, registry, r.forceFirstTool, onToolStart);
         }
+    }
+    if (!reply && !reused && !r.isFallback) {
+        // The model is missing, slow or wrong this time: the zero brain answers instead.
+        r.tracer->step(QStringLiteral("nessuna risposta dal modello → cervello zero"));
+        auto zero = std::make_shared<FallbackBrain>(r.router->zero());
+        reply = co_await zero->generate(prompt);
+        r.isFallback = true;
+        r.isLocal = true;
     }
     if (World* world = r.world.data())
         world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal);

@@ -38,7 +38,7 @@ void World::deliverChatReply(const std::optional<QString>& reply, bool isAntiRep
     const AffinitySplit split = splitAffinityTag(reply.value_or(QStringLiteral("...")));
     const QString cleaned = stripMarkdown(stripHardwareStatPrefix(split.clean));
 
-    if (!isAntiRepetitionRetry && services_.router->hasCloudAccess()) {
+    if (!isAntiRepetitionRetry && services_.router->hasCloudAccess() && !(reply && isServiceNote(*reply))) {
         const QStringList lastTwo = lastTwoPetReplies();
         double maxSim = 0;
         for (const QString& earlier : lastTwo) maxSim = std::max(maxSim, jaccardSimilarity(cleaned, earlier));
@@ -67,6 +67,14 @@ void World::deliverChatReply(const std::optional<QString>& reply, bool isAntiRep
     const QString bubbleText = MarkdownRenderer::plain(cleaned);
     pet.showBubble(bubbleText, 8, false);
     if (services_.voice->enabled()) services_.voice->speakInternal(bubbleText);
+
+    if (reply && isServiceNote(*reply)) {
+        // The backend speaking about itself: the user reads it, the pet's memory does not keep it.
+        services_.chat->traceFinish(bubbleText, QStringLiteral("llm: nota del servizio"));
+        pet.setState(PetState::walk, 0);
+        pet.stateTimer = 0;
+        return;
+    }
 
     const QString stored = isLocal ? capReplyForMemory(cleaned, kChatDeliveryMemoryCap) : cleaned;
     const QString chatSource = isFallback ? QStringLiteral("zero") : isLocal ? QStringLiteral("local") : QStringLiteral("cloud");

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include "Brain/Tools/ToolSchema.h"
+
+class ToolRegistry;
+
+// The pet's workspace (the documents folder's Tarbik) and the five tools that create, extend,
+// read, list and open files there for a model. Every path is checked twice: as text (no "..", no
+// absolute path outside) and as the real file system resolves it, so a symbolic link inside the
+// workspace cannot carry a read or a write outside it. Run functions work off the main thread and
+// never throw: a failure is {"error": "<Italian text>"}.
+namespace FileTools {
+
+QString workspacePath();
+// The file a model's relative path names inside the workspace, or nothing when it is refused.
+std::optional<QString> resolve(const QString& relative);
+
+QCoro::Task<nlohmann::json> executeWrite(nlohmann::json args);
+QCoro::Task<nlohmann::json> executeAppend(nlohmann::json args);
+QCoro::Task<nlohmann::json> executeRead(nlohmann::json args);
+QCoro::Task<nlohmann::json> executeList(nlohmann::json args);
+QCoro::Task<nlohmann::json> executeOpen(nlohmann::json args);
+
+QStringList recentRelativeFiles(int limit);
+// Names the workspace's newest files for a prompt; empty when it holds none.
+QString recentFilesPromptBlock();
+
+ToolSchema writeSchema();
+ToolSchema appendSchema();
+ToolSchema readSchema();
+ToolSchema listSchema();
+ToolSchema openSchema();
+ToolSchema delegaSchema();
+ToolSchema cambiaImpostazioneSchema();
+ToolSchema scriviNelDiarioSchema();
+
+// The pet's nine tools; the worker, settings and diary handlers are left for the world to set.
+std::shared_ptr<ToolRegistry> makeRegistry();
+
+}  // namespace FileTools
+
+// The line the pet shows while a tool runs.
+namespace ToolMessages {
+QString bubble(const QString& toolName);
+}

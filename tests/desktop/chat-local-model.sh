@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The pet's brain on the local model server: with the brain set to the local model and a fake
+# server speaking the server's wire format on its port, a line typed in the chat history window is
+# answered with the server's reply, as memory.json shows; with the server gone, the zero brain
+# answers the next line instead.
+set -euo pipefail
+prog="$1"
+fake="$(dirname "$prog")/tests/tarbik_fake_servers"
+work="$(mktemp -d)"
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
+ "ollama.baseURL": "http://127.0.0.1:$port"}
+JSON
+echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
+reply="Le lumache del server finto salutano."
+
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+"$fake" ollama "$port" "$reply" >"$work/fake.log" 2>&1 & server=$!; pids+=($server)
+for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
+grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+
+openbox >/dev/null 2>&1 & pids+=($!)
+sleep 1
+
+"$prog" >"$work/app.log" 2>&1 &
+app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+memory="$XDG_DATA_HOME/Gorvantile/memory.json"
+# The pet's line after the last user line holding the message, or nothing yet.
+answer_to() {
+  python3 - "$memory" "$1" <<'PY'
+import json, sys
+try:
+    chat = json.load(open(sys.argv[1])).get("chat", [])
+except Exception:
+    sys.exit(0)
+idx = [i for i, m in enumerate(chat) if m.get("isUser") and m.get("text") == sys.argv[2]]
+if idx:
+    after = [m for m in chat[idx[-1] + 1:] if not m.get("isUser")]
+    if after:
+        print(after[0].get("text", ""))
+PY
+}
+
+ask() {
+  xdotool key ctrl+shift+p
+  local win
+  win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
+    fail "Ctrl+Shift+P did not open the chat history window"
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+  sleep 0.5
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  local got=""
+  for _ in $(seq 1 80); do
+    got="$(answer_to "$1")"
+    [ -n "$got" ] && break
+    sleep 0.25
+  done
+  xdotool key Escape
+  sleep 0.5
+  printf '%s' "$got"
+}
+
+first="$(ask "spiegami perché le giraffe dormono così poco")"
+echo "answer with the local server up: $first"
+[ "$first" = "$reply" ] || fail "the answer is not the local server's reply"
+
+kill "$server"; wait "$server" 2>/dev/null || true
+second="$(ask "raccontami come nascono le nuvole a pecorelle")"
+echo "answer with the local server gone: $second"
+[ -n "$second" ] || fail "no answer once the local server was gone"
+[ "$second" != "$reply" ] || fail "the answer still came from the gone server"
+[ "$second" != "..." ] || fail "the pet answered nothing instead of falling back to the zero brain"
+echo "ok"

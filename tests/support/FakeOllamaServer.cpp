@@ -1,0 +1,89 @@
+#include "support/FakeOllamaServer.h"
+
+using nlohmann::json;
+
+namespace {
+
+FakeHttpServer::Response fakeOllamaAnswer(int status, const json& body) { return {status, QByteArray::fromStdString(body.dump())}; }
+
+json fakeOllamaNames(const QStringList& names) {
+    json models = json::array();
+    for (const QString& n : names) models.push_back({{"name", n.toStdString()}, {"model", n.toStdString()}, {"size", 1000}});
+    return {{"models", models}};
+}
+
+}  // namespace
+
+FakeOllamaServer::FakeOllamaServer(quint16 port) : http(port) {
+    http.setHandler([this](const FakeHttpServer::Request& r) { return handle(r); });
+}
+
+std::vector<QByteArray> FakeOllamaServer::successfulPull() {
+    return {"{\"status\":\"pulling manifest\"}\n",
+            "{\"status\":\"pulling 8eeb52dfb3bb\",\"digest\":\"sha256:8eeb\",\"total\":2000,\"completed\":1000}\n",
+            "{\"status\":\"pulling 8eeb52dfb3bb\",\"digest\":\"sha256:8eeb\",\"total\":2000,\"completed\":2000}\n",
+            "{\"status\":\"verifying sha256 digest\"}\n", "{\"status\":\"writing manifest\"}\n", "{\"status\":\"success\"}\n"};
+}
+
+std::vector<json> FakeOllamaServer::bodies(const QString& path) const {
+    std::vector<json> out;
+    for (const auto& r : http.requests())
+        if (r.path == path) out.push_back(json::parse(r.body.toStdString(), nullptr, false));
+    return out;
+}
+
+bool FakeOllamaServer::knows(const QString& model) const {
+    return installed.contains(model) || installed.contains(model + ":latest");
+}
+
+FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request& r) {
+    if (r.method == "GET" && r.path == "/api/tags") return fakeOllamaAnswer(200, fakeOllamaNames(installed));
+    if (r.method == "GET" && r.path == "/api/ps") return fakeOllamaAnswer(200, fakeOllamaNames(loaded));
+    if (r.method != "POST") return {404, "404 page not found", "text/plain"};
+    const json body = json::parse(r.body.toStdString(), nullptr, false);
+    if (!body.is_object()) return fakeOllamaAnswer(400, {{"error", "invalid JSON"}});
+    const QString model = QString::fromStdString(body.value("model", body.value("name", std::string())));
+    const auto notFound = [&] {
+        return fakeOllamaAnswer(404, {{"error", ("model '" + model + "' not found").toStdString()}});
+    };
+    if (r.path == "/api/chat") {
+        if (!knows(model)) return notFound();
+        if (!loaded.contains(model)) loaded << model;
+        FakeHttpServer::Response resp = fakeOllamaAnswer(
+            200, {{"model", model.toStdString()},
+                  {"created_at", "2026-01-01T00:00:00Z"},
+                  {"message", {{"role", "assistant"}, {"content", chatReply.toStdString()}}},
+                  {"done", true}});
+        resp.delayMs = chatDelayMs;
+        return resp;
+    }
+    if (r.path == "/api/generate") {
+        if (!knows(model)) return notFound();
+        const bool unload = body.contains("keep_alive") && body["keep_alive"] == 0;
+        if (unload) loaded.removeAll(model);
+        else if (!loaded.contains(model)) loaded << model;
+        return fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"response", ""}, {"done", true}});
+    }
+    if (r.path == "/api/embed") {
+        if (!knows(model)) return notFound();
+        json vectors = json::array();
+        const json input = body.value("input", json());
+        const size_t n = input.is_array() ? input.size() : 1;
+        for (size_t i = 0; i < n; ++i) vectors.push_back(json::array({0.1, 0.2, 0.3, double(i)}));
+        return fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"embeddings", vectors}});
+    }
+    if (r.path == "/api/pull") {
+        FakeHttpServer::Response resp;
+        resp.status = pullStatus;
+        resp.contentType = "application/x-ndjson";
+        if (pullStatus != 200) {
+            resp.body = R"({"error":"pull failed"})";
+            return resp;
+        }
+        resp.pieces = pullLines.empty() ? successfulPull() : pullLines;
+        resp.pieceDelayMs = 5;
+        resp.cutShort = pullCutShort;
+        return resp;
+    }
+    return {404, "404 page not found", "text/plain"};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "support/FakeHttpServer.h"
+
+// The local model server's HTTP interface as documented: GET /api/tags and /api/ps, POST
+// /api/chat, /api/generate (load with keep_alive -1, unload with 0), /api/embed, and /api/pull as
+// a body of one JSON event per line. An unknown model answers 404 with {"error": …}.
+class FakeOllamaServer {
+public:
+    explicit FakeOllamaServer(quint16 port = 0);
+
+    FakeHttpServer http;
+    QStringList installed = {QStringLiteral("gemma4:latest")};
+    QStringList loaded;
+    QString chatReply = QStringLiteral("Ciao dal modello locale finto!");
+    int chatDelayMs = 0;
+    // The pull stream: its lines, and whether it breaks off before its end.
+    std::vector<QByteArray> pullLines;
+    bool pullCutShort = false;
+    int pullStatus = 200;
+
+    QString baseUrl() const { return http.baseUrl(); }
+    std::vector<nlohmann::json> bodies(const QString& path) const;
+
+    static std::vector<QByteArray> successfulPull();
+
+private:
+    FakeHttpServer::Response handle(const FakeHttpServer::Request& request);
+    bool knows(const QString& model) const;
+};
