@@ -122,7 +122,7 @@ public:
     // The backend of the user's choice for chat.
     std::shared_ptr<LLMBackend> currentBackend() const;
     // The backend that serves a task now; never null.
-    std::shared_ptr<LLMBackend> backend(LLMTask task);
+    std::shared_ptr<LLMBackend> backend(LLMTask task) override;
     std::shared_ptr<LLMBackend> chatBackend() override { return backend(LLMTask::chat); }
     std::shared_ptr<LLMBackend> resolvedChatBackend() override { return currentBackend(); }
     // The task's backend's reply, as it came (a local model's spontaneous line is cleaned up first).

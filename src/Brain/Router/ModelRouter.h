@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Brain/LLMSettings.h"
+#include "Brain/LLMTask.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 
 class LLMBackend;
@@ -40,6 +41,8 @@ public:
     virtual std::shared_ptr<LLMBackend> chatBackend() = 0;
     // The backend the chat's cloud model resolves to, asked for its locality and tools.
     virtual std::shared_ptr<LLMBackend> resolvedChatBackend() { return chatBackend(); }
+    // The backend that serves a task now (a file description, a diary reflection…); never null.
+    virtual std::shared_ptr<LLMBackend> backend(LLMTask task) { return chatBackend(); }
 };
 
 // A router with no backend at all, for tests that script their own: it keeps the zero brain and

@@ -37,10 +37,6 @@ void World::disengageLaser(const QString&, bool) {}
 // State steppers.
 void World::stepSleep(double) {}
 void World::stepCarried(double) {}
-void World::stepEat(double) {}
-void World::stepThinking(double) {}
-void World::stepAskingFeed(double) {}
-void World::stepAskingSelfSnack(double) {}
 void World::stepExercise(double) {}
 void World::stepRunning(double) {}
 void World::stepYoga(double) {}
@@ -51,8 +47,6 @@ void World::stepPhoenixAscension(double) {}
 void World::stepSageAscension(double) {}
 
 // Hand-overs from motion to behaviours not built yet.
-void World::startThinking() {}
-void World::enterAskingFeed(const QString&) {}
 void World::detectCarrotChaseLoop(double, bool, double) {}
 bool World::tryClimbForHighCarrot(bool) { return false; }
 void World::blacklistCarrot(const Carrot&) {}
@@ -60,7 +54,6 @@ bool World::tryHungerSlip(double) { return false; }
 std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
 void World::beginSwing(const Point&) {}
 void World::settleIntoPerch() {}
-void World::playSystemSound(const QString&) {}
 
 // Updaters.
 void World::updateZParticles(double) {}
@@ -89,3 +82,9 @@ std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
 void World::applyAffinityGain(double, const QString&) {}
 void World::applyAffinitySignal(const QStringList&) {}
 void World::evolvePersonality(const QString&) {}
+
+// Meal bookkeeping of the evolution family: DNA, daily intake, after-meal drowsiness.
+void World::handleFileEatenForDNA(const QString&, const std::optional<QString>&, const std::optional<QString>&) {}
+void World::scoreEatenLogIntoDNA(const QString&, double) {}
+void World::addDailyIntake(qint64) {}
+void World::enterAbbiocco() {}
