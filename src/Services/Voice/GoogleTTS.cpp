@@ -128,10 +128,13 @@ QCoro::Task<Result> synthesize(QString text, QString voiceID, QString apiKey, QS
     const QString preview = line.left(40);
 
     QFile cached(file);
-    if (cached.open(QIODevice::ReadWrite)) {
+    // Read-only: a miss must not leave an empty file behind.
+    if (cached.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = cached.readAll();
+        cached.close();
         if (!bytes.isEmpty()) {
-            cached.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+            QFile touch(file);
+            if (touch.open(QIODevice::Append)) touch.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
             logInfo(QStringLiteral("[TTS-cache HIT] ") + voiceID + QLatin1Char(' ') +
                                                  QString::number(bytes.size()) + QStringLiteral("B '") + preview +
                                                  QLatin1Char('\''));

@@ -65,6 +65,8 @@ TEST(DesktopNotifier, PostsRateLimitedNotificationsOnThePrivateBus) {
     EXPECT_EQ(service.shown[0].body, "passami un file da mangiare…");
     EXPECT_EQ(service.shown[0].app, "Tarbik");
     EXPECT_EQ(service.shown[0].replaces, 0u);
+    // The daemon's id comes back asynchronously.
+    QTest::qWait(200);
 
     // Ten minutes later: nothing; 31 minutes after the first: again, replacing the first.
     clock.advance(600);

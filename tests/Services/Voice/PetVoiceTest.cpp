@@ -216,6 +216,7 @@ TEST(GoogleTTS, FakeServerCacheAndErrors) {
     sync(GoogleTTS::synthesize("Yeah", "en-US-Neural2-A", "chiave", server.baseUrl()));
     EXPECT_EQ(QJsonDocument::fromJson(server.requests.back().body).object()["voice"].toObject()["languageCode"].toString(), "en-US");
 
+    const qint64 cached = GoogleTTS::cacheStats().count;
     server.status = 400;
     server.body = QByteArray(500, 'e');
     const auto bad = sync(GoogleTTS::synthesize("altro testo", "it-IT-x", "chiave", server.baseUrl()));
@@ -228,7 +229,8 @@ TEST(GoogleTTS, FakeServerCacheAndErrors) {
         EXPECT_EQ(sync(GoogleTTS::synthesize("senza audio", "it-IT-x", "chiave", server.baseUrl())).error->kind,
                   GoogleTTS::Error::Kind::noAudio);
     }
-    EXPECT_EQ(GoogleTTS::cacheStats().count, 2);
+    // Failures write nothing to the cache.
+    EXPECT_EQ(GoogleTTS::cacheStats().count, cached);
 }
 
 TEST(GoogleTTS, PruneRemovesOldestUntilUnderTheLimit) {
