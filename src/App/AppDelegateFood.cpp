@@ -32,7 +32,7 @@ private:
 
 void AppDelegate::createVoiceAndSounds(WorldServices& services) {
     ImageThumbnail::install();
-    voice_ = std::make_shared<PetVoice>(Clock::system(), Defaults::shared(), std::make_shared<QtSpeechSynth>(),
+    voice_ = std::make_shared<PetVoice>(Clock::system(), Defaults::shared(), std::make_shared<QtSpeechSynth>(Defaults::shared().boolValue(QStringLiteral("PetVoice.enabled"), false)),
                                         std::make_shared<QtAudioOutput>());
     // A refused cloud key is worth one bubble per run.
     connect(voice_.get(), &PetVoice::googleTTSForbidden, this, [self = QPointer<AppDelegate>(this)] {

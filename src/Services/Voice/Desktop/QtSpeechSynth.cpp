@@ -96,14 +96,14 @@ private:
     std::deque<Utterance> queue_;
 };
 
-QtSpeechSynth::QtSpeechSynth() {
+QtSpeechSynth::QtSpeechSynth(bool warmUp) {
     worker_ = new Worker(*this);
     worker_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("speech"));
     thread_.start(QThread::LowPriority);
     // Warm up off the main thread, so the first line does not wait for the engine.
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->ensureEngine(); }, Qt::QueuedConnection);
+    if (warmUp) QMetaObject::invokeMethod(worker_, [w = worker_] { w->ensureEngine(); }, Qt::QueuedConnection);
 }
 
 QtSpeechSynth::~QtSpeechSynth() {

@@ -16,7 +16,9 @@ class QTextToSpeech;
 // A machine without a speech service stays silent and says so once in the log.
 class QtSpeechSynth final : public SpeechSynth {
 public:
-    QtSpeechSynth();
+    // `warmUp`: start the engine now (the voice is on); otherwise at the first line, so a silent
+    // pet never starts the speech service.
+    explicit QtSpeechSynth(bool warmUp);
     ~QtSpeechSynth() override;
 
     void speak(const QString& text, const QString& voiceId, double rate, double pitch) override;
