@@ -74,6 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.chat = std::make_shared<ChatRouter>(std::make_shared<SharedChatTracer>());
     services.intents = std::make_shared<RegistryIntentRecognizer>();
     services.desktop = X11DesktopSource::create();
+    createVoiceAndSounds(services);
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
@@ -143,6 +144,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     petView_->setCalmPaced(timer_->calmPaced());
     interactionView_->repositionForPet();
     repositionBubbleWindow();
+    repositionYesNo();
 }
 
 void AppDelegate::syncShapeSink() {

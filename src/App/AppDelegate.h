@@ -20,6 +20,9 @@ class QMenu;
 class SessionMonitor;
 class StatusTray;
 class World;
+class YesNoWindow;
+class PetVoice;
+class DesktopNotifier;
 
 // The application's owner of everything long-lived: the world, the overlay with the pet view, the
 // frame and save timers, power saving, the hot keys and the tray item. Start-up builds them in a
@@ -46,6 +49,11 @@ public:
     void repositionBubbleWindow();
     // The pointer entered (true) or left (false) the bubble's text.
     void bubbleHover(bool entered);
+    YesNoWindow* yesNoWindow() const { return yesNoWindow_; }
+    // After every tick: shows the yes/no buttons beside the pet while it asks, hides them otherwise.
+    void repositionYesNo();
+    // A click on the yes/no overlay, routed by what the pet is asking.
+    void routeYesNoClick(bool yes);
 
     InteractionView* interactionView() const { return interactionView_; }
 
@@ -68,6 +76,8 @@ private:
     // The chat field and the bubble panel, made once at start-up and kept hidden until used.
     void createCompanionWindows();
     void chatUpdated();
+    // The voice, the sounds and the notifications the world is built with.
+    void createVoiceAndSounds(struct WorldServices& services);
 
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;
@@ -81,6 +91,11 @@ private:
     QMenu* editMenu_ = nullptr;
     ChatWindow* chatWindow_ = nullptr;
     BubbleWindow* bubbleWindow_ = nullptr;
+    YesNoWindow* yesNoWindow_ = nullptr;
+    // Until when the offer to update is open (media clock); none while the updater is not built.
+    double updateOfferUntil_ = 0;
+    std::shared_ptr<PetVoice> voice_;
+    std::shared_ptr<DesktopNotifier> notifier_;
     std::unique_ptr<GlobalHotkey> chatHotkey_;
     std::unique_ptr<GlobalHotkey> clipboardHotkey_;
     Rect screenFrame_;

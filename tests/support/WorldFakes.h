@@ -17,6 +17,7 @@
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
+#include "Core/World/Services/SoundPlayer.h"
 #include "Core/World/Services/StepTrace.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -107,6 +108,12 @@ public:
     bool suppressed() const override { return suppress && suppress(); }
 };
 
+class FakeSoundPlayer final : public SoundPlayer {
+public:
+    QStringList played;
+    void play(const QString& name) override { played << name; }
+};
+
 // A world on a fake clock, a seeded random source, a temporary home and recording fakes:
 //   WorldHarness h;  h.world().step(1.0 / 60);
 // Adjust the fakes (saved statistics, intents, the home's files) before the first world().
@@ -129,6 +136,7 @@ public:
             s.intents = intents;
             s.voice = voice;
             s.notifier = notifier;
+            s.sounds = sounds;
             s.trace = recordStages ? &trace : nullptr;
             s.desktop = desktop;
             world_ = std::make_unique<World>(frame_, s);
@@ -173,6 +181,7 @@ public:
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
+    std::shared_ptr<FakeSoundPlayer> sounds = std::make_shared<FakeSoundPlayer>();
     RecordingStepTrace trace;
     bool recordStages = true;
     // Empty (no windows, no Dock) unless a test hands in a desktop.

@@ -130,6 +130,10 @@ void World::handleFileEatenForDNA(const QString& filename, const std::optional<Q
                                                              weights.join(QLatin1Char(',')));
 }
 
+void World::scoreEatenLogIntoDNA(const QString& filename, double totalGain) {
+    applyDNAGain(DNAScorer::score(filename, std::nullopt, std::nullopt, totalGain, &random()));
+}
+
 QString World::ambientPersona() const {
     QString s = QStringLiteral("Sei ") + personality.name + QStringLiteral(": ") + personality.personality +
                 QStringLiteral(". Tono: ") + personality.style + QStringLiteral(".");

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include "Brain/SpontaneousKind.h"
 #include "Core/Evolution/EvolutionConfig.h"
+#include "Core/Food/DroppedFileIntent.h"
 #include "Geometry/Rect.h"
 #include "Model/PersonalitySettings.h"
 #include "Model/PetMemory.h"
@@ -488,6 +490,30 @@ public:
     // True when the walking step is consumed.
     bool reactToLowWindow(double targetX, double footY);
     bool maybeBonkLowWindow(double targetX, double footY);
+
+    // ---- food: dropped files, thinking, asking, eating (Core/Food) ----------------------------
+    // Files dropped on the pet with what the user chose to do with them. Main thread; returns at once.
+    void processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent);
+    // Queues files as food, in order; the walking step starts describing the first.
+    void feedFiles(const QList<QUrl>& urls);
+    // The model's description of the file at `url`, applied only while that file is still first.
+    void applyFileDescription(const QUrl& url, const std::optional<QString>& reply,
+                              const std::optional<QString>& snippetText);
+    // The user's answer on the yes/no overlay to "may I eat it?"; ignored unless the pet asks.
+    void userAnswers(bool yes);
+    // The user's answer to the offer of eating old logs; ignored unless the pet offers.
+    void userAnswersLogSnack(bool yes);
+    // Eats the oldest half of the pet's log files at once (asked in the chat).
+    void performManualLogPurge();
+    // Trashes the logs and makes one meal of those that moved; the pet's line, or nothing when none
+    // moved. `fromOffer`: the answer to the pet's offer (guarded voice), else the manual purge.
+    std::optional<QString> eatLogBatch(const QStringList& paths, bool fromOffer);
+    // How much a batch of n logs feeds the DNA per log: 1 / max(1, 1.5 ln n).
+    static double logBatchScale(int eaten);
+    // "PetSounds.enabled": off only when it holds the Boolean false.
+    bool petSoundsEnabled() const;
+    // An eaten log feeds the DNA by its name, at the batch's weight.
+    void scoreEatenLogIntoDNA(const QString& filename, double totalGain);
 
     // What motion hands over to other behaviours.
     void startThinking();

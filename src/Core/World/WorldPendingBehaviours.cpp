@@ -23,10 +23,6 @@ bool World::cameoInFlight() const { return false; }
 // State steppers.
 // Until the sleep stepper is built, a sleeping pet still dreams.
 void World::stepSleep(double) { maybeStartDream(); }
-void World::stepEat(double) {}
-void World::stepThinking(double) {}
-void World::stepAskingFeed(double) {}
-void World::stepAskingSelfSnack(double) {}
 void World::stepExercise(double) {}
 void World::stepRunning(double) {}
 void World::stepYoga(double) {}
@@ -35,8 +31,6 @@ void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
 
 // Hand-overs from motion to behaviours not built yet.
-void World::startThinking() {}
-void World::enterAskingFeed(const QString&) {}
 void World::detectCarrotChaseLoop(double, bool, double) {}
 bool World::tryClimbForHighCarrot(bool) { return false; }
 void World::blacklistCarrot(const Carrot&) {}
@@ -44,7 +38,6 @@ bool World::tryHungerSlip(double) { return false; }
 std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
 void World::beginSwing(const Point&) {}
 void World::settleIntoPerch() {}
-void World::playSystemSound(const QString&) {}
 
 // Updaters.
 void World::updateZParticles(double) {}

@@ -11,6 +11,7 @@
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/SystemMonitor.h"
+#include "Core/World/Services/SoundPlayer.h"
 #include "Core/World/Services/Voice.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -30,6 +31,7 @@ WorldServices WorldServices::withDefaults() const {
     if (!s.chat) s.chat = std::make_shared<SilentChatResponder>();
     if (!s.intents) s.intents = std::make_shared<NullIntentRecognizer>();
     if (!s.voice) s.voice = std::make_shared<SilentVoice>();
+    if (!s.sounds) s.sounds = std::make_shared<SilentSoundPlayer>();
     if (!s.notifier) s.notifier = std::make_shared<NullNotifier>();
     if (!s.sysMon) s.sysMon = std::make_shared<QuietSystemMonitor>();
     if (!s.pasteboard) s.pasteboard = std::make_shared<NullPasteboard>();

@@ -14,6 +14,7 @@ class Notifier;
 class Pasteboard;
 class Random;
 class SemanticMemory;
+class SoundPlayer;
 class StatsStore;
 class StepTrace;
 class SystemMonitor;
@@ -33,6 +34,7 @@ struct WorldServices {
     std::shared_ptr<ChatResponder> chat;
     std::shared_ptr<IntentRecognizer> intents;
     std::shared_ptr<Voice> voice;
+    std::shared_ptr<SoundPlayer> sounds;
     std::shared_ptr<Notifier> notifier;
     std::shared_ptr<SystemMonitor> sysMon;
     std::shared_ptr<Pasteboard> pasteboard;

@@ -1,0 +1,94 @@
+// Files dropped on the pet: food, a summary, a question about them, or a job for the worker.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include "Core/World/World.h"
+
+namespace {
+
+constexpr qint64 droppedTextMaxBytes = 102'400;
+
+QString droppedNameList(const QList<QUrl>& urls) {
+    QStringList names;
+    for (const QUrl& url : urls) names << QFileInfo(url.toLocalFile()).fileName();
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void World::feedFiles(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) pet.pendingFiles.emplace_back(url);
+}
+
+void World::processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent) {
+    switch (intent.kind) {
+    case DroppedFileIntent::Kind::eat:
+        // The walking step notices the queue and starts describing the first file.
+        feedFiles(urls);
+        return;
+    case DroppedFileIntent::Kind::work:
+        // The coding-agent worker is not part of this build yet: say so rather than pretend.
+        pet.showBubble(QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"), 5, false);
+        return;
+    case DroppedFileIntent::Kind::summarize:
+    case DroppedFileIntent::Kind::customPrompt:
+        break;
+    }
+
+    QStringList blocks, skipped;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (!info.exists()) {
+            skipped << name;
+            continue;
+        }
+        if (info.size() > droppedTextMaxBytes) {
+            skipped << name + QStringLiteral(" (troppo grande)");
+            continue;
+        }
+        QFile file(path);
+        QString text;
+        bool ok = file.open(QIODevice::ReadOnly);
+        if (ok) {
+            // Read no more than the limit even if the file grew since its size was taken.
+            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = utf8.decode(bytes);
+            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
+        }
+        if (!ok) {
+            skipped << name + QStringLiteral(" (non testuale)");
+            continue;
+        }
+        blocks << QStringLiteral("=== FILE: ") + name + QStringLiteral(" ===\n") + text;
+    }
+    if (blocks.isEmpty()) {
+        pet.showBubble(QStringLiteral("non riesco a leggerli (binari o troppo grandi)"), 3, false);
+        return;
+    }
+    const QString content = blocks.join(QStringLiteral("\n\n"));
+    const QString names = droppedNameList(urls);
+    QString echo, instruction;
+    if (intent.kind == DroppedFileIntent::Kind::summarize) {
+        echo = QStringLiteral("📝 cosa c'è in ") + names + QStringLiteral("?");
+        instruction = QStringLiteral(
+            "Riassumi questo testo in modo accurato, mantenendo la tua personalità. Se è lungo o ricco, salva un "
+            "riassunto completo come file markdown nel workspace (usa il tool writeFile, cartella 'riassunti/' con "
+            "nome sensato e timestamp). In chat rispondi solo con 1-2 frasi che dicano dove l'hai salvato e una "
+            "sintesi micro.");
+    } else {
+        echo = intent.text;
+        instruction = QStringLiteral(
+            "Il testo allegato è il contenuto dei file che l'utente ha trascinato. Usa il testo per rispondere alla "
+            "sua richiesta. Se la risposta è lunga o un deliverable, salvala come file markdown nel workspace (usa "
+            "writeFile in 'risposte/' con nome sensato e timestamp) e dillo in chat. Sennò rispondi in 1-2 frasi.");
+    }
+    const QString context = QStringLiteral("FILE TRASCINATI: ") + names + QStringLiteral("\n\nISTRUZIONE OPERATIVA: ") +
+                            instruction + QStringLiteral("\n\nCONTENUTO:\n") + content;
+    if (!skipped.isEmpty()) pet.showBubble(QStringLiteral("ho saltato: ") + skipped.join(QStringLiteral(", ")), 3, false);
+    askLLMChat(echo, true, false, context);
+}

@@ -1,0 +1,100 @@
+#include "Services/Voice/Desktop/QtAudioOutput.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QUrl>
+
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+
+TARBIK_DEFINE_LOG(lcAudioOutput, "QtAudioOutput")
+
+namespace {
+
+void logOnce(const QString& line) {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    qCInfo(lcAudioOutput).noquote() << line;
+}
+
+class MediaClip final : public AudioClip {
+public:
+    MediaClip(const QByteArray& bytes, const QString& mimeType, std::function<void()> finished)
+        : data_(bytes), finished_(std::move(finished)) {
+        buffer_.setData(data_);
+        buffer_.open(QIODevice::ReadOnly);
+        player_.setAudioOutput(&audio_);
+        QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_, [this](QMediaPlayer::MediaStatus s) {
+            if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia) end();
+        });
+        QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_, [this](QMediaPlayer::Error, const QString& why) {
+            logOnce(QStringLiteral("QtAudioOutput: cannot play (") + why + QStringLiteral("); sounds stay silent."));
+            end();
+        });
+        const QString ext = mimeType.contains(QLatin1String("mpeg")) ? QStringLiteral("mp3") : QStringLiteral("wav");
+        player_.setSourceDevice(&buffer_, QUrl(QStringLiteral("clip.") + ext));
+        player_.play();
+    }
+    ~MediaClip() override {
+        finished_ = nullptr;
+        player_.stop();
+    }
+    bool isPlaying() const override { return !ended_ && player_.playbackState() == QMediaPlayer::PlayingState; }
+    void stop() override {
+        finished_ = nullptr;
+        player_.stop();
+        ended_ = true;
+    }
+
+private:
+    void end() {
+        if (ended_) return;
+        ended_ = true;
+        if (auto f = std::move(finished_)) f();
+    }
+    QByteArray data_;
+    QBuffer buffer_;
+    QAudioOutput audio_;
+    QMediaPlayer player_;
+    std::function<void()> finished_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+QtAudioOutput::QtAudioOutput() {
+    // Qt 6.4's FFmpeg backend crashes without a sound device; GStreamer is the one to use.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
+
+std::unique_ptr<AudioClip> QtAudioOutput::play(const QByteArray& bytes, const QString& mimeType,
+                                               std::function<void()> finished, QString* error) {
+    if (bytes.isEmpty()) {
+        if (error) *error = QStringLiteral("nessun dato audio");
+        return nullptr;
+    }
+    if (QMediaDevices::audioOutputs().isEmpty()) {
+        logOnce(QStringLiteral("QtAudioOutput: no sound device; sounds and voice stay silent."));
+    }
+    return std::make_unique<MediaClip>(bytes, mimeType, std::move(finished));
+}
+
+void QtSoundPlayer::play(const QString& name) {
+    // Only our own names: never a path.
+    static const QStringList known{"Pop", "Tink", "Funk", "Basso", "Hero", "Glass"};
+    if (!known.contains(name)) return;
+    QFile f(Paths::resourcesDir() + QStringLiteral("/sounds/") + name + QStringLiteral(".wav"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        logOnce(QStringLiteral("QtAudioOutput: sound ") + name + QStringLiteral(" missing"));
+        return;
+    }
+    // Finished clips are dropped whenever a new one starts: a handful at most lives at once.
+    std::erase_if(playing_, [](const std::unique_ptr<AudioClip>& c) { return !c->isPlaying(); });
+    if (auto clip = output_.play(f.readAll(), QStringLiteral("audio/wav"), [] {}, nullptr)) playing_.push_back(std::move(clip));
+}

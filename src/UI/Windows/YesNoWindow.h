@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+
+#include <QColor>
+#include <QWidget>
+
+// One hand-drawn rounded button of the yes/no overlay: white with a coloured border, solid in its
+// colour with white text while the pointer is over it. It acts on a click (press and release both
+// inside it), so a press on a button that moves away with the pet does nothing.
+class ButtonCell final : public QWidget {
+public:
+    ButtonCell(QString label, QColor accent, QWidget* parent = nullptr);
+
+    void setLabel(const QString& label);
+    QString label() const { return label_; }
+    bool isHovering() const { return hovering_; }
+    std::function<void()> onClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QString label_;
+    QColor accent_;
+    bool hovering_ = false;
+    bool pressed_ = false;
+};
+
+// The two buttons the pet offers beside itself for a yes/no question: 186 × 38 points, green
+// "yes" on the left, red "no" on the right. It never takes the keyboard.
+class YesNoWindow final : public QWidget {
+public:
+    static constexpr int width = 186;
+    static constexpr int height = 38;
+
+    YesNoWindow();
+
+    ButtonCell* yesBtn() const { return yes_; }
+    ButtonCell* noBtn() const { return no_; }
+    // Sets the labels (redrawing only what changed), moves the window to the y-up origin and shows
+    // it without activating it.
+    void present(const QString& yes, const QString& no, QPointF yUpOrigin, double screenHeight);
+
+private:
+    ButtonCell* yes_;
+    ButtonCell* no_;
+};

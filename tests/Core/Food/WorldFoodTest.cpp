@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include "Core/Food/FoodReply.h"
+#include "Services/Food/FoodMover.h"
+#include "Storage/MemoryStore.h"
+#include "support/FakeLLMBackend.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// Every task goes to one scripted backend.
+class DescribeRouter final : public BasicModelRouter {
+public:
+    std::shared_ptr<FakeLLMBackend> fake = std::make_shared<FakeLLMBackend>();
+    std::shared_ptr<LLMBackend> backend(LLMTask task) override {
+        tasks.push_back(task);
+        return fake;
+    }
+    std::vector<LLMTask> tasks;
+};
+
+QString makeFile(const TempHome& home, const QString& name, const QByteArray& bytes) {
+    const QString path = home.path() + "/desk/" + name;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+QUrl urlOf(const QString& path) { return QUrl::fromLocalFile(path); }
+
+void settle(const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(5);
+}
+
+}  // namespace
+
+TEST(FoodReply, SplitsTheTagFromTheSentence) {
+    const FoodReply a = FoodReply::split("uh, un PDF di ricette!\n[DNA: bio 0.9, pop 0.1]");
+    EXPECT_EQ(a.description, "uh, un PDF di ricette!");
+    EXPECT_EQ(a.dnaTag, "[DNA: bio 0.9, pop 0.1]");
+    const FoodReply b = FoodReply::split("[dna: cyber 1.0]  ah, codice!  ");
+    EXPECT_EQ(b.description, "ah, codice!");
+    EXPECT_EQ(b.dnaTag, "[dna: cyber 1.0]");
+    const FoodReply c = FoodReply::split("  senza tag ");
+    EXPECT_EQ(c.description, "  senza tag ");
+    EXPECT_FALSE(c.dnaTag);
+    EXPECT_EQ(FoodReply::fileNameForEatLine(QString(40, 'a')), QString(22, 'a') + "…");
+    EXPECT_EQ(FoodReply::fileNameForEatLine(QString(24, 'a')), QString(24, 'a'));
+}
+
+TEST(WorldDroppedFiles, EatQueuesInOrderAndWorkIsNotPretended) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.processDroppedFiles({urlOf("/a"), urlOf("/b"), urlOf("/a")}, DroppedFileIntent::eat());
+    ASSERT_EQ(w.pet.pendingFiles.size(), 3u);
+    EXPECT_EQ(w.pet.pendingFiles[2].url, urlOf("/a"));
+    EXPECT_FALSE(w.pet.bubble);
+    w.processDroppedFiles({}, DroppedFileIntent::eat());
+    EXPECT_EQ(w.pet.pendingFiles.size(), 3u);
+    w.processDroppedFiles({urlOf("/a")}, DroppedFileIntent::work("rifai"));
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_TRUE(w.pet.bubble->text.contains("worker"));
+    EXPECT_TRUE(h.chat->answered.empty());
+}
+
+TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
+    WorldHarness h;
+    h.placeOnGround();
+    World& w = h.world();
+    w.pet.setState(PetState::walk, 0);
+    const QString a = makeFile(h.home, "a.txt", "ciao mondo");
+    const QString b = makeFile(h.home, "b.png", QByteArray("\x89PNG\r\n\x1a\n\xff\xfe", 10));
+    const QString c = makeFile(h.home, "c.log", QByteArray(200 * 1024, 'l'));
+    const QString exact = makeFile(h.home, "esatto.txt", QByteArray(102400, 'e'));
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    w.processDroppedFiles({urlOf(a), urlOf(b), urlOf(c)}, DroppedFileIntent::summarize());
+    ASSERT_EQ(h.chat->answered.size(), 1u);
+    EXPECT_EQ(h.chat->answered[0].text, "📝 cosa c'è in a.txt, b.png, c.log?");
+    EXPECT_TRUE(h.chat->answered[0].bypassRegistry);
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, "ho saltato: b.png (non testuale), c.log (troppo grande)");
+
+    // Only oversize or binary files: no model call.
+    w.pet.bubble.reset();
+    w.processDroppedFiles({urlOf(c)}, DroppedFileIntent::summarize());
+    EXPECT_EQ(h.chat->answered.size(), 1u);
+    EXPECT_EQ(w.pet.bubble->text, "non riesco a leggerli (binari o troppo grandi)");
+    // Exactly 100 KiB is read; the request travels unchanged as the user's message.
+    w.processDroppedFiles({urlOf(exact)}, DroppedFileIntent::customPrompt("traduci"));
+    ASSERT_EQ(h.chat->answered.size(), 2u);
+    EXPECT_EQ(h.chat->answered[1].text, "traduci");
+}
+
+TEST(WorldEating, DescribeAskEatTrash) {
+    WorldHarness h;
+    auto router = std::make_shared<DescribeRouter>();
+    router->fake->replies.push_back(QStringLiteral("uh, una ricetta!\n[DNA: bio 1.0]"));
+    router->fake->delayMs = 20;
+    h.router = router;
+    h.placeOnGround();
+    World& w = h.world();
+    const QString path = makeFile(h.home, "ricetta.txt", "farina e uova");
+    w.pet.stats.hunger = 10;
+    w.pet.stats.happiness = 95;
+    w.feedFiles({urlOf(path)});
+    w.pet.setState(PetState::walk, 0);
+    h.run(1.0 / 60);
+    EXPECT_EQ(w.pet.state, PetState::thinking);
+    ASSERT_EQ(router->tasks.size(), 1u);
+    EXPECT_EQ(router->tasks[0], LLMTask::fileDescribe);
+    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
+    ASSERT_TRUE(w.pet.pendingFiles.front().description);
+    EXPECT_TRUE(router->fake->prompts[0].contains("Nome file: \"ricetta.txt\"\nTipo: testo\nInizio del contenuto:\n```\nfarina e uova\n```"));
+    EXPECT_EQ(w.pet.pendingFiles.front().dnaTag, "[DNA: bio 1.0]");
+    EXPECT_EQ(w.pet.pendingFiles.front().contentSnippet, "farina e uova");
+    EXPECT_EQ(w.pet.state, PetState::walk);
+
+    h.run(1.0 / 60);
+    ASSERT_EQ(w.pet.state, PetState::askingFeed);
+    EXPECT_EQ(w.pet.bubble->text, "uh, una ricetta!");
+    w.userAnswers(true);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QDir(h.home.path()).entryList().isEmpty());
+    EXPECT_EQ(w.pet.state, PetState::eat);
+    ASSERT_FALSE(w.memory.food.empty());
+    EXPECT_EQ(w.memory.food.back().filename, "ricetta.txt");
+    EXPECT_TRUE(w.memory.food.back().accepted);
+    EXPECT_EQ(MemoryStore::load().food.size(), w.memory.food.size());
+
+    h.run(1.7);
+    EXPECT_EQ(w.pet.state, PetState::walk);
+    // Capped at 0 and 100, then a few frames of ordinary life.
+    EXPECT_NEAR(w.pet.stats.hunger, 0, 0.1);
+    EXPECT_NEAR(w.pet.stats.happiness, 100, 0.1);
+    EXPECT_EQ(w.pet.stats.filesEaten, 1);
+    EXPECT_EQ(h.sounds->played.count("Pop"), 1);
+}
+
+TEST(WorldEating, NoAnswerTimeOutsAndFailures) {
+    WorldHarness h;
+    auto router = std::make_shared<DescribeRouter>();
+    router->fake->replies.push_back(std::nullopt);
+    h.router = router;
+    h.placeOnGround();
+    World& w = h.world();
+    const QString path = makeFile(h.home, "x.dat", "??");
+    w.feedFiles({urlOf(path)});
+    w.pet.setState(PetState::walk, 0);
+    h.run(1.0 / 60);
+    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
+    EXPECT_EQ(w.pet.pendingFiles.front().description, "non sono sicuro di cosa sia");
+
+    // "No" leaves the file and records the refusal.
+    h.run(1.0 / 60);
+    ASSERT_EQ(w.pet.state, PetState::askingFeed);
+    w.userAnswers(false);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(w.memory.food.back().accepted);
+    EXPECT_EQ(w.pet.bubble->text, "ok, lo lascio dov'è");
+    // A yes while walking does nothing.
+    w.feedFiles({urlOf(path)});
+    w.userAnswers(true);
+    EXPECT_EQ(w.pet.pendingFiles.size(), 1u);
+
+    // A file that vanished before the yes: no meal, no record.
+    w.pet.pendingFiles.front().description = QStringLiteral("boh");
+    QFile::remove(path);
+    h.run(1.0 / 60);
+    ASSERT_EQ(w.pet.state, PetState::askingFeed);
+    const size_t before = w.memory.food.size();
+    w.userAnswers(true);
+    EXPECT_EQ(w.pet.bubble->text, "non riesco a mangiarlo!");
+    EXPECT_EQ(w.memory.food.size(), before);
+    EXPECT_EQ(w.pet.stats.filesEaten, 0);
+}
+
+TEST(WorldEating, ThinkingTimesOutAndALateReplyStillCounts) {
+    WorldHarness h;
+    auto router = std::make_shared<DescribeRouter>();
+    router->fake->replies.push_back(QStringLiteral("tardi!"));
+    router->fake->delayMs = 60;
+    h.router = router;
+    h.placeOnGround();
+    World& w = h.world();
+    const QString path = makeFile(h.home, "lento.txt", "zzz");
+    w.feedFiles({urlOf(path)});
+    w.pet.setState(PetState::walk, 0);
+    h.run(1.0 / 60);
+    ASSERT_EQ(w.pet.state, PetState::thinking);
+    h.run(95.1, 0.5);
+    EXPECT_EQ(w.pet.state, PetState::askingFeed);
+    EXPECT_EQ(w.pet.bubble->text, "non sono riuscito a leggerlo");
+    settle([&] { return w.pet.pendingFiles.front().description == QStringLiteral("tardi!"); });
+    EXPECT_EQ(w.pet.pendingFiles.front().description, "tardi!");
+    h.run(1.0 / 60);
+    EXPECT_EQ(w.pet.bubble->text, "tardi!");
+    // Unanswered for 120 s: the file is dropped and stays where it is.
+    h.run(120.5, 0.5);
+    EXPECT_TRUE(w.pet.pendingFiles.empty());
+    EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+TEST(WorldEating, GrowthIsAnnouncedAfterTheEatLine) {
+    WorldHarness h;
+    h.placeOnGround();
+    World& w = h.world();
+    h.home.defaults().setBool("PetSounds.enabled", false);
+    const int stage = w.pet.stats.stage();
+    while (PetStats::stageForXP(w.pet.stats.xp + 1) == stage) ++w.pet.stats.xp;
+    w.pet.lastAnnouncedStage = stage;
+    w.pet.currentEatName = QString(40, 'n');
+    w.pet.setState(PetState::eat, 1.6);
+    h.run(1.7);
+    EXPECT_TRUE(h.sounds->played.isEmpty());
+    EXPECT_EQ(w.pet.lastAnnouncedStage, stage + 1);
+    ASSERT_FALSE(w.pet.bubbleQueue.empty());
+    EXPECT_EQ(w.pet.bubbleQueue.back().text, "sono cresciuto! ora sono " + PetStats::stageName(stage + 1));
+    EXPECT_EQ(w.memory.milestones.back().text, "cresciuto a " + PetStats::stageName(stage + 1));
+}
+
+TEST(WorldLogMeal, ManualPurgeEatsTheOldestHalf) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.performManualLogPurge();
+    EXPECT_EQ(w.pet.bubble->text, "non ho log vecchi da mangiare!");
+
+    const QString dir = h.home.path() + "/data/Gorvantile/llm-logs/";
+    QDir().mkpath(dir);
+    for (int i = 0; i < 5; ++i) {
+        QFile f(dir + QString("old%1.log").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        f.close();
+        QTest::qWait(15);
+    }
+    const int happiness = int(w.pet.stats.happiness);
+    w.pet.bubble.reset();
+    w.performManualLogPurge();
+    EXPECT_EQ(World::listLogsByDateAscending().size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(dir + "old0.log"));
+    EXPECT_EQ(w.pet.stats.logsEaten, 2);
+    EXPECT_EQ(int(w.pet.stats.happiness), std::min(100, happiness + 4));
+    EXPECT_EQ(w.pet.currentEatName, "log_old_x2");
+    EXPECT_EQ(w.memory.chat.back().text, w.pet.bubble->text);
+    EXPECT_EQ(h.log->texts("v11-log-batch").back(),
+              QString("N=2 batchScale=0.962 effective=%1").arg(w.evolutionConfig.dnaLogWeightFactor * World::logBatchScale(2), 0, 'f', 3));
+}
+
+TEST(WorldLogMeal, OfferAnswersAndFailedMoves) {
+    WorldHarness h;
+    World& w = h.world();
+    // Yes with nothing offered is a refusal.
+    w.pet.setState(PetState::askingSelfSnack, 60);
+    w.userAnswersLogSnack(true);
+    EXPECT_EQ(w.logSnack.snackThreshold, 50);
+    EXPECT_EQ(w.pet.state, PetState::walk);
+    // Every move failed: no reward, nothing claimed.
+    w.pet.pendingLogSnack = {urlOf(h.home.path() + "/manca.log")};
+    w.pet.setState(PetState::askingSelfSnack, 60);
+    const double happiness = w.pet.stats.happiness;
+    w.userAnswersLogSnack(true);
+    EXPECT_EQ(w.pet.stats.happiness, happiness);
+    EXPECT_EQ(w.pet.stats.logsEaten, 0);
+    EXPECT_NE(w.pet.state, PetState::eat);
+    EXPECT_EQ(h.log->texts("v11-log-batch").back(),
+              QString("auto N=0 batchScale=1.000 effective=%1").arg(w.evolutionConfig.dnaLogWeightFactor, 0, 'f', 3));
+    EXPECT_EQ(World::logBatchScale(3), 1.0 / (1.5 * std::log(3.0)));
+    EXPECT_NEAR(World::logBatchScale(10), 0.290, 5e-4);
+}

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+#include "Platform/Paths.h"
+#include "Services/Voice/GoogleTTS.h"
+#include "Core/World/Services/PetVoice.h"
+#include "support/FakeClock.h"
+#include "support/FakeSpeechServer.h"
+#include "support/TempHome.h"
+
+namespace {
+
+class RecordingSynth final : public SpeechSynth {
+public:
+    QStringList spoken;
+    bool speaking = false;
+    QList<VoiceInfo> installed{{"it-1", "Paola", "it-IT", VoiceInfo::Quality::standard}};
+    void speak(const QString& text, const QString&, double, double) override { spoken << text; }
+    void stop() override { speaking = false; }
+    bool isSpeaking() const override { return speaking; }
+    QList<VoiceInfo> voices() const override { return installed; }
+};
+
+// Plays nothing; keeps what it was given and finishes a clip when the test says so.
+class RecordingAudio final : public AudioOutput {
+public:
+    struct Clip final : AudioClip {
+        bool playing = true;
+        bool isPlaying() const override { return playing; }
+        void stop() override { playing = false; }
+    };
+    std::vector<QByteArray> played;
+    std::vector<std::function<void()>> finishers;
+    std::vector<Clip*> clips;
+    bool refuse = false;
+    std::unique_ptr<AudioClip> play(const QByteArray& bytes, const QString&, std::function<void()> finished,
+                                    QString* error) override {
+        if (refuse) {
+            if (error) *error = "no";
+            return nullptr;
+        }
+        played.push_back(bytes);
+        finishers.push_back(std::move(finished));
+        auto clip = std::make_unique<Clip>();
+        clips.push_back(clip.get());
+        return clip;
+    }
+    void finishLast() {
+        clips.back()->playing = false;
+        finishers.back()();
+    }
+};
+
+struct VoiceRig {
+    TempHome home;
+    FakeClock clock;
+    std::shared_ptr<RecordingSynth> synth = std::make_shared<RecordingSynth>();
+    std::shared_ptr<RecordingAudio> audio = std::make_shared<RecordingAudio>();
+    std::unique_ptr<PetVoice> voice;
+    VoiceRig() {
+        clock.advance(1000);
+        voice = std::make_unique<PetVoice>(clock, home.defaults(), synth, audio);
+    }
+    void waitFor(const std::function<bool()>& done, int ms = 5000) {
+        for (int i = 0; i < ms / 10 && !done(); ++i) QTest::qWait(10);
+    }
+};
+
+// A mono 16-bit WAV's samples.
+std::vector<qint16> samplesOf(const QByteArray& wav, int* rate) {
+    std::vector<qint16> out;
+    const qsizetype fmt = wav.indexOf("fmt ");
+    const qsizetype data = wav.indexOf("data");
+    if (fmt < 0 || data < 0) return out;
+    *rate = qFromLittleEndian<qint32>(wav.constData() + fmt + 12);
+    const qint32 size = qFromLittleEndian<qint32>(wav.constData() + data + 4);
+    const char* p = wav.constData() + data + 8;
+    for (qint32 i = 0; i + 1 < size && data + 8 + i + 1 < wav.size(); i += 2) out.push_back(qFromLittleEndian<qint16>(p + i));
+    return out;
+}
+
+}  // namespace
+
+TEST(PetVoice, LinesThatAreNotSpoken) {
+    const std::vector<std::pair<QString, std::optional<QString>>> cases = {
+        {"  ciao a tutti\n", "ciao a tutti"}, {"ok", std::nullopt}, {"...", std::nullopt},
+        {"(sbadiglia)", std::nullopt},          {"(sbadiglia) e poi", "(sbadiglia) e poi"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(PetVoice::filterLine(in), out) << in.toStdString();
+}
+
+TEST(PetVoice, QuietWindowAndVoiceChoices) {
+    VoiceRig r;
+    EXPECT_FALSE(r.voice->enabled());
+    r.voice->speakInternal("prima riga");
+    EXPECT_EQ(r.synth->spoken, QStringList{"prima riga"});
+    EXPECT_TRUE(r.voice->isBusy());
+    r.clock.advance(16.1);
+    EXPECT_FALSE(r.voice->isBusy());
+
+    r.voice->setGoogleVoice("it-IT-Chirp3-HD-Aoede");
+    r.voice->setVoice(QString());
+    EXPECT_EQ(r.voice->googleVoiceID(), "it-IT-Chirp3-HD-Aoede");
+    r.voice->setVoice(QString("it-1"));
+    EXPECT_FALSE(r.voice->googleVoiceID());
+    EXPECT_FALSE(r.home.defaults().contains("PetVoice.googleVoice"));
+    r.voice->setGoogleVoice(QString());
+    EXPECT_EQ(r.voice->voiceIdentifier(), "it-1");
+    // A cloud voice without a key goes to the native voice at once.
+    r.voice->setGoogleVoice("it-IT-Chirp3-HD-Aoede");
+    r.voice->setApiKeyProvider([] { return std::optional<QString>(); });
+    r.voice->speakInternal("senza chiave");
+    EXPECT_EQ(r.synth->spoken.back(), "senza chiave");
+}
+
+TEST(PetVoice, EspeakRendersAPlausibleWav) {
+    if (!QFileInfo("/usr/bin/espeak-ng").isExecutable()) GTEST_SKIP() << "espeak-ng missing";
+    VoiceRig r;
+    r.voice->setVoice(QString(PetVoice::sayMarker));
+    r.voice->speakInternal("ciao, sono il tuo animaletto e ho fame");
+    r.voice->speakInternal("seconda riga in coda");
+    EXPECT_EQ(r.voice->sayQueueSize(), 1u);
+    r.waitFor([&] { return !r.audio->played.empty(); });
+    ASSERT_EQ(r.audio->played.size(), 1u);
+    int rate = 0;
+    const auto samples = samplesOf(r.audio->played[0], &rate);
+    ASSERT_GT(rate, 0);
+    const double seconds = double(samples.size()) / rate;
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 8.0);
+    double energy = 0;
+    for (qint16 s : samples) energy += double(s) * s;
+    EXPECT_GT(std::sqrt(energy / samples.size()), 300.0);
+    EXPECT_EQ(r.voice->sayFailures(), 0);
+    EXPECT_TRUE(r.synth->spoken.isEmpty());
+    // The queued line is rendered when the first one has played.
+    r.audio->finishLast();
+    r.waitFor([&] { return r.audio->played.size() == 2; });
+    EXPECT_EQ(r.audio->played.size(), 2u);
+    // No temporary file is left behind.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tarbik-say-*"}).isEmpty());
+}
+
+TEST(PetVoice, FailingSayFallsBackAndStopsAfterThree) {
+    VoiceRig r;
+    r.voice->setVoice(QString(PetVoice::sayMarker));
+    r.voice->sayProgram = "/bin/false";
+    for (int i = 1; i <= 3; ++i) {
+        r.voice->speakInternal(QString("riga %1").arg(i));
+        r.waitFor([&] { return r.synth->spoken.size() == i; });
+        EXPECT_EQ(r.synth->spoken.size(), i);
+    }
+    EXPECT_EQ(r.voice->sayFailures(), 3);
+    r.voice->speakInternal("riga 4");
+    EXPECT_EQ(r.synth->spoken.back(), "riga 4");
+    EXPECT_FALSE(r.voice->sayRunning());
+    // A missing program counts as a failure too, and the queue stays bounded.
+    r.voice->setVoice(QString(PetVoice::sayMarker));
+    r.voice->sayProgram = "/bin/sleep";
+    r.voice->speakInternal("lungo lungo");
+    for (int i = 0; i < 30; ++i) r.voice->speakInternal(QString("attesa %1").arg(i));
+    EXPECT_EQ(r.voice->sayQueueSize(), PetVoice::maxSayQueue);
+    // stop() while rendering: no fallback, no failure counted.
+    const int spokenBefore = int(r.synth->spoken.size());
+    r.voice->stop();
+    QTest::qWait(100);
+    EXPECT_EQ(int(r.synth->spoken.size()), spokenBefore);
+    EXPECT_EQ(r.voice->sayFailures(), 0);
+    EXPECT_EQ(r.voice->sayQueueSize(), 0u);
+}
+
+TEST(GoogleTTS, ItalianRewriteAndCacheKeys) {
+    EXPECT_EQ(GoogleTTS::preprocessForItalianVoice("lol, che bello"), "ahah, che bello");
+    EXPECT_EQ(GoogleTTS::preprocessForItalianVoice("LOLLO e Hmmm"), "LOLLO e Mmm");
+    EXPECT_EQ(GoogleTTS::preprocessForItalianVoice("yeah YEAH"), "Già Già");
+    const QString key = GoogleTTS::cacheKeyFor("it-IT-Chirp3-HD-Aoede", "ciao");
+    EXPECT_TRUE(key.startsWith("it-IT-Chirp3-HD-Aoede__"));
+    EXPECT_EQ(key.size(), QString("it-IT-Chirp3-HD-Aoede__").size() + 16);
+    // A voice name can never lead out of the cache folder.
+    const QString evil = GoogleTTS::cacheKeyFor("../../etc/x", "ciao");
+    EXPECT_FALSE(evil.contains('/'));
+    EXPECT_NE(evil, GoogleTTS::cacheKeyFor("______etc_x", "ciao"));
+}
+
+TEST(GoogleTTS, FakeServerCacheAndErrors) {
+    TempHome home;
+    FakeSpeechServer server;
+    auto sync = [](QCoro::Task<GoogleTTS::Result> t) { return QCoro::waitFor(std::move(t)); };
+    const auto first = sync(GoogleTTS::synthesize(" Yeah, ciao! ", "it-IT-Chirp3-HD-Aoede", "chiave", server.baseUrl()));
+    ASSERT_TRUE(first.ok()) << first.error->description().toStdString();
+    EXPECT_EQ(first.mp3, QByteArray::fromBase64("SUQzBAAAAAAA"));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].path, "/v1/text:synthesize");
+    EXPECT_EQ(server.requests[0].header("X-Goog-Api-Key"), "chiave");
+    EXPECT_FALSE(server.requests[0].path.contains("chiave"));
+    const QJsonObject body = QJsonDocument::fromJson(server.requests[0].body).object();
+    EXPECT_EQ(body["input"].toObject()["text"].toString(), "Già, ciao!");
+    EXPECT_EQ(body["voice"].toObject()["languageCode"].toString(), "it-IT");
+    // Same voice and (rewritten) text: from the cache, no second request.
+    const auto second = sync(GoogleTTS::synthesize("yeah, ciao!", "it-IT-Chirp3-HD-Aoede", "chiave", server.baseUrl()));
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(server.requests.size(), 1u);
+    // No key: refused even though the line is cached.
+    EXPECT_EQ(sync(GoogleTTS::synthesize("yeah, ciao!", "it-IT-Chirp3-HD-Aoede", "", server.baseUrl())).error->kind,
+              GoogleTTS::Error::Kind::missingAPIKey);
+    // An English voice sends the text unchanged.
+    sync(GoogleTTS::synthesize("Yeah", "en-US-Neural2-A", "chiave", server.baseUrl()));
+    EXPECT_EQ(QJsonDocument::fromJson(server.requests.back().body).object()["voice"].toObject()["languageCode"].toString(), "en-US");
+
+    const qint64 cached = GoogleTTS::cacheStats().count;
+    server.status = 400;
+    server.body = QByteArray(500, 'e');
+    const auto bad = sync(GoogleTTS::synthesize("altro testo", "it-IT-x", "chiave", server.baseUrl()));
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error->status, 400);
+    EXPECT_EQ(bad.error->message.size(), 200);
+    server.status = 200;
+    for (const QByteArray& b : {QByteArray("{}"), QByteArray(R"({"audioContent":"@@@"})"), QByteArray(R"({"audioContent":""})")}) {
+        server.body = b;
+        EXPECT_EQ(sync(GoogleTTS::synthesize("senza audio", "it-IT-x", "chiave", server.baseUrl())).error->kind,
+                  GoogleTTS::Error::Kind::noAudio);
+    }
+    // Failures write nothing to the cache.
+    EXPECT_EQ(GoogleTTS::cacheStats().count, cached);
+}
+
+TEST(GoogleTTS, PruneRemovesOldestUntilUnderTheLimit) {
+    TempHome home;
+    const QString dir = GoogleTTS::cacheDir();
+    const QDateTime base = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 5; ++i) {
+        QFile f(dir + QString("/v__%1.mp3").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(100, 'a'));
+        f.setFileTime(base.addSecs(i), QFileDevice::FileModificationTime);
+    }
+    GoogleTTS::pruneCacheIfNeeded(500);
+    EXPECT_EQ(GoogleTTS::cacheStats().count, 5);
+    GoogleTTS::pruneCacheIfNeeded(250);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), (QStringList{"v__3.mp3", "v__4.mp3"}));
+}
+
+TEST(PetVoice, CloudVoicePlaysAndFallsBackOn403) {
+    VoiceRig r;
+    FakeSpeechServer server;
+    r.home.defaults().setString("GoogleTTS.baseURL", server.baseUrl());
+    r.voice->setGoogleVoice("it-IT-Chirp3-HD-Aoede");
+    r.voice->setApiKeyProvider([] { return std::optional<QString>("chiave"); });
+    r.voice->speakInternal("parla dal cloud");
+    r.waitFor([&] { return !r.audio->played.empty(); });
+    ASSERT_EQ(r.audio->played.size(), 1u);
+    EXPECT_TRUE(r.synth->spoken.isEmpty());
+
+    server.status = 403;
+    server.body = "{\"error\":\"forbidden\"}";
+    QSignalSpy forbidden(r.voice.get(), &PetVoice::googleTTSForbidden);
+    r.voice->speakInternal("vietato parlare");
+    r.waitFor([&] { return !r.synth->spoken.isEmpty(); });
+    EXPECT_EQ(forbidden.count(), 1);
+    EXPECT_EQ(r.synth->spoken, QStringList{"vietato parlare"});
+}
