@@ -1,5 +1,7 @@
 #include "UI/Windows/InteractionView.h"
 
+#include "Core/Food/DroppedFileIntent.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
@@ -274,21 +276,21 @@ void InteractionView::tellNotAvailable() {
     world->pet.showBubble(QStringLiteral("Con i file non so ancora farlo: presto imparerò!"), 3.0, false);
 }
 
-void InteractionView::handleDroppedEat(const QList<QUrl>&) {
+void InteractionView::handleDroppedEat(const QList<QUrl>& urls) {
     if (!world) return;
-    tellNotAvailable();
+    world->processDroppedFiles(urls, DroppedFileIntent::eat());
 }
 
-void InteractionView::handleDroppedSummarize(const QList<QUrl>&) {
+void InteractionView::handleDroppedSummarize(const QList<QUrl>& urls) {
     if (!world) return;
-    tellNotAvailable();
+    world->processDroppedFiles(urls, DroppedFileIntent::summarize());
 }
 
 void InteractionView::handleDroppedCustomPrompt(const QList<QUrl>& urls) {
     const auto text = askText({QStringLiteral("Cosa dico al tarbik?"), QStringLiteral("File: ") + joinedNames(urls),
                                QStringLiteral("Manda")});
     if (!text || text->trimmed().isEmpty() || !world) return;
-    tellNotAvailable();
+    world->processDroppedFiles(urls, DroppedFileIntent::customPrompt(text->trimmed()));
 }
 
 void InteractionView::handleDroppedWork(const QList<QUrl>& urls) {
@@ -299,7 +301,7 @@ void InteractionView::handleDroppedWork(const QList<QUrl>& urls) {
                             "Documenti/Tarbik/worker/."),
          QStringLiteral("Mettiti al lavoro")});
     if (!text || text->trimmed().isEmpty() || !world) return;
-    tellNotAvailable();
+    world->processDroppedFiles(urls, DroppedFileIntent::work(text->trimmed()));
 }
 
 void InteractionView::handleDroppedTranscribe(const QList<QUrl>&) {

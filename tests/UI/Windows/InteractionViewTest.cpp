@@ -215,3 +215,9 @@ TEST_F(InteractionViewTest, TextDialogsSendNothingWhenCancelledOrBlank) {
     EXPECT_TRUE(asked[1].informative.endsWith(QStringLiteral("Documenti/Tarbik/worker/.")));
     EXPECT_EQ(asked[1].confirm, QStringLiteral("Mettiti al lavoro"));
 }
+
+TEST_F(InteractionViewTest, EatingFromTheDropMenuQueuesTheFilesAsFood) {
+    const auto urls = droppedUrls({"ricetta.txt", "foto.png"});
+    view.handleDroppedEat(urls);
+    ASSERT_EQ(w->pet.pendingFiles.size(), 2u);
+}
