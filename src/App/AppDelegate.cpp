@@ -4,15 +4,19 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
 #include "Core/World/World.h"
+#include "App/ClipboardPasteboard.h"
+#include "Core/World/Services/LinuxSystemMonitor.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
+#include "Platform/Defaults.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
 #include "App/StatusTray.h"
@@ -72,6 +76,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.chat = std::make_shared<ChatRouter>(std::make_shared<SharedChatTracer>());
     services.intents = std::make_shared<RegistryIntentRecognizer>();
     services.desktop = X11DesktopSource::create();
+    services.sysMon = std::make_shared<LinuxSystemMonitor>();
+    services.pasteboard = std::make_shared<ClipboardPasteboard>();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
 
@@ -194,6 +200,9 @@ void AppDelegate::installEditMenu() {
         QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
         a->setEnabled(false);
     }
+    terminalAction_ = appMenu_->addAction(QString());
+    connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
+    refreshTerminalAction();
     appMenu_->addSeparator();
     add(appMenu_, QStringLiteral("Esci"), QKeySequence(QStringLiteral("Ctrl+Q")), &AppDelegate::quitApp);
 
@@ -232,4 +241,26 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::quitApp() {
     if (world_) world_->flushStatsNow();
     QCoreApplication::quit();
+}
+
+void AppDelegate::refreshTerminalAction() {
+    if (!terminalAction_) return;
+    const bool on = Defaults::shared().boolValue(QStringLiteral("Terminal.enabled"), false);
+    terminalAction_->setText(on ? QStringLiteral("🐚 Comandi terminale: ACCESI") : QStringLiteral("🐚 Comandi terminale: SPENTI"));
+}
+
+void AppDelegate::toggleTerminal() {
+    Defaults& defaults = Defaults::shared();
+    const bool on = defaults.boolValue(QStringLiteral("Terminal.enabled"), false);
+    if (!on) {
+        // The chat can then run shell commands as this user: asked once, plainly, every time.
+        const auto answer = QMessageBox::question(
+            nullptr, QStringLiteral("Comandi terminale"),
+            QStringLiteral("Accendendo i comandi terminale, i messaggi che scrivi in chat con \"$ \" o \"term:\" "
+                           "vengono eseguiti come comandi sul tuo computer. Vuoi accenderli?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
+    refreshTerminalAction();
 }

@@ -11,6 +11,7 @@
 #include "Geometry/Rect.h"
 
 class BubbleWindow;
+class QAction;
 class ChatWindow;
 class GlobalHotkey;
 class OverlayWindow;
@@ -53,6 +54,8 @@ public:
 public slots:
     void quitApp();
     void toggleStatusPanel();
+    // Switches the chat terminal; switching it on asks for confirmation.
+    void toggleTerminal();
     // The one-line chat field above the pet, with the keyboard in it.
     void openChat();
     void openChatHistory();
@@ -62,6 +65,7 @@ private:
     void installPowerSavingObservers();
     void setupStatusBar();
     void installEditMenu();
+    void refreshTerminalAction();
     void saveTimerFired();
     void repositionInteractionArea();
     void syncShapeSink();
@@ -77,6 +81,7 @@ private:
     SessionMonitor* session_ = nullptr;
     StatusTray* statusItem_ = nullptr;
     QMenu* appMenu_ = nullptr;
+    QAction* terminalAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     ChatWindow* chatWindow_ = nullptr;
     BubbleWindow* bubbleWindow_ = nullptr;

@@ -36,7 +36,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bstart\s+(over|from\s+scratch)\b)re", R"re(\bforget\s+everything\b)re"},
         {}, 95, true, IntentHandlers::systemLetGo);
 
-    rows << make("location.share-off", IntentCategory::system,
+    rows << stopping(make("location.share-off", IntentCategory::system,
         {
             "smetti di condividere la posizione", "non condividere più la mia posizione",
             "revoca la condivisione della posizione", "non dare la mia posizione al cervello",
@@ -54,9 +54,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bnon\s+(dare|passare|mandare)\s+(pi[uù]\s+)?(la\s+)?(mia\s+)?posizione\s+al\s+cervello\b)re",
             R"re(\bstop\s+sharing\s+my\s+location\b)re", R"re(\bdon'?t\s+share\s+my\s+location\b)re",
             R"re(\b(don'?t|do\s+not|never|stop)\b[^.!?]{0,30}\bshar\w*\b[^.!?]{0,20}\bmy\s+location\b)re"},
-        {}, 94, true, IntentHandlers::locationShareOff);
+        {}, 94, true, IntentHandlers::locationShareOff), {"smett", "revoc", "disattiv", "disabilit", "bast", "togli", "spegn"});
 
-    rows << make("location.share-on", IntentCategory::system,
+    rows << acting(make("location.share-on", IntentCategory::system,
         {
             "condividi la posizione col cervello", "condividi la mia posizione",
             "passa la posizione al cervello", "attiva la condivisione della posizione",
@@ -72,7 +72,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bus[ao]\s+(pure\s+)?(la\s+)?mia\s+posizione\s+(nel|col|con\s+il|per\s+il)\s+cervello\b)re",
             R"re(\bshare\s+my\s+location\b(?![^?]*\?))re",
             R"re(\benable\s+location\s+sharing\b(?![^?]*\?))re"},
-        {}, 93, true, IntentHandlers::locationShareOn);
+        {}, 93, true, IntentHandlers::locationShareOn));
 
     rows << make("location.what-i-know", IntentCategory::system,
         {
@@ -97,7 +97,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bdo\s+you\s+share\s+my\s+location\b)re"},
         {}, 92, true, IntentHandlers::locationWhatIKnow);
 
-    rows << make("space.pin-off", IntentCategory::system,
+    rows << stopping(make("space.pin-off", IntentCategory::system,
         {
             "liberati", "puoi muoverti", "muoviti pure", "sei libero di muoverti", "torna a muoverti",
             "non stare più fermo"},
@@ -114,9 +114,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\b(togli|leva|disattiva)\b[^?]{0,20}\b(il\s+)?(pin|freeze|blocco)\b)re",
             R"re(\b(unpin|unfreeze)\b)re", R"re(\byou\s+(can|may)\s+move\b(?![^?]*\?))re",
             R"re(\byou'?re\s+free\s+to\s+move\b)re", R"re(\bstop\s+standing\s+still\b)re"},
-        {}, 91, true, IntentHandlers::spacePinOff);
+        {}, 91, true, IntentHandlers::spacePinOff), {"liber", "muov", "cammin", "sciogli", "sgancia", "togli", "leva", "disattiv", "gir"});
 
-    rows << make("space.zone", IntentCategory::system,
+    rows << acting(make("space.zone", IntentCategory::system,
         {
             "resta in basso a destra", "usa solo la metà sinistra dello schermo", "stai solo in alto",
             "usa tutto lo schermo", "muoviti solo nella parte destra dello schermo",
@@ -135,9 +135,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\buse\s+(only\s+)?the\s+(top|bottom|left|right|upper|lower)\b[^?]{0,15}\b(half|corner|side|part)\b)re",
             R"re(\buse\s+the\s+(whole|full|entire)\s+screen\b)re",
             R"re(\bstay\s+in\s+the\s+(top|bottom|upper|lower)\s+(left|right)\b)re"},
-        {}, 90, true, IntentHandlers::spaceZone);
+        {}, 90, true, IntentHandlers::spaceZone));
 
-    rows << make("space.pin-on", IntentCategory::system,
+    rows << stopping(make("space.pin-on", IntentCategory::system,
         {
             "stai fermo dove sei", "non ti muovere", "resta fermo lì", "inchiodati lì", "fermo dove sei",
             "non muoverti da lì"},
@@ -154,9 +154,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bstay\s+(right\s+)?(there|here|put|where\s+you\s+are)\b(?![^?]*\?))re",
             R"re(\bfreeze\s+(right\s+)?(there|where\s+you\s+are)\b)re",
             R"re(\b(hold\s+still|stand\s+still)\b(?![^?]*\?))re"},
-        {}, 89, true, IntentHandlers::spacePinOn);
+        {}, 89, true, IntentHandlers::spacePinOn), {"ferm", "blocc", "inchiod", "rest", "rimani", "stai"});
 
-    rows << make("chase.off", IntentCategory::system,
+    rows << stopping(make("chase.off", IntentCategory::system,
         {
             "basta caccia", "non inseguire il mouse", "smettila di inseguire il mouse",
             "smetti di rincorrere il cursore", "lascia stare il mouse", "basta con il mouse"},
@@ -171,9 +171,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\blascia\s+(stare|perdere|in\s+pace)\s+(il\s+)?(mouse|cursore|puntatore)\b)re",
             R"re(\b(stop|quit)\s+chasing\b)re", R"re(\b(don'?t|do\s+not)\s+chase\b)re",
             R"re(\bleave\s+the\s+(mouse|cursor|pointer)\s+alone\b)re"},
-        {}, 88, true, IntentHandlers::chaseOff);
+        {}, 88, true, IntentHandlers::chaseOff), {"smett", "bast", "lascia", "piant"});
 
-    rows << make("chase.on", IntentCategory::system,
+    rows << acting(make("chase.on", IntentCategory::system,
         {
             "insegui il mouse", "caccia il mouse", "rincorri il cursore", "dai la caccia al mouse",
             "acchiappa il cursore", "vai dietro al mouse"},
@@ -183,9 +183,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^(?!.*\?)(?!.*\bnon\b)(?!.*\b(perch[eé]|perche|come\s+mai|quando|quanto|chi|stai)\b)(?=.*\b(insegui|rincorri|caccia|acchiappa|prendi|vai\s+dietro|corri\s+dietro)\b)(?=.*\b(mouse|cursore|puntatore|freccia)\b).*)re",
             R"re(^(?!.*\?)(?!.*\bnon\b).*\bdai\s+la\s+caccia\s+al\s+(mouse|cursore|puntatore)\b.*)re",
             R"re(^(?!.*\?)(?!.*\b(why|when|how)\b)(?!.*\b(don'?t|do\s+not|stop|never)\b)(?=.*\b(chase|catch|hunt|go\s+after)\b)(?=.*\b(mouse|cursor|pointer)\b).*)re"},
-        {}, 87, true, IntentHandlers::chaseOn);
+        {}, 87, true, IntentHandlers::chaseOn));
 
-    rows << make("laser.off", IntentCategory::system,
+    rows << stopping(make("laser.off", IntentCategory::system,
         {
             "spegni il laser", "basta laser", "basta col laser", "smettila col laser",
             "via il puntino rosso", "lascia stare il laser"},
@@ -198,9 +198,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^\s*laser\s+off\s*[!.]*$)re",
             R"re(^(?!.*\?)(?!.*\b(why|when|how)\b)(?=.*\b(laser|red\s+dot)\b)(?=.*\b(turn\s+off|switch\s+off|stop|quit|enough|put\s+away|no\s+more)\b).*)re",
             R"re((?=.*\b(laser|red\s+dot)\b)\b(don'?t|do\s+not|never)\b[^.!?]{0,30}\b(turn\s+on|play|chase|use)\b)re"},
-        {}, 97, true, IntentHandlers::laserOff);
+        {}, 97, true, IntentHandlers::laserOff), {"spegn", "togli", "leva", "smett", "bast", "pianta", "finisc", "via"});
 
-    rows << make("laser.on", IntentCategory::system,
+    rows << acting(make("laser.on", IntentCategory::system,
         {
             "accendi il laser", "accendi il puntatore laser", "gioca col laser", "giochiamo col laser",
             "dammi il laser", "prendi il puntino rosso"},
@@ -210,7 +210,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^(?!.*\?)(?!.*\bnon\b)(?!.*\b(perch[eé]|perche|come\s+mai|quando|quanto|chi|stai)\b)(?=.*\b(laser|puntino\s+rosso)\b)(?=.*\b(accendi|accendiamo|accendilo|attiva|attivalo|attiviamo|gioca|giochiamo|giochiamoci|dammi|tira\s+fuori|usa|prendi|insegui|rincorri|acchiappa|caccia|voglio)\b).*)re",
             R"re(^\s*laser\s+on\s*[!.]*$)re", R"re(^\s*(il\s+)?(puntino\s+rosso|red\s+dot)\s*[!.]*$)re",
             R"re(^(?!.*\?)(?!.*\b(don'?t|do\s+not|stop|never|no\s+more)\b)(?!.*\b(why|when|how)\b)(?=.*\b(laser|red\s+dot)\b)(?=.*\b(turn\s+on|switch\s+on|play|chase|catch|give\s+me|use)\b).*)re"},
-        {}, 96, true, IntentHandlers::laserOn);
+        {}, 96, true, IntentHandlers::laserOn));
 
     rows << acting(make("system.rewrite-style", IntentCategory::system,
         {
