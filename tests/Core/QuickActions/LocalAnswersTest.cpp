@@ -108,7 +108,7 @@ TEST(CityTime, TableAndQueries) {
     EXPECT_FALSE(CityTimezones::lookup("Atlantide"));
     EXPECT_EQ(CityTimezones::lookupAnywhere("reykjavik")->id(), QByteArray("Atlantic/Reykjavik"));
 
-    const QDateTime now(QDate(2025, 3, 7), QTime(12, 5), QTimeZone::UTC);
+    const QDateTime now(QDate(2025, 3, 7), QTime(12, 5), Qt::UTC);
     const std::pair<const char*, const char*> cases[] = {
         {"che ore sono a tokyo?", "a Tokyo sono le 21:05"},
         {"che ore a new york", "a New york sono le 07:05"},
