@@ -64,10 +64,10 @@ std::optional<QString> World::tryMathQuery(const QString& userMessage, const QSt
 
 std::optional<QString> World::parseQuickNote(const QString& message) {
     static const QRegularExpression patterns[] = {
-        QRegularExpression(QStringLiteral(R"(^\s*nota[:\-]\s*(.+)$)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(^\s*nota\s*[:\-]\s*(.+)$)"), QRegularExpression::CaseInsensitiveOption),
         QRegularExpression(QStringLiteral(R"(^\s*scrivi(?:\s+una)?\s+nota[:\-]?\s*(.+)$)"),
                            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^\s*appunto[:\-]\s*(.+)$)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(^\s*appunto\s*[:\-]\s*(.+)$)"), QRegularExpression::CaseInsensitiveOption),
     };
     // "$" may stand before one final line break, nowhere else: a note is one line.
     QString text = message;

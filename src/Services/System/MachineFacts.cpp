@@ -77,8 +77,9 @@ QString modelName(const QString& root) {
     QString vendor = machineFactsLine(dmi + QStringLiteral("sys_vendor"));
     QString product = machineFactsLine(dmi + QStringLiteral("product_name"));
     const QString version = machineFactsLine(dmi + QStringLiteral("product_version"));
-    // Some makers put the marketing name in the version (Lenovo: "ThinkPad X1 Carbon Gen 9").
-    if (!machineFactsPlaceholder(version) && version.size() > 3 && !version.at(0).isDigit()) product = version;
+    // Lenovo puts the marketing name in the version ("ThinkPad X1 Carbon Gen 9") and a part code in the name.
+    if (vendor.compare(QLatin1String("LENOVO"), Qt::CaseInsensitive) == 0 && !machineFactsPlaceholder(version))
+        product = version;
     if (machineFactsPlaceholder(product)) return QStringLiteral("computer");
     if (machineFactsPlaceholder(vendor) || product.startsWith(vendor, Qt::CaseInsensitive)) return product;
     return vendor + QLatin1Char(' ') + product;

@@ -17,6 +17,22 @@
 
 namespace {
 
+// Members of a process group that are still alive (zombies waiting for a reaper do not count).
+int aliveInGroup(pid_t group) {
+    int alive = 0;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toInt(&numeric);
+        if (!numeric) continue;
+        QFile stat("/proc/" + entry + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 2 && f[0] != "Z" && f[2].toLongLong() == group) ++alive;
+    }
+    return alive;
+}
+
 struct TerminalChat : ::testing::Test {
     std::shared_ptr<RecordingChatTracer> tracer = std::make_shared<RecordingChatTracer>();
     WorldHarness h;
@@ -86,9 +102,7 @@ TEST(Terminal, TimeOutKillsTheWholeProcessGroup) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t group = pid_t(f.readAll().trimmed().toLongLong());
     ASSERT_GT(group, 1);
-    errno = 0;
-    EXPECT_EQ(::kill(-group, 0), -1);
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(aliveInGroup(group), 0);
 }
 
 TEST(Terminal, OutputIsCappedAndBackgroundJobsDoNotOutliveTheCommand) {
@@ -102,8 +116,7 @@ TEST(Terminal, OutputIsCappedAndBackgroundJobsDoNotOutliveTheCommand) {
     QFile f(pidFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const pid_t group = pid_t(f.readAll().trimmed().toLongLong());
-    errno = 0;
-    EXPECT_EQ(::kill(-group, 0), -1);
+    EXPECT_EQ(aliveInGroup(group), 0);
 }
 
 TEST_F(TerminalChat, OffUntilSwitchedOn) {

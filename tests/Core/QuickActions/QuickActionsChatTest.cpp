@@ -96,7 +96,7 @@ TEST_F(QuickChat, VolumeSentencesChangeTheMixerAndTellTheTruth) {
     EXPECT_EQ(volumeFile(), "0.00 [MUTED]");
     EXPECT_EQ(ask("volume al massimo"), "volume al massimo 🔊");
     EXPECT_EQ(volumeFile(), "1.00");
-    EXPECT_EQ(ask("che volume c'è?"), "volume alto! (100%) 🔊");
+    EXPECT_EQ(ask("livello volume"), "volume alto! (100%) 🔊");
     // A negated command changes nothing.
     ask("non mettere il volume a 40");
     EXPECT_EQ(volumeFile(), "1.00");

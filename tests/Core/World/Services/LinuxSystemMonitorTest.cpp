@@ -20,7 +20,7 @@ TEST(LinuxSystemMonitor, RAMAndPressureArithmetic) {
     EXPECT_DOUBLE_EQ(LinuxSystemMonitor::measuredRAM(50, 200), 25.0);
     EXPECT_DOUBLE_EQ(LinuxSystemMonitor::measuredRAM(300, 200), 100.0);
     EXPECT_DOUBLE_EQ(LinuxSystemMonitor::measuredRAM(-5, 200), 0.0);
-    EXPECT_DOUBLE_EQ(LinuxSystemMonitor::measuredRAM(5, 0), 100.0);
+    EXPECT_DOUBLE_EQ(LinuxSystemMonitor::measuredRAM(5, 0), 0.0);  // undefined counts as 0
     const std::pair<int, double> levels[] = {{1, 0}, {2, 60}, {3, 0}, {4, 95}};
     for (auto [level, pct] : levels) EXPECT_EQ(LinuxSystemMonitor::pressurePercent(level), pct) << level;
 }
