@@ -8,6 +8,7 @@
 // The assistant's own commands, the pet's space and toys, time, counters, evolution and diary.
 void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
     using IntentSeeds::acting;
+    using IntentSeeds::stopping;
     using IntentSeeds::make;
     rows << make("system.help", IntentCategory::system,
         {
@@ -36,7 +37,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bstart\s+(over|from\s+scratch)\b)re", R"re(\bforget\s+everything\b)re"},
         {}, 95, true, IntentHandlers::systemLetGo);
 
-    rows << stopping(make("location.share-off", IntentCategory::system,
+    rows << make("location.share-off", IntentCategory::system,
         {
             "smetti di condividere la posizione", "non condividere più la mia posizione",
             "revoca la condivisione della posizione", "non dare la mia posizione al cervello",
@@ -54,9 +55,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bnon\s+(dare|passare|mandare)\s+(pi[uù]\s+)?(la\s+)?(mia\s+)?posizione\s+al\s+cervello\b)re",
             R"re(\bstop\s+sharing\s+my\s+location\b)re", R"re(\bdon'?t\s+share\s+my\s+location\b)re",
             R"re(\b(don'?t|do\s+not|never|stop)\b[^.!?]{0,30}\bshar\w*\b[^.!?]{0,20}\bmy\s+location\b)re"},
-        {}, 94, true, IntentHandlers::locationShareOff), {"smett", "revoc", "disattiv", "disabilit", "bast", "togli", "spegn"});
+        {}, 94, true, IntentHandlers::locationShareOff);
 
-    rows << acting(make("location.share-on", IntentCategory::system,
+    rows << make("location.share-on", IntentCategory::system,
         {
             "condividi la posizione col cervello", "condividi la mia posizione",
             "passa la posizione al cervello", "attiva la condivisione della posizione",
@@ -72,7 +73,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bus[ao]\s+(pure\s+)?(la\s+)?mia\s+posizione\s+(nel|col|con\s+il|per\s+il)\s+cervello\b)re",
             R"re(\bshare\s+my\s+location\b(?![^?]*\?))re",
             R"re(\benable\s+location\s+sharing\b(?![^?]*\?))re"},
-        {}, 93, true, IntentHandlers::locationShareOn));
+        {}, 93, true, IntentHandlers::locationShareOn);
 
     rows << make("location.what-i-know", IntentCategory::system,
         {
@@ -97,7 +98,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bdo\s+you\s+share\s+my\s+location\b)re"},
         {}, 92, true, IntentHandlers::locationWhatIKnow);
 
-    rows << stopping(make("space.pin-off", IntentCategory::system,
+    rows << make("space.pin-off", IntentCategory::system,
         {
             "liberati", "puoi muoverti", "muoviti pure", "sei libero di muoverti", "torna a muoverti",
             "non stare più fermo"},
@@ -114,9 +115,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\b(togli|leva|disattiva)\b[^?]{0,20}\b(il\s+)?(pin|freeze|blocco)\b)re",
             R"re(\b(unpin|unfreeze)\b)re", R"re(\byou\s+(can|may)\s+move\b(?![^?]*\?))re",
             R"re(\byou'?re\s+free\s+to\s+move\b)re", R"re(\bstop\s+standing\s+still\b)re"},
-        {}, 91, true, IntentHandlers::spacePinOff), {"liber", "muov", "cammin", "sciogli", "sgancia", "togli", "leva", "disattiv", "gir"});
+        {}, 91, true, IntentHandlers::spacePinOff);
 
-    rows << acting(make("space.zone", IntentCategory::system,
+    rows << make("space.zone", IntentCategory::system,
         {
             "resta in basso a destra", "usa solo la metà sinistra dello schermo", "stai solo in alto",
             "usa tutto lo schermo", "muoviti solo nella parte destra dello schermo",
@@ -135,9 +136,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\buse\s+(only\s+)?the\s+(top|bottom|left|right|upper|lower)\b[^?]{0,15}\b(half|corner|side|part)\b)re",
             R"re(\buse\s+the\s+(whole|full|entire)\s+screen\b)re",
             R"re(\bstay\s+in\s+the\s+(top|bottom|upper|lower)\s+(left|right)\b)re"},
-        {}, 90, true, IntentHandlers::spaceZone));
+        {}, 90, true, IntentHandlers::spaceZone);
 
-    rows << stopping(make("space.pin-on", IntentCategory::system,
+    rows << make("space.pin-on", IntentCategory::system,
         {
             "stai fermo dove sei", "non ti muovere", "resta fermo lì", "inchiodati lì", "fermo dove sei",
             "non muoverti da lì"},
@@ -154,9 +155,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\bstay\s+(right\s+)?(there|here|put|where\s+you\s+are)\b(?![^?]*\?))re",
             R"re(\bfreeze\s+(right\s+)?(there|where\s+you\s+are)\b)re",
             R"re(\b(hold\s+still|stand\s+still)\b(?![^?]*\?))re"},
-        {}, 89, true, IntentHandlers::spacePinOn), {"ferm", "blocc", "inchiod", "rest", "rimani", "stai"});
+        {}, 89, true, IntentHandlers::spacePinOn);
 
-    rows << stopping(make("chase.off", IntentCategory::system,
+    rows << make("chase.off", IntentCategory::system,
         {
             "basta caccia", "non inseguire il mouse", "smettila di inseguire il mouse",
             "smetti di rincorrere il cursore", "lascia stare il mouse", "basta con il mouse"},
@@ -171,9 +172,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(\blascia\s+(stare|perdere|in\s+pace)\s+(il\s+)?(mouse|cursore|puntatore)\b)re",
             R"re(\b(stop|quit)\s+chasing\b)re", R"re(\b(don'?t|do\s+not)\s+chase\b)re",
             R"re(\bleave\s+the\s+(mouse|cursor|pointer)\s+alone\b)re"},
-        {}, 88, true, IntentHandlers::chaseOff), {"smett", "bast", "lascia", "piant"});
+        {}, 88, true, IntentHandlers::chaseOff);
 
-    rows << acting(make("chase.on", IntentCategory::system,
+    rows << make("chase.on", IntentCategory::system,
         {
             "insegui il mouse", "caccia il mouse", "rincorri il cursore", "dai la caccia al mouse",
             "acchiappa il cursore", "vai dietro al mouse"},
@@ -183,9 +184,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^(?!.*\?)(?!.*\bnon\b)(?!.*\b(perch[eé]|perche|come\s+mai|quando|quanto|chi|stai)\b)(?=.*\b(insegui|rincorri|caccia|acchiappa|prendi|vai\s+dietro|corri\s+dietro)\b)(?=.*\b(mouse|cursore|puntatore|freccia)\b).*)re",
             R"re(^(?!.*\?)(?!.*\bnon\b).*\bdai\s+la\s+caccia\s+al\s+(mouse|cursore|puntatore)\b.*)re",
             R"re(^(?!.*\?)(?!.*\b(why|when|how)\b)(?!.*\b(don'?t|do\s+not|stop|never)\b)(?=.*\b(chase|catch|hunt|go\s+after)\b)(?=.*\b(mouse|cursor|pointer)\b).*)re"},
-        {}, 87, true, IntentHandlers::chaseOn));
+        {}, 87, true, IntentHandlers::chaseOn);
 
-    rows << stopping(make("laser.off", IntentCategory::system,
+    rows << make("laser.off", IntentCategory::system,
         {
             "spegni il laser", "basta laser", "basta col laser", "smettila col laser",
             "via il puntino rosso", "lascia stare il laser"},
@@ -198,9 +199,9 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^\s*laser\s+off\s*[!.]*$)re",
             R"re(^(?!.*\?)(?!.*\b(why|when|how)\b)(?=.*\b(laser|red\s+dot)\b)(?=.*\b(turn\s+off|switch\s+off|stop|quit|enough|put\s+away|no\s+more)\b).*)re",
             R"re((?=.*\b(laser|red\s+dot)\b)\b(don'?t|do\s+not|never)\b[^.!?]{0,30}\b(turn\s+on|play|chase|use)\b)re"},
-        {}, 97, true, IntentHandlers::laserOff), {"spegn", "togli", "leva", "smett", "bast", "pianta", "finisc", "via"});
+        {}, 97, true, IntentHandlers::laserOff);
 
-    rows << acting(make("laser.on", IntentCategory::system,
+    rows << make("laser.on", IntentCategory::system,
         {
             "accendi il laser", "accendi il puntatore laser", "gioca col laser", "giochiamo col laser",
             "dammi il laser", "prendi il puntino rosso"},
@@ -210,7 +211,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^(?!.*\?)(?!.*\bnon\b)(?!.*\b(perch[eé]|perche|come\s+mai|quando|quanto|chi|stai)\b)(?=.*\b(laser|puntino\s+rosso)\b)(?=.*\b(accendi|accendiamo|accendilo|attiva|attivalo|attiviamo|gioca|giochiamo|giochiamoci|dammi|tira\s+fuori|usa|prendi|insegui|rincorri|acchiappa|caccia|voglio)\b).*)re",
             R"re(^\s*laser\s+on\s*[!.]*$)re", R"re(^\s*(il\s+)?(puntino\s+rosso|red\s+dot)\s*[!.]*$)re",
             R"re(^(?!.*\?)(?!.*\b(don'?t|do\s+not|stop|never|no\s+more)\b)(?!.*\b(why|when|how)\b)(?=.*\b(laser|red\s+dot)\b)(?=.*\b(turn\s+on|switch\s+on|play|chase|catch|give\s+me|use)\b).*)re"},
-        {}, 96, true, IntentHandlers::laserOn));
+        {}, 96, true, IntentHandlers::laserOn);
 
     rows << acting(make("system.rewrite-style", IntentCategory::system,
         {
@@ -396,4 +397,19 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^\s*cosa\s+hai\s+scritto\s+nel(?:\s+tuo)?\s+diario\s*\??\s*$)re",
             R"re(^\s*what['s]?\s+in\s+your\s+diary\s*\??\s*$)re"},
         {}, 40, false, IntentHandlers::petDiaryTell);
+
+    // Switches: a negated start never starts; a negated stop ("non spegnere il laser") never stops.
+    const std::pair<const char*, QStringList> stops[] = {
+        {"location.share-off", {"smett", "revoc", "disattiv", "disabilit", "bast", "togli", "spegn"}},
+        {"space.pin-off", {"liber", "muov", "cammin", "sciogli", "sgancia", "togli", "leva", "disattiv", "gir"}},
+        {"chase.off", {"smett", "bast", "lascia", "piant"}},
+        {"laser.off", {"spegn", "togli", "leva", "smett", "bast", "pianta", "finisc", "via"}},
+        {"space.pin-on", {"ferm", "blocc", "inchiod", "rest", "rimani", "stai"}},
+    };
+    for (Intent& row : rows) {
+        for (const auto& [id, stems] : stops)
+            if (row.id == QLatin1String(id)) row = stopping(row, stems);
+        for (const char* id : {"location.share-on", "space.zone", "chase.on", "laser.on"})
+            if (row.id == QLatin1String(id)) row = acting(row);
+    }
 }
