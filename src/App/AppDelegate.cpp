@@ -8,15 +8,19 @@
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+#include <QMessageBox>
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
 #include "Core/World/World.h"
+#include "App/ClipboardPasteboard.h"
+#include "Core/World/Services/LinuxSystemMonitor.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
+#include "Platform/Defaults.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
 #include "App/StatusTray.h"
@@ -75,6 +79,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.intents = std::make_shared<RegistryIntentRecognizer>();
     services.desktop = X11DesktopSource::create();
     createVoiceAndSounds(services);
+    services.sysMon = std::make_shared<LinuxSystemMonitor>();
+    services.pasteboard = std::make_shared<ClipboardPasteboard>();
     world_ = std::make_unique<World>(*visible, services);
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
@@ -209,6 +215,9 @@ void AppDelegate::installEditMenu() {
         QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
         a->setEnabled(false);
     }
+    terminalAction_ = appMenu_->addAction(QString());
+    connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
+    refreshTerminalAction();
     appMenu_->addSeparator();
     add(appMenu_, QStringLiteral("Esci"), QKeySequence(QStringLiteral("Ctrl+Q")), &AppDelegate::quitApp);
 
@@ -247,4 +256,26 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::quitApp() {
     if (world_) world_->flushStatsNow();
     QCoreApplication::quit();
+}
+
+void AppDelegate::refreshTerminalAction() {
+    if (!terminalAction_) return;
+    const bool on = Defaults::shared().boolValue(QStringLiteral("Terminal.enabled"), false);
+    terminalAction_->setText(on ? QStringLiteral("🐚 Comandi terminale: ACCESI") : QStringLiteral("🐚 Comandi terminale: SPENTI"));
+}
+
+void AppDelegate::toggleTerminal() {
+    Defaults& defaults = Defaults::shared();
+    const bool on = defaults.boolValue(QStringLiteral("Terminal.enabled"), false);
+    if (!on) {
+        // The chat can then run shell commands as this user: asked once, plainly, every time.
+        const auto answer = QMessageBox::question(
+            nullptr, QStringLiteral("Comandi terminale"),
+            QStringLiteral("Accendendo i comandi terminale, i messaggi che scrivi in chat con \"$ \" o \"term:\" "
+                           "vengono eseguiti come comandi sul tuo computer. Vuoi accenderli?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) return;
+    }
+    defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
+    refreshTerminalAction();
 }

@@ -11,6 +11,7 @@
 #include "Geometry/Rect.h"
 
 class BubbleWindow;
+class QAction;
 class ChatWindow;
 class GlobalHotkey;
 class InteractionView;
@@ -62,6 +63,8 @@ public slots:
     // The pet's pie menu of actions, at the pet.
     void showPetActionMenu();
     void toggleStatusPanel();
+    // Switches the chat terminal; switching it on asks for confirmation.
+    void toggleTerminal();
     // The one-line chat field above the pet, with the keyboard in it.
     void openChat();
     void openChatHistory();
@@ -71,6 +74,7 @@ private:
     void installPowerSavingObservers();
     void setupStatusBar();
     void installEditMenu();
+    void refreshTerminalAction();
     void saveTimerFired();
     void syncShapeSink();
     // The chat field and the bubble panel, made once at start-up and kept hidden until used.
@@ -88,6 +92,7 @@ private:
     SessionMonitor* session_ = nullptr;
     StatusTray* statusItem_ = nullptr;
     QMenu* appMenu_ = nullptr;
+    QAction* terminalAction_ = nullptr;
     QMenu* editMenu_ = nullptr;
     ChatWindow* chatWindow_ = nullptr;
     BubbleWindow* bubbleWindow_ = nullptr;

@@ -42,4 +42,10 @@ struct Intent {
     // The intent changes something (the output volume, an application, the diary). A sentence that
     // negates it ("non mettere il volume al massimo") never fires it.
     bool sideEffect = false;
+    // The intent stops something (the laser, the chase, sharing the place). Its own sentences are
+    // often negated starts ("non accendere il laser"), so only a negated stop ("non spegnere il
+    // laser") or a question about the state keeps it from firing.
+    // Stems of its own verbs ("spegn", "smett"): a negation that governs one of them blocks it.
+    QStringList negationBlockers;
+    bool stops = false;
 };

@@ -35,9 +35,13 @@ void telemetry(const IntentMatch& m, IntentContext& w, IntentContext::EvolutionT
 
 void stepVolume(const IntentMatch& m, IntentContext& w, int delta, const QString& prefix, const QString& suffix,
                 const QString& tag) {
-    int shown = 0;
-    if (const auto current = w.systemVolumePercent()) shown = w.setSystemVolumePercent(*current + delta).value_or(0);
-    reply(w, m, prefix + QString::number(shown) + suffix, tag);
+    const auto current = w.systemVolumePercent();
+    const auto readBack = current ? w.setSystemVolumePercent(*current + delta) : std::nullopt;
+    if (!readBack) {
+        reply(w, m, QStringLiteral("non sono riuscito a cambiare il volume"), tag);
+        return;
+    }
+    reply(w, m, prefix + QString::number(*readBack) + suffix, tag);
 }
 
 }  // namespace
@@ -116,6 +120,12 @@ void systemCityTime(const IntentMatch& m, IntentContext& w) {
         text = QStringLiteral("a ") + pieces.join(u' ') + QStringLiteral(" sono le ") + time;
     } else if (city.isEmpty()) {
         text = QStringLiteral("non ho capito di che città parli");
+    } else if (!CityDictionary::cities().contains(key) && !city.at(0).isUpper()) {
+        // "che ora è in questo momento?": words that name no place, so the question is the time here.
+        const QLocale italian(QLocale::Italian, QLocale::Italy);
+        reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now(), QStringLiteral("HH:mm")),
+              QStringLiteral("system-time"));
+        return;
     } else {
         text = QStringLiteral("non conosco \"") + city +
                QStringLiteral("\" — provo Tokyo, Londra, Parigi, NY, Roma, Bruxelles, Jakarta…");
@@ -232,15 +242,21 @@ void quickAppLaunch(const IntentMatch& m, IntentContext& w) {
 }
 
 void macModel(const IntentMatch& m, IntentContext& w) {
-    const QString code = w.sysctlString(QStringLiteral("hw.model")).value_or(QStringLiteral("(modello sconosciuto)"));
-    reply(w, m, QStringLiteral("questo è un ") + w.friendlyModelName() + QStringLiteral(" (") + code + QStringLiteral(")"),
+    const auto code = w.sysctlString(QStringLiteral("hw.model"));
+    reply(w, m,
+          QStringLiteral("questo è un ") + w.friendlyModelName() +
+              (code ? QStringLiteral(" (") + *code + QStringLiteral(")") : QString()),
           QStringLiteral("mac-info"));
 }
 
 void macRam(const IntentMatch& m, IntentContext& w) {
     const auto bytes = w.sysctlUInt64(QStringLiteral("hw.memsize"));
-    const double gb = bytes ? double(*bytes) / 1024.0 / 1024.0 / 1024.0 : 0.0;
-    reply(w, m, QString::asprintf("il Mac ha %.0f GB di RAM totale", gb), QStringLiteral("mac-info"));
+    if (!bytes || *bytes == 0) {
+        reply(w, m, QStringLiteral("non riesco a leggere quanta RAM ha il computer"), QStringLiteral("mac-info"));
+        return;
+    }
+    const double gb = double(*bytes) / 1024.0 / 1024.0 / 1024.0;
+    reply(w, m, QString::asprintf("il computer ha %.0f GB di RAM totale", gb), QStringLiteral("mac-info"));
 }
 
 void macCpu(const IntentMatch& m, IntentContext& w) {
@@ -252,7 +268,7 @@ void macOs(const IntentMatch& m, IntentContext& w) {
 }
 
 void macUptime(const IntentMatch& m, IntentContext& w) {
-    reply(w, m, QStringLiteral("il Mac è acceso da ") + w.uptimeFormattedIT(), QStringLiteral("mac-info"));
+    reply(w, m, QStringLiteral("il computer è acceso da ") + w.uptimeFormattedIT(), QStringLiteral("mac-info"));
 }
 
 void macStorage(const IntentMatch& m, IntentContext& w) {
@@ -288,13 +304,15 @@ void macVolumeDown(const IntentMatch& m, IntentContext& w) {
 }
 
 void macVolumeMute(const IntentMatch& m, IntentContext& w) {
-    w.setSystemVolumePercent(0);
-    reply(w, m, QStringLiteral("muto 🔇"), QStringLiteral("volume-mute"));
+    const bool done = w.setSystemVolumePercent(0).has_value();
+    reply(w, m, done ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare"),
+          QStringLiteral("volume-mute"));
 }
 
 void macVolumeMax(const IntentMatch& m, IntentContext& w) {
-    w.setSystemVolumePercent(100);
-    reply(w, m, QStringLiteral("volume al massimo 🔊"), QStringLiteral("volume-max"));
+    const bool done = w.setSystemVolumePercent(100).has_value();
+    reply(w, m, done ? QStringLiteral("volume al massimo 🔊") : QStringLiteral("non sono riuscito a cambiare il volume"),
+          QStringLiteral("volume-max"));
 }
 
 void macVolumeSet(const IntentMatch& m, IntentContext& w) {
@@ -304,8 +322,10 @@ void macVolumeSet(const IntentMatch& m, IntentContext& w) {
     // The service clamps to 0…100; narrowing first keeps a huge number from wrapping around.
     const int request = int(std::clamp<qint64>(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     const auto readBack = w.setSystemVolumePercent(request);
-    const qint64 shown = readBack ? qint64(*readBack) : target;
-    reply(w, m, QStringLiteral("volume impostato a %1% 🔊").arg(shown), QStringLiteral("volume-set"));
+    reply(w, m,
+          readBack ? QStringLiteral("volume impostato a %1% 🔊").arg(*readBack)
+                   : QStringLiteral("non sono riuscito a cambiare il volume"),
+          QStringLiteral("volume-set"));
 }
 
 void macCurrentLanguage(const IntentMatch& m, IntentContext& w) {
@@ -315,7 +335,7 @@ void macCurrentLanguage(const IntentMatch& m, IntentContext& w) {
 void macSerial(const IntentMatch& m, IntentContext& w) {
     const auto serial = w.serialNumber();
     reply(w, m,
-          serial ? QStringLiteral("il serial del Mac è ") + *serial + QStringLiteral(" (tienilo per te 🤫)")
+          serial ? QStringLiteral("il numero di serie del computer è ") + *serial + QStringLiteral(" (tienilo per te 🤫)")
                  : QStringLiteral("non riesco a leggere il serial"),
           QStringLiteral("mac-live"));
 }

@@ -219,7 +219,16 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
     // Neither a negated command nor a question about the state fires an intent that acts.
     const bool asksAboutState = stateQuestion().match(lower).hasMatch();
     auto blocked = [&](int i) {
-        return intents_[i].sideEffect && (asksAboutState || compiled_[size_t(i)]->vocabulary.intersects(negated));
+        const Intent& intent = intents_[i];
+        if (!intent.sideEffect) return false;
+        if (asksAboutState) return true;
+        if (intent.stops) {
+            for (const QString& word : negated)
+                for (const QString& stem : intent.negationBlockers)
+                    if (word.startsWith(stem)) return true;
+            return false;
+        }
+        return compiled_[size_t(i)]->vocabulary.intersects(negated);
     };
 
     auto result = [&](int i, double score) {

@@ -31,6 +31,13 @@ Intent acting(Intent intent) {
     return intent;
 }
 
+Intent stopping(Intent intent, const QStringList& verbStems) {
+    intent.sideEffect = true;
+    intent.stops = true;
+    intent.negationBlockers = verbStems;
+    return intent;
+}
+
 QList<Intent> allIntents() {
     QList<Intent> rows;
     rows.reserve(64);

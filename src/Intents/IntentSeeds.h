@@ -26,5 +26,8 @@ Intent make(const QString& id, IntentCategory category, const QStringList& seeds
 
 // Marks an intent that changes something, so that a negated sentence never fires it.
 Intent acting(Intent intent);
+// Marks an intent that stops something: a negated stop verb never fires it, a negated start may.
+// `verbStems` are the stems of its own verbs ("spegn" for "spegni il laser").
+Intent stopping(Intent intent, const QStringList& verbStems);
 
 }  // namespace IntentSeeds

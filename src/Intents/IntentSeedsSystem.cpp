@@ -8,6 +8,7 @@
 // The assistant's own commands, the pet's space and toys, time, counters, evolution and diary.
 void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
     using IntentSeeds::acting;
+    using IntentSeeds::stopping;
     using IntentSeeds::make;
     rows << make("system.help", IntentCategory::system,
         {
@@ -396,4 +397,19 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             R"re(^\s*cosa\s+hai\s+scritto\s+nel(?:\s+tuo)?\s+diario\s*\??\s*$)re",
             R"re(^\s*what['s]?\s+in\s+your\s+diary\s*\??\s*$)re"},
         {}, 40, false, IntentHandlers::petDiaryTell);
+
+    // Switches: a negated start never starts; a negated stop ("non spegnere il laser") never stops.
+    const std::pair<const char*, QStringList> stops[] = {
+        {"location.share-off", {"smett", "revoc", "disattiv", "disabilit", "bast", "togli", "spegn"}},
+        {"space.pin-off", {"liber", "muov", "cammin", "sciogli", "sgancia", "togli", "leva", "disattiv", "gir"}},
+        {"chase.off", {"smett", "bast", "lascia", "piant"}},
+        {"laser.off", {"spegn", "togli", "leva", "smett", "bast", "pianta", "finisc", "via"}},
+        {"space.pin-on", {"ferm", "blocc", "inchiod", "rest", "rimani", "stai"}},
+    };
+    for (Intent& row : rows) {
+        for (const auto& [id, stems] : stops)
+            if (row.id == QLatin1String(id)) row = stopping(row, stems);
+        for (const char* id : {"location.share-on", "space.zone", "chase.on", "laser.on"})
+            if (row.id == QLatin1String(id)) row = acting(row);
+    }
 }

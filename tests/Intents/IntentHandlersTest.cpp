@@ -81,6 +81,10 @@ TEST_F(IntentHandlers, CityTime) {
     EXPECT_EQ(reply(), "a New York sono le 04:05");
     say("che ore sono a Springfield?");
     EXPECT_EQ(reply(), "non conosco \"Springfield\" — provo Tokyo, Londra, Parigi, NY, Roma, Bruxelles, Jakarta…");
+    // No place at all: the time here.
+    say("che ora è in questo momento?");
+    EXPECT_EQ(reply(), "sono le 09:05");
+    EXPECT_EQ(tag(), "system-time");
     say("fuso orario di una città");
     EXPECT_EQ(reply(), "non ho capito di che città parli");
     EXPECT_EQ(w.replies.last().user, "fuso orario di una città");
@@ -171,14 +175,17 @@ TEST_F(IntentHandlers, Volume) {
     EXPECT_EQ(reply(), "volume al massimo 🔊");
     EXPECT_EQ(w.volume, 100);
 
-    // An unreadable volume: nothing is stepped and 0 is shown; a set shows the target.
+    // A change that cannot be confirmed is reported as failed, never as done.
     w.volumeReadable = false;
+    say("metti il volume a 30");
+    EXPECT_EQ(reply(), "non sono riuscito a cambiare il volume");
+    say("muto");
+    EXPECT_EQ(reply(), "non sono riuscito a mutare");
+    w.volume.reset();
     w.calls.clear();
     say("alza il volume");
-    EXPECT_EQ(reply(), "volume alzato a 0% 🔊");
+    EXPECT_EQ(reply(), "non sono riuscito a cambiare il volume");
     EXPECT_TRUE(w.calls.isEmpty());
-    say("metti il volume a 30");
-    EXPECT_EQ(reply(), "volume impostato a 30% 🔊");
 }
 
 TEST_F(IntentHandlers, MacFacts) {
@@ -187,12 +194,12 @@ TEST_F(IntentHandlers, MacFacts) {
     EXPECT_EQ(tag(), "mac-info");
     w.modelCode.reset();
     say("che mac è");
-    EXPECT_EQ(reply(), "questo è un MacBook Air ((modello sconosciuto))");
+    EXPECT_EQ(reply(), "questo è un MacBook Air");
     say("quanta ram");
-    EXPECT_EQ(reply(), "il Mac ha 16 GB di RAM totale");
+    EXPECT_EQ(reply(), "il computer ha 16 GB di RAM totale");
     w.memSize.reset();
     say("quanta ram");
-    EXPECT_EQ(reply(), "il Mac ha 0 GB di RAM totale");
+    EXPECT_EQ(reply(), "non riesco a leggere quanta RAM ha il computer");
     say("quanto spazio libero?");
     EXPECT_EQ(reply(), "disco: 380 GB usati su 500 GB totali (120 GB liberi)");
     w.storage.reset();
@@ -203,7 +210,7 @@ TEST_F(IntentHandlers, MacFacts) {
     say("versione di macos");
     EXPECT_EQ(reply(), "stiamo girando su macOS 14.2.1");
     say("uptime");
-    EXPECT_EQ(reply(), "il Mac è acceso da 2 giorni e 3 ore");
+    EXPECT_EQ(reply(), "il computer è acceso da 2 giorni e 3 ore");
     say("lingua corrente");
     EXPECT_EQ(reply(), "la lingua attuale di sistema è italiano");
     EXPECT_EQ(tag(), "mac-live");
@@ -211,7 +218,7 @@ TEST_F(IntentHandlers, MacFacts) {
     EXPECT_EQ(reply(), "non riesco a leggere il serial");
     w.serial = "C02XYZ";
     say("numero di serie");
-    EXPECT_EQ(reply(), "il serial del Mac è C02XYZ (tienilo per te 🤫)");
+    EXPECT_EQ(reply(), "il numero di serie del computer è C02XYZ (tienilo per te 🤫)");
 
     const std::pair<const char*, const char*> phrases[] = {
         {"livello batteria", "phrase:battery-status"}, {"autonomia batteria", "phrase:battery-time"},

@@ -159,6 +159,12 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
         {"don't turn it up", "mac.volume-up", ""},
         {"non aprire spotify", "quick.app-launch", nullptr},
         {"non riscrivere il tuo stile", "system.rewrite-style", nullptr},
+        // A negated stop never stops.
+        {"no, non spegnere il laser!", "laser.off", nullptr},
+        {"non smettere di inseguire il mouse", "chase.off", nullptr},
+        {"non revocare la condivisione della posizione", "location.share-off", nullptr},
+        {"non sganciarti, resta lì", "space.pin-off", nullptr},
+        {"non accendere il laser, grazie", "laser.on", nullptr},
         // Questions about the state.
         {"il volume è al massimo?", "mac.volume-max", ""},
         {"il volume è al 50?", "mac.volume-set", nullptr},

@@ -18,7 +18,9 @@
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/SoundPlayer.h"
+#include "Core/World/Services/Pasteboard.h"
 #include "Core/World/Services/StepTrace.h"
+#include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Random.h"
@@ -139,6 +141,8 @@ public:
             s.sounds = sounds;
             s.trace = recordStages ? &trace : nullptr;
             s.desktop = desktop;
+            s.sysMon = sysMon;
+            s.pasteboard = pasteboard;
             world_ = std::make_unique<World>(frame_, s);
         }
         return *world_;
@@ -178,6 +182,9 @@ public:
     std::shared_ptr<ChatResponder> responder;
     // Empty: no semantic memory.
     std::shared_ptr<SemanticMemory> semantic;
+    // Empty: readings at rest, no clipboard.
+    std::shared_ptr<SystemMonitor> sysMon;
+    std::shared_ptr<Pasteboard> pasteboard;
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();

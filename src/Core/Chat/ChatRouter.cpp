@@ -108,7 +108,19 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     const bool compound = straightToModel || isCompound(lower);
 
     if (!straightToModel) {
+        if (const auto math = World::tryMathQuery(text, lower)) {
+            tracer_->step(QStringLiteral("math"));
+            world.popInterceptReply(*math, QStringLiteral("math"), text, kChatRouterReplySeconds, true);
+            return;
+        }
         if (!bypassRegistry && tryIntentTable(world, text, compound, zeroIsChatBackend)) return;
+        // Only a line the user typed runs in the shell: never one a model, a tool or a file wrote.
+        if (const auto command = World::parseTerminalCommand(text); command && text == world.lastTypedChat) {
+            tracer_->step(QStringLiteral("terminal"));
+            world.handleTerminalCommand(*command, text);
+            return;
+        }
+        if (world.tryQuickAction(text, lower)) return;
     }
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;

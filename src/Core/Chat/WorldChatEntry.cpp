@@ -25,6 +25,7 @@ bool World::isResendState(const PetState& s) {
 }
 
 void World::sendUserChat(const QString& text) {
+    lastTypedChat = text;
     const bool mustLand = dropActionForUserChat(text);
     askLLMChat(text, false, false, std::nullopt);
     if (mustLand && pet.queuedUserMessage == text) {

@@ -1,28 +1,57 @@
 #include "Core/Chat/WorldIntentContext.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QStorageInfo>
-#include <QSysInfo>
 
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
+#include "Intents/CityTimezones.h"
+#include "Services/System/MachineFacts.h"
+#include "Services/System/VolumeControl.h"
+#include "Services/Utilities/AppLauncher.h"
 #include "Platform/Clock.h"
 
-namespace {
-
-QString worldIntentContextReadLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readLine()).trimmed();
-}
-
-}  // namespace
 
 QDateTime WorldIntentContext::now() const { return world_.clock().wallNow(); }
 
-std::optional<QTimeZone> WorldIntentContext::cityTimezoneLookup(const QString&) const { return std::nullopt; }
+std::optional<QTimeZone> WorldIntentContext::cityTimezoneLookup(const QString& city) const {
+    return CityTimezones::lookupAnywhere(city);
+}
+
+void WorldIntentContext::handleIPInfo(const QString& userMessage) { world_.handleIPInfo(userMessage); }
+void WorldIntentContext::handlePingInternet(const QString& userMessage) { world_.handlePingInternet(userMessage); }
+void WorldIntentContext::handleTopProcesses(const QString& userMessage) { world_.handleTopProcesses(userMessage); }
+void WorldIntentContext::handleNowPlaying(const QString& userMessage) { world_.handleNowPlaying(userMessage); }
+void WorldIntentContext::handleTrashSize(const QString& userMessage) { world_.handleTrashSize(userMessage); }
+void WorldIntentContext::handleDownloadsCountFromIntent(const QString& userMessage) {
+    world_.handleDownloadsCountFromIntent(userMessage);
+}
+
+void WorldIntentContext::popAvoidListFromIntent() {
+    world_.popInterceptReply(world_.avoidListReply(), QStringLiteral("avoid-list"), QStringLiteral("(intent)"), 6.0, false);
+}
+
+void WorldIntentContext::popLetGoConfirmation() {
+    world_.popInterceptReply(World::resetRequestReply(), QStringLiteral("reset-request"), QStringLiteral("(intent)"), 6.0,
+                             false);
+}
+
+bool WorldIntentContext::tryQuickAction(const QString& message, const QString& lower) {
+    if (world_.tryQuickAction(message, lower)) return true;
+    // Nothing local knows it after all: the later stages answer.
+    passOn(message);
+    return false;
+}
+
+std::optional<int> WorldIntentContext::systemVolumePercent() { return VolumeControl::systemVolumePercent(); }
+std::optional<int> WorldIntentContext::setSystemVolumePercent(int percent) {
+    return VolumeControl::setSystemVolumePercent(percent);
+}
+QString WorldIntentContext::volumePhraseIT() { return VolumeControl::volumePhraseIT(); }
+bool WorldIntentContext::launchApp(const QString& name) {
+    return AppLauncher::launch(name) == AppLauncher::Outcome::launched;
+}
 
 void WorldIntentContext::popInterceptReplyPublic(const QString& reply, const QString& category,
                                                  const QString& user, bool speak) {
@@ -42,6 +71,19 @@ void WorldIntentContext::passOn(const QString& userMessage) {
     if (passedOn_) return;
     passedOn_ = true;
     world_.askLLMChat(userMessage, true, false, std::nullopt);
+}
+
+void WorldIntentContext::tellCurrentActivityFromIntent(const QString& userMessage) {
+    world_.tellCurrentActivityFromIntent(userMessage);
+}
+void WorldIntentContext::tellPersonalityFromIntent(const QString& userMessage) {
+    world_.tellPersonalityFromIntent(userMessage);
+}
+void WorldIntentContext::tellDiaryFromIntent(const QString& userMessage) { world_.tellDiaryFromIntent(userMessage); }
+
+void WorldIntentContext::notYet() {
+    world_.popInterceptReply(QStringLiteral("questo non lo so ancora fare, arriverà presto 🌱"), QStringLiteral("not-yet"),
+                             userMessage_, 6.0, true);
 }
 
 void WorldIntentContext::pinFromIntent(const QString& userMessage) { world_.pinFromIntent(userMessage); }
@@ -67,34 +109,17 @@ qint64 WorldIntentContext::logsEaten() const { return world_.pet.stats.logsEaten
 qint64 WorldIntentContext::filesEaten() const { return world_.pet.stats.filesEaten; }
 qint64 WorldIntentContext::carrots() const { return world_.pet.stats.carrots; }
 
-QString WorldIntentContext::friendlyModelName() {
-    const QString name = worldIntentContextReadLine(QStringLiteral("/sys/class/dmi/id/product_name"));
-    return name.isEmpty() ? QStringLiteral("computer") : name;
-}
+QString WorldIntentContext::friendlyModelName() { return MachineFacts::modelName(); }
 
 std::optional<QString> WorldIntentContext::sysctlString(const QString&) { return std::nullopt; }
-std::optional<quint64> WorldIntentContext::sysctlUInt64(const QString&) { return std::nullopt; }
-
-QString WorldIntentContext::cpuBrand() {
-    QFile file(QStringLiteral("/proc/cpuinfo"));
-    if (file.open(QIODevice::ReadOnly)) {
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine());
-            if (line.startsWith(QLatin1String("model name"))) return line.section(QLatin1Char(':'), 1).trimmed();
-        }
-    }
-    return QSysInfo::currentCpuArchitecture();
+std::optional<quint64> WorldIntentContext::sysctlUInt64(const QString& name) {
+    if (name == QLatin1String("hw.memsize")) return MachineFacts::memoryBytes();
+    return std::nullopt;
 }
 
-QString WorldIntentContext::macOSVersion() { return QSysInfo::prettyProductName(); }
-
-QString WorldIntentContext::uptimeFormattedIT() {
-    const qint64 seconds = qint64(worldIntentContextReadLine(QStringLiteral("/proc/uptime")).section(' ', 0, 0).toDouble());
-    const qint64 days = seconds / 86400, hours = seconds % 86400 / 3600, minutes = seconds % 3600 / 60;
-    if (days > 0) return QStringLiteral("%1 giorni e %2 ore").arg(days).arg(hours);
-    if (hours > 0) return QStringLiteral("%1 ore e %2 minuti").arg(hours).arg(minutes);
-    return QStringLiteral("%1 minuti").arg(minutes);
-}
+QString WorldIntentContext::cpuBrand() { return MachineFacts::cpuBrand(); }
+QString WorldIntentContext::macOSVersion() { return MachineFacts::systemName(); }
+QString WorldIntentContext::uptimeFormattedIT() { return MachineFacts::uptimeFormattedIT(); }
 
 std::optional<IntentContext::StorageBytes> WorldIntentContext::storageBytes() {
     const QStorageInfo root = QStorageInfo::root();
@@ -102,9 +127,16 @@ std::optional<IntentContext::StorageBytes> WorldIntentContext::storageBytes() {
     return StorageBytes{quint64(root.bytesTotal()), quint64(root.bytesAvailable())};
 }
 
-QString WorldIntentContext::currentLanguageIT() {
-    return QLocale(QLocale::system().language()).nativeLanguageName();
-}
+QString WorldIntentContext::currentLanguageIT() { return MachineFacts::currentLanguageIT(); }
+std::optional<QString> WorldIntentContext::serialNumber() { return MachineFacts::serialNumber(); }
+std::optional<double> WorldIntentContext::batteryTemperatureCelsius() { return MachineFacts::batteryTemperatureCelsius(); }
+int WorldIntentContext::thermalState() { return MachineFacts::thermalState(); }
+QString WorldIntentContext::batteryStatusPhraseIT() { return MachineFacts::batteryStatusPhraseIT(); }
+QString WorldIntentContext::batteryTimeRemainingIT() { return MachineFacts::batteryTimeRemainingIT(); }
+QString WorldIntentContext::wifiPhraseIT() { return MachineFacts::wifiPhraseIT(); }
+QString WorldIntentContext::connectionTypeIT() { return MachineFacts::connectionTypeIT(); }
+QString WorldIntentContext::installedLanguagesPhraseIT() { return MachineFacts::installedLanguagesPhraseIT(); }
+QString WorldIntentContext::timezoneInfoPhraseIT() { return MachineFacts::timezoneInfoPhraseIT(); }
 
 double WorldIntentContext::cpuPercent() const { return world_.services().sysMon->cpuPercent; }
 double WorldIntentContext::ramPercent() const { return world_.services().sysMon->ramPercent; }

@@ -7,9 +7,8 @@
 class World;
 
 // The intent handlers' view of the world: replies and logs go through the world; an operation whose
-// behaviour the pet does not have yet sends the message on to the later stages of the chat router
-// (the no-model brain or a model), so the user still gets an answer; facts of the computer come from
-// what Linux exposes, and a fact it cannot read is said to be unreadable.
+// behaviour the pet does not have yet says so in one line rather than pretending; facts of the
+// computer come from what Linux exposes, and a fact it cannot read is said to be unreadable.
 class WorldIntentContext final : public IntentContext {
 public:
     // `userMessage` is the message being answered, passed on by the operations that do not get it.
@@ -23,14 +22,14 @@ public:
     void event(const QString& tag, const QString& text) override;
     void addUserChatTurn(const QString& text) override;
 
-    void openHelpPicker() override { passOn(userMessage_); }
-    void openTarbikWrapped() override { passOn(userMessage_); }
+    void openHelpPicker() override { notYet(); }
+    void openTarbikWrapped() override { notYet(); }
 
-    void popLetGoConfirmation() override { passOn(userMessage_); }
-    void popAvoidListFromIntent() override { passOn(userMessage_); }
-    void enableLocationSharingFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void disableLocationSharingFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void tellLocationKnowledgeFromIntent(const QString& userMessage) override { passOn(userMessage); }
+    void popLetGoConfirmation() override;
+    void popAvoidListFromIntent() override;
+    void enableLocationSharingFromIntent(const QString&) override { notYet(); }
+    void disableLocationSharingFromIntent(const QString&) override { notYet(); }
+    void tellLocationKnowledgeFromIntent(const QString&) override { notYet(); }
     void pinFromIntent(const QString& userMessage) override;
     void unpinFromIntent(const QString& userMessage) override;
     void setZoneFromIntent(const QString& userMessage) override;
@@ -38,18 +37,18 @@ public:
     void mouseChaseOffFromIntent(const QString& userMessage) override;
     void laserOnFromIntent(const QString& userMessage) override;
     void laserOffFromIntent(const QString& userMessage) override;
-    void rewriteDiaryStyleFromPersonality(bool) override { passOn(userMessage_); }
-    void tellCurrentActivityFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void tellSunTimesFromIntent(const QString& userMessage, std::optional<bool>) override { passOn(userMessage); }
-    void tellPersonalityFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void tellDiaryFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    void handleIPInfo(const QString& userMessage) override { passOn(userMessage); }
-    void handlePingInternet(const QString& userMessage) override { passOn(userMessage); }
-    void handleTopProcesses(const QString& userMessage) override { passOn(userMessage); }
-    void handleNowPlaying(const QString& userMessage) override { passOn(userMessage); }
-    void handleTrashSize(const QString& userMessage) override { passOn(userMessage); }
-    void handleDownloadsCountFromIntent(const QString& userMessage) override { passOn(userMessage); }
-    bool tryQuickAction(const QString&, const QString&) override { return false; }
+    void rewriteDiaryStyleFromPersonality(bool) override { notYet(); }
+    void tellCurrentActivityFromIntent(const QString& userMessage) override;
+    void tellSunTimesFromIntent(const QString&, std::optional<bool>) override { notYet(); }
+    void tellPersonalityFromIntent(const QString& userMessage) override;
+    void tellDiaryFromIntent(const QString& userMessage) override;
+    void handleIPInfo(const QString& userMessage) override;
+    void handlePingInternet(const QString& userMessage) override;
+    void handleTopProcesses(const QString& userMessage) override;
+    void handleNowPlaying(const QString& userMessage) override;
+    void handleTrashSize(const QString& userMessage) override;
+    void handleDownloadsCountFromIntent(const QString& userMessage) override;
+    bool tryQuickAction(const QString& message, const QString& lower) override;
 
     QString evolutionTelemetryReply(EvolutionTelemetryKind kind) override;
     int logFileCount() override;
@@ -65,33 +64,35 @@ public:
     QString uptimeFormattedIT() override;
     std::optional<StorageBytes> storageBytes() override;
     QString currentLanguageIT() override;
-    std::optional<QString> serialNumber() override { return std::nullopt; }
-    std::optional<double> batteryTemperatureCelsius() override { return std::nullopt; }
-    int thermalState() override { return 0; }
+    std::optional<QString> serialNumber() override;
+    std::optional<double> batteryTemperatureCelsius() override;
+    int thermalState() override;
 
-    QString batteryStatusPhraseIT() override { return unreadable(); }
-    QString batteryTimeRemainingIT() override { return unreadable(); }
-    QString wifiPhraseIT() override { return unreadable(); }
-    QString connectionTypeIT() override { return unreadable(); }
-    QString volumePhraseIT() override { return unreadable(); }
-    QString installedLanguagesPhraseIT() override { return unreadable(); }
+    QString batteryStatusPhraseIT() override;
+    QString batteryTimeRemainingIT() override;
+    QString wifiPhraseIT() override;
+    QString connectionTypeIT() override;
+    QString volumePhraseIT() override;
+    QString installedLanguagesPhraseIT() override;
     QString screenInfoPhraseIT() override { return unreadable(); }
     QString runningAppsPhraseIT() override { return unreadable(); }
-    QString timezoneInfoPhraseIT() override { return unreadable(); }
+    QString timezoneInfoPhraseIT() override;
     QString macAgePhraseIT() override { return unreadable(); }
 
     double cpuPercent() const override;
     double ramPercent() const override;
     std::optional<double> batteryPercent() const override;
 
-    std::optional<int> systemVolumePercent() override { return std::nullopt; }
-    std::optional<int> setSystemVolumePercent(int) override { return std::nullopt; }
-    bool launchApp(const QString&) override { return false; }
+    std::optional<int> systemVolumePercent() override;
+    std::optional<int> setSystemVolumePercent(int percent) override;
+    bool launchApp(const QString& name) override;
 
 private:
     // Sends the message on past the intent table.
     void passOn(const QString& userMessage);
     static QString unreadable();
+    // Tells the user this ability is not there yet, instead of pretending or staying silent.
+    void notYet();
 
     World& world_;
     QString userMessage_;

@@ -93,10 +93,7 @@ World::World(const Rect& frame, WorldServices services, QObject* parent)
     QPointer<World> weak(this);
     services_.voice->setSuppressPredicate([weak] { return weak && weak->pet.state == PetState::thinking; });
 
-    services_.sysMon->sampleCPU();
-    services_.sysMon->sampleRAM();
-    services_.sysMon->sampleMemoryPressure();
-    services_.sysMon->sampleBattery();
+    services_.sysMon->sample();
 
     services_.voice->setApiKeyProvider([weak]() -> std::optional<QString> {
         if (!weak) return std::nullopt;

@@ -38,6 +38,7 @@
 #include "Core/World/State/MotionState.h"
 #include "Core/World/State/PlayfulState.h"
 #include "Core/World/State/PursuitState.h"
+#include "Core/World/State/QuickActionsState.h"
 #include "Core/World/State/RealWorldState.h"
 #include "Core/World/State/SlowTimersState.h"
 #include "Core/World/State/SpontaneousState.h"
@@ -131,6 +132,65 @@ public:
     static std::optional<DiceRequest> parseDiceRequest(const QString& text);
     // The application name as the user wrote it; nothing when the request is about a file.
     static std::optional<QString> tryAppLaunchRequest(const QString& userMessage, const QString& lower);
+
+    // ---- quick actions (Core/QuickActions) ------------------------------------------------
+    // The rule-based quick actions in their fixed order; true when one of them took the message.
+    bool tryQuickAction(const QString& userMessage, const QString& lower);
+    // "173*24 = 4152", a division by zero or an overflow in words, or nothing when it is no sum.
+    static std::optional<QString> tryMathQuery(const QString& userMessage, const QString& lower);
+    static std::optional<QString> parseQuickNote(const QString& message);
+    // Appends the note to the quick-notes file; the reply says whether it was stored.
+    QString saveQuickNote(const QString& note);
+    static QString quickNotesPath();
+    std::optional<QString> tryCityTimeQuery(const QString& lower) const;
+    static std::optional<QString> tryCityTimeQueryAt(const QString& lower, const QDateTime& now);
+    void handleVolumeControl(const VolumeIntent& intent, const QString& userMessage);
+    void handleCaffeinateToggle(bool on, const QString& userMessage);
+    void handlePasswordGen(int length, bool symbols, const QString& userMessage);
+    void handleAppLaunch(const QString& appName, const QString& userMessage);
+    void handleRandomAnimated(const RandomKind& kind, const QString& userMessage);
+    void handleIPInfo(const QString& userMessage);
+    void handlePingInternet(const QString& userMessage);
+    void handleTopProcesses(const QString& userMessage);
+    void handleNowPlaying(const QString& userMessage);
+    void handleTrashSize(const QString& userMessage);
+    void handleNotificationsCount(const QString& userMessage);
+    void handleDownloadsCountFromIntent(const QString& userMessage);
+    QString countDownloadsTodayPhrase() const;
+    struct TrashStats {
+        qint64 bytes = 0;
+        int count = 0;
+    };
+    static std::optional<TrashStats> computeTrashStats();
+    static QString trashSizeText(qint64 bytes);
+    // The chat terminal (off unless "Terminal.enabled").
+    bool terminalEnabled() const;
+    static std::optional<QString> parseTerminalCommand(const QString& text);
+    void handleTerminalCommand(const QString& cmd, const QString& userMessage);
+    void handleCdCommand(const QString& target);
+    void finishTerminalRun(const QString& command, int status, const QString& output);
+    // The last message the user typed in chat: only such a line may reach the terminal.
+    QString lastTypedChat;
+
+    // What the pet knows of itself.
+    QString currentActivityPhrase();
+    void tellCurrentActivityFromIntent(const QString& userMessage);
+    void tellPersonalityFromIntent(const QString& userMessage);
+    void tellDiaryFromIntent(const QString& userMessage);
+    // The diary's "# Chi sono" paragraph, and its last lesson and episode.
+    std::optional<QString> firstChiSonoParagraph() const;
+    std::optional<QString> diarySummaryParagraph() const;
+    // A ready cloud model answers questions about the pet in its own words; false leaves it local.
+    bool handOverSelfKnowledgeToModel(const QString& userMessage);
+    // The reset hint and the avoid list, answered without changing anything.
+    QString avoidListReply() const;
+    static QString resetRequestReply();
+    // A local answer that comes later: the user's line now, the waiting bubble, the trace told.
+    void beginDeferredLocalAnswer(const QString& userMessage, const QString& waiting, double waitingSeconds,
+                                  const QString& traceStep);
+    // ... and the answer itself, on the main thread.
+    void finishDeferredLocalAnswer(const QString& bubble, const QString& spoken, double seconds, const QString& tag,
+                                   const QString& logLine);
 
     // ---- calendar questions
     // `now` fixes the current year for dates typed without one.
@@ -296,6 +356,7 @@ public:
     SlowTimersState slow;
     MotionState motion;
     PursuitState pursuit;
+    QuickActionsState quick;
     CameoClockState cameoClock;
     CarrotChaseState carrotChase;
     MetabolismState metabolism;
@@ -530,6 +591,7 @@ public:
     // Updaters, in the order the step runs them.
     void updateZParticles(double dt);
     void updateBubble();
+    void sampleSystemMonitor(double dt);
     void updateHardwareReactions(double dt);
     void updateSweat(double dt);
     void updateLogSnack(double dt);
@@ -562,6 +624,8 @@ signals:
     void spaceSettingsChanged();
 
 private:
+    void terminalReply(const QString& reply, const QString& tag, bool speak);
+    QString pendingTerminalMessage_;
     void autoShutdownLaser(LaserShutdown reason);
     void announceLaserCatch();
     void pursuitIntentReply(const QString& userMessage, const QString& reply, const QString& tag);

@@ -10,6 +10,8 @@
 #include "Core/World/Services/StepTrace.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
+
+#include "Core/World/Services/SystemMonitor.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Platform/Clock.h"
 
@@ -171,6 +173,7 @@ void World::runUpdaters(double dt) {
     stage("updateBubble");
     updateBubble();
     stage("updateHardwareReactions");
+    sampleSystemMonitor(dt);
     updateHardwareReactions(dt);
     stage("updateSweat");
     updateSweat(dt);
@@ -273,3 +276,11 @@ void World::clearSignatureMove() {
 }
 
 void World::cancelWindowPeek() { WindowPeekCancel::apply(pet); }
+
+void World::sampleSystemMonitor(double dt) {
+    // The readings are a few small /proc files: every 2 s of frame time is enough for a pet's mood.
+    slow.sysMonAccum += dt;
+    if (slow.sysMonAccum < 2.0) return;
+    slow.sysMonAccum = 0;
+    services_.sysMon->sample();
+}

@@ -131,14 +131,15 @@ TEST_F(RouterFixture, NoReplyOrATimedOutBackendShowsTheEllipsis) {
     }
 }
 
-TEST_F(RouterFixture, IntentThatThePetCannotDoYetFallsThroughToTheLaterStages) {
-    backend->replies = {QString("il laser? non ce l'ho ancora")};
+TEST_F(RouterFixture, IntentThatThePetCannotDoYetSaysSoWithoutPretending) {
+    backend->replies = {QString("laser acceso!")};
     freshPet();
     w().sendUserChat("accendi il laser");
     EXPECT_TRUE(tracer->calls.filter("step: intent ").size() == 1) << tracer->calls.join("\n").toStdString();
-    EXPECT_EQ(bubble(), "il laser? non ce l'ho ancora");
+    EXPECT_EQ(bubble(), "questo non lo so ancora fare, arriverà presto 🌱");
     EXPECT_EQ(userLines("accendi il laser"), 1);
     EXPECT_EQ(tracer->finishes, 1);
+    EXPECT_TRUE(tracer->lastFinish().endsWith("| not-yet"));
 }
 
 TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {

@@ -12,6 +12,14 @@ public:
     virtual void sampleMemoryPressure() = 0;
     virtual void sampleBattery() = 0;
 
+    // The four readings in their fixed order.
+    void sample() {
+        sampleCPU();
+        sampleRAM();
+        sampleMemoryPressure();
+        sampleBattery();
+    }
+
     double cpuPercent = 0;
     double ramPercent = 0;
     double memoryPressurePercent = 0;

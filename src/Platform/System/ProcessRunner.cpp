@@ -1,0 +1,90 @@
+#include "Platform/System/ProcessRunner.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+void processRunnerKillGroup(QProcess& p) {
+    const qint64 pid = p.processId();
+    if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
+    p.kill();
+}
+
+void processRunnerDrain(QProcess& p, QByteArray& out, QByteArray& err, qint64 cap) {
+    const QByteArray o = p.readAllStandardOutput();
+    const QByteArray e = p.readAllStandardError();
+    if (out.size() < cap) out += o.left(cap - out.size());
+    if (err.size() < cap) err += e.left(cap - err.size());
+}
+
+}  // namespace
+
+namespace ProcessRunner {
+
+std::optional<QString> findProgram(const QString& name) {
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo fi(name);
+        if (fi.isAbsolute() && fi.isExecutable() && fi.isFile()) return fi.absoluteFilePath();
+        return std::nullopt;
+    }
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin"),
+                   QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (found.isEmpty()) return std::nullopt;
+    return QFileInfo(found).absoluteFilePath();
+}
+
+Result run(const QString& program, const QStringList& args, double timeoutSeconds, qint64 maxOutputBytes,
+           const QString& workingDirectory, bool killGroupOnExit) {
+    Result r;
+    if (!QFileInfo(program).isAbsolute()) return r;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(args);
+    if (!workingDirectory.isEmpty()) p.setWorkingDirectory(workingDirectory);
+    p.setStandardInputFile(QProcess::nullDevice());
+    // Its own group, so a time-out takes the grandchildren too.
+    p.setChildProcessModifier([] { ::setsid(); });
+    p.start();
+    if (!p.waitForStarted(3000)) return r;
+    r.started = true;
+    const qint64 pid = p.processId();
+    QByteArray out, err;
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 limitMs = qint64(timeoutSeconds * 1000);
+    while (p.state() != QProcess::NotRunning) {
+        const qint64 left = limitMs - timer.elapsed();
+        if (left <= 0) {
+            r.timedOut = true;
+            processRunnerDrain(p, out, err, maxOutputBytes);
+            processRunnerKillGroup(p);
+            p.waitForFinished(1000);
+            break;
+        }
+        p.waitForFinished(int(std::min<qint64>(left, 50)));
+        processRunnerDrain(p, out, err, maxOutputBytes);
+    }
+    processRunnerDrain(p, out, err, maxOutputBytes);
+    // A shell that exited may have left members of its group behind (a backgrounded job).
+    if (killGroupOnExit && pid > 0) ::kill(-pid_t(pid), SIGKILL);
+    if (!r.timedOut && p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(out);
+    r.err = QString::fromUtf8(err);
+    return r;
+}
+
+QString runShellOneShot(const QString& program, const QStringList& args, double timeoutSeconds) {
+    return run(program, args, timeoutSeconds).out;
+}
+
+}  // namespace ProcessRunner

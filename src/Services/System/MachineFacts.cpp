@@ -1,0 +1,297 @@
+#include "Services/System/MachineFacts.h"
+
+#include <cmath>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTimeZone>
+
+#include "Platform/System/SystemReadings.h"
+
+namespace {
+
+QString machineFactsPath(const QString& root, const QString& rel) {
+    QString r = root;
+    if (!r.endsWith(QLatin1Char('/'))) r += QLatin1Char('/');
+    return r + rel;
+}
+
+QString machineFactsLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).trimmed();
+}
+
+bool machineFactsPlaceholder(const QString& s) {
+    const QString l = s.toLower();
+    return l.isEmpty() || l.contains(QLatin1String("to be filled")) || l.contains(QLatin1String("system product")) ||
+           l.contains(QLatin1String("default string")) || l == QLatin1String("none") || l.contains(QLatin1String("o.e.m"));
+}
+
+QString machineFactsMinutesShort(int m) {
+    const int h = m / 60, r = m - h * 60;
+    if (m < 60) return QString::number(m) + QStringLiteral(" min");
+    if (r == 0) return QString::number(h) + QStringLiteral("h");
+    return QStringLiteral("%1h e %2min").arg(h).arg(r);
+}
+
+QString machineFactsMinutesLong(int m) {
+    const int h = m / 60, r = m - h * 60;
+    if (m < 60) return QString::number(m) + QStringLiteral(" minuti");
+    if (r == 0) return QString::number(h) + QStringLiteral(" ore");
+    return QStringLiteral("%1h e %2 minuti").arg(h).arg(r);
+}
+
+std::optional<QVariant> machineFactsNM(const QString& path, const QString& iface, const QString& name) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.NetworkManager"), path,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << iface << name;
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, 1500);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+// The first internal battery's folder, or empty.
+QString machineFactsBatteryDir(const QString& root) {
+    QDir dir(machineFactsPath(root, QStringLiteral("sys/class/power_supply")));
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        const QString base = dir.filePath(name) + QLatin1Char('/');
+        if (machineFactsLine(base + QStringLiteral("type")) == QLatin1String("Battery") &&
+            machineFactsLine(base + QStringLiteral("scope")) != QLatin1String("Device"))
+            return base;
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace MachineFacts {
+
+QString modelName(const QString& root) {
+    const QString dmi = machineFactsPath(root, QStringLiteral("sys/class/dmi/id/"));
+    QString vendor = machineFactsLine(dmi + QStringLiteral("sys_vendor"));
+    QString product = machineFactsLine(dmi + QStringLiteral("product_name"));
+    const QString version = machineFactsLine(dmi + QStringLiteral("product_version"));
+    // Lenovo puts the marketing name in the version ("ThinkPad X1 Carbon Gen 9") and a part code in the name.
+    if (vendor.compare(QLatin1String("LENOVO"), Qt::CaseInsensitive) == 0 && !machineFactsPlaceholder(version))
+        product = version;
+    if (machineFactsPlaceholder(product)) return QStringLiteral("computer");
+    if (machineFactsPlaceholder(vendor) || product.startsWith(vendor, Qt::CaseInsensitive)) return product;
+    return vendor + QLatin1Char(' ') + product;
+}
+
+std::optional<quint64> memoryBytes(const QString& root) {
+    const auto m = SystemReadings::memory(root);
+    if (!m) return std::nullopt;
+    return m->totalBytes;
+}
+
+QString cpuBrand(const QString& root) {
+    QFile f(machineFactsPath(root, QStringLiteral("proc/cpuinfo")));
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("model name") || line.startsWith("Model") || line.startsWith("Hardware")) {
+                const QString v = QString::fromUtf8(line.mid(line.indexOf(':') + 1)).trimmed();
+                if (!v.isEmpty()) return v;
+            }
+        }
+    }
+    return QStringLiteral("processore sconosciuto");
+}
+
+QString systemName(const QString& root) {
+    for (const char* rel : {"etc/os-release", "usr/lib/os-release"}) {
+        QFile f(machineFactsPath(root, QString::fromLatin1(rel)));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (!line.startsWith("PRETTY_NAME=")) continue;
+            QString v = QString::fromUtf8(line.mid(12)).trimmed();
+            if (v.size() >= 2 && (v.startsWith(u'"') || v.startsWith(u'\''))) v = v.mid(1, v.size() - 2);
+            if (!v.isEmpty()) return v;
+        }
+    }
+    return QStringLiteral("Linux");
+}
+
+QString uptimeFormattedIT(qint64 n) {
+    if (n <= 59) return QString::number(n) + QStringLiteral(" secondi");
+    if (n <= 3599) return QString::number(n / 60) + QStringLiteral(" minuti");
+    if (n < 86400) {
+        const qint64 h = n / 3600, m = n / 60 - h * 60;
+        return m > 0 ? QStringLiteral("%1 ore e %2 minuti").arg(h).arg(m) : QStringLiteral("%1 ore").arg(h);
+    }
+    const qint64 d = n / 86400, r = n / 3600 - (n / 3600 / 24) * 24;
+    return r > 0 ? QStringLiteral("%1 giorni e %2 ore").arg(d).arg(r) : QStringLiteral("%1 giorni").arg(d);
+}
+
+QString uptimeFormattedIT(const QString& root) {
+    const auto up = SystemReadings::uptimeSeconds(root);
+    return uptimeFormattedIT(up ? qint64(*up) : 0);
+}
+
+std::optional<QString> serialNumber(const QString& root) {
+    const QString s = machineFactsLine(machineFactsPath(root, QStringLiteral("sys/class/dmi/id/product_serial")));
+    if (machineFactsPlaceholder(s)) return std::nullopt;
+    return s;
+}
+
+std::optional<double> hottestZoneCelsius(const QString& root) {
+    QDir dir(machineFactsPath(root, QStringLiteral("sys/class/thermal")));
+    std::optional<double> hottest;
+    for (const QString& zone : dir.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::System)) {
+        bool ok = false;
+        const double milli = machineFactsLine(dir.filePath(zone) + QStringLiteral("/temp")).toDouble(&ok);
+        if (!ok || milli <= 0) continue;
+        hottest = std::max(hottest.value_or(-1000.0), milli / 1000.0);
+    }
+    return hottest;
+}
+
+int thermalState(const QString& root) {
+    const auto t = hottestZoneCelsius(root);
+    if (!t) return 0;
+    if (*t >= 95) return 3;
+    if (*t >= 85) return 2;
+    if (*t >= 75) return 1;
+    return 0;
+}
+
+std::optional<double> batteryTemperatureCelsius(const QString& root) {
+    const QString bat = machineFactsBatteryDir(root);
+    if (bat.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double tenths = machineFactsLine(bat + QStringLiteral("temp")).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return tenths / 10.0;
+}
+
+std::optional<BatteryTime> batteryMinutesRemaining(const QString& root) {
+    const QString bat = machineFactsBatteryDir(root);
+    if (bat.isEmpty()) return std::nullopt;
+    auto num = [&](const char* name) -> std::optional<double> {
+        bool ok = false;
+        const double v = machineFactsLine(bat + QString::fromLatin1(name)).toDouble(&ok);
+        if (!ok) return std::nullopt;
+        return v;
+    };
+    const QString status = machineFactsLine(bat + QStringLiteral("status"));
+    auto now = num("energy_now"), full = num("energy_full"), rate = num("power_now");
+    if (!now || !full || !rate) {
+        now = num("charge_now");
+        full = num("charge_full");
+        rate = num("current_now");
+    }
+    if (!now || !full || !rate || *rate <= 0) return std::nullopt;  // still estimating
+    if (status == QLatin1String("Charging")) {
+        const int m = int((*full - *now) / *rate * 60.0);
+        if (m >= 1) return BatteryTime{m, true};
+        return std::nullopt;
+    }
+    if (status == QLatin1String("Discharging")) {
+        const int m = int(*now / *rate * 60.0);
+        if (m >= 1) return BatteryTime{m, false};
+    }
+    return std::nullopt;
+}
+
+QString batteryStatusPhraseIT(const QString& root) {
+    const auto sources = SystemReadings::powerSources(root);
+    const SystemReadings::PowerSource* battery = nullptr;
+    if (sources)
+        for (const auto& s : *sources)
+            if (s.type == QLatin1String("InternalBattery")) {
+                battery = &s;
+                break;
+            }
+    if (!battery) return QStringLiteral("non vedo nessuna batteria, sei su un desktop?");
+    const int current = battery->currentCapacity.value_or(0);
+    const int maximum = battery->maxCapacity.value_or(100);
+    const int percent = maximum < 1 ? 0 : int(qint64(current) * 100 / maximum);
+    const bool charging = battery->isCharging.value_or(false);
+    const bool plugged = charging || battery->powerSourceState == QLatin1String("AC Power");
+    const QString head = QStringLiteral("sei al %1%").arg(percent);
+    if (const auto t = batteryMinutesRemaining(root)) {
+        return t->charging ? head + QStringLiteral(" e in carica (al 100% fra ") + machineFactsMinutesShort(t->minutes) +
+                                 QStringLiteral(") 🔌")
+                           : head + QStringLiteral(", ti restano circa ") + machineFactsMinutesShort(t->minutes) +
+                                 QStringLiteral(" 🔋");
+    }
+    if (charging) return head + QStringLiteral(" e in carica 🔌");
+    if (plugged) return head + QStringLiteral(", spina attaccata");
+    return head + QStringLiteral(" di batteria 🔋");
+}
+
+QString batteryTimeRemainingIT(const QString& root) {
+    if (const auto t = batteryMinutesRemaining(root))
+        return t->charging ? QStringLiteral("carica al 100% fra ") + machineFactsMinutesLong(t->minutes)
+                           : QStringLiteral("ho ancora ") + machineFactsMinutesLong(t->minutes) + QStringLiteral(" di batteria");
+    if (!machineFactsBatteryDir(root).isEmpty()) return QStringLiteral("il sistema sta ancora calcolando il tempo residuo");
+    return QStringLiteral("non vedo nessuna batteria, sei su un desktop?");
+}
+
+QString installedLanguagesPhraseIT() {
+    QStringList names;
+    for (const QString& id : QLocale::system().uiLanguages()) {
+        const QLocale l(id);
+        const QString name = l.language() == QLocale::C ? id : l.nativeLanguageName();
+        if (!names.contains(name)) names << name;
+    }
+    const int n = int(names.size());
+    if (n == 0) return QStringLiteral("non riesco a leggere le lingue");
+    if (n == 1) return QStringLiteral("hai una lingua: ") + names.first();
+    return QStringLiteral("hai %1 lingue: ").arg(n) + names.mid(0, 4).join(QStringLiteral(", ")) +
+           (n >= 5 ? QStringLiteral("…") : QString());
+}
+
+QString currentLanguageIT() {
+    const QStringList ui = QLocale::system().uiLanguages();
+    if (ui.isEmpty()) return QStringLiteral("sconosciuta");
+    const QLocale l(ui.first());
+    return l.language() == QLocale::C ? ui.first() : l.nativeLanguageName();
+}
+
+QString timezoneInfoPhraseIT() {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime now = QDateTime::currentDateTime();
+    const double offset = zone.offsetFromUtc(now) / 3600.0;
+    QString abbreviation = zone.abbreviation(now);
+    if (abbreviation.isEmpty()) abbreviation = QStringLiteral("?");
+    return QStringLiteral("il tuo fuso è ") + QString::fromLatin1(zone.id()) + QStringLiteral(" (") + abbreviation +
+           QStringLiteral(", UTC") + (offset >= 0 ? QStringLiteral("+") : QString()) + QString::asprintf("%g", offset) +
+           QLatin1Char(')');
+}
+
+std::optional<Connection> primaryConnection() {
+    if (!QDBusConnection::systemBus().isConnected()) return std::nullopt;
+    const auto primary = machineFactsNM(QStringLiteral("/org/freedesktop/NetworkManager"),
+                                        QStringLiteral("org.freedesktop.NetworkManager"), QStringLiteral("PrimaryConnection"));
+    if (!primary) return std::nullopt;
+    const QString path = primary->value<QDBusObjectPath>().path();
+    if (path.isEmpty() || path == QLatin1String("/")) return std::nullopt;
+    const QString active = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+    const auto id = machineFactsNM(path, active, QStringLiteral("Id"));
+    const auto type = machineFactsNM(path, active, QStringLiteral("Type"));
+    if (!id) return std::nullopt;
+    return Connection{id->toString(), type && type->toString() == QLatin1String("802-11-wireless")};
+}
+
+QString wifiPhraseIT() {
+    const auto c = primaryConnection();
+    if (c && c->wifi && !c->name.isEmpty()) return QStringLiteral("sei su wifi \"") + c->name + QStringLiteral("\" 📶");
+    if (c) return QStringLiteral("non sei su wifi: la connessione è \"") + c->name + QStringLiteral("\"");
+    return QStringLiteral("il wifi sembra spento, non vedo nessuna rete");
+}
+
+QString connectionTypeIT() {
+    const auto c = primaryConnection();
+    if (!c) return QStringLiteral("sei offline 📡");
+    if (c->wifi) return QStringLiteral("sei online via wifi (") + c->name + QLatin1Char(')');
+    return QStringLiteral("sei online via cavo ethernet");
+}
+
+}  // namespace MachineFacts

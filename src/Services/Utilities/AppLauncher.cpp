@@ -1,0 +1,137 @@
+#include "Services/Utilities/AppLauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include "Platform/System/ProcessRunner.h"
+
+namespace {
+
+QString appLauncherDataHome() {
+    const QString env = qEnvironmentVariable("XDG_DATA_HOME");
+    return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : env;
+}
+
+// The program named by an Exec line, without folders: "firefox" of "/usr/lib/firefox/firefox %u".
+QString appLauncherExecProgram(const QString& exec) {
+    QString first = exec.trimmed().section(QLatin1Char(' '), 0, 0);
+    first.remove(QLatin1Char('"'));
+    if (first == QLatin1String("env")) return {};
+    return QFileInfo(first).fileName().toLower();
+}
+
+std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, const QString& id) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    QTextStream in(&f);
+    bool inMain = false;
+    QString type, name, nameIt, generic, exec;
+    bool hidden = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inMain) continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Type")) type = value;
+        else if (key == QLatin1String("Name")) name = value;
+        else if (key == QLatin1String("Name[it]")) nameIt = value;
+        else if (key == QLatin1String("GenericName[it]") || (key == QLatin1String("GenericName") && generic.isEmpty()))
+            generic = value;
+        else if (key == QLatin1String("Exec")) exec = value;
+        else if (key == QLatin1String("Hidden")) hidden = value == QLatin1String("true");
+    }
+    if (type != QLatin1String("Application") || hidden || name.isEmpty()) return std::nullopt;
+    AppLauncher::DesktopEntry e;
+    e.id = id;
+    e.path = path;
+    e.name = nameIt.isEmpty() ? name : nameIt;
+    QSet<QString> aliases;
+    aliases << name.toLower() << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
+    if (!nameIt.isEmpty()) aliases << nameIt.toLower();
+    const QString program = appLauncherExecProgram(exec);
+    if (!program.isEmpty()) aliases << program;
+    aliases.remove(QString());
+    e.aliases = QStringList(aliases.begin(), aliases.end());
+    return e;
+}
+
+}  // namespace
+
+namespace AppLauncher {
+
+QStringList applicationDirs() {
+    QStringList dirs{appLauncherDataHome() + QStringLiteral("/applications")};
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty()) dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& d : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        dirs << d + QStringLiteral("/applications");
+    return dirs;
+}
+
+std::vector<DesktopEntry> installedEntries(const QStringList& dirs) {
+    std::vector<DesktopEntry> out;
+    QSet<QString> seen;
+    for (const QString& dir : dirs) {
+        QDir d(dir);
+        if (!d.exists()) continue;
+        const QStringList files = d.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+        for (const QString& file : files) {
+            const QString id = file.chopped(8);
+            if (seen.contains(id)) continue;
+            seen.insert(id);  // an earlier folder's entry hides a later one, hidden or not
+            if (auto e = appLauncherParse(d.filePath(file), id)) out.push_back(std::move(*e));
+        }
+    }
+    return out;
+}
+
+std::optional<DesktopEntry> find(const QString& name, const std::vector<DesktopEntry>& entries) {
+    const QString wanted = name.trimmed().toLower();
+    if (wanted.isEmpty()) return std::nullopt;
+    for (const auto& e : entries)
+        if (e.aliases.contains(wanted)) return e;
+    std::optional<DesktopEntry> only;
+    for (const auto& e : entries) {
+        if (!e.name.toLower().startsWith(wanted)) continue;
+        if (only) return std::nullopt;  // "libre" fits several: better ask than guess
+        only = e;
+    }
+    return only;
+}
+
+QString stripVerb(const QString& input) {
+    const QString name = input.trimmed();
+    const QString lower = name.toLower();
+    for (const char* verb : {"apri ", "lancia ", "open ", "avvia ", "lanciami ", "aprimi "}) {
+        const QLatin1String v(verb);
+        if (lower.startsWith(v)) return name.mid(v.size()).trimmed();
+    }
+    return name;
+}
+
+Outcome launch(const QString& rawName) {
+    const QString name = stripVerb(rawName);
+    if (name.isEmpty()) return Outcome::notFound;
+    const auto entry = find(name, installedEntries());
+    if (!entry) return Outcome::notFound;
+    if (const auto gio = ProcessRunner::findProgram(QStringLiteral("gio"))) {
+        const auto r = ProcessRunner::run(*gio, {QStringLiteral("launch"), entry->path}, 10.0);
+        if (r.ok()) return Outcome::launched;
+    }
+    if (const auto gtk = ProcessRunner::findProgram(QStringLiteral("gtk-launch"))) {
+        const auto r = ProcessRunner::run(*gtk, {entry->id}, 10.0);
+        if (r.ok()) return Outcome::launched;
+    }
+    return Outcome::failed;
+}
+
+}  // namespace AppLauncher

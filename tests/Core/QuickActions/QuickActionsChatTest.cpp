@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimeZone>
+#include <QTimer>
+
+#include "Core/Chat/ChatRouter.h"
+#include "Core/World/Services/LinuxSystemMonitor.h"
+#include "Storage/ChatUpdates.h"
+#include "support/ChatFakes.h"
+#include "support/FakePrograms.h"
+#include "support/WorldFakes.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingPasteboard final : public Pasteboard {
+public:
+    QStringList secrets;
+    int changeCount() const override { return int(secrets.size()); }
+    bool setSecretText(const QString& text) override {
+        secrets << text;
+        return true;
+    }
+};
+
+// A world whose chat goes through the real router and intent table, with no model ready, and the
+// system's tools replaced by fake programs first on PATH.
+struct QuickChat : ::testing::Test {
+    std::shared_ptr<ScriptedModelRouter> models = std::make_shared<ScriptedModelRouter>();
+    std::shared_ptr<RecordingChatTracer> tracer = std::make_shared<RecordingChatTracer>();
+    std::shared_ptr<RecordingPasteboard> clipboard = std::make_shared<RecordingPasteboard>();
+    FakePrograms programs;
+    WorldHarness h;
+
+    QuickChat() {
+        h.router = models;
+        h.stats->saved = PetStats{};
+        h.responder = std::make_shared<ChatRouter>(tracer);
+        h.pasteboard = clipboard;
+        h.intents->intents["che stai facendo?"] = "pet.what-doing";
+        h.home.defaults().setString("NetInfo.publicIPBaseURL", "http://127.0.0.1:1");
+        h.placeOnGround();
+        free();
+    }
+    World& w() { return h.world(); }
+    void free() {
+        w().pet.bubble.reset();
+        w().pet.bubbleQueue.clear();
+        w().pet.setState(PetState::walk, 0);
+    }
+    // Sends the message and waits (at most 5 s) for the pet's own line after it.
+    QString ask(const QString& text, std::chrono::milliseconds limit = 5000ms) {
+        free();
+        const size_t before = w().memory.chat.size();
+        w().sendUserChat(text);
+        auto answered = [&] {
+            const auto& chat = w().memory.chat;
+            return chat.size() > before && !chat.back().isUser && chat.back().date.isValid();
+        };
+        if (!answered()) {
+            QEventLoop loop;
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+            auto c = QObject::connect(&ChatUpdates::shared(), &ChatUpdates::tarbikChatUpdated, &loop, [&] {
+                if (answered()) loop.quit();
+            });
+            guard.start(limit);
+            loop.exec();
+            QObject::disconnect(c);
+        }
+        return answered() ? w().memory.chat.back().text : QStringLiteral("(nessuna risposta)");
+    }
+    QString volumeFile() {
+        QFile f(programs.file("volume"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+}  // namespace
+
+TEST_F(QuickChat, VolumeSentencesChangeTheMixerAndTellTheTruth) {
+    addFakeWpctl(programs, "0.40");
+    EXPECT_EQ(ask("alza il volume"), "volume alzato a 50% 🔊");
+    EXPECT_EQ(volumeFile(), "0.50");
+    EXPECT_EQ(ask("metti il volume a 30"), "volume impostato a 30% 🔊");
+    EXPECT_EQ(volumeFile(), "0.30");
+    EXPECT_EQ(ask("muto"), "muto 🔇");
+    EXPECT_EQ(volumeFile(), "0.00 [MUTED]");
+    EXPECT_EQ(ask("volume al massimo"), "volume al massimo 🔊");
+    EXPECT_EQ(volumeFile(), "1.00");
+    EXPECT_EQ(ask("livello volume"), "volume alto! (100%) 🔊");
+    // A negated command changes nothing.
+    ask("non mettere il volume a 40");
+    EXPECT_EQ(volumeFile(), "1.00");
+
+    // No mixer at all: every change says it failed.
+    programs.missing("wpctl");
+    programs.missing("pactl");
+    EXPECT_EQ(ask("alza il volume"), "non sono riuscito a cambiare il volume");
+    EXPECT_EQ(ask("metti il volume a 30"), "non sono riuscito a cambiare il volume");
+    EXPECT_EQ(ask("muto"), "non sono riuscito a mutare");
+}
+
+TEST_F(QuickChat, PulseAudioMixerWhenPipeWireIsAbsent) {
+    programs.missing("wpctl");
+    const QByteArray state = programs.file("pa").toLocal8Bit();
+    QFile f(programs.file("pa"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("35");
+    f.close();
+    programs.add("pactl", "S='" + state + "'\n"
+                          "case \"$1\" in\n"
+                          "get-sink-volume) v=$(cat \"$S\"); echo \"Volume: front-left: 1 /  $v% / -3 dB,   front-right: 1 /  $v% / -3 dB\";;\n"
+                          "get-sink-mute) echo 'Mute: no';;\n"
+                          "set-sink-volume) printf '%s' \"${3%\\%}\" > \"$S\";;\n"
+                          "set-sink-mute) ;;\n"
+                          "esac\n");
+    EXPECT_EQ(ask("abbassa il volume"), "volume abbassato a 25% 🔉");
+}
+
+TEST_F(QuickChat, GamesOfChanceLandAfterTheThrow) {
+    const QString die = ask("lancia un d20");
+    const auto m = QRegularExpression("^🎲 è uscito (\\d+)$").match(die);
+    ASSERT_TRUE(m.hasMatch()) << die.toStdString();
+    EXPECT_GE(m.captured(1).toInt(), 1);
+    EXPECT_LE(m.captured(1).toInt(), 20);
+    EXPECT_TRUE(QRegularExpression("^🪙 ho deciso che è (testa|croce)!$").match(ask("lancia una moneta")).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^🎲 \\d \\+ \\d \\+ \\d = \\d+$").match(ask("tira 3d6")).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^🤔 ho pensato a \\d+ \\(1–10\\)$").match(ask("numero casuale da 10 a 1")).hasMatch());
+}
+
+TEST_F(QuickChat, TimeInACityOrHere) {
+    const QString ny = ask("che ore sono a New York?");
+    const QString expected = h.clock.wallNow().toTimeZone(QTimeZone("America/New_York")).toString("HH:mm");
+    EXPECT_EQ(ny.toLower(), "a new york sono le " + expected);
+    // No place at all: the time here, not "I don't know that city".
+    const QString here = ask("che ora è in questo momento?");
+    EXPECT_TRUE(here.startsWith("sono le ")) << here.toStdString();
+}
+
+TEST_F(QuickChat, MachineFactsAreReadNotZero) {
+    auto monitor = std::make_shared<LinuxSystemMonitor>();
+    h.sysMon = monitor;
+    h.reset();
+    h.placeOnGround();
+    monitor->sample();
+    const QString ram = ask("quanta ram ha il computer?");
+    EXPECT_TRUE(QRegularExpression("^il computer ha \\d+ GB di RAM totale$").match(ram).hasMatch()) << ram.toStdString();
+    const QString status = ask("come sta il computer?");
+    EXPECT_FALSE(status.contains("RAM 0%")) << status.toStdString();
+}
+
+TEST_F(QuickChat, OpensOnlyInstalledApplications) {
+    const QString apps = h.home.path() + "/data/applications";
+    QDir().mkpath(apps);
+    QFile entry(apps + "/org.mozilla.firefox.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Firefox\nName[it]=Firefox\nExec=/usr/lib/firefox/firefox %u\n");
+    entry.close();
+    const QByteArray calls = programs.file("gio-calls").toLocal8Bit();
+    programs.add("gio", "echo \"$@\" >> '" + calls + "'\n");
+    EXPECT_EQ(ask("apri Firefox"), "apro Firefox 🚀");
+    EXPECT_TRUE(ask("apri Mozart").startsWith("non trovo un'app che si chiama"));
+    EXPECT_TRUE(ask("apri /usr/bin/xterm").startsWith("non trovo un'app che si chiama"));
+    QFile log(programs.file("gio-calls"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), ("launch " + apps + "/org.mozilla.firefox.desktop\n").toUtf8());
+}
+
+TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
+    // Built elsewhere and not there yet: said plainly, nothing pretended.
+    for (const char* sentence : {"accendi il laser", "a che ora tramonta il sole"})
+        EXPECT_EQ(ask(sentence), "questo non lo so ancora fare, arriverà presto 🌱") << sentence;
+    EXPECT_TRUE(ask("che ip ho").startsWith("IP locale: "));
+    EXPECT_TRUE(w().memory.chat.back().text.endsWith("IP pubblico: non raggiungibile (offline?)"));
+}
+
+TEST_F(QuickChat, PublicAddressFromTheEchoService) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+            s->readAll();
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 12\r\nConnection: close\r\n\r\n203.0.113.7\n");
+            s->disconnectFromHost();
+        });
+    });
+    h.home.defaults().setString("NetInfo.publicIPBaseURL", QString("http://127.0.0.1:%1").arg(server.serverPort()));
+    EXPECT_TRUE(ask("dimmi l'ip").endsWith("IP pubblico: 203.0.113.7"));
+}
+
+TEST_F(QuickChat, BusyPetTellsWhatItIsDoingAtOnce) {
+    w().pet.setState(PetState::eat, 1.6);
+    w().askLLMChat("che stai facendo?");
+    EXPECT_EQ(w().memory.chat.back().text, "Mangio un file.");
+    EXPECT_FALSE(w().pet.queuedUserMessage);
+}
+
+TEST_F(QuickChat, PasswordGoesOnlyToTheClipboardMarkedSecret) {
+    EXPECT_EQ(ask("genera una password di 20 caratteri"), "fatto: password di 20 caratteri copiata negli appunti 🔐");
+    ASSERT_EQ(clipboard->secrets.size(), 1);
+    const QString password = clipboard->secrets.first();
+    EXPECT_EQ(password.size(), 20);
+    for (const auto& line : w().memory.chat) EXPECT_FALSE(line.text.contains(password));
+    for (const auto& [tag, text] : h.log->events) EXPECT_FALSE(text.contains(password));
+}
+
+TEST_F(QuickChat, TopProcessesShowProgramNamesOnly) {
+    const QByteArray args = programs.file("ps-args").toLocal8Bit();
+    programs.add("ps", "echo \"$@\" > '" + args + "'\n"
+                       "printf 'COMMAND         %%MEM %%CPU\\nfirefox          9.1 31.0\\nbash             0.1  2.0\\n'\n");
+    const QString top = ask("top processi");
+    EXPECT_EQ(top, "top processi:\nCOMMAND         %MEM %CPU\nfirefox          9.1 31.0\nbash             0.1  2.0");
+    QFile f(programs.file("ps-args"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("comm,%mem,%cpu"));
+}
+
+TEST_F(QuickChat, DispatcherOrderDecidesBetweenOverlappingRequests) {
+    addFakeWpctl(programs, "0.20");
+    // The volume comes before the note: nothing is written down.
+    EXPECT_EQ(ask("nota: alza il volume"), "volume alzato a 30% 🔊");
+    EXPECT_FALSE(QFile::exists(World::quickNotesPath()));
+    EXPECT_EQ(ask("nota: comprare il latte"), "annotato 📝 (in ~/Documents/Tarbik/note-rapide.md)");
+    EXPECT_EQ(ask("calcola 2+2"), "2+2 = 4");
+    EXPECT_EQ(ask("lascia andare tarbik").left(14), "🌱 sei sicuro?");
+    EXPECT_EQ(ask("cosa eviti?").left(10), "nessuna pa");
+
+    // Keeping the computer awake: the "on" list is tried before the "off" one.
+    programs.add("systemd-inhibit", "shift 4\nexec \"$@\"\n");
+    EXPECT_EQ(ask("tieni sveglio il mac, poi puoi dormire"),
+              "ok, tengo il computer sveglio ☕️ (dimmi \"puoi dormire\" per smettere)");
+    EXPECT_EQ(ask("non dormire"), "sto già tenendo sveglio il computer ☕️");
+    EXPECT_EQ(ask("ok puoi dormire"), "ok, il computer può tornare a dormire 😴");
+    EXPECT_EQ(ask("puoi dormire"), "non stavo tenendo sveglio nessuno");
+}

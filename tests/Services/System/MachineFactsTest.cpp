@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <sys/statvfs.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include "Services/System/MachineFacts.h"
+#include "Services/System/NetInfo.h"
+#include "Services/System/VolumeControl.h"
+
+namespace {
+
+void writeFactFile(const QString& root, const QString& rel, const QByteArray& text) {
+    const QString path = root + "/" + rel;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+QString runTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(MachineFacts, ModelNameFromFirmwareTables) {
+    struct Case {
+        const char* vendor;
+        const char* product;
+        const char* version;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"LENOVO", "20XW0055IX", "ThinkPad X1 Carbon Gen 9", "LENOVO ThinkPad X1 Carbon Gen 9"},
+        {"Dell Inc.", "XPS 13 9310", "1.0", "Dell Inc. XPS 13 9310"},
+        {"QEMU", "Standard PC (Q35 + ICH9, 2009)", "pc-q35-7.2", "QEMU Standard PC (Q35 + ICH9, 2009)"},
+        {"To Be Filled By O.E.M.", "To Be Filled By O.E.M.", "", "computer"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        writeFactFile(root.path(), "sys/class/dmi/id/sys_vendor", c.vendor);
+        writeFactFile(root.path(), "sys/class/dmi/id/product_name", c.product);
+        writeFactFile(root.path(), "sys/class/dmi/id/product_version", c.version);
+        EXPECT_EQ(MachineFacts::modelName(root.path()), c.name) << c.product;
+    }
+    QTemporaryDir empty;
+    EXPECT_EQ(MachineFacts::modelName(empty.path()), "computer");
+    EXPECT_FALSE(MachineFacts::serialNumber(empty.path()));
+    EXPECT_FALSE(MachineFacts::memoryBytes(empty.path()));
+}
+
+TEST(MachineFacts, UptimeInItalian) {
+    const std::pair<qint64, const char*> cases[] = {
+        {59, "59 secondi"}, {60, "1 minuti"}, {3599, "59 minuti"}, {3600, "1 ore"}, {3660, "1 ore e 1 minuti"},
+        {86400, "1 giorni"}, {90000, "1 giorni e 1 ore"},
+    };
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(MachineFacts::uptimeFormattedIT(seconds), text) << seconds;
+}
+
+TEST(MachineFacts, BatteryPhrases) {
+    QTemporaryDir desk;
+    EXPECT_EQ(MachineFacts::batteryStatusPhraseIT(desk.path()), "non vedo nessuna batteria, sei su un desktop?");
+    EXPECT_EQ(MachineFacts::batteryTimeRemainingIT(desk.path()), "non vedo nessuna batteria, sei su un desktop?");
+
+    QTemporaryDir root;
+    const QString bat = "sys/class/power_supply/BAT0/";
+    writeFactFile(root.path(), bat + "type", "Battery");
+    writeFactFile(root.path(), bat + "status", "Discharging");
+    writeFactFile(root.path(), bat + "energy_now", "30000000");
+    writeFactFile(root.path(), bat + "energy_full", "50000000");
+    writeFactFile(root.path(), bat + "power_now", "12000000");
+    EXPECT_EQ(MachineFacts::batteryStatusPhraseIT(root.path()), "sei al 60%, ti restano circa 2h e 30min 🔋");
+    EXPECT_EQ(MachineFacts::batteryTimeRemainingIT(root.path()), "ho ancora 2h e 30 minuti di batteria");
+    writeFactFile(root.path(), bat + "status", "Charging");
+    writeFactFile(root.path(), bat + "power_now", "40000000");
+    EXPECT_EQ(MachineFacts::batteryStatusPhraseIT(root.path()), "sei al 60% e in carica (al 100% fra 30 min) 🔌");
+    writeFactFile(root.path(), bat + "power_now", "0");
+    EXPECT_EQ(MachineFacts::batteryStatusPhraseIT(root.path()), "sei al 60% e in carica 🔌");
+    EXPECT_EQ(MachineFacts::batteryTimeRemainingIT(root.path()), "il sistema sta ancora calcolando il tempo residuo");
+}
+
+TEST(MachineFacts, ThermalStateFromTheHottestZone) {
+    QTemporaryDir root;
+    writeFactFile(root.path(), "sys/class/thermal/thermal_zone0/temp", "45000");
+    writeFactFile(root.path(), "sys/class/thermal/thermal_zone1/temp", "87000");
+    EXPECT_EQ(MachineFacts::hottestZoneCelsius(root.path()), 87.0);
+    EXPECT_EQ(MachineFacts::thermalState(root.path()), 2);
+    QTemporaryDir none;
+    EXPECT_EQ(MachineFacts::thermalState(none.path()), 0);
+}
+
+TEST(MachineFacts, VolumeAnswersOfBothMixers) {
+    EXPECT_EQ(VolumeControl::parseWpctl("Volume: 0.40\n"), 40);
+    EXPECT_EQ(VolumeControl::parseWpctl("Volume: 0.55 [MUTED]\n"), 0);
+    EXPECT_FALSE(VolumeControl::parseWpctl("Errore\n"));
+    EXPECT_EQ(VolumeControl::parsePactlVolume("Volume: front-left: 26214 /  40% / -23.88 dB,   front-right: 26214 /  40%"), 40);
+    EXPECT_EQ(VolumeControl::parsePactlMute("Mute: yes\n"), true);
+    EXPECT_FALSE(VolumeControl::parsePactlVolume("Connection failure"));
+}
+
+// This machine, read for real and compared with its own tools.
+TEST(MachineFacts, RealFactsAgreeWithSystemTools) {
+    // os-release
+    const QString pretty = MachineFacts::systemName();
+    QFile osr("/etc/os-release");
+    if (osr.open(QIODevice::ReadOnly)) EXPECT_TRUE(QString::fromUtf8(osr.readAll()).contains(pretty)) << pretty.toStdString();
+
+    // uptime: "up 2 days, 3:04" is too coarse to parse; /proc/uptime's own reading is what it prints from.
+    const QString uptime = MachineFacts::uptimeFormattedIT();
+    EXPECT_TRUE(QRegularExpression("^\\d+ (secondi|minuti|ore|giorni)").match(uptime).hasMatch()) << uptime.toStdString();
+    EXPECT_FALSE(runTool("/usr/bin/uptime", {}).isEmpty());
+
+    // df: the same file system, sizes within a few megabytes (files come and go).
+    const QStorageInfo rootFs = QStorageInfo::root();
+    const QStringList df = runTool("/bin/df", {"-B1", "--output=size,avail", "/"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(df.size(), 2);
+    const QStringList cols = df[1].simplified().split(' ');
+    EXPECT_NEAR(double(rootFs.bytesTotal()), cols[0].toDouble(), 64.0 * 1024 * 1024);
+    EXPECT_NEAR(double(rootFs.bytesAvailable()), cols[1].toDouble(), 256.0 * 1024 * 1024);
+
+    // free: total memory exactly.
+    const QStringList free = runTool("/usr/bin/free", {"-b"}).split('\n');
+    ASSERT_GE(free.size(), 2);
+    EXPECT_EQ(MachineFacts::memoryBytes(), free[1].simplified().split(' ').value(1).toULongLong());
+
+    // ip: the local address is one the system lists.
+    if (const auto local = NetInfo::localIPv4()) {
+        EXPECT_TRUE(NetInfo::isIPv4(*local));
+        const QString ip = runTool("/usr/sbin/ip", {"-4", "-o", "addr"}) + runTool("/sbin/ip", {"-4", "-o", "addr"});
+        if (!ip.isEmpty()) EXPECT_TRUE(ip.contains(*local + "/")) << local->toStdString();
+    }
+}
