@@ -15,8 +15,10 @@
 #include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
+#include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "UI/DesignKit/DesignKit.h"
@@ -66,6 +68,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     screenFrame_ = *frame;
+    Paths::tightenPrivateFolders();
     // The intent table first: the chat router and the world's chat entry both read it.
     IntentSeeds::registerAll();
     WorldServices services;
@@ -91,6 +94,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     petView_ = new PetView(*world_, Clock::system());
     petView_->setOverlayOrigin(OverlayCoordinateSpace::toLocal(screenFrame_.origin, Point{0, 0}));
     overlayWindow_->setContentView(petView_);
+    new FirstFrameProbe(petView_);
     repositionInteractionArea();
     overlayWindow_->showOverlay();
     syncShapeSink();

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "Platform/Paths.h"
+
 namespace FileUtil {
 
 std::optional<QByteArray> read(const QString& path) {
@@ -19,6 +21,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    if (permissions == 0 && Paths::isPrivate(path)) permissions = 0600;
     if (permissions != 0) {
         QFileDevice::Permissions p;
         if (permissions & 0400) p |= QFileDevice::ReadOwner;

@@ -14,7 +14,8 @@ std::optional<QByteArray> read(const QString& path);
 
 // Writes to a temporary file in the same folder, syncs and renames over `path`; a reader never sees a
 // half-written file and a failed write leaves the previous file whole. Creates the parent folder.
-// `permissions` (e.g. 0600) applies to the new file when non-zero.
+// `permissions` (e.g. 0600) applies to the new file when non-zero; a file in one of the program's
+// private folders is 0600 unless told otherwise.
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions = 0);
 
 // Moves `path` to `<path>.corrupt-<unixSeconds>` and returns the new path, or an empty string when
