@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "App/SwitchDispatcher.h"
+#include "Platform/SessionBus.h"
 
 #include <X11/Xlib.h>
 
@@ -39,6 +40,7 @@ bool prepareDisplay() {
 int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    SessionBus::preventAutolaunch();
 
     if (const auto code = SwitchDispatcher::runIfSwitch(argc, argv, args)) return *code;
 

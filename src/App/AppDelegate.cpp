@@ -23,8 +23,10 @@
 #include "Platform/Defaults.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
+#include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/StaleTemporaries.h"
@@ -72,6 +74,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     screenFrame_ = *frame;
+    Paths::tightenPrivateFolders();
     // The intent table first: the chat router and the world's chat entry both read it.
     IntentSeeds::registerAll();
     WorldServices services;
@@ -106,6 +109,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     petView_ = new PetView(*world_, Clock::system());
     petView_->setOverlayOrigin(OverlayCoordinateSpace::toLocal(screenFrame_.origin, Point{0, 0}));
     overlayWindow_->setContentView(petView_);
+    new FirstFrameProbe(petView_);
     // The touchable area over the pet's body, above the drawing.
     interactionView_ = new InteractionView(overlayWindow_);
     interactionView_->world = world_.get();

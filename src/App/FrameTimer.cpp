@@ -39,7 +39,7 @@ void FrameTimer::updateTickRateForVisibility() {
     lowPowerTicking_ = invisible;
     lastTickAt_ = clock_.now();
     scheduleTick(invisible ? kInvisibleInterval : petCalm_ ? kCalmInterval : kVisibleInterval);
-    qCInfo(lcFrameTimer).noquote() << (QStringLiteral("W1-C1: tick → ") +
+    qCDebug(lcFrameTimer).noquote() << (QStringLiteral("W1-C1: tick → ") +
                                        (invisible ? QStringLiteral("1Hz (pet invisibile)")
                                                   : QStringLiteral("60Hz")));
 }

@@ -31,6 +31,7 @@ QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 }  // namespace
+#include "Platform/Paths.h"
 
 namespace FileUtil {
 
@@ -102,6 +103,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    if (permissions == 0 && Paths::isPrivate(path)) permissions = 0600;
     if (permissions != 0) {
         QFileDevice::Permissions p;
         if (permissions & 0400) p |= QFileDevice::ReadOwner;

@@ -28,8 +28,9 @@ ReadResult readDetailed(const QString& path);
 
 // Writes to a temporary file in the same folder, syncs and renames over `path`; a reader never sees a
 // half-written file and a failed write leaves the previous file whole. Creates the parent folder.
-// `permissions` (e.g. 0600) applies to the new file when non-zero. False, without touching anything,
-// while `path` is held.
+// `permissions` (e.g. 0600) applies to the new file when non-zero; a file in one of the program's
+// private folders is 0600 unless told otherwise. False, without touching anything, while `path` is
+// held.
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions = 0);
 
 // Marks `path` as a file that must not be replaced this run (logged once with `reason`), or lifts it.

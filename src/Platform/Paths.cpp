@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -19,9 +21,24 @@ QString xdg(const char* var, const char* fallbackUnderHome) {
     return home() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
 }
 
-QString made(const QString& path) {
-    Paths::ensureDir(path);
+constexpr auto kOwnerOnlyDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A private folder is created owner-only, so nothing written into it is ever readable by others.
+QString madePrivate(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        Paths::ensureDir(path);
+        QFile::setPermissions(path, kOwnerOnlyDir);
+    }
     return path;
+}
+
+QString gorvantileDir() { return Paths::appSupport() + QStringLiteral("/Gorvantile"); }
+QString tarbikDir() { return Paths::appSupport() + QStringLiteral("/Tarbik"); }
+
+bool inside(const QString& path, const QString& folder) {
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
 }
 
 }  // namespace
@@ -32,9 +49,9 @@ bool ensureDir(const QString& path) { return QDir().mkpath(path); }
 
 QString appSupport() { return xdg("XDG_DATA_HOME", ".local/share"); }
 
-QString dataDir() { return made(appSupport() + QStringLiteral("/Gorvantile")); }
+QString dataDir() { return madePrivate(gorvantileDir()); }
 
-QString tarbikSupportDir() { return made(appSupport() + QStringLiteral("/Tarbik")); }
+QString tarbikSupportDir() { return madePrivate(tarbikDir()); }
 
 QString configDir() { return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarbik"); }
 
@@ -75,5 +92,26 @@ QString resourcesDir() {
 }
 
 QString dataFile(const QString& name) { return dataDir() + QLatin1Char('/') + name; }
+
+bool isPrivate(const QString& path) {
+    return inside(path, QDir::cleanPath(gorvantileDir())) || inside(path, QDir::cleanPath(tarbikDir())) ||
+           inside(path, QDir::cleanPath(configDir()));
+}
+
+void tightenPrivateFolders() {
+    for (const QString& root : {gorvantileDir(), tarbikDir(), configDir()}) {
+        if (!QFileInfo(root).isDir()) continue;
+        QFile::setPermissions(root, kOwnerOnlyDir);
+        // Links are not followed: a link inside could point anywhere.
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isSymLink()) continue;
+            QFile::setPermissions(info.filePath(), info.isDir() ? kOwnerOnlyDir : kOwnerOnlyFile);
+        }
+    }
+}
 
 }  // namespace Paths

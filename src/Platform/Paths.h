@@ -27,4 +27,11 @@ QString dataFile(const QString& name);
 // Makes the folder and its parents; true when it exists afterwards.
 bool ensureDir(const QString& path);
 
+// The program's own folders (data, skins, settings) hold chats, transcripts, the diary and keys:
+// they are readable by the user alone. True when the path lies inside one of them.
+bool isPrivate(const QString& path);
+// Makes the private folders 0700 and every file inside them 0600, fixing what an earlier version
+// or another program left readable by others. Called once at start.
+void tightenPrivateFolders();
+
 }  // namespace Paths

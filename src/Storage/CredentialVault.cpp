@@ -54,7 +54,8 @@ void CredentialVault::loadLocked() {
         phase_ = migrateLegacyLocked();
         return;
     }
-    logLine(QStringLiteral("voce unica non accessibile (status %1)").arg(r.status));
+    // No keyring on this desktop is an ordinary case (the file fallback takes over): not a warning.
+    qCDebug(lcKeychain).noquote() << QStringLiteral("🔐 Keychain: voce unica non accessibile (status %1)").arg(r.status);
     phase_ = Phase::unavailable;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "Platform/FileUtil.h"
@@ -40,4 +42,34 @@ TEST(FileUtil, AtomicWritePermissionsAndMoveAside) {
     EXPECT_NE(second, moved);
     EXPECT_EQ(*FileUtil::read(moved), QByteArray("abc"));
     EXPECT_FALSE(FileUtil::read(home.path() + "/nope").has_value());
+}
+
+TEST(Paths, PrivateFoldersAreTheUsersAlone) {
+    TempHome home;
+    const auto others = QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther |
+                        QFile::ExeGroup | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(Paths::dataDir()).permissions() & others, QFile::Permissions());
+
+    // A file the program writes into its folders is 0600; one written elsewhere keeps the usual mode.
+    ASSERT_TRUE(FileUtil::writeAtomically(Paths::dataFile("memory.json"), "{}"));
+    EXPECT_EQ(QFileInfo(Paths::dataFile("memory.json")).permissions() & others, QFile::Permissions());
+    ASSERT_TRUE(FileUtil::writeAtomically(Paths::configDir() + "/defaults.json", "{}"));
+    EXPECT_EQ(QFileInfo(Paths::configDir() + "/defaults.json").permissions() & others, QFile::Permissions());
+    ASSERT_TRUE(FileUtil::writeAtomically(Paths::documentsDir() + "/nota.md", "x"));
+    EXPECT_TRUE(QFileInfo(Paths::documentsDir() + "/nota.md").permissions() & QFile::ReadOther);
+    EXPECT_FALSE(Paths::isPrivate(home.path() + "/data/GorvantileX/a"));
+
+    // What an earlier version left readable is tightened at start, inside folders too.
+    const QString old = Paths::dataDir() + "/Diary/tarbik.md";
+    QDir().mkpath(QFileInfo(old).absolutePath());
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QFile::setPermissions(old, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(Paths::dataDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther);
+    Paths::tightenPrivateFolders();
+    EXPECT_EQ(QFileInfo(old).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(QFileInfo(old).absolutePath()).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(Paths::dataDir()).permissions() & others, QFile::Permissions());
 }

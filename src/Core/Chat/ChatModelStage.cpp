@@ -40,7 +40,7 @@ QCoro::Task<ChatModelStageRecall> chatModelStageEmbed(std::shared_ptr<SemanticMe
 }
 
 void chatModelStageLogHits(const std::vector<VectorHit>& hits, const QDateTime& now) {
-    qCInfo(lcChatModelStage).noquote() << QStringLiteral("F4: retrieved %1 memories, top cos=%2")
+    qCDebug(lcChatModelStage).noquote() << QStringLiteral("F4: retrieved %1 memories, top cos=%2")
                                               .arg(hits.size())
                                               .arg(QString::asprintf("%.2f", hits.front().cosine));
     TranscriptLogger& transcript = TranscriptLogger::shared();

@@ -195,7 +195,7 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     }
 
     const ToolWishes wishes = toolWishes(text);
-    qCInfo(lcChatRouter).noquote() << QStringLiteral("Chat: wantsSearch=%1, forceFirstTool=%2, tools=%3")
+    qCDebug(lcChatRouter).noquote() << QStringLiteral("Chat: wantsSearch=%1, forceFirstTool=%2, tools=%3")
                                           .arg(wishes.wantsSearch ? "true" : "false",
                                                wishes.forceFirstTool() ? "true" : "false", QString());
     const QString kind = isFallback ? QStringLiteral("zero")

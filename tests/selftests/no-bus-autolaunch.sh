@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Started on a display with no session bus, the program must not launch a bus of its own: D-Bus
+# would start dbus-launch and a dbus-daemon that outlive it. The keychain self-test talks to the
+# bus, and must fall back to its file.
+set -uo pipefail
+tarbik="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+launched() { pgrep -c -f 'dbus-launch --autolaunch' || true; }
+before="$(launched)"
+xvfb-run -a -s "-nolisten tcp" timeout 60 "$tarbik" --keychain-test >"$work/out" 2>&1
+rc=$?
+sleep 0.5
+after="$(launched)"
+cat "$work/out"
+status=0
+[ "$rc" -eq 0 ] || { echo "FAIL: exit $rc"; status=1; }
+grep -q -- "INFO backend: file" "$work/out" || { echo "FAIL: the vault did not fall back to its file"; status=1; }
+[ "$after" -le "$before" ] || { echo "FAIL: a session bus was launched ($before -> $after dbus-launch)"; status=1; }
+[ $status -eq 0 ] && echo "no-bus-autolaunch: OK"
+exit $status
