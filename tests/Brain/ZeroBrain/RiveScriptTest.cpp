@@ -158,8 +158,8 @@ TEST(RiveScript, DeeplyNestedTriggersAreInertNotFatal) {
         EXPECT_TRUE(s.compileTrigger(deep).isEmpty());
     }
     // Moderate nesting still works as written.
-    const QString nested = "(a|(b|(c|[d])))";
-    const RiveScript s = RiveScript::compile("+ " + nested + " x\n- ok\n");
+    const QString nested = "(a|(b|(c|[d]))) x";
+    const RiveScript s = RiveScript::compile("+ " + nested + "\n- ok\n");
     EXPECT_TRUE(matches(s, nested, "c x"));
     EXPECT_TRUE(matches(s, nested, "a x"));
     EXPECT_FALSE(matches(s, nested, "e x"));
