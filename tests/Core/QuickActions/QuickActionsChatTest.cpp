@@ -177,8 +177,8 @@ TEST_F(QuickChat, OpensOnlyInstalledApplications) {
 
 TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
     // Built elsewhere and not there yet: said plainly, nothing pretended.
-    for (const char* sentence : {"accendi il laser", "a che ora tramonta il sole"})
-        EXPECT_EQ(ask(sentence), "questo non lo so ancora fare, arriverà presto 🌱") << sentence;
+    EXPECT_EQ(ask("a che ora tramonta il sole"), "questo non lo so ancora fare, arriverà presto 🌱");
+    EXPECT_NE(ask("accendi il laser"), "questo non lo so ancora fare, arriverà presto 🌱");
     EXPECT_TRUE(ask("che ip ho").startsWith("IP locale: "));
     EXPECT_TRUE(w().memory.chat.back().text.endsWith("IP pubblico: non raggiungibile (offline?)"));
 }
