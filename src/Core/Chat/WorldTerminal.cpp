@@ -25,8 +25,9 @@ namespace {
 constexpr double kTerminalTimeout = 15.0;
 
 QCoro::Task<> terminalRunLater(QPointer<World> world, QString command) {
-    const ShellRunner::Outcome out =
-        co_await QtConcurrent::run([command] { return ShellRunner::run(command, kTerminalTimeout); });
+    // The future is named: GCC 12 destroys a temporary built inside an awaited expression twice.
+    auto running = QtConcurrent::run([command] { return ShellRunner::run(command, kTerminalTimeout); });
+    const ShellRunner::Outcome out = co_await running;
     if (!world) co_return;
     world->finishTerminalRun(command, out.status, out.output);
 }
