@@ -1,5 +1,7 @@
 #include "Intents/Levenshtein.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cstdlib>
 #include <vector>

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <QStringList>
+
 namespace PetZone {
 namespace {
 
