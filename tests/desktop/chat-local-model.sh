@@ -26,7 +26,12 @@ reply="Le lumache del server finto salutano."
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+# The program saves on its way out: let it finish before its folder goes.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work" 2>/dev/null || true
+}
 trap cleanup EXIT
 
 "$fake" ollama "$port" "$reply" >"$work/fake.log" 2>&1 & server=$!; pids+=($server)
