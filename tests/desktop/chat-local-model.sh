@@ -29,7 +29,7 @@ pids=()
 # The program saves on its way out: let it finish before its folder goes.
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  sleep 1
   rm -rf "$work" 2>/dev/null || true
 }
 trap cleanup EXIT
