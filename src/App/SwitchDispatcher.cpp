@@ -1,5 +1,6 @@
 #include "App/SwitchDispatcher.h"
 
+#include "Core/Skins/SignatureMotionSelfTest.h"
 #include "Core/Space/DockPlatformSelfTest.h"
 #include "Core/Space/PetSpaceSelfTest.h"
 #include "Core/Space/WindowPeekSelfTest.h"
@@ -17,6 +18,7 @@
 #include "Intents/IntentSeeds.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
+#include "UI/Skins/AnimDebugSelfTest.h"
 #include "UI/Windows/BubbleLayout.h"
 
 namespace {
@@ -62,8 +64,11 @@ const std::vector<Switch>& table() {
         {"--chase-test", nullptr},
         {"--laser-test", nullptr},
         {"--skins-test", nullptr},
-        {"--anim-test", nullptr},
-        {"--motion-test", nullptr},
+        {"--anim-test", [](int& argc, char** argv, const QStringList&) {
+             QApplication app(argc, argv);
+             return AnimDebugSelfTest::run();
+         }},
+        {"--motion-test", [](int&, char**, const QStringList&) { return SignatureMotionSelfTest::run(); }},
         {"--import-skin-debug", nullptr, "--import-skin-debug richiede un path\n"},
         {"--carrot-probe", nullptr},
         {"--laser-preview", nullptr,

@@ -15,6 +15,8 @@
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/Notifier.h"
+#include "Core/World/Services/Pasteboard.h"
+#include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/Services/SemanticMemory.h"
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/StepTrace.h"
@@ -107,6 +109,31 @@ public:
     bool suppressed() const override { return suppress && suppress(); }
 };
 
+// A clipboard set by hand; copy() moves the change counter as a real copy does.
+class FakePasteboard final : public Pasteboard {
+public:
+    int count = 0;
+    std::optional<QString> text;
+    bool secret = false;
+    void copy(const QString& t, bool isSecret = false) {
+        text = t;
+        secret = isSecret;
+        ++count;
+    }
+    int changeCount() const override { return count; }
+    std::optional<QString> plainText() const override { return text; }
+    bool holdsSecret() const override { return secret; }
+};
+
+// Readings set by hand; sampling keeps them.
+class FakeSystemMonitor final : public SystemMonitor {
+public:
+    void sampleCPU() override {}
+    void sampleRAM() override {}
+    void sampleMemoryPressure() override {}
+    void sampleBattery() override {}
+};
+
 // A world on a fake clock, a seeded random source, a temporary home and recording fakes:
 //   WorldHarness h;  h.world().step(1.0 / 60);
 // Adjust the fakes (saved statistics, intents, the home's files) before the first world().
@@ -131,6 +158,8 @@ public:
             s.notifier = notifier;
             s.trace = recordStages ? &trace : nullptr;
             s.desktop = desktop;
+            s.pasteboard = pasteboard;
+            s.sysMon = sysMon;
             world_ = std::make_unique<World>(frame_, s);
         }
         return *world_;
@@ -173,6 +202,8 @@ public:
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
+    std::shared_ptr<FakePasteboard> pasteboard = std::make_shared<FakePasteboard>();
+    std::shared_ptr<FakeSystemMonitor> sysMon = std::make_shared<FakeSystemMonitor>();
     RecordingStepTrace trace;
     bool recordStages = true;
     // Empty (no windows, no Dock) unless a test hands in a desktop.

@@ -15,38 +15,24 @@ void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
 // Signature moves.
-void World::maybeTriggerSpontaneousSignature(double) {}
-void World::stepSignatureMotion(double) {}
-bool World::signatureMotionEndsAirborne() { return false; }
-bool World::signatureMotionAirborne() const { return false; }
-void World::beginSignatureMotion(const QString&, std::optional<double>) {}
 
 // Pointer pursuit and cameo.
 void World::scheduleNextMouseChase() {}
 void World::updateMouseChase(double) {}
 void World::updateLaserToy(double) {}
-void World::updateCameo(double) {}
 bool World::mouseChaseRunning() const { return false; }
 bool World::laserChaseRunning() const { return false; }
-bool World::cameoInFlight() const { return false; }
 void World::stepMouseChase(double) {}
 void World::stepLaserToy(double) {}
 void World::endMouseChase(const QString&) {}
 void World::disengageLaser(const QString&, bool) {}
 
 // State steppers.
-void World::stepSleep(double) {}
 void World::stepCarried(double) {}
 void World::stepEat(double) {}
 void World::stepThinking(double) {}
 void World::stepAskingFeed(double) {}
 void World::stepAskingSelfSnack(double) {}
-void World::stepExercise(double) {}
-void World::stepRunning(double) {}
-void World::stepYoga(double) {}
-void World::stepSwinging(double) {}
-void World::stepHiding(double) {}
-void World::stepRelaxing(double) {}
 void World::stepPhoenixAscension(double) {}
 void World::stepSageAscension(double) {}
 
@@ -56,31 +42,14 @@ void World::enterAskingFeed(const QString&) {}
 void World::detectCarrotChaseLoop(double, bool, double) {}
 bool World::tryClimbForHighCarrot(bool) { return false; }
 void World::blacklistCarrot(const Carrot&) {}
-bool World::tryHungerSlip(double) { return false; }
-std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
-void World::beginSwing(const Point&) {}
-void World::settleIntoPerch() {}
 void World::playSystemSound(const QString&) {}
 
 // Updaters.
-void World::updateZParticles(double) {}
-void World::updateHardwareReactions(double) {}
-void World::updateSweat(double) {}
-void World::updateLogSnack(double) {}
-void World::updateWindowJump(double) {}
-void World::updateIdleness(double) {}
-void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
 void World::updateCarrots(double) {}
 void World::updateCalendarAlerts(double) {}
 void World::updateRealWorldAwareness(double) {}
-void World::updateKaomojiBubbles(double) {}
-void World::updatePlayfulMoves(double) {}
 void World::updateToySpontaneous(double) {}
-void World::updateDiceThrows(double) {}
-void World::updateCoinThrow(double) {}
-void World::updateThoughtNumber(double) {}
-void World::updateRelaxAutoTrigger(double) {}
 void World::tickGameMode(double) {}
 void World::setGameMode(bool) {}
 

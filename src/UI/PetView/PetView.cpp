@@ -11,7 +11,10 @@
 
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Core/Cameo/CameoClips.h"
+#include "Core/Motion/MotionSkin.h"
 #include "Core/Skins/RenderDefaults.h"
+#include "Platform/Defaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Bodies/ProceduralBody.h"
@@ -204,13 +207,103 @@ void PetView::paintEvent(QPaintEvent* event) {
 void PetView::drawPetLayers(QPainter& p) {
     // The layers other features add (particles, ropes, badges, toys, the bubble's frame) come in
     // their fixed places around the body as those features arrive.
+    drawSwingRope(p);
     if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
         const double scale = window() ? window()->devicePixelRatioF() : 2.0;
         renderer->draw(p, world_.pet, scale);
     } else {
         ProceduralBody::drawBody(p, world_, world_.pet.stats.dna);
     }
+    drawCameo(p);
     drawBubble(p);
+}
+
+void PetView::drawSwingRope(QPainter& p) {
+    const Pet& pet = world_.pet;
+    if (pet.state != PetState::swinging) return;
+    // A cloud carries the pet: nothing hangs from anywhere.
+    if (SkinPackage::activeSwingStyle() == QStringLiteral("cloud")) return;
+    const Point anchor = pet.swingAnchor;
+    const double R = bodyRadius(world_);
+    SpriteSkinRenderer* renderer = activeSpriteRenderer();
+    const Point grip = renderer ? renderer->gripPoint(pet) : Point(pet.x, pet.y + 1.7 * R);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen rope(QColor::fromRgbF(0.55, 0.40, 0.20, 1), 1.8);
+    rope.setCapStyle(Qt::RoundCap);
+    p.setPen(rope);
+    p.drawLine(QPointF(anchor.x, anchor.y), QPointF(grip.x, grip.y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgbF(0.40, 0.25, 0.10, 1));
+    p.drawEllipse(QPointF(anchor.x, anchor.y), 3, 3);
+    p.restore();
+}
+
+void PetView::drawCameo(QPainter& p) {
+    const auto at = world_.cameoCurrentFrame();
+    if (!at || !world_.cameo.flight) return;
+    const CameoFlight& flight = *world_.cameo.flight;
+    const auto& cameo = CameoClips::active();
+    if (flight.eventIndex < 0 || flight.eventIndex >= int(cameo.clips.size())) return;
+    const CameoClips::Clip& clip = cameo.clips[size_t(flight.eventIndex)];
+    if (cameoFramesGeneration_ != SkinPackage::cacheGeneration()) {
+        cameoFrames_.clear();
+        cameoFramesGeneration_ = SkinPackage::cacheGeneration();
+    }
+    auto it = cameoFrames_.find(clip.folderPath);
+    if (it == cameoFrames_.end()) {
+        QList<QImage> frames;
+        for (const QString& file : SkinPackage::frameFileNames(clip.folderPath)) {
+            QImage img(clip.folderPath + QLatin1Char('/') + file);
+            if (!img.isNull()) frames << img.mirrored(false, true);  // drawn into a y-up painter
+        }
+        it = cameoFrames_.insert(clip.folderPath, frames);
+    }
+    if (it->isEmpty()) return;
+    const auto tweaks =
+        CameoScheduler::resolveTweaks(flight.mode, clip.event.scaleTweak, clip.event.dy, clip.event.holdFirst);
+    const QImage& frame = it->at(
+        CameoScheduler::frameIndex(flight.elapsed, tweaks.holdFirst, clip.event.effectiveFps(), int(it->size())));
+    if (frame.width() <= 0 || frame.height() <= 0) return;
+
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const double mirror = at->facingRight ? 1 : -1;
+    const auto skin = MotionSkin::active();
+    const double k = skin ? skin->height() : 0;
+    if (flight.mode == CameoPlayMode::cross || k <= 0) {
+        const double w = 150, h = 150.0 * frame.height() / frame.width();
+        p.translate(at->x, at->y);
+        p.scale(mirror, 1);
+        p.drawImage(QRectF(-w / 2, -h / 2, w, h), frame);
+        p.restore();
+        return;
+    }
+    const bool popup = flight.mode == CameoPlayMode::popup;
+    double scaleKnob = world_.defaults().doubleValue(popup ? QStringLiteral("cameo.popup.scale") : QStringLiteral("cameo.replace.scale"));
+    if (!(scaleKnob > 0.01)) scaleKnob = 1.0;
+    const double dyKnob = world_.defaults().doubleValue(popup ? QStringLiteral("cameo.popup.dy") : QStringLiteral("cameo.replace.dy"));
+    const double c = clip.event.charH.value_or(frame.height());
+    const double a = clip.event.anchorX.value_or(frame.width() / 2.0);
+    const double s = tweaks.scale * k / std::max(c, 1.0) * scaleKnob;
+    const double W = s * frame.width(), H = s * frame.height();
+    const double o = at->facingRight ? a * s : W - a * s;
+    double x = at->x, y = at->y + tweaks.dy + dyKnob;
+    Rect b = world_.geometry.gameBounds;
+    if (!(b.width() > 0 && b.height() > 0)) b = Rect(0, 0, 1440, 900);
+    const double lo = b.minX() + 4, hi = b.maxX() - 4, bottom = b.minY() + 4, top = b.maxY() - 4;
+    if (lo < hi) {
+        if (x - o < lo) x = lo + o;
+        if (x - o + W > hi) x = hi - W + o;
+    }
+    if (bottom < top) {
+        y = std::max(y, bottom);
+        if (y + H > top) y = top - H;
+    }
+    p.translate(x, y);
+    p.scale(mirror, 1);
+    p.drawImage(QRectF(-a * s, 0, W, H), frame);
+    p.restore();
 }
 
 void PetView::drawBubble(QPainter& p) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
+#include <QList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +52,10 @@ public:
 
     // Draws the pet's layers for the world into a painter already in world coordinates.
     void drawPetLayers(QPainter& p);
+    // While the pet swings: the line it hangs from, from the anchor down to its hands.
+    void drawSwingRope(QPainter& p);
+    // The skin's visiting character while a cameo flies, crossing or standing beside the pet.
+    void drawCameo(QPainter& p);
     // The speech balloon with its tail under the pet's current line, fading in and out.
     void drawBubble(QPainter& p);
     // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
@@ -88,4 +96,7 @@ private:
     std::unique_ptr<SpriteSkinRenderer> spriteRenderer_;
     qint64 spriteRendererGeneration_ = -1;
     std::optional<QString> spriteRendererAttempted_;
+    // Decoded cameo frames by folder, dropped when the skin caches change.
+    QHash<QString, QList<QImage>> cameoFrames_;
+    quint64 cameoFramesGeneration_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "UI/Skins/SpriteSkinRenderer.h"
 
+#include "Core/Anim/AnimDebugRules.h"
+
 #include <cmath>
 #include <limits>
 
@@ -237,18 +239,11 @@ int SpriteSkinRenderer::swingFrameIndex(const Pet& pet, int n, const SpriteSkin:
     };
     if (skin_->swingStyle == QStringLiteral("cloud") && meta.loopFrom && *meta.loopFrom >= 1 && *meta.loopFrom < n)
         return int(std::min<long long>(*meta.loopFrom, k));
-    if (pet.swingClimbing && spider) return holdOr(0);
-    if (spider && meta.swingThrowFrames && !meta.swingThrowFrames->empty() && meta.swingLoopFrames &&
-        !meta.swingLoopFrames->empty()) {
-        const auto& throwList = *meta.swingThrowFrames;
-        const auto& loopList = *meta.swingLoopFrames;
-        const double rate = std::max(r, 0.1);
-        if (pet.swingArcTimer < double(throwList.size()) / rate) {
-            const long long at = std::clamp<long long>((long long)std::floor(rate * pet.swingArcTimer), 0,
-                                                       (long long)throwList.size() - 1);
-            return clampIndex(throwList[size_t(at)], n);
-        }
-        return clampIndex(loopList[size_t(k % (long long)loopList.size())], n);
+    if (pet.swingClimbing && spider) return AnimDebugRules::webClimbHoldFrame(meta.holdFrame, n);
+    if (spider) {
+        if (const auto f = AnimDebugRules::swingThrowLoopFrame(meta.swingThrowFrames, meta.swingLoopFrames,
+                                                               pet.swingArcTimer, r, k, n))
+            return *f;
     }
     if (meta.loop) return int(k % n);
     if (pet.swingClimbing && meta.holdFrame && *meta.holdFrame >= 0 && *meta.holdFrame < n) return *meta.holdFrame;

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
+
+#include <QString>
+
 // The clipboard as the world watches it: a counter that changes whenever something is copied.
 class Pasteboard {
 public:
     virtual ~Pasteboard() = default;
     virtual int changeCount() const = 0;
+    // The copied plain text; nothing when the clipboard holds none.
+    virtual std::optional<QString> plainText() const { return std::nullopt; }
+    // A password manager marked the copy as secret: it is neither kept nor remarked on.
+    virtual bool holdsSecret() const { return false; }
 };
 
 class NullPasteboard final : public Pasteboard {
