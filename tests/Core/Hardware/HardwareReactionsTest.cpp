@@ -58,9 +58,9 @@ TEST_F(Hardware, SwitchingReactionsOffGetsACollapsedPetUp) {
 }
 
 TEST_F(Hardware, AHotSpellEndsInADrinkAndTheNextNeedsTwoMinutes) {
-    feel(90, 30);
+    feel(90, 29.9);
     EXPECT_EQ(w->pet.state, PetState::walk);
-    feel(90, 1.1);
+    feel(90, 1.2);
     EXPECT_EQ(w->pet.state, PetState::drinking);
     EXPECT_DOUBLE_EQ(w->pet.stateDuration, 6);
     w->pet.setState(PetState::walk, 0);

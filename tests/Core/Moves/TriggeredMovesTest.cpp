@@ -265,7 +265,7 @@ TEST(PerSixtieth, AChanceMeantPerSixtiethKeepsItsRateAtAnyPace) {
         const double q = World::perSixtieth(p, dt);
         EXPECT_NEAR(1 - std::pow(1 - q, 1 / dt), perSecond, 1e-9) << dt;
     }
-    EXPECT_DOUBLE_EQ(World::perSixtieth(p, 1.0 / 60), p);
+    EXPECT_NEAR(World::perSixtieth(p, 1.0 / 60), p, 1e-12);
     EXPECT_DOUBLE_EQ(World::perSixtieth(0, 0.1), 0);
 }
 

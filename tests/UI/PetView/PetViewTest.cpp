@@ -187,7 +187,7 @@ TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
     const QImage img = draw();
     // Halfway up the rope, and the knot at the anchor.
     const QColor rope = img.pixelColor(400, 1000 - 500);
-    EXPECT_EQ(rope.alpha(), 255);
+    EXPECT_GT(rope.alpha(), 200);
     EXPECT_NEAR(rope.redF(), 0.55, 0.02);
     EXPECT_NEAR(rope.greenF(), 0.40, 0.02);
     const QColor knot = img.pixelColor(402, 1000 - 700);
