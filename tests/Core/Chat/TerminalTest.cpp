@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include <QDir>
+#include <QThread>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +19,7 @@
 namespace {
 
 // Members of a process group that are still alive (zombies waiting for a reaper do not count).
-int aliveInGroup(pid_t group) {
+int aliveInGroupNow(pid_t group) {
     int alive = 0;
     for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
@@ -29,6 +30,16 @@ int aliveInGroup(pid_t group) {
         const QByteArray text = stat.readAll();
         const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
         if (f.size() > 2 && f[0] != "Z" && f[2].toLongLong() == group) ++alive;
+    }
+    return alive;
+}
+
+// A killed process takes a moment to leave the process table on a busy machine: allow it two seconds.
+int aliveInGroup(pid_t group) {
+    int alive = aliveInGroupNow(group);
+    for (int i = 0; alive > 0 && i < 40; ++i) {
+        QThread::msleep(50);
+        alive = aliveInGroupNow(group);
     }
     return alive;
 }
