@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 // Reference pictures under tests/fixtures/, which a reviewer can open. A test renders afresh and
 // compares with a small per-pixel tolerance; TARBIK_UPDATE_GOLDEN=1 rewrites the reference, and a

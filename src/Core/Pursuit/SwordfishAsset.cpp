@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "Platform/Paths.h"
+#include "SourcePaths.h"
 
 namespace SwordfishAsset {
 

@@ -13,6 +13,7 @@
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "SourcePaths.h"
 
 TARBIK_DEFINE_LOG(lcSkinPackage, "skinpackage")
 

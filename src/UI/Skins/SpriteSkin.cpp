@@ -11,6 +11,7 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "SourcePaths.h"
 
 TARBIK_DEFINE_LOG(lcSpriteSkin, "spriteskin")
 

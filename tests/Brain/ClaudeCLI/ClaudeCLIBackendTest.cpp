@@ -12,6 +12,7 @@
 #include "Platform/ChildProcess.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
+#include "TestPaths.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "Brain/Prompts/PromptBuilder.h"
+#include "TestPaths.h"
 
 namespace {
 

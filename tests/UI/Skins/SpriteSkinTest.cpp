@@ -11,6 +11,7 @@
 #include "support/FakeClock.h"
 #include "support/SkinFixture.h"
 #include "support/TempHome.h"
+#include "SourcePaths.h"
 
 namespace {
 
