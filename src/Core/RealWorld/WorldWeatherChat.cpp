@@ -36,8 +36,9 @@ QString weatherChatTrimSpaces(const QString& s) {
 }
 
 QCoro::Task<> weatherChatLookup(QPointer<World> world, std::optional<PetPlace> place, QString city, Defaults* defaults) {
-    std::optional<QString> reply = place ? co_await WeatherService::phraseForUserPosition(*place)
-                                         : co_await WeatherService::phraseForCity(city, {}, defaults);
+    std::optional<QString> reply;
+    if (place) reply = co_await WeatherService::phraseForUserPosition(*place);
+    else reply = co_await WeatherService::phraseForCity(city, {}, defaults);
     if (!world) co_return;
     WorldRealWorld::finishWeatherIntercept(*world, reply.value_or(QStringLiteral("non riesco a leggere il meteo, scusa")));
 }

@@ -1,6 +1,7 @@
 #include "Services/RealWorld/WeatherService.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 
 #include <QUrlQuery>
@@ -108,6 +109,14 @@ QString weatherPhraseBase(const QString& given, bool geocoding) {
 
 using namespace phrase_detail;
 
+// "%.0f" as the C formatter rounds: exact halves go to the even neighbour. No decimal point is printed,
+// so the process locale cannot change the text.
+QString wholeDegrees(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return QString::fromLatin1(buf);
+}
+
 QString shortestDecimal(double value) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -146,7 +155,7 @@ QString windWords(double kmh) {
 
 QString formatPhrase(const QString& city, double temperatureC, int code, double windKmh) {
     return QStringLiteral("a ") + city + QStringLiteral(" c'è ") + italianFor(code) + QStringLiteral(", ") +
-           QString::asprintf("%.0f", temperatureC) + QStringLiteral("°C, ") + windWords(windKmh);
+           wholeDegrees(temperatureC) + QStringLiteral("°C, ") + windWords(windKmh);
 }
 
 QCoro::Task<std::optional<QString>> phraseForUserPosition(PetPlace place, Endpoints endpoints) {
@@ -157,7 +166,7 @@ QCoro::Task<std::optional<QString>> phraseForUserPosition(PetPlace place, Endpoi
     if (!name.isEmpty() && name.compare(PetPlace::defaultName(), Qt::CaseInsensitive) != 0)
         co_return formatPhrase(name, info->temperature, info->code, info->wind);
     co_return QStringLiteral("fuori da te c'è ") + italianFor(info->code) + QStringLiteral(", ") +
-        QString::asprintf("%.0f", info->temperature) + QStringLiteral("°C");
+        wholeDegrees(info->temperature) + QStringLiteral("°C");
 }
 
 QCoro::Task<std::optional<QString>> phraseForCity(QString city, Endpoints endpoints, Defaults* defaults) {

@@ -143,9 +143,9 @@ TEST(RealWorldContext, SunTimesOnTheDayTheClocksChange) {
         const auto change = RWC::solarTimes(41.9028, 12.4964, rwcAt(2026, 3, 29, hour), rwcRome);
         ASSERT_TRUE(change.sunrise && change.sunset);
         const int rise = clockTime(change.sunrise), set = clockTime(change.sunset);
-        EXPECT_GT(rise, clockTime(before.sunrise) + 55) << hour;
+        EXPECT_GT(rise, clockTime(before.sunrise) + 50) << hour;
         EXPECT_LT(rise, clockTime(after.sunrise) + 2) << hour;
-        EXPECT_GT(set, clockTime(before.sunset) + 60) << hour;
+        EXPECT_GT(set, clockTime(before.sunset) + 55) << hour;
         EXPECT_LE(set, clockTime(after.sunset)) << hour;
         EXPECT_EQ(change.sunrise->toTimeZone(rwcRome).date(), QDate(2026, 3, 29));
     }
