@@ -168,6 +168,8 @@ TEST(ClipboardHistoryRequest, WhichSentencesAskForIt) {
 TEST(ClipboardHistoryRequest, ThePickerOpensEvenWhenEmptyAndOnlyWhenThereIsOne) {
     WorldHarness h;
     World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
     EXPECT_FALSE(ClipboardHistoryChat::openClipboardPicker(w));  // no picker in this shell: nothing claimed
     EXPECT_FALSE(w.pet.bubble);
     int opened = 0;
