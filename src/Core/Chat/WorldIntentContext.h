@@ -74,10 +74,10 @@ public:
     QString connectionTypeIT() override;
     QString volumePhraseIT() override;
     QString installedLanguagesPhraseIT() override;
-    QString screenInfoPhraseIT() override { return unreadable(); }
-    QString runningAppsPhraseIT() override { return unreadable(); }
+    QString screenInfoPhraseIT() override;
+    QString runningAppsPhraseIT() override;
     QString timezoneInfoPhraseIT() override;
-    QString macAgePhraseIT() override { return unreadable(); }
+    QString macAgePhraseIT() override;
 
     double cpuPercent() const override;
     double ramPercent() const override;
@@ -90,7 +90,6 @@ public:
 private:
     // Sends the message on past the intent table.
     void passOn(const QString& userMessage);
-    static QString unreadable();
     // Tells the user this ability is not there yet, instead of pretending or staying silent.
     void notYet();
 

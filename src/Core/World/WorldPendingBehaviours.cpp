@@ -54,9 +54,6 @@ void World::updateRealWorldAwareness(double) {}
 void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
 void World::updateToySpontaneous(double) {}
-void World::updateDiceThrows(double) {}
-void World::updateCoinThrow(double) {}
-void World::updateThoughtNumber(double) {}
 void World::updateRelaxAutoTrigger(double) {}
 void World::tickGameMode(double) {}
 void World::setGameMode(bool) {}
