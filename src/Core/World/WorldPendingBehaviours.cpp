@@ -50,7 +50,6 @@ void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
 void World::updateCalendarAlerts(double) {}
-void World::updateRealWorldAwareness(double) {}
 void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
 void World::updateToySpontaneous(double) {}

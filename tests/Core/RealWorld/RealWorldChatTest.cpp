@@ -5,6 +5,7 @@
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/RealWorld/WorldRealWorld.h"
+#include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "Services/RealWorld/WeatherService.h"
 #include "Storage/ChatUpdates.h"
@@ -185,4 +186,49 @@ TEST_F(RealWorldChat, LocationConsentCommands) {
     int revoked = 0;
     for (const auto& e : h.log->events) revoked += e.second == QStringLiteral("livello 2 REVOCATO da chat");
     EXPECT_EQ(revoked, 1);
+}
+
+namespace {
+
+class TickCountingWeather final : public WeatherFetching {
+public:
+    int calls = 0;
+    QCoro::Task<WeatherResult> fetchWeather(double, double) override {
+        ++calls;
+        co_return WeatherResult{WeatherSnapshot{20, 0, 3, QDateTime::currentDateTimeUtc()}, std::nullopt};
+    }
+};
+
+// Puts the shared weather cache back as the program has it, whatever the test did.
+struct SharedWeatherGuard {
+    ~SharedWeatherGuard() {
+        AmbientWeatherService::shared().setClient(nullptr);
+        AmbientWeatherService::shared().setDefaults(nullptr);
+        AmbientWeatherService::shared().reset();
+    }
+};
+
+}  // namespace
+
+TEST(RealWorldTick, RefreshesTheWeatherOncePerMinuteOfFramesWhileSpontaneous) {
+    SharedWeatherGuard guard;
+    WorldHarness h;
+    auto source = std::make_shared<TickCountingWeather>();
+    AmbientWeatherService::shared().reset();
+    AmbientWeatherService::shared().setClient(source);
+    AmbientWeatherService::shared().setDefaults(&h.home.defaults());
+    PetLocation::save(PetPlace{41.9028, 12.4964, QStringLiteral("Roma"), {}}, h.home.defaults(), h.clock.wallNow());
+
+    h.world().personality.spontaneousEnabled = false;
+    h.run(61, 0.5);
+    EXPECT_EQ(source->calls, 0);
+    h.world().personality.spontaneousEnabled = true;
+    h.run(59, 0.5);
+    EXPECT_EQ(source->calls, 0);
+    h.run(1.5, 0.5);
+    EXPECT_EQ(source->calls, 1);
+    const PetPlace rome{41.9028, 12.4964, QStringLiteral("Roma"), {}};
+    EXPECT_TRUE(AmbientWeatherService::shared().usableSnapshot(rome, QDateTime::currentDateTimeUtc()));
+    h.run(120, 0.5);
+    EXPECT_EQ(source->calls, 1);  // the same place is asked again only after an hour
 }
