@@ -63,4 +63,3 @@ void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::evolvePersonality(const QString&) {}
