@@ -1,0 +1,43 @@
+#include "Core/World/Services/StoreSemanticMemory.h"
+
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Storage/VectorMemoryStore.h"
+
+StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
+    : store_(store ? *store : VectorMemoryStore::shared()) {}
+
+EmbedCredentials StoreSemanticMemory::credentials() { return EmbeddingService::credentials(); }
+
+QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedGemini(QString text, EmbedCredentials creds) {
+    return EmbeddingService::embedGemini(std::move(text), std::move(creds));
+}
+
+QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomic(QString text) {
+    return EmbeddingService::embedNomic(std::move(text));
+}
+
+void StoreSemanticMemory::wipe() { store_.wipe(); }
+
+void StoreSemanticMemory::store(const QString& text, const QString& kind, const QDateTime& ts,
+                                const Embedding& embedding, EmbeddingModel model, const std::optional<QString>& source) {
+    store_.store(text, kind, ts, embedding, model, source);
+}
+
+std::vector<VectorHit> StoreSemanticMemory::search(const Embedding& query, EmbeddingModel model, int topK,
+                                                   const QDateTime& now) {
+    return store_.search(query, model, topK, now);
+}
+
+std::optional<PetReplyMatch> StoreSemanticMemory::searchPetReplyFor(const Embedding& query, EmbeddingModel model,
+                                                                    float minCosine, int maxAgeDays,
+                                                                    const QStringList& sources,
+                                                                    double excludeSelfWithinSec, const QDateTime& now) {
+    const auto found =
+        store_.searchPetReplyFor(query, model, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now);
+    if (!found) return std::nullopt;
+    return PetReplyMatch{found->userText, found->petReply, found->cosine, found->ts};
+}
+
+QCoro::Task<int> StoreSemanticMemory::migrateFromMemory(PetMemory memory, EmbeddingModel model) {
+    return store_.migrateFromMemory(std::move(memory), model);
+}
