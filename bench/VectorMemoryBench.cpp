@@ -45,7 +45,7 @@ static void BM_VectorMemorySearch(benchmark::State& state) {
     VectorMemoryStore store(path, &home.defaults());
     const Embedding query = fixtureEmbedding(QStringLiteral("come è andata la giornata?"));
     const QDateTime now = QDateTime::fromSecsSinceEpoch(qint64(1.7e9 + 2e6), Qt::UTC);
-    for (auto _ : state) benchmark::DoNotOptimize(store.search(query, EmbeddingModel::gemini, 6, now));
+    for (auto _ : state) benchmark::DoNotOptimize(store.search(query, Embeddings::EmbeddingModel::gemini, 6, now));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_VectorMemorySearch)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

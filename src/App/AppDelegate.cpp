@@ -97,7 +97,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (auto router = std::dynamic_pointer_cast<LLMRouter>(world_->services().router)) {
         EmbeddingService::setCredentialsProvider([weak = std::weak_ptr<LLMRouter>(router)] {
             const auto live = weak.lock();
-            return live ? EmbedCredentials{live->settings().geminiApiKey} : EmbedCredentials{};
+            return live ? Embeddings::EmbedCredentials{live->settings().geminiApiKey} : Embeddings::EmbedCredentials{};
         });
     }
     CannedGrowthStore::setSharedBackup([](const QString& reason) { BrainSnapshot::create(reason); });

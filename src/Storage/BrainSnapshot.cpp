@@ -14,7 +14,6 @@
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
-#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
@@ -203,7 +202,6 @@ bool restore(const QString& folder, VectorMemoryStore* store) {
     if (restored.isEmpty()) return false;
     // The stores that keep these files in memory would otherwise write their old contents back.
     if (restored.contains(QStringLiteral("intents.generated.json"))) GeneratedPhrasingsStore::shared().load();
-    if (restored.contains(QStringLiteral("canned-growth.json"))) CannedGrowthStore::shared().reload();
     std::function<void(const QStringList&)> handler;
     {
         std::lock_guard guard(brainRestoredLock());

@@ -29,7 +29,7 @@ bool migrationLongEnough(const QString& trimmed) {
 
 }  // namespace
 
-QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, EmbeddingModel model) {
+QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model) {
     std::vector<MigrationPending> collected;
     for (const ChatMessage& m : memory.chat)
         collected.push_back({m.text, m.isUser ? QStringLiteral("user_chat") : QStringLiteral("pet_chat"), m.date});
@@ -45,7 +45,7 @@ QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddin
         pending.push_back(std::move(p));
     }
     if (pending.empty()) co_return 0;
-    const QString tag = embeddingModelTag(model);
+    const QString tag = Embeddings::embeddingModelTag(model);
     qCInfo(lcVectorMemoryMigration).noquote()
         << QStringLiteral("VectorMemoryStore: migrating %1 entries with ").arg(pending.size()) + tag;
 

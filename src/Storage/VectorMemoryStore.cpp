@@ -142,8 +142,8 @@ void VectorMemoryStore::openLocked() {
     sqlite3_exec(db_, "ALTER TABLE memories ADD COLUMN source TEXT;", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);", nullptr, nullptr,
                  nullptr);
-    loadLocked(EmbeddingModel::gemini);
-    loadLocked(EmbeddingModel::nomic);
+    loadLocked(Embeddings::EmbeddingModel::gemini);
+    loadLocked(Embeddings::EmbeddingModel::nomic);
 }
 
 void VectorMemoryStore::closeLocked() {
@@ -153,12 +153,12 @@ void VectorMemoryStore::closeLocked() {
     nomic_.clear();
 }
 
-void VectorMemoryStore::loadLocked(EmbeddingModel model) {
+void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
     ModelRows& r = rows(model);
     r.clear();
     VectorStatement q(db_, "SELECT id, kind, text, ts, embedding FROM memories WHERE embedding_model = ? ORDER BY id;");
     if (!q) return;
-    q.bind(1, embeddingModelTag(model));
+    q.bind(1, Embeddings::embeddingModelTag(model));
     while (q.step() == SQLITE_ROW) {
         if (q.isNull(1) || q.isNull(2) || q.isNull(4)) continue;
         const void* blob = sqlite3_column_blob(q.get(), 4);
@@ -191,23 +191,23 @@ float VectorMemoryStore::score(float cosine, double ageDays) {
     return w * cosine + (1.0f - w) * recency;
 }
 
-bool VectorMemoryStore::containsNearLocked(const QString& text, EmbeddingModel model, double ts) {
+bool VectorMemoryStore::containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts) {
     VectorStatement q(db_,
                       "SELECT 1 FROM memories\nWHERE embedding_model = ? AND text = ? AND ABS(ts - ?) < 1.0\nLIMIT 1;");
     if (!q) return false;
-    q.bind(1, embeddingModelTag(model));
+    q.bind(1, Embeddings::embeddingModelTag(model));
     q.bind(2, text);
     q.bind(3, ts);
     return q.step() == SQLITE_ROW;
 }
 
-bool VectorMemoryStore::containsNear(const QString& trimmedText, EmbeddingModel model, const QDateTime& ts) {
+bool VectorMemoryStore::containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts) {
     std::lock_guard guard(lock_);
     return containsNearLocked(trimmedText, model, vectorSeconds(ts));
 }
 
 bool VectorMemoryStore::store(const QString& text, const QString& kind, const QDateTime& ts,
-                              const Embedding& embedding, EmbeddingModel model, const std::optional<QString>& source) {
+                              const Embedding& embedding, Embeddings::EmbeddingModel model, const std::optional<QString>& source) {
     const QString trimmed = text.trimmed();
     if (vectorGraphemes(trimmed) < kMinTextLength) return false;
     if (int(embedding.size()) != kEmbeddingDims) {
@@ -227,7 +227,7 @@ bool VectorMemoryStore::store(const QString& text, const QString& kind, const QD
     insert.bind(2, trimmed);
     insert.bind(3, seconds);
     insert.bindBlob(4, vectorBlob(embedding));
-    insert.bind(5, embeddingModelTag(model));
+    insert.bind(5, Embeddings::embeddingModelTag(model));
     if (source) insert.bind(6, *source);
     else insert.bindNull(6);
     if (insert.step() != SQLITE_DONE) {
@@ -249,8 +249,8 @@ bool VectorMemoryStore::store(const QString& text, const QString& kind, const QD
     return true;
 }
 
-void VectorMemoryStore::pruneLocked(EmbeddingModel model) {
-    const QString tag = embeddingModelTag(model);
+void VectorMemoryStore::pruneLocked(Embeddings::EmbeddingModel model) {
+    const QString tag = Embeddings::embeddingModelTag(model);
     VectorStatement countQuery(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
     if (!countQuery) return;
     countQuery.bind(1, tag);
@@ -271,7 +271,7 @@ void VectorMemoryStore::pruneLocked(EmbeddingModel model) {
     loadLocked(model);
 }
 
-std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, EmbeddingModel model, int topK,
+std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddings::EmbeddingModel model, int topK,
                                                  const QDateTime& now) {
     std::vector<VectorHit> hits;
     if (int(query.size()) != kEmbeddingDims || topK <= 0) return hits;
@@ -308,20 +308,20 @@ std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddi
         const bool seen = std::any_of(hits.begin(), hits.end(), [&](const VectorHit& h) { return h.text == text; });
         if (seen) continue;
         const size_t i = size_t(ranked.row);
-        hits.push_back(VectorHit{r.ids[i], text, r.kinds[i], vectorDate(r.ts[i]), embeddingModelTag(model),
+        hits.push_back(VectorHit{r.ids[i], text, r.kinds[i], vectorDate(r.ts[i]), Embeddings::embeddingModelTag(model),
                                  ranked.cosine, ranked.score});
     }
     return hits;
 }
 
-std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embedding& query, EmbeddingModel model,
+std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embedding& query, Embeddings::EmbeddingModel model,
                                                                    float minCosine, double maxAgeDays,
                                                                    const QStringList& sourceFilter,
                                                                    double excludeSelfWithinSec, const QDateTime& now) {
     std::lock_guard guard(lock_);
     if (!db_ || query.empty()) return std::nullopt;
     const double nowSeconds = vectorSeconds(now);
-    const QString tag = embeddingModelTag(model);
+    const QString tag = Embeddings::embeddingModelTag(model);
     VectorStatement users(db_,
                           "SELECT id, text, ts, embedding FROM memories\n"
                           "WHERE embedding_model = ? AND kind = 'user_chat' AND ts >= ?\nORDER BY ts DESC;");
@@ -367,26 +367,26 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
     return VectorPetReply{chosen->first, replies.text(0), best, vectorDate(sqlite3_column_double(replies.get(), 2))};
 }
 
-std::vector<VectorHit> VectorMemoryStore::recent(EmbeddingModel model, int limit) {
+std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel model, int limit) {
     std::vector<VectorHit> hits;
     std::lock_guard guard(lock_);
     VectorStatement q(db_, "SELECT id, kind, text, ts FROM memories\nWHERE embedding_model = ?\nORDER BY ts DESC LIMIT ?;");
     if (!q) return hits;
-    q.bind(1, embeddingModelTag(model));
+    q.bind(1, Embeddings::embeddingModelTag(model));
     sqlite3_bind_int(q.get(), 2, limit);
     while (q.step() == SQLITE_ROW) {
         if (q.isNull(1) || q.isNull(2)) continue;
         hits.push_back(VectorHit{sqlite3_column_int64(q.get(), 0), q.text(2), q.text(1),
-                                 vectorDate(sqlite3_column_double(q.get(), 3)), embeddingModelTag(model), 0, 0});
+                                 vectorDate(sqlite3_column_double(q.get(), 3)), Embeddings::embeddingModelTag(model), 0, 0});
     }
     return hits;
 }
 
-int VectorMemoryStore::count(EmbeddingModel model) {
+int VectorMemoryStore::count(Embeddings::EmbeddingModel model) {
     std::lock_guard guard(lock_);
     VectorStatement q(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
     if (!q) return 0;
-    q.bind(1, embeddingModelTag(model));
+    q.bind(1, Embeddings::embeddingModelTag(model));
     return q.step() == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
 }
 

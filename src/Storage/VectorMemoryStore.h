@@ -46,18 +46,18 @@ public:
     // True when the row was written; a short text, a wrong dimension, a near duplicate or a
     // database error writes nothing.
     bool store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
-               EmbeddingModel model, const std::optional<QString>& source);
+               Embeddings::EmbeddingModel model, const std::optional<QString>& source);
     // The `topK` distinct texts of the model ranked by similarity and recency, best first.
-    std::vector<VectorHit> search(const Embedding& query, EmbeddingModel model, int topK, const QDateTime& now);
-    std::optional<VectorPetReply> searchPetReplyFor(const Embedding& query, EmbeddingModel model, float minCosine,
+    std::vector<VectorHit> search(const Embedding& query, Embeddings::EmbeddingModel model, int topK, const QDateTime& now);
+    std::optional<VectorPetReply> searchPetReplyFor(const Embedding& query, Embeddings::EmbeddingModel model, float minCosine,
                                                     double maxAgeDays, const QStringList& sourceFilter,
                                                     double excludeSelfWithinSec, const QDateTime& now);
     // Newest first; cosine and score 0.
-    std::vector<VectorHit> recent(EmbeddingModel model, int limit);
-    int count(EmbeddingModel model);
+    std::vector<VectorHit> recent(Embeddings::EmbeddingModel model, int limit);
+    int count(Embeddings::EmbeddingModel model);
     int countTotal();
     // Whether a row of the model holds this trimmed text within a second of `ts`.
-    bool containsNear(const QString& trimmedText, EmbeddingModel model, const QDateTime& ts);
+    bool containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts);
     void wipe();
     // A consistent copy of the database at `target`; false when none was written.
     bool backup(const QString& target);
@@ -71,7 +71,7 @@ public:
 
     // Embeds the memory's chat lines, milestones and meals not yet stored for the model and stores
     // them; the number of entries actually written.
-    QCoro::Task<int> migrateFromMemory(PetMemory memory, EmbeddingModel model);
+    QCoro::Task<int> migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model);
 
     // The ranking: similarity weighted 0.85 above a cosine of 0.85 (else 0.7), the rest recency,
     // which halves every 30 days.
@@ -96,10 +96,10 @@ private:
 
     void openLocked();
     void closeLocked();
-    void loadLocked(EmbeddingModel model);
-    void pruneLocked(EmbeddingModel model);
-    bool containsNearLocked(const QString& text, EmbeddingModel model, double ts);
-    ModelRows& rows(EmbeddingModel model) { return model == EmbeddingModel::gemini ? gemini_ : nomic_; }
+    void loadLocked(Embeddings::EmbeddingModel model);
+    void pruneLocked(Embeddings::EmbeddingModel model);
+    bool containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts);
+    ModelRows& rows(Embeddings::EmbeddingModel model) { return model == Embeddings::EmbeddingModel::gemini ? gemini_ : nomic_; }
 
     std::mutex lock_;
     QString path_;

@@ -37,7 +37,7 @@ struct BrainSnapshotFixture : ::testing::Test {
     void liveBrain() {
         brainWrite(Paths::dataFile("tarbik.md"), "# Chi sono\nun coniglio\n");
         brainWrite(Paths::dataFile("personality.json"), R"({"name":"Tarbik"})");
-        ASSERT_TRUE(store.store("una memoria da custodire", "user_chat", when, fixtureAxis(), EmbeddingModel::gemini,
+        ASSERT_TRUE(store.store("una memoria da custodire", "user_chat", when, fixtureAxis(), Embeddings::EmbeddingModel::gemini,
                                 QStringLiteral("user")));
     }
 };
@@ -91,7 +91,7 @@ TEST_F(BrainSnapshotFixture, RestoreRoundTripReloadsAndKeepsLiveFilesOnFailure) 
 
     brainWrite(Paths::dataFile("tarbik.md"), "# Chi sono\ncambiato\n");
     ASSERT_TRUE(store.store("una memoria successiva", "user_chat", when.addSecs(5), fixtureAxis(),
-                            EmbeddingModel::gemini, QStringLiteral("user")));
+                            Embeddings::EmbeddingModel::gemini, QStringLiteral("user")));
     QStringList reported;
     BrainSnapshot::setRestoredHandler([&](const QStringList& restored) { reported = restored; });
     EXPECT_TRUE(BrainSnapshot::restore(*backup, &store));

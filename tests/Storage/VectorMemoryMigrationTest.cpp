@@ -5,7 +5,6 @@
 #include "Model/PetMemory.h"
 #include "Storage/VectorMemoryStore.h"
 #include "support/EmbeddingFixtures.h"
-#include "support/FakeOllamaServer.h"
 #include "support/TempHome.h"
 
 using nlohmann::json;
@@ -15,20 +14,19 @@ namespace {
 struct MigrationFixture : ::testing::Test {
     MigrationFixture() {
         home.defaults().setString("ollama.baseURL", ollama.baseUrl());
-        ollama.installed << QStringLiteral("nomic-embed-text:latest");
-        ollama.embedAnswer = [](const json& body) -> std::optional<FakeHttpServer::Response> {
+        ollama.localAnswer = [](const json& body) {
             json out = json::array();
             for (const json& t : body["input"]) {
                 const QString text = QString::fromStdString(t.get<std::string>());
                 out.push_back(text.contains("senza vettore") ? json::array() : fixtureJsonVector(fixtureEmbedding(text)));
             }
-            return FakeHttpServer::Response{200, QByteArray::fromStdString(json{{"embeddings", out}}.dump())};
+            return FixtureEmbedServer::localVectors(out);
         };
     }
-    int migrate(const PetMemory& m) { return QCoro::waitFor(store.migrateFromMemory(m, EmbeddingModel::nomic)); }
+    int migrate(const PetMemory& m) { return QCoro::waitFor(store.migrateFromMemory(m, Embeddings::EmbeddingModel::nomic)); }
 
     TempHome home;
-    FakeOllamaServer ollama;
+    FixtureEmbedServer ollama;
     VectorMemoryStore store{home.path() + "/vm.sqlite", &home.defaults()};
     const QDateTime t0 = QDateTime(QDate(2026, 1, 5), QTime(8, 0), Qt::UTC);
 };
@@ -54,8 +52,8 @@ TEST_F(MigrationFixture, EmbedsInBatchesOfFiftyAndOnlyOnce) {
     EXPECT_EQ(bodies[2]["input"].size(), 20u);
     for (const auto& b : bodies)
         for (const auto& t : b["input"]) EXPECT_NE(t, "corto");
-    EXPECT_EQ(store.count(EmbeddingModel::nomic), 120);
-    const auto food = store.search(fixtureEmbedding("una lista della spesa lunga"), EmbeddingModel::nomic, 1,
+    EXPECT_EQ(store.count(Embeddings::EmbeddingModel::nomic), 120);
+    const auto food = store.search(fixtureEmbedding("una lista della spesa lunga"), Embeddings::EmbeddingModel::nomic, 1,
                                    t0.addDays(1));
     ASSERT_EQ(food.size(), 1u);
     EXPECT_EQ(food[0].text, "una lista della spesa lunga");
@@ -73,7 +71,7 @@ TEST_F(MigrationFixture, CountsOnlyWhatTheStoreKept) {
     m.chat.push_back({t0.addMSecs(500), true, "la stessa frase due volte", {}});
     m.chat.push_back({t0.addSecs(3), false, "questa resta senza vettore", {}});
     EXPECT_EQ(migrate(m), 1);
-    EXPECT_EQ(store.count(EmbeddingModel::nomic), 1);
+    EXPECT_EQ(store.count(Embeddings::EmbeddingModel::nomic), 1);
     // The failed entry is tried again next time, and only it.
     ollama.http.clearRequests();
     EXPECT_EQ(migrate(m), 0);

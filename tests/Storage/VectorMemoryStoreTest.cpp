@@ -20,7 +20,7 @@ struct VectorStoreFixture : ::testing::Test {
     std::unique_ptr<VectorMemoryStore> store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
 
     bool put(const QString& text, const QDateTime& ts, const Embedding& e = fixtureAxis(),
-             EmbeddingModel model = EmbeddingModel::gemini, const QString& kind = "user_chat") {
+             Embeddings::EmbeddingModel model = Embeddings::EmbeddingModel::gemini, const QString& kind = "user_chat") {
         return store->store(text, kind, ts, e, model, QStringLiteral("user"));
     }
 };
@@ -59,7 +59,7 @@ TEST_F(VectorStoreFixture, RefusesShortRepeatedAndMisshapenEntries) {
     EmbeddingLogCapture log;
     EXPECT_FALSE(put("  undici cara  ", vmAgo(100)));  // 11 after trimming
     EXPECT_TRUE(put("  dodici carat\n", vmAgo(100)));
-    EXPECT_EQ(store->recent(EmbeddingModel::gemini, 5).at(0).text, "dodici carat");
+    EXPECT_EQ(store->recent(Embeddings::EmbeddingModel::gemini, 5).at(0).text, "dodici carat");
     EXPECT_TRUE(EmbeddingLogCapture::lines().isEmpty());
 
     EXPECT_FALSE(put("una frase lunga abbastanza", vmAgo(50), Embedding(767, 0.1f)));
@@ -68,8 +68,8 @@ TEST_F(VectorStoreFixture, RefusesShortRepeatedAndMisshapenEntries) {
     EXPECT_TRUE(put("frase ripetuta qui", vmAgo(40)));
     EXPECT_FALSE(put("frase ripetuta qui", vmAgo(39.5)));
     EXPECT_TRUE(put("frase ripetuta qui", vmAgo(39)));
-    EXPECT_TRUE(put("frase ripetuta qui", vmAgo(39.5), fixtureAxis(), EmbeddingModel::nomic));
-    EXPECT_EQ(store->count(EmbeddingModel::gemini), 3);
+    EXPECT_TRUE(put("frase ripetuta qui", vmAgo(39.5), fixtureAxis(), Embeddings::EmbeddingModel::nomic));
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::gemini), 3);
     EXPECT_EQ(store->countTotal(), 4);
     EXPECT_EQ(store->journalMode(), "wal");
 }
@@ -81,10 +81,10 @@ TEST_F(VectorStoreFixture, SearchRanksDistinctTextsAndSkipsTheFreshAndMalformed)
     ASSERT_TRUE(put("appena detto adesso!", vmAgo(2), fixtureAtCosine(1.0f)));
     ASSERT_TRUE(put("testo doppio in memoria", vmAgo(86400), fixtureAtCosine(0.5f)));
     ASSERT_TRUE(put("testo doppio in memoria", vmAgo(2 * 86400.0), fixtureAtCosine(0.9f)));
-    ASSERT_TRUE(put("altro modello stesso testo", vmAgo(60), fixtureAtCosine(1.0f), EmbeddingModel::nomic));
+    ASSERT_TRUE(put("altro modello stesso testo", vmAgo(60), fixtureAtCosine(1.0f), Embeddings::EmbeddingModel::nomic));
 
-    EXPECT_TRUE(store->search(Embedding(767, 1.0f), EmbeddingModel::gemini, 6, kNow).empty());
-    const auto hits = store->search(fixtureAxis(), EmbeddingModel::gemini, 6, kNow);
+    EXPECT_TRUE(store->search(Embedding(767, 1.0f), Embeddings::EmbeddingModel::gemini, 6, kNow).empty());
+    const auto hits = store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow);
     QStringList texts;
     for (const auto& h : hits) texts << h.text;
     // 0.9 two days old: 0.765+0.15*0.955; 0.8 fresh: 0.56+0.3; 0.95 at 60 days: 0.8075+0.0375; …
@@ -92,7 +92,7 @@ TEST_F(VectorStoreFixture, SearchRanksDistinctTextsAndSkipsTheFreshAndMalformed)
                                   "lontano e nuovo di oggi"}));
     EXPECT_NEAR(hits[0].cosine, 0.9f, 1e-5f);
     EXPECT_EQ(hits[0].model, "gemini");
-    EXPECT_EQ(store->search(fixtureAxis(), EmbeddingModel::gemini, 2, kNow).size(), 2u);
+    EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 2, kNow).size(), 2u);
 
     // A row written by another program with a short blob is skipped, not misread.
     store.reset();
@@ -105,24 +105,24 @@ TEST_F(VectorStoreFixture, SearchRanksDistinctTextsAndSkipsTheFreshAndMalformed)
               SQLITE_OK);
     sqlite3_close(db);
     store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
-    EXPECT_EQ(store->search(fixtureAxis(), EmbeddingModel::gemini, 10, kNow).size(), 4u);
+    EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 10, kNow).size(), 4u);
 }
 
 TEST_F(VectorStoreFixture, PetReplyLookupFindsTheCloudAnswerWithinAMinute) {
     const QDateTime asked = vmAgo(3600);
     ASSERT_TRUE(put("che tempo fa domani a Roma?", asked, fixtureAtCosine(0.85f)));
     ASSERT_TRUE(store->store("Domani sole a Roma!", "pet_chat", asked.addSecs(5), fixtureEmbedding("r"),
-                             EmbeddingModel::gemini, QStringLiteral("gemini")));
+                             Embeddings::EmbeddingModel::gemini, QStringLiteral("gemini")));
     ASSERT_TRUE(store->store("Risposta tardiva del cervello", "pet_chat", asked.addSecs(61), fixtureEmbedding("t"),
-                             EmbeddingModel::gemini, QStringLiteral("gemini")));
-    const auto found = store->searchPetReplyFor(fixtureAxis(), EmbeddingModel::gemini, 0.85f, 30, {"gemini"}, 8, kNow);
+                             Embeddings::EmbeddingModel::gemini, QStringLiteral("gemini")));
+    const auto found = store->searchPetReplyFor(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 0.85f, 30, {"gemini"}, 8, kNow);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->petReply, "Domani sole a Roma!");
     EXPECT_EQ(found->userText, "che tempo fa domani a Roma?");
-    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), EmbeddingModel::gemini, 0.9f, 30, {"gemini"}, 8, kNow));
-    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), EmbeddingModel::gemini, 0.85f, 30, {"zero"}, 8, kNow));
-    EXPECT_TRUE(store->searchPetReplyFor(fixtureAxis(), EmbeddingModel::gemini, 0.85f, 30, {}, 8, kNow));
-    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), EmbeddingModel::gemini, 0.85f, 30, {}, 3700, kNow));
+    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 0.9f, 30, {"gemini"}, 8, kNow));
+    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 0.85f, 30, {"zero"}, 8, kNow));
+    EXPECT_TRUE(store->searchPetReplyFor(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 0.85f, 30, {}, 8, kNow));
+    EXPECT_FALSE(store->searchPetReplyFor(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 0.85f, 30, {}, 3700, kNow));
 }
 
 TEST_F(VectorStoreFixture, PruningKeepsTheNewestRowsOfTheInsertingModel) {
@@ -150,19 +150,19 @@ TEST_F(VectorStoreFixture, PruningKeepsTheNewestRowsOfTheInsertingModel) {
         sqlite3_close(db);
     }
     store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
-    ASSERT_TRUE(put("una riga di altro modello", vmAgo(10), fixtureAxis(), EmbeddingModel::nomic));
+    ASSERT_TRUE(put("una riga di altro modello", vmAgo(10), fixtureAxis(), Embeddings::EmbeddingModel::nomic));
     EmbeddingLogCapture log;
     for (int i = 0; i < 99; ++i) ASSERT_TRUE(put(QStringLiteral("nuova riga numero %1").arg(i), vmAgo(1000 - i)));
-    EXPECT_EQ(store->count(EmbeddingModel::gemini), 5000);
-    EXPECT_EQ(store->count(EmbeddingModel::nomic), 1);
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::gemini), 5000);
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::nomic), 1);
     EXPECT_EQ(EmbeddingLogCapture::countStarting("VectorMemoryStore: pruned 2 old entries from gemini"), 1);
-    const auto oldest = store->recent(EmbeddingModel::gemini, 5000).back();
+    const auto oldest = store->recent(Embeddings::EmbeddingModel::gemini, 5000).back();
     EXPECT_EQ(oldest.text, "riga precaricata 2");
 
     // On the sage path nothing is pruned, and the count starts again.
     home.defaults().setString("pet.ascensionPath", "sage");
     for (int i = 0; i < 100; ++i) ASSERT_TRUE(put(QStringLiteral("riga del saggio %1").arg(i), vmAgo(500 - i)));
-    EXPECT_EQ(store->count(EmbeddingModel::gemini), 5100);
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::gemini), 5100);
 }
 
 TEST_F(VectorStoreFixture, BackupAndReplaceRoundTrip) {
@@ -176,7 +176,7 @@ TEST_F(VectorStoreFixture, BackupAndReplaceRoundTrip) {
     store->wipe();
     EXPECT_EQ(store->countTotal(), 0);
     ASSERT_TRUE(put("memoria dopo lo svuotamento", vmAgo(70)));
-    EXPECT_GT(store->recent(EmbeddingModel::gemini, 1).at(0).id, 3);
+    EXPECT_GT(store->recent(Embeddings::EmbeddingModel::gemini, 1).at(0).id, 3);
 
     EXPECT_FALSE(store->replaceDatabase(home.path() + "/manca.sqlite"));
     QFile junk(home.path() + "/rotto.sqlite");
@@ -188,7 +188,7 @@ TEST_F(VectorStoreFixture, BackupAndReplaceRoundTrip) {
 
     ASSERT_TRUE(store->replaceDatabase(copy));
     EXPECT_EQ(store->countTotal(), 2);
-    EXPECT_EQ(store->search(fixtureAxis(), EmbeddingModel::gemini, 5, kNow).size(), 2u);
+    EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 5, kNow).size(), 2u);
     EXPECT_EQ(store->journalMode(), "wal");
     EXPECT_TRUE(QFile::exists(copy));
 }

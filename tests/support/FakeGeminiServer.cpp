@@ -61,8 +61,6 @@ FakeHttpServer::Response FakeGeminiServer::handle(const FakeHttpServer::Request&
     if (match.captured(2) == "embedContent") {
         std::string text;
         if (body.contains("content")) text = body["content"]["parts"][0].value("text", "");
-        if (embedAnswer)
-            if (auto custom = embedAnswer(QString::fromStdString(text))) return *custom;
         nlohmann::json values = nlohmann::json::array();
         for (int i = 0; i < embeddingDims; ++i) values.push_back(double((text.size() * 31 + size_t(i) * 7) % 17) / 17.0);
         return answer(200, {{"embedding", {{"values", values}}}});

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
-#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +22,6 @@ public:
     int embeddingDims = 8;
     int delayMs = 0;
     std::deque<FakeHttpServer::Response> scripted;
-    // When set, answers each embedContent request for its text (the default answer otherwise).
-    std::function<std::optional<FakeHttpServer::Response>(const QString& text)> embedAnswer;
 
     QString baseUrl() const { return http.baseUrl(); }
     // The JSON bodies of the generateContent requests received, in order.

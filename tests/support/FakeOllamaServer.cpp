@@ -66,8 +66,6 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
     }
     if (r.path == "/api/embed") {
         if (!knows(model)) return notFound();
-        if (embedAnswer)
-            if (auto custom = embedAnswer(body)) return *custom;
         json vectors = json::array();
         const json input = body.value("input", json());
         const size_t n = input.is_array() ? input.size() : 1;

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include <nlohmann/json.hpp>
 
 #include "support/FakeHttpServer.h"
@@ -23,8 +20,6 @@ public:
     std::vector<QByteArray> pullLines;
     bool pullCutShort = false;
     int pullStatus = 200;
-    // When set, answers each /api/embed request from its JSON body (the default answer otherwise).
-    std::function<std::optional<FakeHttpServer::Response>(const nlohmann::json& body)> embedAnswer;
 
     QString baseUrl() const { return http.baseUrl(); }
     std::vector<nlohmann::json> bodies(const QString& path) const;

@@ -24,8 +24,8 @@ std::mutex& embedProviderLock() {
     return lock;
 }
 
-std::function<EmbedCredentials()>& embedProvider() {
-    static std::function<EmbedCredentials()> provider;
+std::function<Embeddings::EmbedCredentials()>& embedProvider() {
+    static std::function<Embeddings::EmbedCredentials()> provider;
     return provider;
 }
 
@@ -86,16 +86,16 @@ float cosine(const Embedding& a, const Embedding& b) {
 
 namespace EmbeddingService {
 
-EmbedCredentials credentials() {
-    std::function<EmbedCredentials()> provider;
+Embeddings::EmbedCredentials credentials() {
+    std::function<Embeddings::EmbedCredentials()> provider;
     {
         std::lock_guard guard(embedProviderLock());
         provider = embedProvider();
     }
-    return provider ? provider() : EmbedCredentials{};
+    return provider ? provider() : Embeddings::EmbedCredentials{};
 }
 
-void setCredentialsProvider(std::function<EmbedCredentials()> provider) {
+void setCredentialsProvider(std::function<Embeddings::EmbedCredentials()> provider) {
     std::lock_guard guard(embedProviderLock());
     embedProvider() = std::move(provider);
 }
@@ -117,7 +117,7 @@ bool isDegenerate(const Embedding& v) {
     return variance <= 1e-9f;
 }
 
-std::optional<EmbedRequest> makeEmbedRequest(const QString& text, const EmbedCredentials& creds) {
+std::optional<EmbedRequest> makeEmbedRequest(const QString& text, const Embeddings::EmbedCredentials& creds) {
     if (!creds.cloudReachable()) return std::nullopt;
     QString base = GeminiBackend::configuredBaseUrl();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
@@ -135,7 +135,7 @@ std::optional<EmbedRequest> makeEmbedRequest(const QString& text, const EmbedCre
     return request;
 }
 
-QCoro::Task<OptionalEmbedding> embedGemini(QString text, EmbedCredentials creds) {
+QCoro::Task<OptionalEmbedding> embedGemini(QString text, Embeddings::EmbedCredentials creds) {
     const std::optional<EmbedRequest> request = makeEmbedRequest(text, creds);
     if (!request) co_return std::nullopt;
     const HttpResponse response =
@@ -171,7 +171,7 @@ QCoro::Task<OptionalEmbedding> embedGemini(QString text, EmbedCredentials creds)
     co_return vector;
 }
 
-QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, EmbedCredentials creds) {
+QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, Embeddings::EmbedCredentials creds) {
     std::vector<OptionalEmbedding> result(size_t(texts.size()));
     for (qsizetype start = 0; start < texts.size(); start += kEmbedChunk) {
         const qsizetype end = std::min<qsizetype>(start + kEmbedChunk, texts.size());
@@ -238,10 +238,10 @@ QCoro::Task<OptionalEmbedding> embedNomic(QString text) {
     co_return first;
 }
 
-QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, EmbeddingModel model) {
+QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, Embeddings::EmbeddingModel model) {
     if (texts.isEmpty()) co_return std::vector<OptionalEmbedding>{};
-    if (model == EmbeddingModel::nomic) co_return co_await embedNomicBatch(texts);
-    const EmbedCredentials creds = credentials();
+    if (model == Embeddings::EmbeddingModel::nomic) co_return co_await embedNomicBatch(texts);
+    const Embeddings::EmbedCredentials creds = credentials();
     if (!creds.cloudReachable()) co_return std::vector<OptionalEmbedding>(size_t(texts.size()));
     co_return co_await embedGeminiBatch(texts, creds);
 }

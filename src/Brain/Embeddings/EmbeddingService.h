@@ -39,18 +39,18 @@ struct EmbedRequest {
 };
 
 // The current cloud credentials; none until a provider is installed. Safe from any thread.
-EmbedCredentials credentials();
-void setCredentialsProvider(std::function<EmbedCredentials()> provider);
+Embeddings::EmbedCredentials credentials();
+void setCredentialsProvider(std::function<Embeddings::EmbedCredentials()> provider);
 
-std::optional<EmbedRequest> makeEmbedRequest(const QString& text, const EmbedCredentials& creds);
-QCoro::Task<OptionalEmbedding> embedGemini(QString text, EmbedCredentials creds);
+std::optional<EmbedRequest> makeEmbedRequest(const QString& text, const Embeddings::EmbedCredentials& creds);
+QCoro::Task<OptionalEmbedding> embedGemini(QString text, Embeddings::EmbedCredentials creds);
 // One entry per text, in order; at most five requests in flight.
-QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, EmbedCredentials creds);
+QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, Embeddings::EmbedCredentials creds);
 // One request for all texts; the entries are the server's, in its order (possibly fewer or more).
 QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts);
 QCoro::Task<OptionalEmbedding> embedNomic(QString text);
 // The entry point of bulk work. The cloud branch always reads the installed provider.
-QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, EmbeddingModel model);
+QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, Embeddings::EmbeddingModel model);
 // The local server lists "nomic-embed-text" (or its ":latest" tag).
 QCoro::Task<bool> isNomicInstalled();
 bool isDegenerate(const Embedding& v);

@@ -94,11 +94,6 @@ CannedGrowthStore& CannedGrowthStore::shared() {
     return instance;
 }
 
-void CannedGrowthStore::reload() {
-    std::lock_guard guard(lock_);
-    load({}, nullptr);
-}
-
 void CannedGrowthStore::setSharedBackup(std::function<void(const QString&)> backup) {
     std::lock_guard guard(sharedBackupLock);
     sharedBackup = std::move(backup);

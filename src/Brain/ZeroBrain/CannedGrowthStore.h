@@ -58,8 +58,6 @@ public:
 
     QString filePath() const { return path_; }
     Table table() const;
-    // Reads the file again (after a brain restore put another one in place).
-    void reload();
 
 private:
     void load(const std::function<void(const QString&)>& backup, DodeVevedEraruz* events);

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "Brain/Router/ModelRouter.h"
-#include "Core/World/Services/SemanticMemory.h"
+#include "Core/World/Services/StoreSemanticMemory.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -19,9 +19,8 @@ bool& worldMigrationRunning() {
 }
 
 // Holds the semantic memory itself; the mark is set only if the world (and its defaults) remain.
-QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<SemanticMemory> memory, PetMemory copy,
-                                EmbeddingModel model) {
-    const QString tag = embeddingModelTag(model);
+QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<StoreSemanticMemory> memory, PetMemory copy,
+                                EmbeddingModel model, QString tag) {
     const int added = co_await memory->migrateFromMemory(std::move(copy), model);
     worldMigrationRunning() = false;
     if (!world) co_return;
@@ -33,6 +32,9 @@ QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<SemanticM
 }  // namespace
 
 void World::maybeMigrateVectorMemory() {
+    // Only the program's own semantic memory has a store to fill.
+    const auto real = std::dynamic_pointer_cast<StoreSemanticMemory>(services_.semantic);
+    if (!real) return;
     // Two runs at once would embed the same entries twice before either stored them.
     if (worldMigrationRunning()) return;
     const bool ollama = services_.router->ollamaAvailable();
@@ -43,7 +45,7 @@ void World::maybeMigrateVectorMemory() {
         model = EmbeddingModel::nomic;
     else
         return;
-    const QString tag = embeddingModelTag(model);
+    const QString tag = model == EmbeddingModel::gemini ? QStringLiteral("gemini") : QStringLiteral("nomic");
     if (defaults().boolValue(QStringLiteral("f4.migrated.") + tag, false)) return;
     qCInfo(lcWorldMemoryMigration).noquote()
         << QStringLiteral("F4: migrating %1 chats + %2 milestones + %3 foods to ")
@@ -52,5 +54,5 @@ void World::maybeMigrateVectorMemory() {
                    .arg(memory.food.size()) +
                tag + QStringLiteral("…");
     worldMigrationRunning() = true;
-    worldMigrationRun(QPointer<World>(this), services_.semantic, memory, model);
+    worldMigrationRun(QPointer<World>(this), real, memory, model, tag);
 }

@@ -7,33 +7,29 @@
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "support/EmbeddingFixtures.h"
-#include "support/FakeGeminiServer.h"
-#include "support/FakeOllamaServer.h"
 #include "support/TempHome.h"
 
 using nlohmann::json;
+using Embeddings::EmbedCredentials;
+using Embeddings::EmbeddingModel;
 
 namespace {
 
 class EmbeddingServiceFixture : public ::testing::Test {
 protected:
     EmbeddingServiceFixture() {
-        home.defaults().setString("gemini.baseURL", gemini.baseUrl());
-        home.defaults().setString("ollama.baseURL", ollama.baseUrl());
-        gemini.embeddingDims = kEmbeddingDims;
-        gemini.embedAnswer = [](const QString& text) -> std::optional<FakeHttpServer::Response> {
-            return FakeGeminiServer::answer(200, {{"embedding", {{"values", fixtureJsonVector(fixtureEmbedding(text))}}}});
-        };
-        ollama.installed << QStringLiteral("nomic-embed-text:latest");
+        home.defaults().setString("gemini.baseURL", server.baseUrl());
+        home.defaults().setString("ollama.baseURL", server.baseUrl());
         EmbeddingService::setCredentialsProvider([] { return EmbedCredentials{QStringLiteral("test-key")}; });
     }
     ~EmbeddingServiceFixture() override { EmbeddingService::setCredentialsProvider({}); }
 
     static EmbedCredentials key() { return EmbedCredentials{QStringLiteral("test-key")}; }
 
+    int cloudRequests() const { return int(server.bodies(FixtureEmbedServer::cloudPath).size()); }
+
     TempHome home;
-    FakeGeminiServer gemini;
-    FakeOllamaServer ollama;
+    FixtureEmbedServer server;
 };
 
 }  // namespace
@@ -53,9 +49,9 @@ TEST_F(EmbeddingServiceFixture, CloudRequestCarriesTheKeyInAHeaderOnly) {
     const auto v = QCoro::waitFor(EmbeddingService::embedGemini(QStringLiteral("una frase da ricordare"), key()));
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, fixtureEmbedding("una frase da ricordare"));
-    ASSERT_EQ(gemini.http.requests().size(), 1u);
-    EXPECT_EQ(gemini.http.requests()[0].headers.value("x-goog-api-key"), "test-key");
-    EXPECT_TRUE(gemini.http.requests()[0].query.isEmpty());
+    ASSERT_EQ(server.http.requests().size(), 1u);
+    EXPECT_EQ(server.http.requests()[0].headers.value("x-goog-api-key"), QByteArray("test-key"));
+    EXPECT_TRUE(server.http.requests()[0].query.isEmpty());
     for (const QString& line : EmbeddingLogCapture::lines()) EXPECT_FALSE(line.contains("test-key")) << line.toStdString();
 }
 
@@ -78,17 +74,13 @@ TEST_F(EmbeddingServiceFixture, CloudAnswersOfTheWrongShapeGiveNothing) {
     };
     for (const Case& c : cases) {
         const json values = c.values;
-        gemini.embedAnswer = [values](const QString&) -> std::optional<FakeHttpServer::Response> {
-            return FakeGeminiServer::answer(200, {{"embedding", {{"values", values}}}});
-        };
+        server.cloudAnswer = [values](const QString&) { return FixtureEmbedServer::cloudValues(values); };
         EmbeddingLogCapture log;
         EXPECT_FALSE(QCoro::waitFor(EmbeddingService::embedGemini("testo qualsiasi", key()))) << c.name;
         EXPECT_EQ(EmbeddingLogCapture::countStarting("EmbeddingService: embedding Gemini DEGENERE"), c.logged ? 1 : 0)
             << c.name;
     }
-    gemini.embedAnswer = [](const QString&) -> std::optional<FakeHttpServer::Response> {
-        return FakeHttpServer::Response{500, "guasto"};
-    };
+    server.cloudAnswer = [](const QString&) { return FakeHttpServer::Response{500, "guasto"}; };
     EmbeddingLogCapture log;
     EXPECT_FALSE(QCoro::waitFor(EmbeddingService::embedGemini("testo qualsiasi", key())));
     EXPECT_EQ(EmbeddingLogCapture::countStarting("EmbeddingService embed HTTP 500 (proxy=false): guasto"), 1);
@@ -97,9 +89,9 @@ TEST_F(EmbeddingServiceFixture, CloudAnswersOfTheWrongShapeGiveNothing) {
 TEST_F(EmbeddingServiceFixture, CloudBatchKeepsOrderAndTheGapOfAFailure) {
     QStringList texts;
     for (int i = 0; i < 12; ++i) texts << QStringLiteral("frase numero %1").arg(i);
-    gemini.embedAnswer = [](const QString& text) -> std::optional<FakeHttpServer::Response> {
+    server.cloudAnswer = [](const QString& text) {
         if (text == "frase numero 6") return FakeHttpServer::Response{503, "occupato"};
-        return FakeGeminiServer::answer(200, {{"embedding", {{"values", fixtureJsonVector(fixtureEmbedding(text))}}}});
+        return FixtureEmbedServer::cloudValues(fixtureJsonVector(fixtureEmbedding(text)));
     };
     const auto vectors = QCoro::waitFor(EmbeddingService::embedBatch(texts, EmbeddingModel::gemini));
     ASSERT_EQ(vectors.size(), 12u);
@@ -107,7 +99,7 @@ TEST_F(EmbeddingServiceFixture, CloudBatchKeepsOrderAndTheGapOfAFailure) {
         if (i == 6) EXPECT_FALSE(vectors[size_t(i)]);
         else EXPECT_EQ(vectors[size_t(i)], fixtureEmbedding(texts[i])) << i;
     }
-    EXPECT_EQ(gemini.http.requests().size(), 12u);
+    EXPECT_EQ(cloudRequests(), 12);
 }
 
 TEST_F(EmbeddingServiceFixture, BulkEntryWithoutCloudKeySendsNothing) {
@@ -116,39 +108,36 @@ TEST_F(EmbeddingServiceFixture, BulkEntryWithoutCloudKeySendsNothing) {
     EXPECT_EQ(vectors.size(), 2u);
     EXPECT_FALSE(vectors[0] || vectors[1]);
     EXPECT_TRUE(QCoro::waitFor(EmbeddingService::embedBatch({}, EmbeddingModel::nomic)).empty());
-    EXPECT_TRUE(gemini.http.requests().empty());
-    EXPECT_TRUE(ollama.http.requests().empty());
+    EXPECT_TRUE(server.http.requests().empty());
 }
 
 TEST_F(EmbeddingServiceFixture, LocalBatchReadsTheServersList) {
-    ollama.embedAnswer = [](const json& body) -> std::optional<FakeHttpServer::Response> {
+    server.localAnswer = [](const json& body) {
         json out = json::array();
         for (const json& t : body["input"]) {
             const QString text = QString::fromStdString(t.get<std::string>());
             out.push_back(text == "corto" ? json::array({0.1, 0.2}) : fixtureJsonVector(fixtureEmbedding(text)));
         }
-        return FakeHttpServer::Response{200, QByteArray::fromStdString(json{{"embeddings", out}}.dump())};
+        return FixtureEmbedServer::localVectors(out);
     };
     const auto vectors = QCoro::waitFor(EmbeddingService::embedNomicBatch({"primo testo", "corto", "terzo testo"}));
     ASSERT_EQ(vectors.size(), 3u);
     EXPECT_EQ(vectors[0], fixtureEmbedding("primo testo"));
     EXPECT_FALSE(vectors[1]);
     EXPECT_EQ(vectors[2], fixtureEmbedding("terzo testo"));
-    const auto bodies = ollama.bodies("/api/embed");
+    const auto bodies = server.bodies("/api/embed");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]["model"], "nomic-embed-text");
     EXPECT_EQ(bodies[0]["keep_alive"], -1);
     EXPECT_EQ(bodies[0]["input"].size(), 3u);
 
-    ollama.embedAnswer = [](const json&) -> std::optional<FakeHttpServer::Response> {
-        return FakeHttpServer::Response{200, R"({"embeddings":[]})"};
-    };
+    server.localAnswer = [](const json&) { return FixtureEmbedServer::localVectors(json::array()); };
     EXPECT_TRUE(QCoro::waitFor(EmbeddingService::embedNomicBatch({"uno due tre", "quattro cinque"})).empty());
     EXPECT_FALSE(QCoro::waitFor(EmbeddingService::embedNomic("uno due tre")));
 }
 
 TEST_F(EmbeddingServiceFixture, LocalFailuresGiveOneGapPerText) {
-    ollama.installed = {QStringLiteral("gemma4:latest")};
+    server.installed = {QStringLiteral("gemma4:latest")};
     EmbeddingLogCapture log;
     const auto missing = QCoro::waitFor(EmbeddingService::embedNomicBatch({"uno", "due"}));
     EXPECT_EQ(missing.size(), 2u);
@@ -167,7 +156,7 @@ TEST_F(EmbeddingServiceFixture, LocalModelCountsOnlyUnderItsExactNames) {
                                                          {"nomic-embed-text:v1.5", false},
                                                          {"Nomic-Embed-Text", false}};
     for (const auto& [name, expected] : cases) {
-        ollama.installed = {QStringLiteral("gemma4:latest"), name};
+        server.installed = {QStringLiteral("gemma4:latest"), name};
         EXPECT_EQ(QCoro::waitFor(EmbeddingService::isNomicInstalled()), expected) << name.toStdString();
     }
 }

@@ -8,9 +8,18 @@
 #include <QStringList>
 #include <QCoro/QCoroTask>
 
-#include "Model/Embedding.h"
-#include "Model/PetMemory.h"
 #include "Storage/VectorHit.h"
+
+// The model that made an embedding; a search compares only vectors of the same model.
+enum class EmbeddingModel { gemini, nomic };
+
+using Embedding = std::vector<float>;
+
+// What a cloud embedding call needs; reachable when the user's own cloud key is set.
+struct EmbedCredentials {
+    std::optional<QString> apiKey;
+    bool cloudReachable() const { return apiKey && !apiKey->isEmpty(); }
+};
 
 // An earlier exchange found for a question: what the user asked then and what the pet answered.
 struct PetReplyMatch {
@@ -47,8 +56,6 @@ public:
                                                            const QDateTime& now) {
         return std::nullopt;
     }
-    // Embeds and stores the memory's entries not yet stored for the model; how many were stored.
-    virtual QCoro::Task<int> migrateFromMemory(PetMemory memory, EmbeddingModel model) { co_return 0; }
 };
 
 // No semantic memory: no credentials, no embeddings, nothing stored.

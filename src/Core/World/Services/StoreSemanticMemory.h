@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/World/Services/SemanticMemory.h"
+#include "Model/PetMemory.h"
 
 class VectorMemoryStore;
 
@@ -20,7 +21,9 @@ public:
     std::optional<PetReplyMatch> searchPetReplyFor(const Embedding& query, EmbeddingModel model, float minCosine,
                                                    int maxAgeDays, const QStringList& sources,
                                                    double excludeSelfWithinSec, const QDateTime& now) override;
-    QCoro::Task<int> migrateFromMemory(PetMemory memory, EmbeddingModel model) override;
+
+    // Embeds and stores the memory's entries not yet stored for the model; how many were stored.
+    QCoro::Task<int> migrateFromMemory(PetMemory memory, EmbeddingModel model);
 
 private:
     VectorMemoryStore& store_;

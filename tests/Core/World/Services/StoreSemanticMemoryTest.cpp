@@ -6,22 +6,18 @@
 #include "Core/World/Services/StoreSemanticMemory.h"
 #include "Storage/VectorMemoryStore.h"
 #include "support/EmbeddingFixtures.h"
-#include "support/FakeGeminiServer.h"
 #include "support/TempHome.h"
 
 // What the chat does with the real semantic memory: embed a line with the user's key, store it,
 // and find it again for a similar question.
 TEST(StoreSemanticMemory, EmbedsStoresAndRecallsThroughTheRealStore) {
     TempHome home;
-    FakeGeminiServer gemini;
-    home.defaults().setString("gemini.baseURL", gemini.baseUrl());
-    gemini.embedAnswer = [](const QString& text) -> std::optional<FakeHttpServer::Response> {
-        return FakeGeminiServer::answer(200, {{"embedding", {{"values", fixtureJsonVector(fixtureEmbedding(text))}}}});
-    };
+    FixtureEmbedServer server;
+    home.defaults().setString("gemini.baseURL", server.baseUrl());
     VectorMemoryStore store(home.path() + "/vm.sqlite", &home.defaults());
     StoreSemanticMemory memory(&store);
     EXPECT_FALSE(memory.credentials().cloudReachable());
-    EmbeddingService::setCredentialsProvider([] { return EmbedCredentials{QStringLiteral("test-key")}; });
+    EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
     ASSERT_TRUE(memory.credentials().cloudReachable());
 
     const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-120);
