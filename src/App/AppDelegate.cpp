@@ -20,6 +20,9 @@
 #include "Core/World/World.h"
 #include "App/ClipboardPasteboard.h"
 #include "Core/World/Services/LinuxSystemMonitor.h"
+#include "Core/World/Services/StoreSemanticMemory.h"
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
@@ -33,6 +36,10 @@
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/StaleTemporaries.h"
+#include "Storage/BrainSnapshot.h"
+#include "Storage/PersonalityStore.h"
+#include "Storage/TarbikMDStore.h"
+#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
@@ -87,7 +94,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
     createVoiceAndSounds(services);
     services.sysMon = std::make_shared<LinuxSystemMonitor>();
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
+    services.semantic = std::make_shared<StoreSemanticMemory>();
     world_ = std::make_unique<World>(*visible, services);
+    // Embeddings use the user's cloud key as the router holds it at the moment of each call.
+    if (auto router = std::dynamic_pointer_cast<LLMRouter>(world_->services().router)) {
+        EmbeddingService::setCredentialsProvider([weak = std::weak_ptr<LLMRouter>(router)] {
+            const auto live = weak.lock();
+            return live ? Embeddings::EmbedCredentials{live->settings().geminiApiKey} : Embeddings::EmbedCredentials{};
+        });
+    }
+    CannedGrowthStore::setSharedBackup([](const QString& reason) { BrainSnapshot::create(reason); });
+    // A restored diary or personality replaces what the world holds, so the next save keeps it.
+    BrainSnapshot::setRestoredHandler([self = QPointer<AppDelegate>(this)](const QStringList& restored) {
+        QMetaObject::invokeMethod(qApp, [self, restored] {
+            if (!self || !self->world_) return;
+            World& w = *self->world_;
+            if (restored.contains(QStringLiteral("personality.json"))) w.personality = PersonalityStore::load();
+            if (restored.contains(QStringLiteral("tarbik.md"))) w.tarbikMD = TarbikMDStore::loadOrCreate(w.personality);
+        });
+    });
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
     UserIdle::setProvider(&X11UserIdle::seconds);

@@ -6,7 +6,6 @@
 
 // Evolution, mood and spontaneous life.
 void World::handleBootGreetingsAndRituals() {}
-void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
 // Signature moves.
