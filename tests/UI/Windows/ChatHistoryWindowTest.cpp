@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
@@ -66,6 +67,18 @@ TEST(ChatHistoryWindow, QueuedRowWorkingRowAndWorkMode) {
     w.pet.setState(PetState::walk);
     win.updateWorkingIndicator();
     EXPECT_FALSE(win.workingRowShown());
+    // An answer that comes before the event loop runs must not leave the row as a window of its own.
+    w.pet.setState(PetState::thinking);
+    win.updateWorkingIndicator();
+    w.pet.setState(PetState::walk);
+    win.updateWorkingIndicator();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(win.workingRow()->isWindow());
+    EXPECT_FALSE(win.workingRow()->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top != &win && top->isVisible() && top->findChild<QLabel*>() &&
+                     top->findChild<QLabel*>()->text().contains("sta lavorando"));
 
     win.workModeSwitch()->click();
     EXPECT_TRUE(w.worker.workMode);

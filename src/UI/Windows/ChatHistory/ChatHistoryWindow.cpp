@@ -149,7 +149,10 @@ void ChatHistoryWindow::buildLayout() {
 }
 
 void ChatHistoryWindow::buildWorkingRow() {
-    workingRow_ = new QWidget;
+    // The row always belongs to the conversation column. Taken out of its layout it is hidden
+    // explicitly, never orphaned: a layout shows a newly added row later, from the event loop, and an
+    // orphaned row shown then would become a window of its own that takes the keyboard.
+    workingRow_ = new QWidget(stackHost_);
     workingRow_->setFixedHeight(22);
     auto* l = new QHBoxLayout(workingRow_);
     l->setContentsMargins(2, 0, 0, 0);
@@ -168,7 +171,7 @@ void ChatHistoryWindow::buildWorkingRow() {
 }
 
 int ChatHistoryWindow::rowCount() const { return messageRows_; }
-bool ChatHistoryWindow::workingRowShown() const { return workingRow_->parent() == stackHost_; }
+bool ChatHistoryWindow::workingRowShown() const { return stack_->indexOf(workingRow_) >= 0; }
 int ChatHistoryWindow::composerHeight() const { return composer_->height(); }
 
 void ChatHistoryWindow::appendToStack(QWidget* row) {
@@ -207,8 +210,10 @@ void ChatHistoryWindow::centerOnDefaultPosition() {
 void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (restoring_ || !isVisible()) return;
-    Defaults::shared().setDouble(kFrameX, e->pos().x());
-    Defaults::shared().setDouble(kFrameY, primaryHeight() - e->pos().y() - height());
+    // The event's position is the inside of the frame, while move() places the frame itself: saving
+    // the former and restoring with the latter shifted the window by its title bar at every start.
+    Defaults::shared().setDouble(kFrameX, pos().x());
+    Defaults::shared().setDouble(kFrameY, primaryHeight() - pos().y() - height());
 }
 
 void ChatHistoryWindow::reloadFromMemory() {
@@ -223,11 +228,7 @@ void ChatHistoryWindow::reloadFromMemory() {
     for (const auto& m : chat)
         if (m.date > lastRenderedDate_) fresh.push_back(&m);
     if (fresh.empty()) return;
-    if (workingRowShown()) {
-        stack_->removeWidget(workingRow_);
-        workingRow_->setParent(nullptr);
-        workingSpinner_->stopSpinning();
-    }
+    if (workingRowShown()) hideWorkingRow();
     removeQueuedRow();
     for (const auto* m : fresh) {
         appendToStack(new BubbleRow(*m, std::nullopt));
@@ -269,17 +270,20 @@ void ChatHistoryWindow::updateWorkingIndicator() {
         if (!icon && !world_->pet.stats.dna.empty())
             icon = RealmIcon::image(RealmIcon::visualIndex(world_->pet.stats.dna));
         workingSpinner_->setIcon(icon.value_or(QImage()));
-        workingRow_->setParent(stackHost_);
         appendToStack(workingRow_);
         workingSpinner_->startSpinning();
         QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
             if (w) w->scrollToBottom();
         });
     } else if (!wanted && workingRowShown()) {
-        workingSpinner_->stopSpinning();
-        stack_->removeWidget(workingRow_);
-        workingRow_->setParent(nullptr);
+        hideWorkingRow();
     }
+}
+
+void ChatHistoryWindow::hideWorkingRow() {
+    workingSpinner_->stopSpinning();
+    stack_->removeWidget(workingRow_);
+    workingRow_->hide();
 }
 
 void ChatHistoryWindow::removeQueuedRow() {

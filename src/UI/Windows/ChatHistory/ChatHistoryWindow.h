@@ -31,6 +31,7 @@ public:
     QLabel* placeholder() const { return placeholder_; }
     int rowCount() const;
     bool workingRowShown() const;
+    QWidget* workingRow() const { return workingRow_; }
     bool queuedRowShown() const { return queuedRow_ != nullptr; }
     QCheckBox* workModeSwitch() const { return workSwitch_; }
     int composerHeight() const;
@@ -46,6 +47,7 @@ protected:
 private:
     void buildLayout();
     void buildWorkingRow();
+    void hideWorkingRow();
     void restorePosition();
     void centerOnDefaultPosition();
     void reloadFromMemory();
