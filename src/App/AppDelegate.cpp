@@ -26,11 +26,13 @@
 #include "Platform/Desktop/SessionMonitor.h"
 #include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
+#include "Services/System/ShellRunner.h"
 #include "App/BrainHandlers.h"
 #include "App/LocalModelHandlers.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
+#include "UI/Windows/GameModeWindow.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/X11/GlobalHotkey.h"
@@ -65,6 +67,8 @@ AppDelegate::~AppDelegate() {
     actionMenuWindow_ = nullptr;
     delete statusPanel_;
     statusPanel_ = nullptr;
+    delete gameModeWindow_;
+    gameModeWindow_ = nullptr;
     delete clipboardPicker_;
     clipboardPicker_ = nullptr;
     delete appMenu_;  // owns the edit menu's actions' menu too
@@ -168,6 +172,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();
+    if (world_->game.gameModeActive != gameModeShown_) gameModeChanged();
 }
 
 void AppDelegate::syncShapeSink() {
@@ -307,4 +312,10 @@ void AppDelegate::toggleTerminal() {
     }
     defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
     refreshTerminalAction();
+    refreshStatusPanel();
+    if (!world_) return;
+    if (defaults.boolValue(QStringLiteral("Terminal.enabled"), false))
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: ATTIVI. cwd: ") + ShellRunner::cwdDisplay(), 4.0, false);
+    else
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: SPENTI"), 2.5, false);
 }

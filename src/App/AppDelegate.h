@@ -12,6 +12,7 @@
 
 class ActionMenuWindow;
 class BrainHandlers;
+class GameModeWindow;
 class ClipboardPickerView;
 class PickerPanel;
 struct ClipboardEntry;
@@ -111,6 +112,10 @@ public slots:
     // Rebuilds the status panel when it exists.
     void refreshStatusPanel();
     void toggleGameMode();
+    // One of the behaviour switches by its command name (toggleHardwareReactions, togglePetSounds…).
+    void toggleBehaviour(const QString& action);
+    // The badge and the keyboard follow the world's game mode.
+    void gameModeChanged();
     // The pet wakes and walks on.
     void wakePet();
     // The program's menu (terminal switch, edit commands) at the tray icon.
@@ -155,6 +160,8 @@ private:
     std::unique_ptr<BrainHandlers> brain_;
     std::unique_ptr<LocalModelHandlers> localModels_;
     StatusPanelController* statusPanel_ = nullptr;
+    GameModeWindow* gameModeWindow_ = nullptr;
+    bool gameModeShown_ = false;
     PickerPanel* clipboardPicker_ = nullptr;
     ClipboardPickerView* clipboardView_ = nullptr;
     std::unique_ptr<GlobalHotkey> statusHotkey_;

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include "App/AppDelegate.h"
 #include "App/PetActionMenu.h"

@@ -1,5 +1,7 @@
 // The pickers beside the pet: recent clipboard entries.
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 

@@ -1,11 +1,14 @@
 // The status panel's commands: the brain chips, the two switches, the windows and the footer.
 
 #include "App/AppDelegate.h"
+#include "App/BehaviourToggles.h"
 #include "App/BrainHandlers.h"
 #include "App/PetActionMenu.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
+#include "Platform/Desktop/ScreenMapping.h"
+#include "UI/Windows/GameModeWindow.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 
 namespace {
@@ -86,4 +89,31 @@ void AppDelegate::wakePet() {
     pet.setState(PetState::walk);
     pet.stateTimer = 0;
     pet.stateDuration = 0;
+}
+
+void AppDelegate::gameModeChanged() {
+    if (!world_) return;
+    gameModeShown_ = world_->game.gameModeActive;
+    if (!gameModeWindow_) {
+        gameModeWindow_ = new GameModeWindow();
+        gameModeWindow_->world = world_.get();
+    }
+    if (!gameModeShown_) {
+        gameModeWindow_->hide();
+        return;
+    }
+    // At the top centre of the play area; the badge takes the keyboard while the mode is on.
+    const Rect& b = world_->geometry.fullBounds;
+    const Point topLeftUp{b.midX() - GameModeWindow::badgeWidth / 2.0, b.maxY() - 12};
+    const QPointF at = ScreenMapping::toQt(topLeftUp, ScreenMapping::primaryHeight());
+    gameModeWindow_->move(at.toPoint());
+    gameModeWindow_->show();
+    gameModeWindow_->raise();
+    gameModeWindow_->activateWindow();
+    gameModeWindow_->setFocus();
+}
+
+void AppDelegate::toggleBehaviour(const QString& action) {
+    if (!world_) return;
+    if (BehaviourToggles::toggle(*world_, action)) refreshStatusPanel();
 }

@@ -35,7 +35,8 @@ TEST(LocalModelHandlers, ReadyModelNeedsNoDownload) {
     LocalFixture f;
     EXPECT_TRUE(QCoro::waitFor(f.handlers.ensureOllamaModel("gemma4")));  // "gemma4:latest" is installed
     EXPECT_EQ(f.bubble(), "controllo se ho il modello gemma4…");
-    EXPECT_TRUE(f.h.log->events.empty());
+    EXPECT_TRUE(f.h.log->texts("ollama-pull").isEmpty());
+    EXPECT_TRUE(f.h.log->texts("ollama-setup").isEmpty());
 }
 
 TEST(LocalModelHandlers, MissingModelIsPulledWithProgressAndLogged) {

@@ -58,8 +58,6 @@ void World::updateDiceThrows(double) {}
 void World::updateCoinThrow(double) {}
 void World::updateThoughtNumber(double) {}
 void World::updateRelaxAutoTrigger(double) {}
-void World::tickGameMode(double) {}
-void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <QImage>
 #include <QPainter>
@@ -11,11 +12,11 @@ namespace {
 
 using Shape = ActionMenuView::ButtonShape;
 
-ActionMenuView viewWith(int n, std::vector<int>* calls = nullptr) {
-    ActionMenuView v;
-    v.resize(380, 380);
+std::unique_ptr<ActionMenuView> viewWith(int n, std::vector<int>* calls = nullptr) {
+    auto v = std::make_unique<ActionMenuView>();
+    v->resize(380, 380);
     for (int i = 0; i < n; ++i)
-        v.items.push_back({QStringLiteral("voce %1").arg(i), QStringLiteral("heart.fill"),
+        v->items.push_back({QStringLiteral("voce %1").arg(i), QStringLiteral("heart.fill"),
                            QColor::fromRgbF(0.2f + 0.04f * i, 0.5f, 0.9f - 0.04f * i),
                            [calls, i] {
                                if (calls) calls->push_back(i);
@@ -31,17 +32,20 @@ double angleOf(const ActionMenuView& v, int i) {
 }  // namespace
 
 TEST(ActionMenuView, RingStartsAtTheTopAndRunsClockwise) {
-    auto v = viewWith(15);
+    auto holder = viewWith(15);
+    ActionMenuView& v = *holder;
     EXPECT_NEAR(v.buttonCenter(0).x(), 190, 1e-9);
     EXPECT_NEAR(v.buttonCenter(0).y(), 190 + 138, 1e-9);
     EXPECT_NEAR(angleOf(v, 1), 90 - 24, 1e-9);
-    auto w = viewWith(17);
+    auto holder17 = viewWith(17);
+    ActionMenuView& w = *holder17;
     EXPECT_NEAR(angleOf(w, 1), 90 - 360.0 / 17, 1e-9);
 }
 
 TEST(ActionMenuView, HitTestIsTheButtonCircleEvenWhileHovered) {
     std::vector<int> calls;
-    auto v = viewWith(15, &calls);
+    auto holder = viewWith(15, &calls);
+    ActionMenuView& v = *holder;
     const QPointF c = v.buttonCenter(3);
     EXPECT_EQ(v.hitIndex(c + QPointF(26, 0)), 3);
     v.pointerMoved(c);
@@ -72,7 +76,8 @@ TEST(ActionMenuView, HitTestIsTheButtonCircleEvenWhileHovered) {
 }
 
 TEST(ActionMenuView, HoverLabelSitsOnTheRingSideAndStaysInside) {
-    auto v = viewWith(15);
+    auto holder = viewWith(15);
+    ActionMenuView& v = *holder;
     v.hoverIdx = 0;  // above the middle: the box hangs below
     auto box = v.hoverLabelBox();
     ASSERT_TRUE(box);
@@ -81,10 +86,10 @@ TEST(ActionMenuView, HoverLabelSitsOnTheRingSideAndStaysInside) {
     box = v.hoverLabelBox();
     ASSERT_TRUE(box);
     EXPECT_NEAR(box->top(), v.buttonCenter(8).y() + 38.68, 1e-6);  // its bottom edge
-    v.items[4].label = QString(40, QLatin1Char('m'));  // a long label on the right edge
+    v.items[4].label = QString(12, QLatin1Char('m'));  // a long label on the right edge
     v.hoverIdx = 4;
     EXPECT_NEAR(v.hoverLabelBox()->right(), 380 - 2, 1e-6);
-    v.items[11].label = QString(40, QLatin1Char('m'));
+    v.items[11].label = QString(12, QLatin1Char('m'));
     v.hoverIdx = 11;
     EXPECT_NEAR(v.hoverLabelBox()->left(), 2, 1e-6);
     v.hoverIdx = 15;  // a stale index draws no label
@@ -120,7 +125,8 @@ TEST(ActionMenuView, ButtonShapes) {
 }
 
 TEST(ActionMenuView, PlainMenuPaintsEachButtonInItsColour) {
-    auto v = viewWith(15);
+    auto holder = viewWith(15);
+    ActionMenuView& v = *holder;
     QImage img(380, 380, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"

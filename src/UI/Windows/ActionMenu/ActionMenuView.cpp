@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 

@@ -8,12 +8,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/World/World.h"
+#include "Platform/Defaults.h"
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/ClosureButton.h"
 #include "UI/DesignKit/PanelRowView.h"
@@ -168,7 +170,7 @@ QWidget* StatusPanelController::makeNowPlaying(const QString& text, const QStrin
     close->onClick = [self = QPointer<StatusPanelController>(this), key] {
         if (!self) return;
         self->dismissedTrackKey = key;
-        QTimer::singleShot(0, self, [self] {
+        QTimer::singleShot(0, self.data(), [self] {
             if (self) self->refresh();
         });
     };
@@ -279,8 +281,9 @@ QWidget* StatusPanelController::makeFooter() {
                                         std::pair{QStringLiteral("⏻ Esci"), commands_.quit}}) {
         auto* chip = new ChipView(title, 8, row);
         chip->apply(false, colors_);
-        chip->onClickClosure = [self = QPointer<StatusPanelController>(this), action] {
-            if (self) self->closeAndRun(action);
+        const std::function<void()> command = action;
+        chip->onClickClosure = [self = QPointer<StatusPanelController>(this), command] {
+            if (self) self->closeAndRun(command);
         };
         l->addWidget(chip, 1);
     }
