@@ -1,5 +1,9 @@
 #include "Core/Chat/ChatRouter.h"
 
+#include "Core/RealWorld/WorldRealWorld.h"
+#include "Services/RealWorld/AmbientWeatherService.h"
+#include "Services/RealWorld/LocationContext.h"
+
 #include "Brain/LLMBackend.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
@@ -121,6 +125,15 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
             return;
         }
         if (world.tryQuickAction(text, lower)) return;
+        if (const auto city = WorldRealWorld::detectWeatherIntent(lower)) {
+            const QDateTime at = world.clock().wallNow();
+            world.memory.addChat(ChatMessage{at, true, text, std::nullopt}, PetMemory::chatLimit);
+            MemoryStore::save(world.memory);
+            ChatUpdates::shared().post();
+            tracer_->awaitAsync(QStringLiteral("meteo città=") + *city);
+            WorldRealWorld::handleWeatherIntercept(world, *city);
+            return;
+        }
     }
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;
@@ -209,6 +222,14 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.zeroRetrieval =
         isFallback && world.defaults().boolValue(QStringLiteral("zero.retrievalEnabled"), false) && !isAntiRepetitionRetry;
     request.prompt = chatPromptInputFromWorld(world, text);
+    {
+        // Small local models read the one-line form.
+        const QString place = LocationContext::currentPromptBlock(
+            request.prompt.now, QTimeZone::systemTimeZone(),
+            chatBackend->isLocal() ? LocationContext::Style::compact : LocationContext::Style::full, world.defaults(),
+            AmbientWeatherService::shared());
+        if (!place.isEmpty()) request.prompt.realWorldContext = place;
+    }
     request.prompt.extraUserContext = extraUserContext;
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;

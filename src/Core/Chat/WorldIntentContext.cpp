@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include "Core/RealWorld/WorldRealWorld.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
@@ -78,6 +79,18 @@ void WorldIntentContext::tellCurrentActivityFromIntent(const QString& userMessag
 }
 void WorldIntentContext::tellPersonalityFromIntent(const QString& userMessage) {
     world_.tellPersonalityFromIntent(userMessage);
+}
+void WorldIntentContext::enableLocationSharingFromIntent(const QString& userMessage) {
+    WorldRealWorld::enableLocationSharingFromIntent(world_, userMessage);
+}
+void WorldIntentContext::disableLocationSharingFromIntent(const QString& userMessage) {
+    WorldRealWorld::disableLocationSharingFromIntent(world_, userMessage);
+}
+void WorldIntentContext::tellLocationKnowledgeFromIntent(const QString& userMessage) {
+    WorldRealWorld::tellLocationKnowledgeFromIntent(world_, userMessage);
+}
+void WorldIntentContext::tellSunTimesFromIntent(const QString& userMessage, std::optional<bool> wantsSunrise) {
+    WorldRealWorld::tellSunTimesFromIntent(world_, userMessage, wantsSunrise);
 }
 void WorldIntentContext::tellDiaryFromIntent(const QString& userMessage) { world_.tellDiaryFromIntent(userMessage); }
 

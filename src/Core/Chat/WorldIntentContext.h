@@ -27,9 +27,9 @@ public:
 
     void popLetGoConfirmation() override;
     void popAvoidListFromIntent() override;
-    void enableLocationSharingFromIntent(const QString&) override { notYet(); }
-    void disableLocationSharingFromIntent(const QString&) override { notYet(); }
-    void tellLocationKnowledgeFromIntent(const QString&) override { notYet(); }
+    void enableLocationSharingFromIntent(const QString& userMessage) override;
+    void disableLocationSharingFromIntent(const QString& userMessage) override;
+    void tellLocationKnowledgeFromIntent(const QString& userMessage) override;
     void pinFromIntent(const QString& userMessage) override;
     void unpinFromIntent(const QString& userMessage) override;
     void setZoneFromIntent(const QString& userMessage) override;
@@ -39,7 +39,7 @@ public:
     void laserOffFromIntent(const QString& userMessage) override;
     void rewriteDiaryStyleFromPersonality(bool) override { notYet(); }
     void tellCurrentActivityFromIntent(const QString& userMessage) override;
-    void tellSunTimesFromIntent(const QString&, std::optional<bool>) override { notYet(); }
+    void tellSunTimesFromIntent(const QString& userMessage, std::optional<bool> wantsSunrise) override;
     void tellPersonalityFromIntent(const QString& userMessage) override;
     void tellDiaryFromIntent(const QString& userMessage) override;
     void handleIPInfo(const QString& userMessage) override;

@@ -61,4 +61,3 @@ void World::updateRelaxAutoTrigger(double) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::evolvePersonality(const QString&) {}
