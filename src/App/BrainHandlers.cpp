@@ -218,7 +218,10 @@ QCoro::Task<void> BrainHandlers::autoPickGeminiModel() {
         co_return;
     }
     say(kCheckingModels, 25.0);
-    co_await runAutoPick(QPointer<World>(&world_), key, GeminiBackend::configuredBaseUrl(), refreshPanel_, saveSettings_);
+    const QPointer<World> world(&world_);
+    const QString base = GeminiBackend::configuredBaseUrl();
+    auto pick = runAutoPick(world, key, base, refreshPanel_, saveSettings_);
+    co_await pick;
 }
 
 QCoro::Task<void> BrainHandlers::runAutoPick(QPointer<World> world, QString key, QString baseUrl,
@@ -227,8 +230,11 @@ QCoro::Task<void> BrainHandlers::runAutoPick(QPointer<World> world, QString key,
     while (baseUrl.endsWith(QLatin1Char('/'))) baseUrl.chop(1);
     // The key travels in the request header, as for every other request of the cloud model: in the
     // address it would end up in proxy and server logs, and odd characters could change the query.
-    const HttpResponse reply =
-        co_await HttpClient::get(QUrl(baseUrl + QStringLiteral("/v1beta/models")), 15.0, keyHeader(key));
+    const QUrl url(baseUrl + QStringLiteral("/v1beta/models"));
+    const HttpHeaders headers = keyHeader(key);
+    // Named before awaiting: a temporary inside the awaiting expression is freed twice by this compiler.
+    auto request = HttpClient::get(url, 15.0, headers);
+    const HttpResponse reply = co_await request;
     if (!world) co_return;
     World& w = *world;
     dropWaitingLine(w);

@@ -1,6 +1,7 @@
 #include "App/LocalModelHandlers.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Brain/LLMBackend.h"
 #include "Brain/Ollama/OllamaBackend.h"
@@ -63,7 +64,11 @@ std::optional<QString> LocalModelHandlers::progressLine(const QString& model, qi
 
 QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
     QPointer<LocalModelHandlers> self(this);
-    if (!co_await OllamaSetup::isDaemonUp()) {
+    // Every awaited task is named first: a temporary inside the awaiting expression is freed twice
+    // by this compiler.
+    auto upTask = OllamaSetup::isDaemonUp();
+    const bool up = co_await upTask;
+    if (!up) {
         if (!self || !world_) co_return false;
         const auto binary = OllamaSetup::findBinary();
         if (!binary) {
@@ -73,7 +78,8 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
         }
         say(QStringLiteral("Ollama installato ma spento, lo avvio…"), 8.0, false);
         logSetup(*world_, QStringLiteral("ollama-setup"), QStringLiteral("starting daemon (binary=") + *binary + ")");
-        const bool started = co_await OllamaSetup::startDaemon();
+        auto startTask = OllamaSetup::startDaemon();
+        const bool started = co_await startTask;
         if (!self || !world_) co_return false;
         if (!started) {
             say(QStringLiteral("non sono riuscito ad avviare Ollama"), 4.0, true);
@@ -82,7 +88,8 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
     }
     if (!self || !world_) co_return false;
     say(QStringLiteral("controllo se ho il modello ") + model + QStringLiteral("…"), 10.0, false);
-    const bool installed = co_await OllamaSetup::isModelInstalled(model);
+    auto installedTask = OllamaSetup::isModelInstalled(model);
+    const bool installed = co_await installedTask;
     if (!self || !world_) co_return false;
     if (installed) co_return true;
 
@@ -93,14 +100,16 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
         true);
     logSetup(*world_, QStringLiteral("ollama-pull"), QStringLiteral("starting pull for ") + model);
     auto last = std::make_shared<int>(-1);
-    const bool ok = co_await OllamaSetup::pullModel(model, [self, model, last](const OllamaPullProgress& p) {
+    std::function<void(const OllamaPullProgress&)> onProgress = [self, model, last](const OllamaPullProgress& p) {
         if (!self) return;
         if (p.total && *p.total >= 1 && p.completed) {
             if (const auto line = progressLine(model, *p.total, *p.completed, *last)) self->say(*line, 1200.0, true);
         } else if (!p.status.isEmpty()) {
             self->say(model + QStringLiteral(": ") + p.status + QStringLiteral("…"), 1200.0, true);
         }
-    });
+    };
+    auto pullTask = OllamaSetup::pullModel(model, onProgress);
+    const bool ok = co_await pullTask;
     if (!self || !world_) co_return false;
     if (!ok) {
         say(QStringLiteral("download fallito 😢 prova manualmente: ollama pull ") + model, 5.0, true);
@@ -108,7 +117,8 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
         co_return false;
     }
     logSetup(*world_, QStringLiteral("ollama-pull"), QStringLiteral("completed for ") + model);
-    QStringList models = co_await OllamaSetup::listInstalledModels();
+    auto listTask = OllamaSetup::listInstalledModels();
+    QStringList models = co_await listTask;
     OllamaBackend::setCachedInstalledModels(std::move(models));
     co_return true;
 }
@@ -120,7 +130,9 @@ QCoro::Task<void> LocalModelHandlers::downloadGemma4FromSettings() {
     }
     gemma4Downloading_ = true;
     QPointer<LocalModelHandlers> self(this);
-    const bool ready = co_await ensureOllamaModel(QStringLiteral("gemma4"));
+    const QString gemma4 = QStringLiteral("gemma4");
+    auto readyTask = ensureOllamaModel(gemma4);
+    const bool ready = co_await readyTask;
     if (!self) co_return;
     gemma4Downloading_ = false;
     if (!ready || !world_) co_return;
@@ -130,7 +142,8 @@ QCoro::Task<void> LocalModelHandlers::downloadGemma4FromSettings() {
 
 QCoro::Task<void> LocalModelHandlers::refreshOllamaModels() {
     QPointer<LocalModelHandlers> self(this);
-    QStringList models = co_await OllamaSetup::listInstalledModels();
+    auto listTask = OllamaSetup::listInstalledModels();
+    QStringList models = co_await listTask;
     const qsizetype n = models.size();
     OllamaBackend::setCachedInstalledModels(std::move(models));
     if (!self) co_return;
@@ -195,7 +208,8 @@ QCoro::Task<void> LocalModelHandlers::switchOllamaModel(QString model) {
     unloadInBackground();
     say(QStringLiteral("controllo Ollama…"), 30.0, false);
     QPointer<LocalModelHandlers> self(this);
-    const bool ready = co_await ensureOllamaModel(model);
+    auto readyTask = ensureOllamaModel(model);
+    const bool ready = co_await readyTask;
     if (!self || !world_ || !ready) co_return;
     dropWaiting();
     warmUp();

@@ -23,6 +23,11 @@ struct BrainFixture {
         if (!pet.bubbleQueue.empty()) return pet.bubbleQueue.back().text;
         return pet.bubble ? pet.bubble->text : QString();
     }
+    // No line on show or queued: the next one shows at once.
+    void quiet() {
+        h.world().pet.bubble.reset();
+        h.world().pet.bubbleQueue.clear();
+    }
     void setKey(const QString& key) {
         LLMSettings s = router().settings();
         s.geminiApiKey = key;
@@ -133,12 +138,14 @@ TEST(BrainHandlers, AutoPickAgainstTheCloudModelsList) {
     FakeGeminiServer gemini;
     f.h.home.defaults().setString("gemini.baseURL", gemini.baseUrl());
 
+    f.quiet();
     QCoro::waitFor(f.handlers.autoPickGeminiModel());
     EXPECT_EQ(f.bubble(), "prima inserisci la API key");
     EXPECT_TRUE(gemini.http.requests().empty());
 
     QGuiApplication::clipboard()->setText("prima");
     f.setKey("wrong-key");  // the service refuses it
+    f.quiet();
     QCoro::waitFor(f.handlers.autoPickGeminiModel());
     EXPECT_EQ(f.bubble(), "non riesco a contattare Google (HTTP 403)");
     EXPECT_FALSE(f.router().settings().geminiModel);
@@ -148,6 +155,7 @@ TEST(BrainHandlers, AutoPickAgainstTheCloudModelsList) {
     EXPECT_FALSE(gemini.http.requests().back().query.contains("wrong-key"));
 
     f.setKey(gemini.key);
+    f.quiet();
     QCoro::waitFor(f.handlers.autoPickGeminiModel());
     EXPECT_EQ(f.bubble(), "uso gemini-3.1-flash-lite (lista negli appunti)");
     EXPECT_EQ(f.router().settings().geminiModel, "gemini-3.1-flash-lite");
@@ -155,6 +163,7 @@ TEST(BrainHandlers, AutoPickAgainstTheCloudModelsList) {
 
     // A key that may use no generating model.
     gemini.models = {"gemini-embedding-001"};
+    f.quiet();
     QCoro::waitFor(f.handlers.autoPickGeminiModel());
     EXPECT_EQ(f.bubble(), "nessun modello disponibile per la tua key");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");

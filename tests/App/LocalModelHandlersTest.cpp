@@ -12,7 +12,11 @@ struct LocalFixture {
     FakeOllamaServer ollama;
     int installHelp = 0;
     LocalModelHandlers handlers{h.world(), [] {}, [this] { ++installHelp; }};
-    LocalFixture() { h.home.defaults().setString("ollama.baseURL", ollama.baseUrl()); }
+    LocalFixture() {
+        h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+        h.world().pet.bubble.reset();
+        h.world().pet.bubbleQueue.clear();
+    }
     // The line shown last (current, or queued behind it).
     QString bubble() {
         const Pet& pet = h.world().pet;
