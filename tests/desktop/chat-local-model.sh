@@ -18,7 +18,7 @@ export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
-{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false,
  "ollama.baseURL": "http://127.0.0.1:$port"}
 JSON
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
