@@ -164,7 +164,9 @@ void drawPhoenix(QPainter& p, const Pet& pet, double R, double M, double W, doub
         const double v = 2 * (t - 4);
         cx = M, cy = Ay + s, k = 2.4 - 1.4 * v, e = 0, w = 1 - 0.5 * v, g = 1 - 0.3 * v;
     } else {
-        const double q = (t - 4.5) / std::max(D - 4.5, 0.01);
+        // Past the state's end (or with a duration shorter than the earlier phases) the rebirth stays
+        // finished rather than growing without bound.
+        const double q = std::clamp((t - 4.5) / std::max(D - 4.5, 0.01), 0.0, 1.0);
         cx = M, cy = Ay + s, k = 1 - 0.5 * q, e = 0.9 * q, w = std::max(0.5 - q, 0.0), g = std::max(0.7 - q, 0.0);
     }
 

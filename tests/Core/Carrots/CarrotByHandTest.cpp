@@ -11,6 +11,8 @@ TEST(CarrotByHand, EachCarrotOfTheDayEarnsLessAndTheFourthGetsTheBriberyLine) {
     w.pet.stats.lastCarrotWiltingAt = w.clock().wallNow();
     const double expected[] = {2.5, 1.2, 0.5, 0, 0};
     for (int i = 0; i < 5; ++i) {
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
         CarrotByHand::feed(w);
         EXPECT_EQ(w.pet.stats.directCarrotsGivenToday, i + 1);
         EXPECT_EQ(h.log->texts(QStringLiteral("carrot-direct")).back(),

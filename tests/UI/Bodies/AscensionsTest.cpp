@@ -118,17 +118,22 @@ TEST(Ascensions, TheSageHaloStaysAwayWhileThePetIsCarriedOrHiding) {
 TEST(Ascensions, TheSageHasNoHaloBeforeTwoSecondsAndOneAfter) {
     AscensionPet a;
     a.pet.setState(PetState::sageAscension);
-    const double haloY = 60 + 2.4 * 20;  // the halo's lower edge over a floor pet
-    a.pet.stateTimer = 1.5;
-    const auto early = renderWorld([&](QPainter& p) { Ascensions::drawSage(p, a.pet, 20); });
-    a.pet.stateTimer = 2.8;
-    const auto late = renderWorld([&](QPainter& p) { Ascensions::drawSage(p, a.pet, 20); });
-    int earlyHalo = 0, lateHalo = 0;
-    for (int x = 100; x < 140; ++x)
-        for (int y = int(haloY) - 2; y < int(haloY) + 10; ++y) {
-            earlyHalo += alphaAt(early, x, y) > 120;
-            lateHalo += alphaAt(late, x, y) > 120;
-        }
-    EXPECT_EQ(earlyHalo, 0);
-    EXPECT_GT(lateHalo, 10);
+    const auto at = [&a](double t) {
+        a.pet.stateTimer = t;
+        return renderWorld([&](QPainter& p) { Ascensions::drawSage(p, a.pet, 20); });
+    };
+    // Past the first second only the halo changes in the band over the head.
+    const auto changedOverHead = [](const QImage& x, const QImage& y) {
+        int n = 0;
+        const double haloY = 60 + 2.4 * 20;
+        for (int px = 90; px < 150; ++px)
+            for (int py = int(haloY) - 3; py < int(haloY) + 12; ++py) {
+                const QRgb u = x.pixel(px, kSide - 1 - py), v = y.pixel(px, kSide - 1 - py);
+                n += std::abs(qAlpha(u) - qAlpha(v)) > 60 || std::abs(qBlue(u) - qBlue(v)) > 60 || std::abs(qGreen(u) - qGreen(v)) > 60;
+            }
+        return n;
+    };
+    const QImage early = at(1.5), justBefore = at(1.95), late = at(2.8);
+    EXPECT_EQ(changedOverHead(early, justBefore), 0);
+    EXPECT_GT(changedOverHead(justBefore, late), 10);
 }

@@ -1,5 +1,7 @@
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
+#include <iterator>
+
 namespace RealmBodies {
 
 namespace {
