@@ -90,8 +90,8 @@ void patchSphere(QPainter& p, double cx, double cy, double R, double T, Qt::PenC
     p.save();
     clipTo(QRectF(0, 0, R, V));
     for (int i = -3; i <= 3; ++i) {
-        const bool even = (i % 2) == 0;
-        for (const int j : even ? std::initializer_list<int>{-2, 0, 2} : std::initializer_list<int>{-3, -1, 1, 3})
+        // Staggered rows: three dots in even columns, four in odd ones.
+        for (int j = (i % 2 == 0) ? -2 : -3; j <= 3; j += 2)
             fillEllipse(p, dotRect(R / 2 + 0.15 * R * i, V / 2 + 0.15 * V * j, 1.4, 1.4), rgba(1, 1, 1, 0.85));
     }
     p.restore();
