@@ -176,8 +176,8 @@ TEST_F(QuickChat, OpensOnlyInstalledApplications) {
 }
 
 TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
-    // Built elsewhere and not there yet: said plainly, nothing pretended.
-    EXPECT_EQ(ask("a che ora tramonta il sole"), "questo non lo so ancora fare, arriverà presto 🌱");
+    // Without a saved place the pet says it does not know where the user is.
+    EXPECT_TRUE(ask("a che ora tramonta il sole").startsWith("Non so dove sei, quindi non so quando sorge o tramonta"));
     EXPECT_NE(ask("accendi il laser"), "questo non lo so ancora fare, arriverà presto 🌱");
     EXPECT_TRUE(ask("che ip ho").startsWith("IP locale: "));
     EXPECT_TRUE(w().memory.chat.back().text.endsWith("IP pubblico: non raggiungibile (offline?)"));
