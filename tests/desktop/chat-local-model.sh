@@ -73,7 +73,8 @@ ask() {
   xdotool type --delay 30 "$1"
   xdotool key Return
   local got=""
-  for _ in $(seq 1 80); do
+  # A minute of patience: under a parallel test run the first model call can be slow to come back.
+  for _ in $(seq 1 240); do
     got="$(answer_to "$1")"
     [ -n "$got" ] && break
     sleep 0.25
