@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Core/Chat/ClipboardHistoryChat.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
 #include "Core/Settings/SettingsCommands.h"
@@ -150,6 +151,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     };
     settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
     SettingsCommands::setHooks(std::move(settingsHooks));
+    // "fammi vedere gli appunti" in chat opens the same picker as its hot key.
+    ClipboardHistoryChat::setPickerOpener([self = QPointer<AppDelegate>(this)] {
+        if (!self) return false;
+        self->openClipboardPicker();
+        return true;
+    });
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;
