@@ -15,6 +15,7 @@
 #include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/LaserFlight.h"
 #include "UI/Bodies/LegacyBody.h"
+#include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
 namespace ProceduralBody {
@@ -108,6 +109,9 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     }
     const double radius = world.petBodyRadius();
     const double tau = world.clock().now();
+    // Accessories never tilt with a laser flight and vanish while the pet hides.
+    const bool wearsAccessories = kind != K::hiding && !pet.stats.equippedAccessories.isEmpty();
+    if (wearsAccessories) Gadgets::drawWornBehind(p, pet.stats.equippedAccessories, pet, radius, d);
     const double tilt = LaserFlight::tiltAngle(world);
     if (tilt != 0) {
         p.save();
@@ -127,6 +131,7 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
     }
     if (tilt != 0) p.restore();
+    if (wearsAccessories) Gadgets::drawWornInFront(p, pet.stats.equippedAccessories, pet, radius, d);
     if (pet.stats.ascensionPath && *pet.stats.ascensionPath == QLatin1String("sage"))
         Ascensions::drawSageHalo(p, pet, radius, tau);
     if (bob) p.restore();
