@@ -15,6 +15,7 @@
 #include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/LaserFlight.h"
 #include "UI/Bodies/LegacyBody.h"
+#include "UI/Regni/TarbikPro/DragoEngine.h"
 #include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
@@ -80,9 +81,9 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
     if (kind == K::phoenixAscension || kind == K::sageAscension) {
-        // The pose-based engine realms draw their own ascension; that engine is not here yet.
-        if (proceduralRealmToDraw(pet.stats.dna)) {
-            drawPet(p, world);
+        if (const auto engineRealm = proceduralRealmToDraw(pet.stats.dna)) {
+            const int idx = *engineRealm >= 13 && *engineRealm <= 16 ? *engineRealm - 12 : 0;
+            DragoEngine::drawForPet(p, pet, world.petBodyRadius(), DragoEngine::Regno(idx));
         } else if (kind == K::phoenixAscension) {
             const Rect& screen = world.geometry.screenFrame;
             Ascensions::drawPhoenix(p, pet, world.petBodyRadius(), screen.midX(), screen.width(), screen.height());
@@ -126,8 +127,10 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         drawPet(p, world);
         HybridMarkers::draw(p, pet, *dna, std::nullopt, radius, markerFade(world), tau);
     } else {
-        // Realms whose body is not drawn yet keep the classic body.
-        if (!RealmBodies::draw(d, p, pet, radius)) drawPet(p, world);
+        if (d >= 12 && d <= 16)
+            DragoEngine::drawForPet(p, pet, radius, DragoEngine::Regno(d - 12));
+        else if (!RealmBodies::draw(d, p, pet, radius))
+            drawPet(p, world);
         HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
     }
     if (tilt != 0) p.restore();

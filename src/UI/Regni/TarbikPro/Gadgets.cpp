@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPainter>
 
@@ -70,11 +71,19 @@ QRectF disc(double cx, double cy, double rho) {
 
 void glowBehind(QPainter& p, const QPainterPath& path, const QColor& color, double blur) {
     using namespace RealmPaint;
-    // Three widening translucent outlines and a faint fill read as a blurred glow at pet sizes.
-    fillPath(p, path, scaledAlpha(color, 0.35));
-    strokePath(p, path, scaledAlpha(color, 0.32), blur * 0.5, Qt::RoundCap);
-    strokePath(p, path, scaledAlpha(color, 0.16), blur * 1.1, Qt::RoundCap);
-    strokePath(p, path, scaledAlpha(color, 0.07), blur * 1.8, Qt::RoundCap);
+    // Two enlarged translucent copies of the shape read as a blurred glow at pet sizes; filling is
+    // far cheaper per frame than stroking wide outlines of a shape that changes every frame.
+    const QRectF b = path.boundingRect();
+    if (b.isEmpty()) return;
+    const QPointF c = b.center();
+    for (const auto& [grow, alpha] : {std::pair{1.0, 0.14}, std::pair{0.5, 0.3}}) {
+        p.save();
+        p.translate(c);
+        p.scale(1 + 2 * grow * blur / std::max(b.width(), 1.0), 1 + 2 * grow * blur / std::max(b.height(), 1.0));
+        p.translate(-c);
+        fillPath(p, path, scaledAlpha(color, alpha));
+        p.restore();
+    }
 }
 
 QPainterPath starPath(double cx, double cy, int points, double outer, double inner, double start) {
