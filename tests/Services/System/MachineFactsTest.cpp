@@ -2,6 +2,8 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
 #include <tuple>
 
 #include <QDir>
@@ -183,12 +185,19 @@ TEST(MachineFacts, RealFactsAgreeWithSystemTools) {
     EXPECT_FALSE(runTool("/usr/bin/uptime", {}).isEmpty());
 
     // df: the same file system, sizes within a few megabytes (files come and go).
+    // Free space moves while other programs write, so df's reading must lie between one taken just
+    // before it and one just after.
     const QStorageInfo rootFs = QStorageInfo::root();
     const QStringList df = runTool("/bin/df", {"-B1", "--output=size,avail", "/"}).split('\n', Qt::SkipEmptyParts);
+    const double availAfter = double(QStorageInfo::root().bytesAvailable());
     ASSERT_GE(df.size(), 2);
     const QStringList cols = df[1].simplified().split(' ');
     EXPECT_NEAR(double(rootFs.bytesTotal()), cols[0].toDouble(), 64.0 * 1024 * 1024);
-    EXPECT_NEAR(double(rootFs.bytesAvailable()), cols[1].toDouble(), 256.0 * 1024 * 1024);
+    const double slack = 64.0 * 1024 * 1024;
+    const double low = std::min(double(rootFs.bytesAvailable()), availAfter) - slack;
+    const double high = std::max(double(rootFs.bytesAvailable()), availAfter) + slack;
+    EXPECT_GE(cols[1].toDouble(), low);
+    EXPECT_LE(cols[1].toDouble(), high);
 
     // free: total memory exactly.
     const QStringList free = runTool("/usr/bin/free", {"-b"}).split('\n');
