@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "Core/Carrots/DesktopCarrots.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -196,7 +197,8 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             w.flushStatsNow();
             debugReply(w, QStringLiteral("🔧 V8 Debug: lastCarrotEatenAt shiftato -4gg (prossimo tick wilta)"), text);
         } else if (word == QLatin1String("spawn")) {
-            debugNotYet(w, QStringLiteral("debug: carrot spawn"), text);
+            DesktopCarrots::spawn(w);
+            debugReply(w, QStringLiteral("🔧 V8 Debug: carota spawnata"), text);
         } else {
             debugReply(w, QStringLiteral("🔧 V8 Debug: usa wilt / expire / spawn"), text);
         }

@@ -23,7 +23,7 @@ public:
     void addUserChatTurn(const QString& text) override;
 
     void openHelpPicker() override { notYet(); }
-    void openTarbikWrapped() override { notYet(); }
+    void openTarbikWrapped() override;
 
     void popLetGoConfirmation() override;
     void popAvoidListFromIntent() override;
@@ -69,6 +69,8 @@ public:
     std::optional<QString> serialNumber() override;
     std::optional<double> batteryTemperatureCelsius() override;
     int thermalState() override;
+    QString computerName() override;
+    std::optional<BatteryDetails> batteryDetails() override;
 
     QString batteryStatusPhraseIT() override;
     QString batteryTimeRemainingIT() override;
