@@ -14,6 +14,9 @@
 #include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
+#include "Core/Settings/SettingsCommands.h"
+#include "Brain/Router/LLMRouter.h"
+#include "Storage/LLMSettingsStore.h"
 #include "Core/World/World.h"
 #include "App/ClipboardPasteboard.h"
 #include "Core/World/Services/LinuxSystemMonitor.h"
@@ -117,6 +120,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
         const ChatHistoryWindow* w = ChatHistoryWindow::current();
         return w && w->isVisible();
     };
+
+    // Settings asked in words: the brain lives in the model router, the palette in the windows.
+    SettingsCommands::Hooks settingsHooks;
+    settingsHooks.switchBrain = [router = world_->services().router](LLMBackendKind kind) {
+        auto* llm = dynamic_cast<LLMRouter*>(router.get());
+        if (!llm) return false;
+        LLMSettings settings = llm->settings();
+        settings.backend = kind;
+        llm->setSettings(settings);
+        LLMSettingsStore::save(settings);
+        return true;
+    };
+    settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
+    SettingsCommands::setHooks(std::move(settingsHooks));
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;

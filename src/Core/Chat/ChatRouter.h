@@ -40,6 +40,7 @@ public:
 
 private:
     bool tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend);
+    void answerClipboardHistory(World& world, const QString& text);
     bool trySimpleChat(World& world, const QString& text);
     void refreshZeroBrain(World& world);
     void startModelStage(World& world, const QString& text, bool isAntiRepetitionRetry,

@@ -49,17 +49,12 @@ void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
 void World::updateCalendarAlerts(double) {}
-void World::updateRealWorldAwareness(double) {}
 void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
 void World::updateToySpontaneous(double) {}
-void World::updateDiceThrows(double) {}
-void World::updateCoinThrow(double) {}
-void World::updateThoughtNumber(double) {}
 void World::updateRelaxAutoTrigger(double) {}
 void World::tickGameMode(double) {}
 void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::evolvePersonality(const QString&) {}
