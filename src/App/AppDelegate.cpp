@@ -9,9 +9,11 @@
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include <QMessageBox>
+#include <QCursor>
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Core/Chat/ClipboardHistoryChat.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
 #include "Core/Settings/SettingsCommands.h"
@@ -31,6 +33,13 @@
 #include "Platform/Desktop/SessionMonitor.h"
 #include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
+#include "Services/System/ShellRunner.h"
+#include "App/BrainHandlers.h"
+#include "App/LocalModelHandlers.h"
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/ActionMenu/ActionMenuWindow.h"
+#include "UI/Windows/Pickers/ClipboardPicker.h"
+#include "UI/Windows/GameModeWindow.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/X11/GlobalHotkey.h"
@@ -65,6 +74,14 @@ AppDelegate::~AppDelegate() {
     chatWindow_ = nullptr;
     delete bubbleWindow_;
     bubbleWindow_ = nullptr;
+    delete actionMenuWindow_;
+    actionMenuWindow_ = nullptr;
+    delete statusPanel_;
+    statusPanel_ = nullptr;
+    delete gameModeWindow_;
+    gameModeWindow_ = nullptr;
+    delete clipboardPicker_;
+    clipboardPicker_ = nullptr;
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
@@ -134,6 +151,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     };
     settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
     SettingsCommands::setHooks(std::move(settingsHooks));
+    // "fammi vedere gli appunti" in chat opens the same picker as its hot key.
+    ClipboardHistoryChat::setPickerOpener([self = QPointer<AppDelegate>(this)] {
+        if (!self) return false;
+        self->openClipboardPicker();
+        return true;
+    });
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;
@@ -141,9 +164,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                        [self = QPointer<AppDelegate>(this)] {
                                            if (self) self->openChatHistory();
                                        });
-    clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option}, [] {
-        qCInfo(lcAppDelegate).noquote() << "AppDelegate: clipboard hot key";
-    });
+    clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option},
+                                            [self = QPointer<AppDelegate>(this)] {
+                                                if (self) self->openClipboardPicker();
+                                            });
 
     // The overlay covers the primary screen; the pet view fills it.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -197,6 +221,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();
+    if (world_->game.gameModeActive != gameModeShown_) gameModeChanged();
 }
 
 void AppDelegate::syncShapeSink() {
@@ -211,12 +236,6 @@ void AppDelegate::syncShapeSink() {
     petView_->setShapeSink([this](const QRegion& r) {
         if (overlayWindow_) overlayWindow_->setShapeRegion(r);
     });
-}
-
-void AppDelegate::showPetActionMenu() {
-    // The pie menu comes with its own feature; until then the request is logged and the pet says so.
-    qCInfo(lcAppDelegate).noquote() << "AppDelegate: showPetActionMenu";
-    if (world_) world_->pet.showBubble(QStringLiteral("Il mio menu non è ancora pronto."), 2.0, false);
 }
 
 void AppDelegate::installPowerSavingObservers() {
@@ -236,7 +255,15 @@ void AppDelegate::saveTimerFired() {
 void AppDelegate::setupStatusBar() {
     statusItem_ = new StatusTray(this);
     connect(statusItem_, &StatusTray::clicked, this, &AppDelegate::toggleStatusPanel);
+    connect(statusItem_, &StatusTray::contextClicked, this, &AppDelegate::showAppMenu);
     statusItem_->show();
+    createStatusPanel();
+    // Desktops without a notification area reach the panel through this key (Ctrl+Alt+P).
+    using Mods = GlobalHotkey::Modifiers;
+    statusHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::option},
+                                         [self = QPointer<AppDelegate>(this)] {
+                                             if (self) self->toggleStatusPanel();
+                                         });
 }
 
 void AppDelegate::installEditMenu() {
@@ -285,6 +312,16 @@ void AppDelegate::installEditMenu() {
 }
 
 void AppDelegate::toggleStatusPanel() {
+    if (!statusPanel_) return;
+    if (statusPanel_->isVisible()) {
+        statusPanel_->closePanel();
+        return;
+    }
+    qCInfo(lcAppDelegate).noquote() << "AppDelegate: status panel";
+    statusPanel_->popUpAt(statusItem_ ? statusItem_->anchor() : QCursor::pos());
+}
+
+void AppDelegate::showAppMenu() {
     if (!statusItem_ || !appMenu_) return;
     if (appMenu_->isVisible()) {
         appMenu_->hide();
@@ -324,4 +361,10 @@ void AppDelegate::toggleTerminal() {
     }
     defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
     refreshTerminalAction();
+    refreshStatusPanel();
+    if (!world_) return;
+    if (defaults.boolValue(QStringLiteral("Terminal.enabled"), false))
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: ATTIVI. cwd: ") + ShellRunner::cwdDisplay(), 4.0, false);
+    else
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: SPENTI"), 2.5, false);
 }

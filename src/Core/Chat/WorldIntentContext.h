@@ -37,7 +37,9 @@ public:
     void mouseChaseOffFromIntent(const QString& userMessage) override;
     void laserOnFromIntent(const QString& userMessage) override;
     void laserOffFromIntent(const QString& userMessage) override;
-    void rewriteDiaryStyleFromPersonality(bool) override { notYet(); }
+    void rewriteDiaryStyleFromPersonality(bool countAsUpdate) override {
+        world_.rewriteDiaryStyleFromPersonality(countAsUpdate);
+    }
     void tellCurrentActivityFromIntent(const QString& userMessage) override;
     void tellSunTimesFromIntent(const QString& userMessage, std::optional<bool> wantsSunrise) override;
     void tellPersonalityFromIntent(const QString& userMessage) override;

@@ -53,8 +53,6 @@ void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
 void World::updateToySpontaneous(double) {}
 void World::updateRelaxAutoTrigger(double) {}
-void World::tickGameMode(double) {}
-void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }

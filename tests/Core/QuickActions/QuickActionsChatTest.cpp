@@ -181,9 +181,12 @@ TEST_F(QuickChat, OpensOnlyInstalledApplications) {
 }
 
 TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
-    // Built elsewhere and not there yet: said plainly, nothing pretended.
-    EXPECT_EQ(ask("a che ora tramonta il sole"), "questo non lo so ancora fare, arriverà presto 🌱");
+    // Sun times need a place: without one the pet says so instead of inventing an hour.
+    EXPECT_TRUE(ask("a che ora tramonta il sole").startsWith("Non so dove sei"));
     EXPECT_NE(ask("accendi il laser"), "questo non lo so ancora fare, arriverà presto 🌱");
+    // Realigning the diary's style is the world's own work, answered in chat.
+    EXPECT_NE(ask("riallinea il diario alla personalità"), "questo non lo so ancora fare, arriverà presto 🌱");
+    EXPECT_NE(w().memory.chat.back().text, "questo non lo so ancora fare, arriverà presto 🌱");
     EXPECT_TRUE(ask("che ip ho").startsWith("IP locale: "));
     EXPECT_TRUE(w().memory.chat.back().text.endsWith("IP pubblico: non raggiungibile (offline?)"));
 }

@@ -152,3 +152,27 @@ TEST(ChatHistoryWindow, BubblesKeepTheirLook) {
     const auto isCaption = [](QColor c) { return c.lightness() >= 100 && c.lightness() < 220; };
     EXPECT_GT(countPixels(img, QRect(0, pet.top() + pet.height() / 2, 120, pet.height() / 2), isCaption), 5);
 }
+
+TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QString longLine = QString("una frase che va a capo più volte nella finestra della chat ").repeated(6);
+    w.memory.chat.push_back({t0, false, longLine, QString("zero")});
+    w.memory.chat.push_back({t0.addSecs(1), true, longLine, std::nullopt});
+    w.memory.chat.push_back({t0.addSecs(2), false, "fine", std::nullopt});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    const int width = list->viewport()->width();
+    for (int row = 0; row < 3; ++row) {
+        const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(row), row, width, list->palette());
+        EXPECT_GT(l.textRect.height(), row < 2 ? 60 : 0) << row;  // the long lines wrap
+        EXPECT_LE(l.textRect.right(), width) << row;
+        EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), l.height + ChatBubbleDelegate::kRowGap)
+            << row;
+    }
+}

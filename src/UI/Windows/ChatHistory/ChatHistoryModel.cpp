@@ -23,6 +23,13 @@ constexpr int kCaptionGap = 2;
 constexpr int kBottomPad = 2;
 constexpr double kQueuedOpacity = 0.6;
 
+// Rows are laid out for the width they are drawn in: the view's viewport, not the option's
+// rectangle (the whole view when a size is asked for).
+int rowWidth(const QStyleOptionViewItem& option) {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) return view->viewport()->width();
+    return option.rect.width();
+}
+
 QFont pointFont(double points) {
     QFont f = QApplication::font();
     f.setPointSizeF(points);
@@ -158,7 +165,7 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::It
 QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const auto* model = qobject_cast<const ChatHistoryModel*>(index.model());
     const auto* item = model ? model->item(index.row()) : nullptr;
-    const int width = option.rect.width();
+    const int width = rowWidth(option);
     if (!item) return {width, 0};
     if (item->kind == ChatHistoryModel::Kind::working) return {width, kWorkingHeight + kRowGap};
     if (item->kind == ChatHistoryModel::Kind::message) {
@@ -173,7 +180,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto* model = qobject_cast<const ChatHistoryModel*>(index.model());
     const auto* item = model ? model->item(index.row()) : nullptr;
     if (!item || item->kind == ChatHistoryModel::Kind::working) return;  // the working row is a widget
-    const Layout l = layout(*item, index.row(), option.rect.width(), option.palette);
+    const Layout l = layout(*item, index.row(), rowWidth(option), option.palette);
     painter->save();
     painter->translate(option.rect.topLeft());
     if (item->kind == ChatHistoryModel::Kind::queued) painter->setOpacity(kQueuedOpacity);
@@ -229,7 +236,9 @@ QString ChatHistoryList::linkAt(const QPoint& pos) const {
     const QModelIndex index = indexAt(pos);
     const auto* item = model_->item(index.row());
     if (!item) return {};
-    return delegate_->linkAt(*item, index.row(), visualRect(index), pos, palette());
+    const QRect row = visualRect(index);
+    return delegate_->linkAt(*item, index.row(), QRect(row.topLeft(), QSize(viewport()->width(), row.height())), pos,
+                             palette());
 }
 
 void ChatHistoryList::mouseMoveEvent(QMouseEvent* e) {

@@ -189,8 +189,10 @@ void ChatHistoryWindow::centerOnDefaultPosition() {
 void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (restoring_ || !isVisible()) return;
-    Defaults::shared().setDouble(kFrameX, e->pos().x());
-    Defaults::shared().setDouble(kFrameY, primaryHeight() - e->pos().y() - height());
+    // The event's position is the inside of the frame, while move() places the frame itself: saving
+    // the former and restoring with the latter shifted the window by its title bar at every start.
+    Defaults::shared().setDouble(kFrameX, pos().x());
+    Defaults::shared().setDouble(kFrameY, primaryHeight() - pos().y() - height());
 }
 
 void ChatHistoryWindow::reloadFromMemory() {
