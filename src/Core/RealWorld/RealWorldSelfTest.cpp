@@ -591,6 +591,38 @@ void sectionsEighteenToTwentySix(const QTimeZone& cal) {
     checkNotIntent(QStringLiteral("can you enable location sharing?"), shareOn, QStringLiteral(" NON attiva il consenso"));
 }
 
+// The toy lines the pet says after a throw: each holds its placeholder and fills cleanly.
+int toySpontaneousSelfTest() {
+    int failures = 0;
+    const auto line = [&](bool ok, const QString& text) {
+        rwPrint(QStringLiteral("  ") + (ok ? QStringLiteral("OK  ") : QStringLiteral("FAIL")) + text);
+        if (!ok) ++failures;
+    };
+    const QStringList& dice = CannedPool::toySpontaneousDiceLines;
+    const QStringList& coin = CannedPool::toySpontaneousCoinLines;
+    rwPrint(QStringLiteral("--- 🎲 Giochetto spontaneo: pool dadi/moneta ---"));
+    rwPrint(QStringLiteral("  OK   toySpontaneousDiceLines: ") + QString::number(dice.size()) + QStringLiteral(" righe"));
+    rwPrint(QStringLiteral("  OK   toySpontaneousCoinLines: ") + QString::number(coin.size()) + QStringLiteral(" righe"));
+    const auto missingDice = std::count_if(dice.begin(), dice.end(), [](const QString& l) { return !l.contains(QStringLiteral("{n}")); });
+    line(missingDice == 0, QStringLiteral(" ogni riga dadi contiene {n} (mancante in ") + QString::number(missingDice) + QLatin1Char(')'));
+    const auto missingCoin = std::count_if(coin.begin(), coin.end(), [](const QString& l) {
+        return !l.contains(QStringLiteral("{esito}")) && !l.contains(QStringLiteral("{Esito}"));
+    });
+    line(missingCoin == 0,
+         QStringLiteral(" ogni riga moneta contiene {esito}/{Esito} (mancante in ") + QString::number(missingCoin) + QLatin1Char(')'));
+    for (const QString& l : dice) {
+        QString filled = l;
+        filled.replace(QStringLiteral("{n}"), QStringLiteral("7"));
+        line(!filled.contains(QLatin1Char('{')), QStringLiteral(" sostituzione pulita: \"") + l + QLatin1Char('"'));
+    }
+    for (const QString& l : coin) {
+        QString filled = l;
+        filled.replace(QStringLiteral("{esito}"), QStringLiteral("testa")).replace(QStringLiteral("{Esito}"), QStringLiteral("Testa"));
+        line(!filled.contains(QLatin1Char('{')), QStringLiteral(" sostituzione pulita: \"") + l + QLatin1Char('"'));
+    }
+    return failures;
+}
+
 }  // namespace
 
 namespace RealWorldSelfTest {
@@ -603,10 +635,11 @@ int run() {
     sectionsOneToSeven(cal);
     sectionsEightToSeventeen(cal);
     sectionsEighteenToTwentySix(cal);
-    // The brain-pack checks (prompt framing, style rules, grown lines, toy pools) belong to the
-    // subsystems they test and are not part of this build yet: said, not counted as passed.
+    // The brain-pack checks (prompt framing, style rules, grown lines) are not part of this build
+    // yet: said, not counted as passed.
     rwPrint(QStringLiteral("--- Brain-pack self-test ---"));
     rwPrint(QStringLiteral("  INFO  controlli dei brain-pack non ancora disponibili in questa versione"));
+    rwFailures += toySpontaneousSelfTest();
     rwPrint(QStringLiteral("--- Esito: ") +
             (rwFailures == 0 ? QStringLiteral("TUTTO OK") : QString::number(rwFailures) + QStringLiteral(" FALLIMENTI")) +
             QStringLiteral(" ---"));

@@ -83,7 +83,8 @@ TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
     EXPECT_EQ(h.log->texts("calendar-create").last(),
               "saved 'Dentista' at " + on(14, 9, 30).toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000");
 
-    EXPECT_EQ(ask("cosa ho venerdì?"), "venerdì 14 novembre hai 1 evento:\n🗓️ 09:30 — Dentista");
+    EXPECT_EQ(ask("cosa ho venerdì?"), "dopodomani hai 1 evento:\n🗓️ 09:30 — Dentista");
+    EXPECT_EQ(ask("cosa ho lunedì?"), "non ho niente in agenda lunedì 17 novembre 😌");
     EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
     EXPECT_EQ(ask("cosa ho oggi"), "non ho niente in agenda oggi 😌");
 
