@@ -57,7 +57,7 @@ TEST(CreateEventIntent, ReadsTitleDayAndTime) {
         {"crea evento dopodomani pranzo", "Pranzo", on(14, 9)},
         {"crea evento domani lunedì cena", "Cena", on(17, 9)},
         {"crea evento mercoledì yoga alle 9,15", "Yoga", on(19, 9, 15)},
-        {"crea evento per la 14 corsa", "Corsa", on(12, 14)},
+        {"crea evento corsa per la 14", "Corsa", on(12, 14)},
         {"crea evento “cena”", "Cena", on(12, 9)},
         {"aggiungi al calendario", std::nullopt, {}},
         {"crea evento alle 25 festa", std::nullopt, {}},
