@@ -5,7 +5,6 @@
 #include "Core/World/World.h"
 
 // Evolution, mood and spontaneous life.
-void World::handleBootGreetingsAndRituals() {}
 void World::refreshStomach(bool) {}
 
 // Signature moves.
@@ -45,10 +44,8 @@ void World::updateWindowJump(double) {}
 void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
-void World::updateCalendarAlerts(double) {}
 void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
-void World::updateToySpontaneous(double) {}
 void World::updateRelaxAutoTrigger(double) {}
 
 // Chat-related behaviours of other families.

@@ -23,7 +23,12 @@ struct EvolveHarness {
     // A pet that is walking on the floor, free to reflect.
     World& world() {
         World& w = h.world();
-        if (!settled) w.pet.setState(PetState::walk, 0);
+        if (!settled) {
+            w.pet.setState(PetState::walk, 0);
+            // The start-up greeting is not what these tests look at.
+            w.pet.bubble.reset();
+            w.pet.bubbleQueue.clear();
+        }
         settled = true;
         return w;
     }

@@ -24,7 +24,18 @@ struct ThoughtHarness {
         h.router = router;
         h.stats->saved = PetStats(h.clock.wallNow());
     }
-    World& world() { return h.world(); }
+    // The start-up greeting is not what these tests look at: it is cleared once.
+    World& world() {
+        World& w = h.world();
+        if (!started) {
+            w.pet.bubble.reset();
+            w.pet.bubbleQueue.clear();
+            h.voice->spoken.clear();
+            started = true;
+        }
+        return w;
+    }
+    bool started = false;
     void waitUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
     }
