@@ -52,6 +52,7 @@ void AppDelegate::openHelpPicker() {
         helpView_->setObjectName(QStringLiteral("helpPicker"));
         helpView_->world = world_.get();
         helpPicker_ = new PickerPanel(helpView_, QSize(kHelpPickerW, kHelpPickerH));
+        helpPicker_->setWindowTitle(QStringLiteral("cosa puoi chiedermi"));
         helpView_->onClose = [panel = QPointer<PickerPanel>(helpPicker_)] {
             if (panel) panel->hide();
         };

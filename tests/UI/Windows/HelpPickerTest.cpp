@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Core/Chat/HelpPickerChat.h"
+#include "Core/Chat/WorldIntentContext.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
 #include "support/WorldFakes.h"
 
@@ -159,4 +161,24 @@ TEST(HelpPicker, DrawsTheCardAndTheSelection) {
     EXPECT_GT(sel.red(), 240);
     EXPECT_LT(sel.blue(), 200);
     EXPECT_EQ(img.pixelColor(3, 3).alpha(), 0);
+}
+
+TEST(HelpPicker, AskingInChatOpensTheCardWhenTheShellIsThere) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    int opened = 0;
+    HelpPickerChat::setOpener([&] {
+        ++opened;
+        return true;
+    });
+    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(w.pet.bubble);
+
+    // Without a desktop shell the pet says it cannot show it yet.
+    HelpPickerChat::setOpener({});
+    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
+    EXPECT_TRUE(w.pet.bubble);
 }
