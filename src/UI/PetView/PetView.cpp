@@ -18,6 +18,7 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Platform/Desktop/ScreenMapping.h"
+#include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/ProcOverlays.h"
@@ -191,6 +192,22 @@ QImage PetView::renderPetArea(const QRect& area) {
     return img;
 }
 
+bool PetView::classicBodyOnly() const {
+    // What ProceduralBody draws besides the classic body, each of which moves with the clock.
+    const Pet& pet = world_.pet;
+    const PetStats& stats = pet.stats;
+    if (!stats.equippedAccessories.isEmpty() || stats.filesEaten >= 500) return false;  // worn things, angel wings
+    if (stats.ascensionPath && *stats.ascensionPath == QLatin1String("sage")) return false;
+    if (pet.pantIntensity > 0.05) return false;
+    if (RenderDefaults::alwaysLegacy()) return true;
+    if (ProceduralBody::validForcedRealm() || stats.currentEra >= 2) return false;
+    if (HybridMarkers::dnaMarkers(stats.dna, std::nullopt).empty()) return true;
+    // The emblems of the first era stay hidden until they start fading in.
+    const double ageDays =
+        stats.bornAt.isValid() ? std::max(0.0, stats.bornAt.secsTo(world_.clock().wallNow()) / 86400.0) : 0;
+    return HybridMarkers::firstEraFade(stats.currentEra, ageDays, world_.evolutionConfig.eraDay2Threshold) <= 0.02;
+}
+
 bool PetView::needsContinuousRedraw() const {
     return std::any_of(animationSources_.begin(), animationSources_.end(), [](const auto& f) { return f(); });
 }
@@ -236,14 +253,32 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
             k.add(-1);
         }
     } else {
-        // The procedural body breathes, follows the pointer with its eyes and flaps its wings with
-        // the clock: a few steps a second are enough while it rests. Its pose eases in and out
-        // over the first and last 0.35 s of an idle action, too fast for those steps, and a blink
-        // is shorter than one.
+        // The procedural bodies move with the clock (realm bodies, emblems, accessories, wings): a
+        // few steps a second are enough while the pet rests. The classic body alone moves only by
+        // what the key names below, so it is looked at again once a second just in case. Its pose
+        // eases in and out over the first and last 0.35 s of an idle action, too fast for those
+        // steps, and a blink is shorter than one.
         const double t = pet.stateTimer;
         if (kind == PetState::Kind::idle && (t < 0.35 || t > pet.stateDuration - 0.35)) return std::nullopt;
-        k.add(qint64(std::floor(clock_.now() * kCalmBodyHz)));
+        k.add(qint64(std::floor(clock_.now() * (classicBodyOnly() ? kStillBodyHz : kCalmBodyHz))));
         k.add(std::fmod(pet.idleBlink, 4.5) < 0.12);
+        if (kind == PetState::Kind::idle && pet.state.idleAction() == IdleAction::yawn) k.add(std::sin(5 * t) > 0.4);
+        if (pet.lookTarget) {
+            // The eyes turn toward it: a direction in 64 steps.
+            const double R = bodyRadius(world_);
+            const double a = std::atan2(pet.lookTarget->y - (pet.y + R), pet.lookTarget->x - pet.x);
+            k.add(a, 64 / (2 * M_PI));
+        }
+        // Eyes, mouth and colours follow thresholds of the needs, the mood and the machine's load
+        // (its colour shades from 60 % up).
+        k.add(pet.stats.energy < 15);
+        k.add(pet.stats.energy < 20);
+        k.add(pet.stats.hunger <= 70 && pet.stats.happiness >= 25);
+        k.add(qint64(world_.currentMood()));
+        k.add(std::fmod(pet.idleBlink, 9.0) < 2.2);  // a playful pet's happy eyes
+        if (const auto& mon = world_.services().sysMon) k.add(mon->cpuPercent < 60 ? 0.0 : mon->cpuPercent, 1);
+        k.add(!pet.pendingFiles.empty());
+        k.add(pet.stats.currentEra);
     }
 
     // Overlays, each at the precision it is drawn with.

@@ -47,6 +47,8 @@ public:
     // How often a calm body that moves on its own (breathing, eyes following the pointer, wings) is
     // redrawn: a few times a second instead of at every tick.
     static constexpr double kCalmBodyHz = 8;
+    // The classic body alone moves only with what the redraw key names: once a second is a safety net.
+    static constexpr double kStillBodyHz = 1;
 
     // Something drawn over the pet that moves with time (an accessory that sways, an effect that
     // glows) registers here: while any source answers true a calm pet is redrawn on every tick,
@@ -113,6 +115,8 @@ private:
     // on its own the time in steps of 1/kCalmBodyHz. Nothing when something drawn moves with time at
     // full rate: then every tick is drawn.
     std::optional<quint64> redrawKey(const QRect& area);
+    // The procedural body draws the classic body and nothing that moves with the clock.
+    bool classicBodyOnly() const;
     // The pet's layers alone, drawn into an image of the given widget area.
     QImage renderPetArea(const QRect& area);
 

@@ -144,16 +144,26 @@ TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     w.pet.stateTimer = 10;  // past the pose's easing in
     w.pet.idleBlink = 0.5;
     view.setCalmPaced(true);
-    // Two seconds at the calm pace: 42 ticks, the body stepped about kCalmBodyHz times a second.
-    for (int i = 0; i < 42; ++i) {
-        h.clock.advance(0.048);
-        view.tick();
-    }
-    ASSERT_TRUE(PetView::petIsCalm(w));
-    EXPECT_EQ(view.redrawRequests(), 42);
-    const qint64 drawn = view.redrawRequests() - view.skippedRepaints();
-    EXPECT_GE(drawn, 2 * PetView::kCalmBodyHz - 1);
-    EXPECT_LE(drawn, 2 * PetView::kCalmBodyHz + 3);
+    // Two seconds at the calm pace (42 ticks): the classic body, still but for its blinks, is
+    // looked at again once a second; one wearing an accessory that moves with the clock about
+    // kCalmBodyHz times a second.
+    const auto drawnOverTwoSeconds = [&] {
+        const qint64 before = view.redrawRequests() - view.skippedRepaints();
+        for (int i = 0; i < 42; ++i) {
+            h.clock.advance(0.048);
+            view.tick();
+        }
+        EXPECT_TRUE(PetView::petIsCalm(w));
+        return view.redrawRequests() - view.skippedRepaints() - before;
+    };
+    const qint64 still = drawnOverTwoSeconds();
+    EXPECT_GE(still, 2);
+    EXPECT_LE(still, 2 * PetView::kStillBodyHz + 3);
+    w.pet.stats.equippedAccessories = QStringList{QStringLiteral("hat")};
+    const qint64 worn = drawnOverTwoSeconds();
+    EXPECT_GE(worn, 2 * PetView::kCalmBodyHz - 1);
+    EXPECT_LE(worn, 2 * PetView::kCalmBodyHz + 3);
+    w.pet.stats.equippedAccessories.clear();
 
     // The clock held: only the pet's own changes count.
     const auto drawsAfter = [&](const std::function<void()>& change) {
@@ -165,6 +175,7 @@ TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     // The area drawn is rounded outward to whole pixels: start mid-pixel so a small move keeps it.
     const double left = PetView::currentRenderRect(w)->minX();
     w.pet.x += 0.5 - (left - std::floor(left));
+    w.pet.idleBlink = 1;  // eyes open
     view.tick();
     EXPECT_FALSE(drawsAfter([] {}));
     EXPECT_FALSE(drawsAfter([&] { w.pet.x += 0.05; }));
