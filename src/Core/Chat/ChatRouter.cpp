@@ -1,6 +1,7 @@
 #include "Core/Chat/ChatRouter.h"
 
 #include "Core/RealWorld/WorldRealWorld.h"
+#include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/LocationContext.h"
 
@@ -292,6 +293,7 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
             AmbientWeatherService::shared());
         if (!place.isEmpty()) request.prompt.realWorldContext = place;
     }
+    request.prompt.calendarSnapshot = CalendarService::shared().promptSnapshot();
     request.prompt.extraUserContext = extraUserContext;
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Core/Chat/HelpPickerChat.h"
 #include "Intents/IntentContext.h"
 
 class World;
@@ -22,7 +23,9 @@ public:
     void event(const QString& tag, const QString& text) override;
     void addUserChatTurn(const QString& text) override;
 
-    void openHelpPicker() override { notYet(); }
+    void openHelpPicker() override {
+        if (!HelpPickerChat::open()) notYet();
+    }
     void openTarbikWrapped() override;
 
     void popLetGoConfirmation() override;

@@ -5,6 +5,7 @@
 
 #include "Core/Chat/AvoidRuleCommands.h"
 #include "Core/Chat/WrappedReport.h"
+#include "Core/Calendar/WorldCalendar.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/World.h"
@@ -230,6 +231,14 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
     if (const auto evo = EvolutionTelemetry::detectEvolutionTelemetryIntent(lower)) {
         popInterceptReply(EvolutionTelemetry::evolutionTelemetryReply(*this, *evo), QStringLiteral("evo-telemetry"), userMessage, kQuickReplySeconds,
                           true);
+        return true;
+    }
+    if (const auto request = WorldCalendar::detectCreateEventIntent(lower, clock().wallNow())) {
+        WorldCalendar::handleCreateEvent(*this, *request, userMessage);
+        return true;
+    }
+    if (const auto question = detectCalendarIntent(lower, clock().wallNow())) {
+        WorldCalendar::handleCalendarIntent(*this, *question, userMessage);
         return true;
     }
     if (quickDispatchFires(notifications, lower)) {
