@@ -196,7 +196,8 @@ TEST(MachineFacts, RealFactsAgreeWithSystemTools) {
         ASSERT_GE(df.size(), 2);
         const QStringList cols = df[1].simplified().split(' ');
         EXPECT_NEAR(double(rootFs.bytesTotal()), cols[0].toDouble(), 64.0 * 1024 * 1024);
-        const double slack = 64.0 * 1024 * 1024;
+        // Half a gigabyte: the answers round to whole gigabytes.
+        const double slack = 512.0 * 1024 * 1024;
         const double low = std::min(double(rootFs.bytesAvailable()), availAfter) - slack;
         const double high = std::max(double(rootFs.bytesAvailable()), availAfter) + slack;
         availAgrees = cols[1].toDouble() >= low && cols[1].toDouble() <= high;
