@@ -144,6 +144,7 @@ public:
             s.desktop = desktop;
             s.sysMon = sysMon;
             s.pasteboard = pasteboard;
+            s.diary = diary;
             world_ = std::make_unique<World>(frame_, s);
         }
         return *world_;
@@ -194,6 +195,8 @@ public:
     bool recordStages = true;
     // Empty (no windows, no Dock) unless a test hands in a desktop.
     std::shared_ptr<DesktopSource> desktop;
+    // Empty: the diary file in the test's home.
+    std::shared_ptr<DiaryStore> diary;
 
 private:
     Rect frame_;

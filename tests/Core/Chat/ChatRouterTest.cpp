@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Intents/GeneratedPhrasingsStore.h"
+#include "Intents/IntentRegistry.h"
 #include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
 #include "support/WorldFakes.h"
@@ -91,6 +93,26 @@ TEST_F(RouterFixture, EachStageAnswersWhatItKnows) {
     // One close per message; a message passed on by an intent the pet cannot serve re-enters its trace.
     EXPECT_EQ(tracer->finishes, 3) << tracer->calls.join("\n").toStdString();
     EXPECT_EQ(w().pet.state, PetState::walk);
+}
+
+// With no intents, the questions about this computer are the stage after the clipboard and before
+// the quick actions: a note or a connectivity check that asks about the computer is answered.
+TEST_F(RouterFixture, ComputerQuestionsComeBeforeTheQuickActions) {
+    GeneratedPhrasingsStore store;
+    IntentRegistry noIntents(store);
+    h.responder = std::make_shared<ChatRouter>(tracer, &noIntents);
+    h.reset();
+    const std::pair<const char*, const char*> rows[] = {
+        {"hostname", "| mac-info"},
+        {"nota: quanta ram hai", "| mac-info"},
+        {"dimmi, sono online?", "| mac-live"},
+        {"nota: comprare il latte", "| quick-note"},
+    };
+    for (const auto& [message, path] : rows) {
+        freshPet();
+        w().sendUserChat(message);
+        EXPECT_TRUE(tracer->lastFinish().endsWith(path)) << message << ": " << tracer->lastFinish().toStdString();
+    }
 }
 
 TEST_F(RouterFixture, ModelAnswersWhatNoLocalStageTakes) {

@@ -79,8 +79,7 @@ TEST_F(DeveloperChat, CarrotSpawnPutsOneOnTheDesktop) {
 
 // Commands whose behaviour the pet does not have yet say so instead of claiming it happened.
 TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
-    for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload",
-                             "debug: worker rifai il README"}) {
+    for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload", "debug: worker rifai il README"}) {
         const QString reply = send(text);
         EXPECT_TRUE(reply.contains("non è ancora disponibile")) << text << " → " << reply.toStdString();
     }

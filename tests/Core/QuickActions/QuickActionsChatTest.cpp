@@ -12,6 +12,7 @@
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/WrappedReport.h"
+#include "Core/World/Services/DiaryStore.h"
 #include "Core/Settings/SettingsCommands.h"
 #include "Platform/DesktopSource.h"
 #include "Platform/Paths.h"
@@ -25,6 +26,13 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// A diary that never reaches the disk.
+class RefusingDiaryStore final : public DiaryStore {
+public:
+    QString loadOrCreate(const PersonalitySettings&) override { return QStringLiteral("# diario\n"); }
+    bool save(const QString&) override { return false; }
+};
 
 class RecordingPasteboard final : public Pasteboard {
 public:
@@ -304,6 +312,18 @@ TEST_F(QuickChat, QuestionsAboutThisComputerAnswerFromIt) {
     const QString serial = ask("dimmi il numero di serie");
     EXPECT_TRUE(serial == "non riesco a leggere il serial" || serial.startsWith("il numero di serie del computer è "))
         << serial.toStdString();
+}
+
+TEST_F(QuickChat, DiaryRewriteThatWasNotSavedSaysSo) {
+    h.diary = std::make_shared<RefusingDiaryStore>();
+    h.reset();
+    h.placeOnGround();
+    w().tarbikMD = QStringLiteral("# un diario da riscrivere\n");
+    const qint64 updates = w().pet.stats.tarbikMDUpdates;
+    EXPECT_EQ(ask("riallinea il diario alla personalità"), "non sono riuscito a riscrivere il mio diario 😿");
+    EXPECT_EQ(ask("riscrivi il tuo stile"), "non sono riuscito a riscrivere il mio diario 😿");
+    EXPECT_EQ(w().tarbikMD, "# un diario da riscrivere\n");
+    EXPECT_EQ(w().pet.stats.tarbikMDUpdates, updates);
 }
 
 TEST_F(QuickChat, LifeStoryOpensOnlyWhenThereIsAWindow) {
