@@ -53,6 +53,13 @@ SpriteSkinRenderer::SpriteSkinRenderer(std::shared_ptr<SpriteSkin> skin, const C
 // --- Drawing pass ---------------------------------------------------------------------------------
 
 void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingScale) {
+    if (!prepare(pet)) return;
+    const Prepared& f = *prepared_;
+    const QImage& image = f.flight.isNull() ? f.choice.frames[f.index] : f.flight;
+    placeAndDraw(painter, pet, f.choice, f.index, image, !f.flight.isNull(), backingScale, f.dt, f.now);
+}
+
+std::optional<SpriteSkinRenderer::Drawn> SpriteSkinRenderer::prepare(const Pet& pet) {
     const double now = clock_.now();
     double dt = 0;
     if (!std::isnan(lastX_)) {
@@ -66,7 +73,10 @@ void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingS
     lastSampleTime_ = now;
 
     const Choice choice = chooseFolder(pet);
-    if (choice.frames.isEmpty()) return;
+    if (choice.frames.isEmpty()) {
+        prepared_.reset();
+        return std::nullopt;
+    }
 
     const QString group = choice.kind == ChoiceKind::signature ? QStringLiteral("signature") : actionGroup(choice.folder);
     if (group != currentGroup_) {
@@ -110,9 +120,9 @@ void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingS
     index = clampIndex(index, n);
 
     const bool isFlight = !flight.isNull();
-    const QImage& image = isFlight ? flight : choice.frames[index];
-    placeAndDraw(painter, pet, choice, index, image, isFlight, backingScale, dt, now);
     lastDrawn_ = Drawn{choice.folder, index, choice.kind == ChoiceKind::signature, isFlight};
+    prepared_ = Prepared{choice, index, std::move(flight), dt, now};
+    return lastDrawn_;
 }
 
 // --- Folder choice --------------------------------------------------------------------------------

@@ -48,6 +48,10 @@ public:
         bool flightImage = false;
     };
     const std::optional<Drawn>& lastDrawn() const { return lastDrawn_; }
+    // Moves the animation to now and chooses the frame the next draw shows, without drawing: the
+    // pet view compares it with the frame on screen to know whether a redraw would change anything.
+    // Asking twice at the same instant changes nothing. Nothing when the skin has no frame to show.
+    std::optional<Drawn> prepare(const Pet& pet);
 
     // Skins whose climb frames advance with time rather than with the height climbed.
     static bool isTimeDrivenClimbSkin(const QString& name);
@@ -100,4 +104,12 @@ private:
     double scaledCacheScale_ = 0;
     double scaledCacheBacking_ = 0;
     std::optional<Drawn> lastDrawn_;
+    struct Prepared {
+        Choice choice;
+        int index = 0;
+        QImage flight;
+        double dt = 0;
+        double now = 0;
+    };
+    std::optional<Prepared> prepared_;
 };
