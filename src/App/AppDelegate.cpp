@@ -36,6 +36,12 @@
 #include "Services/System/ShellRunner.h"
 #include "App/BrainHandlers.h"
 #include "App/LocalModelHandlers.h"
+#include "App/HandlerPrompts.h"
+#include "App/MemoryHandlers.h"
+#include "App/PlaceHandlers.h"
+#include "Core/Chat/HelpPickerChat.h"
+#include "App/PersonalityHandlers.h"
+#include "App/VoiceHandlers.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
@@ -176,6 +182,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ClipboardHistoryChat::setPickerOpener([self = QPointer<AppDelegate>(this)] {
         if (!self) return false;
         self->openClipboardPicker();
+        return true;
+    });
+
+    // "cosa puoi fare" in chat opens the card of example requests.
+    HelpPickerChat::setOpener([self = QPointer<AppDelegate>(this)] {
+        if (!self) return false;
+        self->openHelpPicker();
         return true;
     });
 

@@ -20,6 +20,7 @@
 #include "Core/World/World.h"
 #include "Intents/IntentRegistry.h"
 #include "Intents/IntentSeeds.h"
+#include "Intents/MachineInfoAnswers.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -147,6 +148,7 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
             answerClipboardHistory(world, text);
             return;
         }
+        if (answerMachineInfo(world, text, lower)) return;
         if (world.tryQuickAction(text, lower)) return;
         if (const auto city = WorldRealWorld::detectWeatherIntent(lower)) {
             const QDateTime at = world.clock().wallNow();
@@ -161,6 +163,19 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;
     startModelStage(world, text, isAntiRepetitionRetry, extra);
+}
+
+bool ChatRouter::answerMachineInfo(World& world, const QString& text, const QString& lower) {
+    WorldIntentContext facts(world, text);
+    if (const auto reply = MachineInfoAnswers::detectMacInfoAnswer(lower, facts)) {
+        world.popInterceptReply(*reply, QStringLiteral("mac-info"), text, kChatRouterReplySeconds, true);
+        return true;
+    }
+    if (const auto reply = MachineInfoAnswers::detectMacLiveInfoAnswer(lower, facts)) {
+        world.popInterceptReply(*reply, QStringLiteral("mac-live"), text, kChatRouterReplySeconds, true);
+        return true;
+    }
+    return false;
 }
 
 void ChatRouter::answerClipboardHistory(World& world, const QString& text) {

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include "Core/Carrots/DesktopCarrots.h"
 #include "Core/Absence/WorldAbsence.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
@@ -198,7 +199,8 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             w.flushStatsNow();
             debugReply(w, QStringLiteral("🔧 V8 Debug: lastCarrotEatenAt shiftato -4gg (prossimo tick wilta)"), text);
         } else if (word == QLatin1String("spawn")) {
-            debugNotYet(w, QStringLiteral("debug: carrot spawn"), text);
+            DesktopCarrots::spawn(w);
+            debugReply(w, QStringLiteral("🔧 V8 Debug: carota spawnata"), text);
         } else {
             debugReply(w, QStringLiteral("🔧 V8 Debug: usa wilt / expire / spawn"), text);
         }

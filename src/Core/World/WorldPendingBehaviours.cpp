@@ -29,9 +29,6 @@ void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
 
 // Hand-overs from motion to behaviours not built yet.
-void World::detectCarrotChaseLoop(double, bool, double) {}
-bool World::tryClimbForHighCarrot(bool) { return false; }
-void World::blacklistCarrot(const Carrot&) {}
 bool World::tryHungerSlip(double) { return false; }
 std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
 void World::beginSwing(const Point&) {}
