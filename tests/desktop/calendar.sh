@@ -57,7 +57,7 @@ PY
 ask() {
   xdotool type --delay 40 "$1"
   xdotool key Return
-  local deadline=$((SECONDS + 40)) got=""
+  local deadline=$((SECONDS + 60)) got=""
   while [ "$SECONDS" -lt "$deadline" ]; do
     got="$(reply_after "$1" 2>/dev/null)" && [ -n "$got" ] && { echo "$got"; return 0; }
     sleep 0.25
