@@ -1,5 +1,7 @@
 #include "Core/RealWorld/RealWorldSelfTest.h"
 
+#include "Core/RealWorld/BrainPackSelfTest.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -635,11 +637,12 @@ int run() {
     sectionsOneToSeven(cal);
     sectionsEightToSeventeen(cal);
     sectionsEighteenToTwentySix(cal);
-    // The brain-pack checks (prompt framing, style rules, grown lines) are not part of this build
-    // yet: said, not counted as passed.
-    rwPrint(QStringLiteral("--- Brain-pack self-test ---"));
-    rwPrint(QStringLiteral("  INFO  controlli dei brain-pack non ancora disponibili in questa versione"));
+    rwFailures += BrainPackSelfTest::run();
+    // The style rules learned from chat, the grown lines and the fallbacks are not checked by this
+    // build yet: said, not counted as passed.
+    rwPrint(QStringLiteral("  INFO  controlli delle regole di stile dalla chat e dei fallback spontanei non ancora disponibili in questa versione"));
     rwFailures += toySpontaneousSelfTest();
+    rwFailures += BrainPackSelfTest::runGrowth();
     rwPrint(QStringLiteral("--- Esito: ") +
             (rwFailures == 0 ? QStringLiteral("TUTTO OK") : QString::number(rwFailures) + QStringLiteral(" FALLIMENTI")) +
             QStringLiteral(" ---"));

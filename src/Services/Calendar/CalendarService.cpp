@@ -42,6 +42,14 @@ QString calendarDisplayName(const QString& folder) {
     return QFileInfo(folder).fileName();
 }
 
+// The same rule as the file reader's: an event touches the range when it starts by its end and
+// ends after its start (an instant event: when it lies inside).
+bool calendarOverlaps(const CalendarEvent& e, const QDateTime& from, const QDateTime& to) {
+    if (e.startDate > to) return false;
+    if (e.endDate > e.startDate) return e.endDate > from;
+    return e.startDate >= from;
+}
+
 }  // namespace
 
 QString CalendarService::WriteError::localizedDescription() const {
@@ -127,15 +135,26 @@ std::vector<CalendarEvent> CalendarService::events(const QDateTime& from, const 
             } else {
                 QFile f(path);
                 if (!f.open(QIODevice::ReadOnly)) continue;
-                entry = ParsedFile{info.lastModified(), info.size(), f.readAll()};
+                entry = ParsedFile{info.lastModified(), info.size(), f.readAll(), true, std::nullopt};
+                const QByteArray upper = entry.text.toUpper();
+                entry.recurring = upper.contains("RRULE") || upper.contains("RDATE");
+                if (!entry.recurring)
+                    entry.events = ICalendarFiles::eventsInRange(entry.text, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
+                                                                 QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC),
+                                                                 cal.title);
             }
             seen.emplace(path, entry);
-            const auto found = ICalendarFiles::eventsInRange(entry.text, from, to, cal.title);
+            const auto found = entry.recurring ? ICalendarFiles::eventsInRange(entry.text, from, to, cal.title) : entry.events;
             if (!found) {
                 qCDebug(lcCalendarService).noquote() << "Calendar: skipping unreadable file" << path;
                 continue;
             }
-            out.insert(out.end(), found->begin(), found->end());
+            for (const CalendarEvent& e : *found) {
+                if (!calendarOverlaps(e, from, to)) continue;
+                CalendarEvent copy = e;
+                copy.calendarTitle = cal.title;
+                out.push_back(std::move(copy));
+            }
         }
     }
     files_ = std::move(seen);

@@ -93,6 +93,9 @@ private:
         QDateTime modified;
         qint64 size = 0;
         QByteArray text;
+        // A file without recurrence rules is parsed once: its events are kept until it changes.
+        bool recurring = true;
+        std::optional<std::vector<CalendarEvent>> events;
     };
     std::map<QString, ParsedFile> files_;
 

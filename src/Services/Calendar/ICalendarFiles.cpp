@@ -17,6 +17,7 @@ using IcalComponentPtr = std::unique_ptr<icalcomponent, IcalComponentFree>;
 
 // A pathological rule (every second for years) must not stall the frame that asked.
 constexpr int kMaxOccurrencesWalked = 20000;
+constexpr qint64 kIcalZoneSlack = 15 * 3600;
 
 QString icalTzidOf(icalcomponent* event, icalproperty_kind kind) {
     icalproperty* prop = icalcomponent_get_first_property(event, kind);
@@ -162,9 +163,29 @@ std::optional<std::vector<CalendarEvent>> eventsInRange(const QByteArray& ics, c
         }
         icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(rruleProp), m.dtstart);
         if (!it) continue;
+        // The wall time read as UTC lies within 14 hours of the real instant: occurrences far
+        // outside the range are passed over without the costly zone conversion.
+        const qint64 fromT = from.toSecsSinceEpoch(), toT = to.toSecsSinceEpoch();
+        const qint64 span = (m.allDay ? m.lengthDays * 86400 : m.lengthSecs) + kIcalZoneSlack;
+        // A rule without a count can start near the range instead of walking its whole history.
+        const icalrecurrencetype rule = icalproperty_get_rrule(rruleProp);
+        if (rule.count == 0 && rule.interval <= 1 && fromT - span > qint64(icaltime_as_timet(m.dtstart))) {
+            icaltimetype jump = icaltime_from_timet_with_zone(time_t(fromT - span), m.dtstart.is_date, nullptr);
+            if (!m.dtstart.is_date) {
+                jump.hour = m.dtstart.hour;
+                jump.minute = m.dtstart.minute;
+                jump.second = m.dtstart.second;
+            }
+            jump.zone = m.dtstart.zone;
+            jump.is_date = m.dtstart.is_date;
+            icalrecur_iterator_set_start(it, jump);
+        }
         for (int walked = 0; walked < kMaxOccurrencesWalked; ++walked) {
             const icaltimetype next = icalrecur_iterator_next(it);
             if (icaltime_is_null_time(next)) break;
+            const qint64 approx = qint64(icaltime_as_timet(next));
+            if (approx - kIcalZoneSlack > toT) break;
+            if (approx + span < fromT) continue;
             const QDateTime start = icalToLocal(next, m.startTzid);
             if (!start.isValid()) continue;
             if (start > to) break;

@@ -83,6 +83,9 @@ TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
         const QString reply = send(text);
         EXPECT_TRUE(reply.contains("non è ancora disponibile")) << text << " → " << reply.toStdString();
     }
+    // The return loop's replays are there: the confirmation comes first, the days in decimal form.
+    EXPECT_EQ(send("debug: assenza 2"), "🔧 Debug: assenza simulata di 2.0gg — regia di boot innescata");
+    EXPECT_EQ(send("debug: sogno"), "🔧 Debug: rito del sogno forzato");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <QCoro/QCoroTask>
 
@@ -177,6 +178,24 @@ TEST(ICalendarFiles, RecurrencesFollowTheirZoneAcrossDaylightSaving) {
     std::set<QString> ids;
     for (const auto& e : *events) ids.insert(e.identifier);
     EXPECT_EQ(ids.size(), events->size());
+}
+
+TEST(ICalendarFiles, OldOpenEndedRulesStillLandOnTheirDayAndHour) {
+    // Every Monday and Thursday at 09:15 in Rome since 2019, and every other Wednesday since 2019.
+    const QByteArray ics = vcal(
+        "BEGIN:VEVENT\r\nUID:long\r\nDTSTART;TZID=Europe/Rome:20190107T091500\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,TH\r\n"
+        "SUMMARY:standup\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:biweekly\r\nDTSTART;TZID=Europe/Rome:20190102T180000\r\nRRULE:FREQ=WEEKLY;INTERVAL=2\r\n"
+        "SUMMARY:corso\r\nEND:VEVENT\r\n");
+    const QTimeZone rome("Europe/Rome");
+    const auto events = ICalendarFiles::eventsInRange(ics, QDateTime(QDate(2026, 10, 26), QTime(0, 0), rome),
+                                                      QDateTime(QDate(2026, 11, 1), QTime(23, 59), rome), "c");
+    ASSERT_TRUE(events);
+    QStringList got;
+    for (const auto& e : *events) got << e.title.value_or("") + " " + e.startDate.toTimeZone(rome).toString("ddd yyyy-MM-dd HH:mm");
+    got.sort();
+    // 2019-01-02 plus a multiple of 14 days: 2026-10-28 is 2856 days later (204 fortnights).
+    EXPECT_EQ(got, QStringList({"corso Wed 2026-10-28 18:00", "standup Mon 2026-10-26 09:15", "standup Thu 2026-10-29 09:15"}));
 }
 
 TEST(ICalendarFiles, AllDayEventsSpanLocalDaysAndGarbageIsRefused) {

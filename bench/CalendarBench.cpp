@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Services/Calendar/CalendarService.h"
+
+namespace {
+
+// A synced calendar as vdirsyncer leaves it: one file per event, a tenth of them weekly.
+struct CalendarFolderFixture {
+    QTemporaryDir tmp;
+    CalendarService service;
+    QDateTime now = QDateTime(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+
+    explicit CalendarFolderFixture(int files) {
+        const QString folder = tmp.path() + "/lavoro";
+        QDir().mkpath(folder);
+        for (int i = 0; i < files; ++i) {
+            const QDateTime start = now.addSecs(qint64(i - files / 2) * 7 * 3600);
+            QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\nBEGIN:VEVENT\r\nUID:e" +
+                             QByteArray::number(i) + "\r\nDTSTART:" +
+                             start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nSUMMARY:evento " +
+                             QByteArray::number(i) + "\r\n";
+            if (i % 10 == 0) ics += "RRULE:FREQ=WEEKLY;COUNT=200\r\n";
+            ics += "END:VEVENT\r\nEND:VCALENDAR\r\n";
+            QFile f(folder + "/e" + QString::number(i) + ".ics");
+            if (f.open(QIODevice::WriteOnly)) f.write(ics);
+        }
+        service.setRootOverride(tmp.path());
+        service.setNowSource([this] { return now; });
+    }
+};
+
+// What the calendar alerts ask once a minute and every prompt asks once: a day, and fourteen days.
+void BM_CalendarToday(benchmark::State& state) {
+    CalendarFolderFixture fx(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(fx.service.eventsToday());
+}
+BENCHMARK(BM_CalendarToday)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarPromptSnapshot(benchmark::State& state) {
+    CalendarFolderFixture fx(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(fx.service.promptSnapshot());
+}
+BENCHMARK(BM_CalendarPromptSnapshot)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
