@@ -56,6 +56,7 @@
 #include "Storage/TarbikMDStore.h"
 #include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "Core/RealWorld/WorldRealWorld.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
 #include "UI/Windows/BubbleWindow.h"
@@ -64,6 +65,24 @@
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
+
+namespace {
+
+// Owned by the world, so it never outlives it.
+class AppThemeChangeFilter final : public QObject {
+public:
+    explicit AppThemeChangeFilter(World* world) : QObject(world), world_(world) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+            WorldRealWorld::handleSystemThemeChange(*world_, DesignKit::isDarkAppearance());
+        return false;
+    }
+
+private:
+    World* world_;
+};
+
+}  // namespace
 
 namespace {
 constexpr int kSaveIntervalMs = 30'000;
@@ -139,6 +158,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
     UserIdle::setProvider(&X11UserIdle::seconds);
+    // The desktop's theme reaches us as a new application palette.
+    qGuiApp->installEventFilter(new AppThemeChangeFilter(world_.get()));
     world_->chatHistoryVisible = [] {
         const ChatHistoryWindow* w = ChatHistoryWindow::current();
         return w && w->isVisible();

@@ -26,7 +26,7 @@ public:
     void openHelpPicker() override {
         if (!HelpPickerChat::open()) notYet();
     }
-    void openTarbikWrapped() override { notYet(); }
+    void openTarbikWrapped() override;
 
     void popLetGoConfirmation() override;
     void popAvoidListFromIntent() override;
@@ -72,6 +72,8 @@ public:
     std::optional<QString> serialNumber() override;
     std::optional<double> batteryTemperatureCelsius() override;
     int thermalState() override;
+    QString computerName() override;
+    std::optional<BatteryDetails> batteryDetails() override;
 
     QString batteryStatusPhraseIT() override;
     QString batteryTimeRemainingIT() override;

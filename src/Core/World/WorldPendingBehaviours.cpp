@@ -5,7 +5,6 @@
 #include "Core/World/World.h"
 
 // Evolution, mood and spontaneous life.
-void World::handleBootGreetingsAndRituals() {}
 void World::refreshStomach(bool) {}
 
 // Signature moves.
@@ -30,9 +29,6 @@ void World::stepHiding(double) {}
 void World::stepRelaxing(double) {}
 
 // Hand-overs from motion to behaviours not built yet.
-void World::detectCarrotChaseLoop(double, bool, double) {}
-bool World::tryClimbForHighCarrot(bool) { return false; }
-void World::blacklistCarrot(const Carrot&) {}
 bool World::tryHungerSlip(double) { return false; }
 std::optional<Point> World::spiderFallAnchor() { return std::nullopt; }
 void World::beginSwing(const Point&) {}
@@ -48,10 +44,8 @@ void World::updateWindowJump(double) {}
 void World::updateIdleness(double) {}
 void World::updateClipboardPeek(double) {}
 void World::updateAmbientWatch(double) {}
-void World::updateCalendarAlerts(double) {}
 void World::updateKaomojiBubbles(double) {}
 void World::updatePlayfulMoves(double) {}
-void World::updateToySpontaneous(double) {}
 void World::updateRelaxAutoTrigger(double) {}
 
 // Chat-related behaviours of other families.
