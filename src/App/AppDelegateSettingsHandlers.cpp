@@ -39,10 +39,12 @@ MemoryHandlers* AppDelegate::memoryHandlers() {
 }
 
 PlaceHandlers* AppDelegate::placeHandlers() {
-    if (!places_ && world_)
+    if (!places_ && world_) {
         places_ = std::make_unique<PlaceHandlers>(*world_, prompts(), [self = QPointer<AppDelegate>(this)] {
             if (self) self->refreshStatusPanel();
         });
+        places_->openFolder = [](const QString& dir) { return QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); };
+    }
     return places_.get();
 }
 

@@ -9,7 +9,9 @@
 #include "App/HandlerPrompts.h"
 #include "App/PetActionMenu.h"
 #include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/LLMBackend.h"
 #include "Brain/Ollama/OllamaSetup.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Core/Chat/VectorMemoryMigration.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -200,6 +202,14 @@ void MemoryHandlers::openBrainBackupsDir() {
 }
 
 void MemoryHandlers::expandBrainViaGemini() {
+    auto* router = dynamic_cast<LLMRouter*>(world_.services().router.get());
+    // The router always finds some backend; the expansion wants the cloud one, which needs the key.
+    const auto backend =
+        router && router->hasCloudAccess() ? router->resolvedBackend(router->geminiModel(LLMTask::chat)) : nullptr;
+    if (!backend || !backend->isReady() || backend->isLocal()) {
+        say(QStringLiteral("manca il cervello cloud, non posso espandermi!"), 3.0);
+        return;
+    }
     // The expansion of the intents by the cloud model comes with the intent expander, not in this build yet.
     say(PetActionMenu::notYetLine(), 3.0);
 }

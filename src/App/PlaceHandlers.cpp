@@ -1,11 +1,14 @@
 #include "App/PlaceHandlers.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include "App/HandlerPrompts.h"
 #include "App/PetActionMenu.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/OpenMeteo.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "Services/RealWorld/PlaceCommands.h"
@@ -32,9 +35,46 @@ QString PlaceHandlers::weatherServiceDomain() {
     return host.isEmpty() ? QStringLiteral("open-meteo.com") : host;
 }
 
-void PlaceHandlers::requestCalendarAccess() {
-    // The calendar reader is not in this build yet.
-    say(PetActionMenu::notYetLine(), 3.0);
+QCoro::Task<void> PlaceHandlers::requestCalendarAccess() {
+    CalendarService& calendar = CalendarService::shared();
+    using A = CalendarService::Authorization;
+    switch (calendar.authorizationStatus()) {
+    case A::restricted:
+    case A::denied: {
+        // The calendar is a folder here: what blocks it is the folder's permissions, so the pet
+        // shows where it is rather than a settings page that does not exist.
+        const QString parent = QFileInfo(calendar.root()).absolutePath();
+        if (openFolder && openFolder(parent))
+            say(QStringLiteral("non riesco a leggere la cartella del calendario: ti ho aperto dove si trova, "
+                               "controlla i permessi"),
+                5.0);
+        else
+            say(QStringLiteral("non riesco a leggere la cartella del calendario: controlla i permessi di ") +
+                    QDir::toNativeSeparators(calendar.root()),
+                6.0);
+        co_return;
+    }
+    case A::writeOnly:
+        say(QStringLiteral("ho solo accesso in scrittura; cambia in Impostazioni → Privacy → Calendari"), 4.0);
+        co_return;
+    case A::fullAccess:
+        say(QStringLiteral("📆 ho già accesso al calendario! Chiedimi 'eventi oggi'"), 3.5);
+        co_return;
+    case A::notDetermined: break;
+    }
+    say(QStringLiteral("📆 chiedo accesso al calendario…"), 6.0);
+    auto task = askCalendarAccess(QPointer<World>(&world_), refreshPanel_);
+    co_await task;
+}
+
+QCoro::Task<void> PlaceHandlers::askCalendarAccess(QPointer<World> world, std::function<void()> refreshPanel) {
+    const bool granted = co_await CalendarService::shared().requestAccess();
+    if (!world) co_return;
+    if (refreshPanel) refreshPanel();
+    world->pet.bubble.reset();
+    world->pet.showBubble(granted ? QStringLiteral("📆 fatto, ora posso leggere i tuoi eventi!")
+                                  : QStringLiteral("🚫 niente accesso, attivami da Impostazioni → Privacy → Calendari"),
+                          3.5, false);
 }
 
 void PlaceHandlers::useMyLocationForWeather() {

@@ -20,7 +20,8 @@ public:
     PlaceHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, std::function<void()> refreshPanel,
                   std::function<void()> reloadSettings = {});
 
-    void requestCalendarAccess();
+    // By the calendar's state; the returned task ends when the outcome was shown.
+    QCoro::Task<void> requestCalendarAccess();
     void useMyLocationForWeather();
     // Asks for the city and looks it up; the returned task ends when the outcome was shown.
     QCoro::Task<void> searchCityForWeather();
@@ -28,10 +29,14 @@ public:
     void toggleShareLocationWithBrain();
     void promptAccessibility();
 
+    // Shows a folder in the file manager; false when nothing could open it.
+    std::function<bool(const QString&)> openFolder;
+
     // The weather service's web domain, as named in the city dialog.
     static QString weatherServiceDomain();
 
 private:
+    static QCoro::Task<void> askCalendarAccess(QPointer<World> world, std::function<void()> refreshPanel);
     static QCoro::Task<void> lookUpCity(QPointer<World> world, QString query, std::function<void()> reloadSettings);
     static void applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,
                                      const std::function<void()>& reloadSettings);

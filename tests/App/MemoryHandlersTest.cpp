@@ -242,3 +242,9 @@ TEST(MemoryHandlers, DesktopPromptAcceptsThePrefilledValueWithReturn) {
     });
     EXPECT_FALSE(prompts->promptForText("Come si chiama?", "", "Tarbik"));
 }
+
+TEST(MemoryHandlers, BrainExpansionNeedsTheCloudBrain) {
+    MemoryFixture f;
+    f.handlers->expandBrainViaGemini();
+    EXPECT_EQ(f.bubbles(), QStringList{"manca il cervello cloud, non posso espandermi!"});
+}

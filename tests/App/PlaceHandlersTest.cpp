@@ -2,7 +2,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QFileInfo>
+
 #include "App/PlaceHandlers.h"
+#include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "support/FakeHttpServer.h"
 #include "support/ScriptedPrompts.h"
@@ -106,9 +109,20 @@ TEST(PlaceHandlers, SharingNeedsAPlaceAndForgettingWithdrawsIt) {
 TEST(PlaceHandlers, AccessibilityAndNotYetBuiltPermissionsAnswerInABubble) {
     PlaceFixture f;
     f.handlers.promptAccessibility();
-    f.handlers.requestCalendarAccess();
     f.handlers.useMyLocationForWeather();
     EXPECT_EQ(f.bubbles(), QStringList({"apri Impostazioni → Privacy → Accessibilità e attivami",
-                                        "questo non lo so ancora fare, arriverà presto 🌱",
                                         "questo non lo so ancora fare, arriverà presto 🌱"}));
+}
+
+TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
+    PlaceFixture f;
+    const QString root = f.h.home.path() + "/calendario";
+    CalendarService::shared().setRootOverride(root);
+    QCoro::waitFor(f.handlers.requestCalendarAccess());
+    EXPECT_TRUE(QFileInfo(root).isDir());
+    EXPECT_EQ(f.bubbles(), QStringList{"📆 fatto, ora posso leggere i tuoi eventi!"});
+    f.quiet();
+    QCoro::waitFor(f.handlers.requestCalendarAccess());
+    EXPECT_EQ(f.bubbles(), QStringList{"📆 ho già accesso al calendario! Chiedimi 'eventi oggi'"});
+    CalendarService::shared().setRootOverride(std::nullopt);
 }
