@@ -102,6 +102,8 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     // Commands, worker hand-offs, settings sentences and the local handlers of the computer join
     // the chain here, in that order, as the pet learns them.
 
+    if (tryAnimDebugCommand(world, text, lower)) return;
+
     const bool straightToModel = isAntiRepetitionRetry;
     const auto chatBackend = world.services().router->chatBackend();
     const bool zeroIsChatBackend = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
@@ -125,6 +127,28 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;
     startModelStage(world, text, isAntiRepetitionRetry, extra);
+}
+
+bool ChatRouter::tryAnimDebugCommand(World& world, const QString& text, const QString& lower) {
+    // The name after the prefix as typed, trimmed; nothing when only spaces follow.
+    const auto argument = [&](qsizetype prefixLength) -> std::optional<QString> {
+        const QString rest = text.mid(prefixLength).trimmed();
+        if (rest.isEmpty()) return std::nullopt;
+        return rest;
+    };
+    std::optional<QString> reply;
+    if (lower.startsWith(QStringLiteral("debug: cameo"))) {
+        const QString arg = lower.mid(12).trimmed();
+        std::optional<CameoPlayMode> mode;
+        if (arg == QLatin1String("popup")) mode = CameoPlayMode::popup;
+        else if (arg == QLatin1String("replace")) mode = CameoPlayMode::replace;
+        else if (arg == QLatin1String("cross") || arg == QLatin1String("attraversata")) mode = CameoPlayMode::cross;
+        reply = world.forceCameo(mode);
+    } else if (lower.startsWith(QStringLiteral("debug: anim"))) reply = world.forceAnim(argument(11));
+    else if (lower.startsWith(QStringLiteral("debug: skin reload"))) reply = world.reloadSkinFromDisk(argument(18));
+    if (!reply) return false;
+    world.popInterceptReply(*reply, QStringLiteral("debug"), text, 6.0, true);
+    return true;
 }
 
 bool ChatRouter::tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend) {

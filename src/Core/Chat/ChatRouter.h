@@ -39,6 +39,8 @@ public:
     ChatTracer& tracer() const { return *tracer_; }
 
 private:
+    // "debug: anim" and "debug: skin reload": answered here, with the world's reply.
+    bool tryAnimDebugCommand(World& world, const QString& text, const QString& lower);
     bool tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend);
     bool trySimpleChat(World& world, const QString& text);
     void refreshZeroBrain(World& world);

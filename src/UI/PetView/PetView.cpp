@@ -218,6 +218,7 @@ double PetView::backingScale() const {
 void PetView::drawPetLayers(QPainter& p) {
     drawZParticles(p);
     drawCarrots(p);
+    drawSwingRope(p);
     // Ropes and the skins' own doors and effects come with their features, in these places.
     Pet& pet = world_.pet;
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
@@ -236,6 +237,7 @@ void PetView::drawPetLayers(QPainter& p) {
     drawCoinThrow(p);
     drawThoughtNumber(p);
     drawLaserDot(p);
+    drawCameo(p);
     drawBubble(p);
 }
 
@@ -247,11 +249,13 @@ void PetView::drawLaserDot(QPainter& p) {
 
 void PetView::drawGenericSkinEffects(QPainter& p) {
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
-    if (!renderer || !renderer->lastDrawn()) return;
+    if (!renderer) return;
     const SpriteSkin& skin = renderer->skin();
     // The deved and spider skins draw their own effects.
     if (skin.name == QStringLiteral("zevevodo") || skin.locomotionStyle == QStringLiteral("spider")) return;
-    const auto proc = skin.proc(renderer->lastDrawn()->folder);
+    // The action the pet is playing, not the fallback the renderer may have drawn for it.
+    const QString action = world_.pet.signatureMove.value_or(world_.pet.state.spriteActionFolder());
+    const auto proc = skin.proc(action);
     if (!proc) return;
     const double charH = std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0);
     const double t = clock_.now();
