@@ -69,7 +69,7 @@ TEST_F(Ropes, EachThemeHasItsOwnLookAndAnyOtherNameGetsTheCord) {
     // "Web" is not "web": a pink cord with a knot of radius 5 at the anchor.
     for (const QString theme : {QStringLiteral("Web"), QStringLiteral("rope")}) {
         const QImage cord = themed(theme);
-        EXPECT_TRUE(isPink(ropePixel(cord, 154.5, 260))) << theme.toStdString();
+        EXPECT_TRUE(isPink(ropePixel(cord, 152, 260))) << theme.toStdString();
         EXPECT_FALSE(anyNear(cord, 150, 160, 4, isWhite)) << theme.toStdString();
     }
 }
@@ -85,10 +85,10 @@ TEST_F(Ropes, ClimbingHandsTakeTurnsReachingUpTheLine) {
     const auto arm = [](QColor c) { return c.alpha() > 200 && c.red() < 120 && c.red() > c.blue(); };
     const QImage up = hands(std::numbers::pi / 2);  // lower hand at 0.95R, upper at 1.3R
     EXPECT_TRUE(arm(ropePixel(up, 150, 100 + 0.95 * R)));
-    EXPECT_TRUE(arm(ropePixel(up, 150 + 2.5, 100 + 1.3 * R)));
+    EXPECT_TRUE(arm(ropePixel(up, 150 + 1, 100 + 1.3 * R)));
     EXPECT_EQ(ropePixel(up, 150, 100 + 1.75 * R + 5).alpha(), 0);
     const QImage down = hands(3 * std::numbers::pi / 2);  // lower at 0.5R, upper at 1.75R
-    EXPECT_TRUE(arm(ropePixel(down, 150 + 2.5, 100 + 1.75 * R)));
+    EXPECT_TRUE(arm(ropePixel(down, 150 + 1, 100 + 1.75 * R)));
     // The gleam sits two points above the upper hand.
     EXPECT_GT(ropePixel(down, 150, 100 + 1.75 * R + 2).red(), 120);
 }

@@ -397,7 +397,8 @@ TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
     pet_.signatureMove = "kick";
     pet_.signatureMoveStart = clock_.now();
     pet_.signatureMoveDuration = 8.0 / 6;  // one frame a sixth of a second
-    drawAfter(*r, 0.1);
+    // Sampled a little after each frame starts, away from the boundaries.
+    drawAfter(*r, 0.05);
     ASSERT_EQ(r->lastDrawn()->index, 0);
     EXPECT_TRUE(r->energyBalls().empty());
     // Frames 1 to 4: nothing; frame 5: one ball.
