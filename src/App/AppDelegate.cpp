@@ -9,14 +9,22 @@
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include <QMessageBox>
+#include <QCursor>
 #include <QScreen>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Core/Chat/ClipboardHistoryChat.h"
 #include "Core/Chat/RegistryIntentRecognizer.h"
 #include "Core/Chat/SharedChatTracer.h"
+#include "Core/Settings/SettingsCommands.h"
+#include "Brain/Router/LLMRouter.h"
+#include "Storage/LLMSettingsStore.h"
 #include "Core/World/World.h"
 #include "App/ClipboardPasteboard.h"
 #include "Core/World/Services/LinuxSystemMonitor.h"
+#include "Core/World/Services/StoreSemanticMemory.h"
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
@@ -25,11 +33,22 @@
 #include "Platform/Desktop/SessionMonitor.h"
 #include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
+#include "Services/System/ShellRunner.h"
+#include "App/BrainHandlers.h"
+#include "App/LocalModelHandlers.h"
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/ActionMenu/ActionMenuWindow.h"
+#include "UI/Windows/Pickers/ClipboardPicker.h"
+#include "UI/Windows/GameModeWindow.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/StaleTemporaries.h"
+#include "Storage/BrainSnapshot.h"
+#include "Storage/PersonalityStore.h"
+#include "Storage/TarbikMDStore.h"
+#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
@@ -55,6 +74,14 @@ AppDelegate::~AppDelegate() {
     chatWindow_ = nullptr;
     delete bubbleWindow_;
     bubbleWindow_ = nullptr;
+    delete actionMenuWindow_;
+    actionMenuWindow_ = nullptr;
+    delete statusPanel_;
+    statusPanel_ = nullptr;
+    delete gameModeWindow_;
+    gameModeWindow_ = nullptr;
+    delete clipboardPicker_;
+    clipboardPicker_ = nullptr;
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
@@ -84,7 +111,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
     createVoiceAndSounds(services);
     services.sysMon = std::make_shared<LinuxSystemMonitor>();
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
+    services.semantic = std::make_shared<StoreSemanticMemory>();
     world_ = std::make_unique<World>(*visible, services);
+    // Embeddings use the user's cloud key as the router holds it at the moment of each call.
+    if (auto router = std::dynamic_pointer_cast<LLMRouter>(world_->services().router)) {
+        EmbeddingService::setCredentialsProvider([weak = std::weak_ptr<LLMRouter>(router)] {
+            const auto live = weak.lock();
+            return live ? Embeddings::EmbedCredentials{live->settings().geminiApiKey} : Embeddings::EmbedCredentials{};
+        });
+    }
+    CannedGrowthStore::setSharedBackup([](const QString& reason) { BrainSnapshot::create(reason); });
+    // A restored diary or personality replaces what the world holds, so the next save keeps it.
+    BrainSnapshot::setRestoredHandler([self = QPointer<AppDelegate>(this)](const QStringList& restored) {
+        QMetaObject::invokeMethod(qApp, [self, restored] {
+            if (!self || !self->world_) return;
+            World& w = *self->world_;
+            if (restored.contains(QStringLiteral("personality.json"))) w.personality = PersonalityStore::load();
+            if (restored.contains(QStringLiteral("tarbik.md"))) w.tarbikMD = TarbikMDStore::loadOrCreate(w.personality);
+        });
+    });
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
     UserIdle::setProvider(&X11UserIdle::seconds);
@@ -93,15 +138,36 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return w && w->isVisible();
     };
 
+    // Settings asked in words: the brain lives in the model router, the palette in the windows.
+    SettingsCommands::Hooks settingsHooks;
+    settingsHooks.switchBrain = [router = world_->services().router](LLMBackendKind kind) {
+        auto* llm = dynamic_cast<LLMRouter*>(router.get());
+        if (!llm) return false;
+        LLMSettings settings = llm->settings();
+        settings.backend = kind;
+        llm->setSettings(settings);
+        LLMSettingsStore::save(settings);
+        return true;
+    };
+    settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
+    SettingsCommands::setHooks(std::move(settingsHooks));
+    // "fammi vedere gli appunti" in chat opens the same picker as its hot key.
+    ClipboardHistoryChat::setPickerOpener([self = QPointer<AppDelegate>(this)] {
+        if (!self) return false;
+        self->openClipboardPicker();
+        return true;
+    });
+
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;
     chatHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::shift},
                                        [self = QPointer<AppDelegate>(this)] {
                                            if (self) self->openChatHistory();
                                        });
-    clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option}, [] {
-        qCInfo(lcAppDelegate).noquote() << "AppDelegate: clipboard hot key";
-    });
+    clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option},
+                                            [self = QPointer<AppDelegate>(this)] {
+                                                if (self) self->openClipboardPicker();
+                                            });
 
     // The overlay covers the primary screen; the pet view fills it.
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -155,6 +221,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();
+    if (world_->game.gameModeActive != gameModeShown_) gameModeChanged();
 }
 
 void AppDelegate::syncShapeSink() {
@@ -169,12 +236,6 @@ void AppDelegate::syncShapeSink() {
     petView_->setShapeSink([this](const QRegion& r) {
         if (overlayWindow_) overlayWindow_->setShapeRegion(r);
     });
-}
-
-void AppDelegate::showPetActionMenu() {
-    // The pie menu comes with its own feature; until then the request is logged and the pet says so.
-    qCInfo(lcAppDelegate).noquote() << "AppDelegate: showPetActionMenu";
-    if (world_) world_->pet.showBubble(QStringLiteral("Il mio menu non è ancora pronto."), 2.0, false);
 }
 
 void AppDelegate::installPowerSavingObservers() {
@@ -194,7 +255,15 @@ void AppDelegate::saveTimerFired() {
 void AppDelegate::setupStatusBar() {
     statusItem_ = new StatusTray(this);
     connect(statusItem_, &StatusTray::clicked, this, &AppDelegate::toggleStatusPanel);
+    connect(statusItem_, &StatusTray::contextClicked, this, &AppDelegate::showAppMenu);
     statusItem_->show();
+    createStatusPanel();
+    // Desktops without a notification area reach the panel through this key (Ctrl+Alt+P).
+    using Mods = GlobalHotkey::Modifiers;
+    statusHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::option},
+                                         [self = QPointer<AppDelegate>(this)] {
+                                             if (self) self->toggleStatusPanel();
+                                         });
 }
 
 void AppDelegate::installEditMenu() {
@@ -243,6 +312,16 @@ void AppDelegate::installEditMenu() {
 }
 
 void AppDelegate::toggleStatusPanel() {
+    if (!statusPanel_) return;
+    if (statusPanel_->isVisible()) {
+        statusPanel_->closePanel();
+        return;
+    }
+    qCInfo(lcAppDelegate).noquote() << "AppDelegate: status panel";
+    statusPanel_->popUpAt(statusItem_ ? statusItem_->anchor() : QCursor::pos());
+}
+
+void AppDelegate::showAppMenu() {
     if (!statusItem_ || !appMenu_) return;
     if (appMenu_->isVisible()) {
         appMenu_->hide();
@@ -282,4 +361,10 @@ void AppDelegate::toggleTerminal() {
     }
     defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
     refreshTerminalAction();
+    refreshStatusPanel();
+    if (!world_) return;
+    if (defaults.boolValue(QStringLiteral("Terminal.enabled"), false))
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: ATTIVI. cwd: ") + ShellRunner::cwdDisplay(), 4.0, false);
+    else
+        world_->pet.showBubble(QStringLiteral("🐚 comandi terminale: SPENTI"), 2.5, false);
 }

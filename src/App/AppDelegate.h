@@ -10,6 +10,14 @@
 #include "App/FrameTimer.h"
 #include "Geometry/Rect.h"
 
+class ActionMenuWindow;
+class BrainHandlers;
+class GameModeWindow;
+class ClipboardPickerView;
+class PickerPanel;
+struct ClipboardEntry;
+class LocalModelHandlers;
+class StatusPanelController;
 class BubbleWindow;
 class QAction;
 class ChatWindow;
@@ -57,6 +65,7 @@ public:
     void routeYesNoClick(bool yes);
 
     InteractionView* interactionView() const { return interactionView_; }
+    StatusPanelController* statusPanel() const { return statusPanel_; }
 
 public slots:
     void quitApp();
@@ -68,6 +77,54 @@ public slots:
     // The one-line chat field above the pet, with the keyboard in it.
     void openChat();
     void openChatHistory();
+    // Open panel for files to feed to the pet.
+    void openFilePickerForFeed();
+    // Pins the pet where it stands, or frees it.
+    void togglePetPin();
+    // The pet tells its hunger, happiness, energy, age, experience and files eaten.
+    void showStatus();
+    // The pet drops again from the top of its play area.
+    void resetPet();
+    void openClipboardPicker();
+    // Puts an entry of the clipboard history back on the clipboard; the pet confirms.
+    void pasteFromHistory(const ClipboardEntry& entry);
+
+    // The brain choice (status panel chips, settings, chat).
+    void setBackendAuto();
+    void setBackendGemini();
+    void setBackendOllama();
+    void setBackendZero();
+    void setBackendApple();
+    void setBackendClaudeCLI();
+    void toggleAIForBackground();
+    // The cloud key: save, replace or remove it; it is kept in the keyring.
+    void showGeminiKeyDialog();
+    void autoPickGeminiModel();
+    // The local model server: make the recommended model ready, re-read the installed models,
+    // switch the model, switch the local brain, free its memory, and the install help.
+    void downloadGemma4FromSettings();
+    void refreshOllamaModels();
+    void pickOllamaModel(const QString& model);
+    void showCustomOllamaModelDialog();
+    void toggleLocalBrain();
+    void unloadOllamaNow();
+    void presentOllamaInstallDialog();
+    // Rebuilds the status panel when it exists.
+    void refreshStatusPanel();
+    void toggleGameMode();
+    // One of the behaviour switches by its command name (toggleHardwareReactions, togglePetSounds…).
+    void toggleBehaviour(const QString& action);
+    // The badge and the keyboard follow the world's game mode.
+    void gameModeChanged();
+    // The pet wakes and walks on.
+    void wakePet();
+    // The program's menu (terminal switch, edit commands) at the tray icon.
+    void showAppMenu();
+
+public:
+    // The brain commands on this world; null before start-up.
+    BrainHandlers* brain();
+    LocalModelHandlers* localModels();
 
 private:
     void tick(const FrameTimer::Tick& t);
@@ -79,6 +136,8 @@ private:
     void syncShapeSink();
     // The chat field and the bubble panel, made once at start-up and kept hidden until used.
     void createCompanionWindows();
+    // The status panel with its commands wired to this delegate.
+    void createStatusPanel();
     void chatUpdated();
     // The voice, the sounds and the notifications the world is built with.
     void createVoiceAndSounds(struct WorldServices& services);
@@ -97,6 +156,15 @@ private:
     ChatWindow* chatWindow_ = nullptr;
     BubbleWindow* bubbleWindow_ = nullptr;
     YesNoWindow* yesNoWindow_ = nullptr;
+    ActionMenuWindow* actionMenuWindow_ = nullptr;
+    std::unique_ptr<BrainHandlers> brain_;
+    std::unique_ptr<LocalModelHandlers> localModels_;
+    StatusPanelController* statusPanel_ = nullptr;
+    GameModeWindow* gameModeWindow_ = nullptr;
+    bool gameModeShown_ = false;
+    PickerPanel* clipboardPicker_ = nullptr;
+    ClipboardPickerView* clipboardView_ = nullptr;
+    std::unique_ptr<GlobalHotkey> statusHotkey_;
     // Until when the offer to update is open (media clock); none while the updater is not built.
     double updateOfferUntil_ = 0;
     std::shared_ptr<PetVoice> voice_;

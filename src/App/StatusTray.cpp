@@ -48,7 +48,8 @@ StatusTray::StatusTray(QObject* parent) : QObject(parent), icon_(new QSystemTray
     icon_->setIcon(petIcon());
     icon_->setToolTip(QStringLiteral("Tarbik"));
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::Context) emit clicked();
+        if (r == QSystemTrayIcon::Trigger) emit clicked();
+        if (r == QSystemTrayIcon::Context) emit contextClicked();
     });
 }
 
@@ -66,4 +67,9 @@ bool StatusTray::isVisible() const { return icon_->isVisible(); }
 void StatusTray::popUp(QMenu* menu) {
     const QRect g = icon_->geometry();
     menu->popup(g.isValid() ? g.bottomLeft() : QCursor::pos());
+}
+
+QPoint StatusTray::anchor() const {
+    const QRect g = icon_->geometry();
+    return g.isValid() ? QPoint(g.center().x(), g.bottom() + 1) : QCursor::pos();
 }

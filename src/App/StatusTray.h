@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -18,9 +19,14 @@ public:
     bool isVisible() const;
     // Pops `menu` up next to the icon (or at the pointer when the area gives no place).
     void popUp(QMenu* menu);
+    // Where a panel opened from the icon hangs: under the icon, or at the pointer when the area
+    // gives no place.
+    QPoint anchor() const;
 
 signals:
     void clicked();
+    // A right click: the program's menu.
+    void contextClicked();
 
 private:
     QSystemTrayIcon* icon_;

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QSaveFile>
 
 #include <cstdio>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Skins/AnimDebugSelfTest.h"
+#include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
 
 namespace {
@@ -40,6 +42,24 @@ struct Switch {
     // Usage line for a switch that needs the argument after it; null for switches without one.
     const char* usage = nullptr;
 };
+
+// Writes the sheet of the pie menu's looks (every realm and skin theme) as a PNG image.
+int runPieMenuPreview(int& argc, char** argv, const QStringList& args) {
+    QApplication app(argc, argv);
+    const QString path = *SwitchDispatcher::switchArgument(args, QStringLiteral("--piemenu-preview"));
+    const auto png = ActionMenuView::renderThemesPreviewPNG();
+    if (!png) {
+        std::fputs("piemenu-preview: impossibile disegnare il foglio dei temi\n", stderr);
+        return 1;
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*png) != png->size() || !out.commit()) {
+        std::fprintf(stderr, "piemenu-preview: impossibile scrivere %s\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("piemenu-preview: scritto %s (%lld byte)\n", qPrintable(path), static_cast<long long>(png->size()));
+    return 0;
+}
 
 int runOverlayTest(int&, char**, const QStringList&) {
     return OverlayCoordinateSpaceSelfTest::run();
@@ -94,7 +114,7 @@ const std::vector<Switch>& table() {
              return LaserTargetPainter::runPreviewSwitch(*SwitchDispatcher::switchArgument(args, QStringLiteral("--laser-preview")));
          },
          "--laser-preview richiede un path, es. --laser-preview ./out.png\n"},
-        {"--piemenu-preview", nullptr,
+        {"--piemenu-preview", &runPieMenuPreview,
          "--piemenu-preview richiede un path, es. --piemenu-preview ./out.png\n"},
         {"--bubble-test", [](int&, char**, const QStringList&) { return BubbleLayoutSelfTest::run(); }},
         {"--overlay-test", runOverlayTest},

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include "Platform/Log.h"
 
@@ -159,6 +160,21 @@ QStringList removeStaleTemporaries(const QString& dir, const QStringList& names)
         }
     }
     return removed;
+}
+
+}  // namespace FileUtil
+
+namespace FileUtil {
+
+std::optional<QString> moveToTrash(const QString& path) {
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!dataHome.isEmpty()) {
+        QDir().mkpath(dataHome + QStringLiteral("/Trash/files"));
+        QDir().mkpath(dataHome + QStringLiteral("/Trash/info"));
+    }
+    QFile file(path);
+    if (file.moveToTrash()) return std::nullopt;
+    return file.errorString().isEmpty() ? QStringLiteral("cestino non disponibile") : file.errorString();
 }
 
 }  // namespace FileUtil

@@ -47,4 +47,9 @@ QString moveAside(const QString& path, qint64 unixSeconds);
 // Returns the paths removed.
 QStringList removeStaleTemporaries(const QString& dir, const QStringList& names);
 
+// Moves `path` to the user's trash. Qt falls back to the current folder when the home trash's
+// parent folder is missing (files/ and info/ appear wherever the program was started), so the home
+// trash is made first. Empty on success, else why not.
+std::optional<QString> moveToTrash(const QString& path);
+
 }  // namespace FileUtil

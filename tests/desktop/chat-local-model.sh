@@ -18,7 +18,7 @@ export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
-{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false,
  "ollama.baseURL": "http://127.0.0.1:$port"}
 JSON
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
@@ -70,10 +70,12 @@ ask() {
     fail "Ctrl+Shift+P did not open the chat history window"
   xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
   sleep 0.5
+  # Plain ASCII only: xdotool drops accented letters now and then under Xvfb.
   xdotool type --delay 30 "$1"
   xdotool key Return
   local got=""
-  for _ in $(seq 1 80); do
+  # A minute of patience: under a parallel test run the first model call can be slow to come back.
+  for _ in $(seq 1 240); do
     got="$(answer_to "$1")"
     [ -n "$got" ] && break
     sleep 0.25
@@ -83,7 +85,7 @@ ask() {
   printf '%s' "$got"
 }
 
-first="$(ask "spiegami perché le giraffe dormono così poco")"
+first="$(ask "spiegami come dormono le giraffe")"
 echo "answer with the local server up: $first"
 [ "$first" = "$reply" ] || fail "the answer is not the local server's reply"
 

@@ -18,7 +18,7 @@ export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Pinned on the ground at the left, so its bubble is looked for in a known place.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
-{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
 JSON
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }

@@ -15,8 +15,9 @@ fi
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+# Hardware reactions off: on a busy machine the pet's heat tint would hide the colour looked for.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
-{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
 JSON
 
 fail() {

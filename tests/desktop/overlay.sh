@@ -16,8 +16,9 @@ export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/
 export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Pinned on the ground in the left part of the screen, so it is found in a known place.
+# Hardware reactions off: on a busy machine the pet's heat tint would hide the colour looked for.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
-{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
 JSON
 
 fail() { echo "FAIL: $*"; exit 1; }

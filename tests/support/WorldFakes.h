@@ -91,7 +91,8 @@ class FakeNotifier final : public Notifier {
 public:
     QStringList hunger;
     void notifyHunger(const QString& petName) override { hunger << petName; }
-    void notifyEvolution(const QString&, const QString&) override {}
+    QStringList evolutions;
+    void notifyEvolution(const QString& petName, const QString& summary) override { evolutions << petName + ": " + summary; }
 };
 
 class FakeVoice final : public Voice {

@@ -8,9 +8,8 @@
 #include <QUrl>
 
 #include "Brain/LLMBackend.h"
+#include "Brain/LocalModelTier.h"
 
-// The size class of a local model.
-enum class LocalModelTier { tiny, small, medium };
 QString emoji(LocalModelTier tier);
 
 struct KnownLocalModel {

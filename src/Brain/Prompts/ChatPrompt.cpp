@@ -26,7 +26,11 @@ QString chatPromptMoodBlock(const QString& mood) {
                           "esplicitamente \"sono X\", FALLO TRASPARIRE.");
 }
 
-QString chatPromptStyleBlock(MessageKind kind) {
+}  // namespace
+
+namespace PromptBuilder {
+
+QString styleBlock(MessageKind kind) {
     const char* line = nullptr;
     switch (kind) {
     case MessageKind::translation: line = ChatPromptText::styleTranslation; break;
@@ -36,10 +40,6 @@ QString chatPromptStyleBlock(MessageKind kind) {
     }
     return QStringLiteral("\n\nSTILE DI RISPOSTA (regola ferrea per QUESTA domanda):\n") + chatPromptText(line);
 }
-
-}  // namespace
-
-namespace PromptBuilder {
 
 QString chatPrompt(const ChatPromptInput& in) {
     using namespace ChatPromptText;
@@ -62,7 +62,7 @@ QString chatPrompt(const ChatPromptInput& in) {
         p += in.recentFilesBlock;
         p += QLatin1Char('\n') + chatPromptText(toolsTwo);
     }
-    p += chatPromptStyleBlock(MessageClassifier::classify(in.userMessage));
+    p += styleBlock(MessageClassifier::classify(in.userMessage));
     // The no-model brain finds the message by this exact line: keep its form.
     p += QStringLiteral("\n\nL'utente ti ha appena scritto: \"") + in.userMessage + QLatin1Char('"');
     if (in.extraUserContext) {

@@ -17,6 +17,9 @@ namespace PromptBuilder {
 // The whole prompt for a chat message answered by a one-string model (cloud, local server, CLI).
 QString chatPrompt(const ChatPromptInput& input);
 
+// "STILE DI RISPOSTA" for the message's kind, with its leading blank line; empty for conversation.
+QString styleBlock(MessageKind kind);
+
 // The tier of the relationship from the affinity 0…100: below 15 gives 0, then 35, 60, 85.
 int affinityTier(double affinity);
 

@@ -1,5 +1,6 @@
 #include "Brain/Router/LLMRouter.h"
 
+#include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Gemini/GeminiBackend.h"
 #include "Brain/Ollama/OllamaBackend.h"
@@ -14,10 +15,12 @@ QCoro::Task<void> standardBackendsUnloadLocal() {
 
 }  // namespace
 
-// The model backends built into this program. The on-device system model does not exist on this
-// platform, so it stays empty and the router never picks it.
+// The model backends built into this program. The on-device system model is not in this build: its
+// backend reports so and is never available, so the router never picks it.
 LLMRouterBackends LLMRouterBackends::standard() {
     LLMRouterBackends b;
+    b.apple = std::make_shared<AppleIntelligenceBackend>();
+    b.appleAvailable = [] { return AppleIntelligenceBackend::availability().isAvailable(); };
     b.ollama = [] { return std::make_shared<OllamaBackend>(); };
     b.cachedInstalledModels = [] { return OllamaBackend::cachedInstalledModels(); };
     b.storeInstalledModels = [](QStringList models) { OllamaBackend::setCachedInstalledModels(std::move(models)); };

@@ -1,5 +1,8 @@
 #include "Brain/SelfTest/AppleBrainSelfTest.h"
 
+#include "Brain/Apple/AppleIntelligenceBackend.h"
+#include "Brain/SelfTest/BrainBattery.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -18,28 +21,6 @@
 #include "Platform/Defaults.h"
 
 namespace {
-
-struct BrainBattery {
-    int failures = 0;
-    void line(const QString& text) {
-        std::fputs(text.toUtf8().constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-    void ok(const QString& label) { line(QStringLiteral("  OK   ") + label); }
-    void fail(const QString& label, const QString& detail) {
-        ++failures;
-        line(QStringLiteral("  FAIL ") + label + QStringLiteral(": ") + detail);
-    }
-    void check(bool passed, const QString& okLabel, const QString& failLabel, const QString& detail) {
-        passed ? ok(okLabel) : fail(failLabel, detail);
-    }
-    // A section about the on-device model, which this build does not have.
-    void notInBuild(const QString& header) {
-        line(header);
-        line(QStringLiteral("  INFO modello sul dispositivo non incluso in questa build: sezione saltata, non conta nel verdetto"));
-    }
-};
 
 bool brainHas(const QStringList& args, const QString& flag, const QString& value) {
     const qsizetype at = args.indexOf(flag);
@@ -76,11 +57,6 @@ const char* kBrainS =
     R"({"type":"result","subtype":"success","is_error":false,"duration_ms":8300,"result":"Ciao.\n\n[AFF: neutral]","total_cost_usd":0.0027,"usage":{"input_tokens":2,"cache_creation_input_tokens":10697,"cache_read_input_tokens":544,"output_tokens":913,"output_tokens_details":{"thinking_tokens":828}}})";
 const char* kBrainE = R"({"type":"result","subtype":"error_max_turns","is_error":true,"duration_ms":10,"usage":{"output_tokens":3}})";
 
-QString brainLoopSample() {
-    const QString block = QStringLiteral(
-        "📝 Diario del Tarbik\n\n*   Sezione: I miei interessi\n*   Riga: \"Le carote sono il mio alimento preferito, ma mi manca un partner per condividere questa passione.\"\n\nNota: Ho scritto questa riga perché l'utente ha chiesto di scrivere sul mio diario.");
-    return block + QStringLiteral(" Nonostante il mio complesso di superiorità digitale, devo rispettare le richieste dell'utente.\n\n") + block;
-}
 
 void brainSectionF(BrainBattery& b) {
     b.line(QStringLiteral("--- (f) Claude col tuo piano: argomenti di claude -p ---"));
@@ -103,8 +79,8 @@ void brainSectionF(BrainBattery& b) {
     b.check(a.contains(QStringLiteral("--no-session-persistence")), QStringLiteral("--no-session-persistence"), QStringLiteral("args"), QStringLiteral("sessioni"));
     const qsizetype sys = a.indexOf(QStringLiteral("--append-system-prompt"));
     b.check(sys >= 0 && a.value(sys + 1).contains(QLatin1String("italiano")), QStringLiteral("--append-system-prompt: protocollo di cornice"), QStringLiteral("args"), QStringLiteral("system prompt"));
-    // The on-device model's instructions are not part of this build: only the coding agent's frame is read.
-    const QString frames = ClaudeCLIBackend::appendedSystemText().toLower();
+    const QString frames =
+        (ClaudeCLIBackend::appendedSystemText() + QLatin1Char('\n') + AppleIntelligenceBackend::genericInstructions()).toLower();
     bool adjective = false;
     for (const char* word : {"sarcastic", "sarcastico", "dolce", "burbero", "timido", "allegro", "ironico"})
         if (frames.contains(QLatin1String(word))) adjective = true;
@@ -294,21 +270,21 @@ namespace AppleBrainSelfTest {
 int run() {
     BrainBattery b;
     b.line(QStringLiteral("--- Motori nuovi (Apple Intelligence + Claude col tuo piano): batteria pura ---"));
-    b.notInBuild(QStringLiteral("--- (a) sonda di disponibilità coerente con questa macchina ---"));
-    b.notInBuild(QStringLiteral("--- (b) ogni ragione ha un messaggio italiano e la classe hardware giusta ---"));
-    b.notInBuild(QStringLiteral("--- (c) stima token e budget (finestra 4.096, tutto compreso) ---"));
-    b.notInBuild(QStringLiteral("--- (d) parti a budget: istruzioni = protocollo + distillato + Da evitare + contesto, turno = messaggio (10/10) ---"));
-    b.notInBuild(QStringLiteral("--- (e) ordine dei tagli: storia prima, il distillato e le regole mai ---"));
-    b.notInBuild(QStringLiteral("--- (h) misura realistica: pet evoluto come quello di Ravelio (diario 90 righe, 10 scambi, agenda 14 gg) ---"));
+    AppleBrainSections::availability(b);
+    AppleBrainSections::reasons(b);
+    AppleBrainSections::budget(b);
+    AppleBrainSections::newPetParts(b);
+    AppleBrainSections::trimming(b);
+    AppleBrainSections::realisticLoad(b);
     brainSectionF(b);
     brainSectionG(b);
     brainSectionH(b);
     brainSectionI(b);
     brainSectionJ(b);
-    b.notInBuild(QStringLiteral("--- (k) storia a turni: una risposta degenerata NON rientra intera ---"));
-    b.notInBuild(QStringLiteral("--- (l) sync del distillato, versione compatta per Apple ---"));
+    AppleBrainSections::historyTurns(b);
+    AppleBrainSections::compactSync(b);
     brainSectionM(b);
-    b.notInBuild(QStringLiteral("--- (n) penna del diario nella risposta guidata: sezione canonica, conferma, compiti fuori portata ---"));
+    AppleBrainSections::diaryPen(b);
     b.line(QString());
     b.line(QStringLiteral("--apple-brain-test: ") + (b.failures == 0 ? QStringLiteral("TUTTO OK") : QStringLiteral("%1 FALLIMENTI").arg(b.failures)));
     return b.failures == 0 ? 0 : 1;

@@ -6,6 +6,8 @@
 #include "Brain/Tools/ToolRegistry.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/Chat/ChatTracer.h"
+#include "Core/Chat/DiaryToolGate.h"
+#include "Core/Settings/SettingsCommands.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
@@ -51,10 +53,37 @@ void chatModelStageLogHits(const std::vector<VectorHit>& hits, const QDateTime& 
                          false);
 }
 
-// The pet's tools, made once for the process. The worker, settings and diary handlers stay unset
-// until those features exist: their tools then answer that they are not available yet.
-std::shared_ptr<ToolRegistry> chatModelStageTools() {
+QCoro::Task<nlohmann::json> chatModelStageDiaryLine(QPointer<World> world, QString sezione, QString riga) {
+    if (!world) co_return nlohmann::json{{"error", "diario non disponibile"}};
+    const QVariantMap result = DiaryToolGate::writeDiaryLineFromTool(*world, sezione, riga);
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = result.cbegin(); it != result.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::Bool) out[it.key().toStdString()] = it.value().toBool();
+        else out[it.key().toStdString()] = it.value().toString().toStdString();
+    }
+    co_return out;
+}
+
+QCoro::Task<nlohmann::json> chatModelStageSetting(QPointer<World> world, QString cosa, QString valore) {
+    if (!world) co_return nlohmann::json{{"ok", false}, {"errore", "impostazioni non disponibili"}};
+    const SettingsChangeResult r = SettingsCommands::apply(cosa, valore, *world);
+    if (r.ok)
+        co_return nlohmann::json{{"ok", true}, {"impostazione", r.etichetta.toStdString()}, {"valore", r.nuovoValore.toStdString()}};
+    const QString error = r.errore.value_or(QStringLiteral("non sono riuscito a cambiare ") + r.etichetta);
+    co_return nlohmann::json{{"ok", false}, {"impostazione", r.etichetta.toStdString()}, {"errore", error.toStdString()}};
+}
+
+// The pet's tools, made once for the process. The worker's handler stays unset until the worker
+// exists: its tool then answers that it is not available yet. The settings and diary handlers
+// follow the world of the conversation at hand.
+std::shared_ptr<ToolRegistry> chatModelStageTools(QPointer<World> world) {
     static const std::shared_ptr<ToolRegistry> registry = FileTools::makeRegistry();
+    registry->diaryHandler = [world](QString sezione, QString riga) {
+        return chatModelStageDiaryLine(world, std::move(sezione), std::move(riga));
+    };
+    registry->settingsHandler = [world](QString cosa, QString valore) {
+        return chatModelStageSetting(world, std::move(cosa), std::move(valore));
+    };
     return registry;
 }
 
@@ -111,7 +140,7 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
                 world->pet.bubble.reset();
                 world->pet.showBubble(ToolMessages::bubble(tool), 30, false);
             };
-            const std::shared_ptr<ToolRegistry> registry = chatModelStageTools();
+            const std::shared_ptr<ToolRegistry> registry = chatModelStageTools(world);
             auto schemas = std::make_shared<const QList<ToolSchema>>(registry->schemas());
             reply = co_await backend->generateWithTools(prompt, schemas, registry, r.forceFirstTool, onToolStart);
         }

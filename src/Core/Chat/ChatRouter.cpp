@@ -1,11 +1,17 @@
 #include "Core/Chat/ChatRouter.h"
 
+#include "Core/RealWorld/WorldRealWorld.h"
+#include "Services/RealWorld/AmbientWeatherService.h"
+#include "Services/RealWorld/LocationContext.h"
+
 #include "Brain/LLMBackend.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
 #include "Core/Chat/ChatModelStage.h"
 #include "Core/Chat/ChatPromptWorldInput.h"
 #include "Core/Chat/ChatTracer.h"
+#include "Core/Chat/ClipboardHistoryChat.h"
+#include "Core/Chat/DeveloperCommands.h"
 #include "Core/Chat/WorldIntentContext.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/World/Services/EventLog.h"
@@ -17,6 +23,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Core/Settings/FeatureSwitches.h"
+#include "Core/Settings/SettingsCommands.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/TranscriptLogger.h"
 
@@ -99,12 +106,25 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     // A pending copilot reading goes with the next message, also when a local stage answers it.
     const std::optional<QString> extra = extraUserContext ? extraUserContext : world.consumeAmbientContext();
 
-    // Commands, worker hand-offs, settings sentences and the local handlers of the computer join
-    // the chain here, in that order, as the pet learns them.
 
-    if (tryAnimDebugCommand(world, text, lower)) return;
-
-    const bool straightToModel = isAntiRepetitionRetry;
+    bool straightToModel = isAntiRepetitionRetry;
+    if (!straightToModel) {
+        // Worker commands will sit between the two groups of developer commands.
+        if (DeveloperCommands::tryFirstGroup(world, text, lower) || DeveloperCommands::trySecondGroup(world, text, lower))
+            return;
+        if (const auto setting = SettingsCommands::parse(text)) {
+            // A model that can call tools changes the setting itself and says so in its own words.
+            if (world.services().router->resolvedChatBackend()->supportsTools()) {
+                straightToModel = true;
+            } else {
+                tracer_->step(QStringLiteral("impostazione ") + setting->cosa);
+                const SettingsChangeResult result = SettingsCommands::apply(setting->cosa, setting->valore, world);
+                world.popInterceptReply(settingsConfirmStronza(result), QStringLiteral("settings-cmd"), text,
+                                        kChatRouterReplySeconds, true);
+                return;
+            }
+        }
+    }
     const auto chatBackend = world.services().router->chatBackend();
     const bool zeroIsChatBackend = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
     const bool compound = straightToModel || isCompound(lower);
@@ -122,33 +142,49 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
             world.handleTerminalCommand(*command, text);
             return;
         }
+        if (ClipboardHistoryChat::isClipboardHistoryIntent(lower)) {
+            answerClipboardHistory(world, text);
+            return;
+        }
         if (world.tryQuickAction(text, lower)) return;
+        if (const auto city = WorldRealWorld::detectWeatherIntent(lower)) {
+            const QDateTime at = world.clock().wallNow();
+            world.memory.addChat(ChatMessage{at, true, text, std::nullopt}, PetMemory::chatLimit);
+            MemoryStore::save(world.memory);
+            ChatUpdates::shared().post();
+            tracer_->awaitAsync(QStringLiteral("meteo città=") + *city);
+            WorldRealWorld::handleWeatherIntercept(world, *city);
+            return;
+        }
     }
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;
     startModelStage(world, text, isAntiRepetitionRetry, extra);
 }
 
-bool ChatRouter::tryAnimDebugCommand(World& world, const QString& text, const QString& lower) {
-    // The name after the prefix as typed, trimmed; nothing when only spaces follow.
-    const auto argument = [&](qsizetype prefixLength) -> std::optional<QString> {
-        const QString rest = text.mid(prefixLength).trimmed();
-        if (rest.isEmpty()) return std::nullopt;
-        return rest;
-    };
-    std::optional<QString> reply;
-    if (lower.startsWith(QStringLiteral("debug: cameo"))) {
-        const QString arg = lower.mid(12).trimmed();
-        std::optional<CameoPlayMode> mode;
-        if (arg == QLatin1String("popup")) mode = CameoPlayMode::popup;
-        else if (arg == QLatin1String("replace")) mode = CameoPlayMode::replace;
-        else if (arg == QLatin1String("cross") || arg == QLatin1String("attraversata")) mode = CameoPlayMode::cross;
-        reply = world.forceCameo(mode);
-    } else if (lower.startsWith(QStringLiteral("debug: anim"))) reply = world.forceAnim(argument(11));
-    else if (lower.startsWith(QStringLiteral("debug: skin reload"))) reply = world.reloadSkinFromDisk(argument(18));
-    if (!reply) return false;
-    world.popInterceptReply(*reply, QStringLiteral("debug"), text, 6.0, true);
-    return true;
+void ChatRouter::answerClipboardHistory(World& world, const QString& text) {
+    const QDateTime at = world.clock().wallNow();
+    world.memory.addChat(ChatMessage{at, true, text, std::nullopt}, PetMemory::chatLimit);
+    world.services().eventLog->event(QStringLiteral("clipboard-picker"),
+                                     QStringLiteral("user requested clipboard list (%1 entries)")
+                                         .arg(world.clipboard.clipboardHistory.size()));
+    tracer_->step(QStringLiteral("appunti (picker)"));
+    if (ClipboardHistoryChat::openClipboardPicker(world)) {
+        world.memory.addChat(ChatMessage{at, false, QStringLiteral("📋 ti apro gli appunti"), QStringLiteral("zero")},
+                             PetMemory::chatLimit);
+        MemoryStore::save(world.memory);
+        ChatUpdates::shared().post();
+        return;
+    }
+    // The shell has no picker yet: say so instead of claiming it opened.
+    const QString notYet = QStringLiteral("la lista degli appunti non è ancora disponibile, arriverà presto 🌱");
+    world.pet.bubble.reset();
+    world.pet.bubbleQueue.clear();
+    world.pet.showBubble(notYet, 4.0, false);
+    world.memory.addChat(ChatMessage{at, false, notYet, QStringLiteral("zero")}, PetMemory::chatLimit);
+    MemoryStore::save(world.memory);
+    ChatUpdates::shared().post();
+    tracer_->finish(notYet, QStringLiteral("clipboard-picker"));
 }
 
 bool ChatRouter::tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend) {
@@ -233,6 +269,14 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.zeroRetrieval =
         isFallback && world.defaults().boolValue(QStringLiteral("zero.retrievalEnabled"), false) && !isAntiRepetitionRetry;
     request.prompt = chatPromptInputFromWorld(world, text);
+    {
+        // Small local models read the one-line form.
+        const QString place = LocationContext::currentPromptBlock(
+            request.prompt.now, QTimeZone::systemTimeZone(),
+            chatBackend->isLocal() ? LocationContext::Style::compact : LocationContext::Style::full, world.defaults(),
+            AmbientWeatherService::shared());
+        if (!place.isEmpty()) request.prompt.realWorldContext = place;
+    }
     request.prompt.extraUserContext = extraUserContext;
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;

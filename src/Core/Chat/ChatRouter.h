@@ -39,9 +39,8 @@ public:
     ChatTracer& tracer() const { return *tracer_; }
 
 private:
-    // "debug: anim" and "debug: skin reload": answered here, with the world's reply.
-    bool tryAnimDebugCommand(World& world, const QString& text, const QString& lower);
     bool tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend);
+    void answerClipboardHistory(World& world, const QString& text);
     bool trySimpleChat(World& world, const QString& text);
     void refreshZeroBrain(World& world);
     void startModelStage(World& world, const QString& text, bool isAntiRepetitionRetry,

@@ -3,9 +3,13 @@
 #include <QLocale>
 #include <QStorageInfo>
 
+#include "Core/RealWorld/WorldRealWorld.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
+#include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/World/World.h"
+#include "Core/World/WorldServices.h"
+#include "Platform/DesktopSource.h"
 #include "Intents/CityTimezones.h"
 #include "Services/System/MachineFacts.h"
 #include "Services/System/VolumeControl.h"
@@ -79,6 +83,18 @@ void WorldIntentContext::tellCurrentActivityFromIntent(const QString& userMessag
 void WorldIntentContext::tellPersonalityFromIntent(const QString& userMessage) {
     world_.tellPersonalityFromIntent(userMessage);
 }
+void WorldIntentContext::enableLocationSharingFromIntent(const QString& userMessage) {
+    WorldRealWorld::enableLocationSharingFromIntent(world_, userMessage);
+}
+void WorldIntentContext::disableLocationSharingFromIntent(const QString& userMessage) {
+    WorldRealWorld::disableLocationSharingFromIntent(world_, userMessage);
+}
+void WorldIntentContext::tellLocationKnowledgeFromIntent(const QString& userMessage) {
+    WorldRealWorld::tellLocationKnowledgeFromIntent(world_, userMessage);
+}
+void WorldIntentContext::tellSunTimesFromIntent(const QString& userMessage, std::optional<bool> wantsSunrise) {
+    WorldRealWorld::tellSunTimesFromIntent(world_, userMessage, wantsSunrise);
+}
 void WorldIntentContext::tellDiaryFromIntent(const QString& userMessage) { world_.tellDiaryFromIntent(userMessage); }
 
 void WorldIntentContext::notYet() {
@@ -98,10 +114,17 @@ void WorldIntentContext::mouseChaseOffFromIntent(const QString& userMessage) {
 void WorldIntentContext::laserOnFromIntent(const QString& userMessage) { world_.laserOnFromIntent(userMessage); }
 void WorldIntentContext::laserOffFromIntent(const QString& userMessage) { world_.laserOffFromIntent(userMessage); }
 
-QString WorldIntentContext::unreadable() { return QStringLiteral("non riesco a leggerlo su questo computer"); }
 
-QString WorldIntentContext::evolutionTelemetryReply(EvolutionTelemetryKind) {
-    return QStringLiteral("non tengo ancora il conto della mia evoluzione");
+QString WorldIntentContext::evolutionTelemetryReply(EvolutionTelemetryKind kind) {
+    using K = EvolutionTelemetryKind;
+    using E = EvolutionTelemetry::EvoTelemetryIntent;
+    switch (kind) {
+    case K::full: return EvolutionTelemetry::evolutionTelemetryReply(world_, E::full);
+    case K::evolutionsCount: return EvolutionTelemetry::evolutionTelemetryReply(world_, E::evolutionsCount);
+    case K::diaryUpdates: return EvolutionTelemetry::evolutionTelemetryReply(world_, E::diaryUpdates);
+    case K::personalitySyncs: return EvolutionTelemetry::evolutionTelemetryReply(world_, E::personalitySyncs);
+    }
+    return EvolutionTelemetry::evolutionTelemetryReply(world_, E::full);
 }
 
 int WorldIntentContext::logFileCount() { return int(World::listLogsByDateAscending().size()); }
@@ -141,3 +164,14 @@ QString WorldIntentContext::timezoneInfoPhraseIT() { return MachineFacts::timezo
 double WorldIntentContext::cpuPercent() const { return world_.services().sysMon->cpuPercent; }
 double WorldIntentContext::ramPercent() const { return world_.services().sysMon->ramPercent; }
 std::optional<double> WorldIntentContext::batteryPercent() const { return world_.services().sysMon->batteryPercent; }
+
+QString WorldIntentContext::screenInfoPhraseIT() {
+    std::vector<std::pair<int, int>> sizes;
+    if (const auto& desktop = world_.services().desktop)
+        for (const auto& screen : desktop->screens())
+            sizes.emplace_back(int(screen.frame.width()), int(screen.frame.height()));
+    return MachineFacts::screenInfoPhraseIT(sizes);
+}
+
+QString WorldIntentContext::runningAppsPhraseIT() { return MachineFacts::runningAppsPhraseIT(); }
+QString WorldIntentContext::macAgePhraseIT() { return MachineFacts::computerAgePhraseIT(); }

@@ -27,9 +27,9 @@ public:
 
     void popLetGoConfirmation() override;
     void popAvoidListFromIntent() override;
-    void enableLocationSharingFromIntent(const QString&) override { notYet(); }
-    void disableLocationSharingFromIntent(const QString&) override { notYet(); }
-    void tellLocationKnowledgeFromIntent(const QString&) override { notYet(); }
+    void enableLocationSharingFromIntent(const QString& userMessage) override;
+    void disableLocationSharingFromIntent(const QString& userMessage) override;
+    void tellLocationKnowledgeFromIntent(const QString& userMessage) override;
     void pinFromIntent(const QString& userMessage) override;
     void unpinFromIntent(const QString& userMessage) override;
     void setZoneFromIntent(const QString& userMessage) override;
@@ -37,9 +37,11 @@ public:
     void mouseChaseOffFromIntent(const QString& userMessage) override;
     void laserOnFromIntent(const QString& userMessage) override;
     void laserOffFromIntent(const QString& userMessage) override;
-    void rewriteDiaryStyleFromPersonality(bool) override { notYet(); }
+    void rewriteDiaryStyleFromPersonality(bool countAsUpdate) override {
+        world_.rewriteDiaryStyleFromPersonality(countAsUpdate);
+    }
     void tellCurrentActivityFromIntent(const QString& userMessage) override;
-    void tellSunTimesFromIntent(const QString&, std::optional<bool>) override { notYet(); }
+    void tellSunTimesFromIntent(const QString& userMessage, std::optional<bool> wantsSunrise) override;
     void tellPersonalityFromIntent(const QString& userMessage) override;
     void tellDiaryFromIntent(const QString& userMessage) override;
     void handleIPInfo(const QString& userMessage) override;
@@ -74,10 +76,10 @@ public:
     QString connectionTypeIT() override;
     QString volumePhraseIT() override;
     QString installedLanguagesPhraseIT() override;
-    QString screenInfoPhraseIT() override { return unreadable(); }
-    QString runningAppsPhraseIT() override { return unreadable(); }
+    QString screenInfoPhraseIT() override;
+    QString runningAppsPhraseIT() override;
     QString timezoneInfoPhraseIT() override;
-    QString macAgePhraseIT() override { return unreadable(); }
+    QString macAgePhraseIT() override;
 
     double cpuPercent() const override;
     double ramPercent() const override;
@@ -90,7 +92,6 @@ public:
 private:
     // Sends the message on past the intent table.
     void passOn(const QString& userMessage);
-    static QString unreadable();
     // Tells the user this ability is not there yet, instead of pretending or staying silent.
     void notYet();
 

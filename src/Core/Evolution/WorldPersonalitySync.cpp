@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/LLMBackend.h"
+#include "Brain/Prompts/SpontaneousPrompt.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/Evolution/DiaryText.h"
@@ -219,8 +221,13 @@ void World::syncPersonalityFromDiary() {
         return;
     }
     const PersonalitySettings asked = personality;
-    const QString prompt = personalitySyncPrompt(stripRelationshipSection(tarbikMD), asked);
-    services().eventLog->event(tag, QStringLiteral("start via ") + backend->displayName());
+    const QString diary = stripRelationshipSection(tarbikMD);
+    // The on-device model's window cannot hold the whole diary: it gets the shortened one.
+    const bool compact = dynamic_cast<AppleIntelligenceBackend*>(backend.get()) != nullptr;
+    const QString prompt = compact ? PromptBuilder::personalitySyncPromptCompact(asked.name, PromptBuilder::compactDiaryForSync(diary), asked)
+                                   : personalitySyncPrompt(diary, asked);
+    services().eventLog->event(tag, QStringLiteral("start via ") + backend->displayName() +
+                                        (compact ? QStringLiteral(" (prompt compatto)") : QString()));
     evolution.personalitySyncInFlight = true;
     runPersonalitySync(QPointer<World>(this), std::move(backend), prompt, asked, evolution.lifeGeneration);
 }

@@ -4,7 +4,9 @@
 
 #include <QPointer>
 
+#include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/LLMBackend.h"
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Prompts/SpontaneousPrompt.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/ModelRouter.h"
@@ -15,6 +17,7 @@
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Random.h"
+#include "Storage/EnglishPersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
 #include "Storage/TranscriptLogger.h"
 
@@ -26,6 +29,35 @@ constexpr double kThoughtBubble = 7.0;
 constexpr double kKaomojiBubble = 3.5;
 
 bool freePet(const PetState& s) { return s.isIdle() || s == PetState::walk; }
+
+QString spontaneousMoodEnglish(World::Mood mood) {
+    using Mood = World::Mood;
+    switch (mood) {
+    case Mood::affamato: return QStringLiteral("hungry");
+    case Mood::stanco: return QStringLiteral("tired");
+    case Mood::inquieto: return QStringLiteral("restless");
+    case Mood::giocoso: return QStringLiteral("playful");
+    case Mood::curioso: return QStringLiteral("curious");
+    case Mood::felicissimo: return QStringLiteral("very happy");
+    case Mood::triste: return QStringLiteral("sad");
+    case Mood::sereno: return QStringLiteral("chill");
+    }
+    return QStringLiteral("chill");
+}
+
+// Small local models cannot follow the full Italian prompt: they get the short form of their size
+// class (English for the tiniest). Cloud, the coding agent and the zero brain get the full one.
+QString spontaneousPromptFor(World& w, LLMBackend* backend, SK kind) {
+    std::optional<LocalModelTier> tier;
+    if (auto* local = dynamic_cast<OllamaBackend*>(backend); local && local->isLocal())
+        tier = OllamaBackend::tier(local->model());
+    else if (dynamic_cast<AppleIntelligenceBackend*>(backend))
+        tier = LocalModelTier::medium;
+    if (!tier) return PromptBuilder::spontaneousPrompt(kind, w.personality, w.pet.stats, w.memory, w.tarbikMD, w.clock().wallNow());
+    return PromptBuilder::spontaneousPrompt(kind, w.personality, w.pet.stats, w.memory, w.tarbikMD, tier,
+                                            EnglishPersonalityStore::load(), spontaneousMoodEnglish(w.currentMood()),
+                                            w.clock().wallNow());
+}
 
 QString kindName(SK k) {
     switch (k) {
@@ -157,8 +189,7 @@ void World::fireSpontaneous(SpontaneousKind kind) {
     transcript.startSession(QStringLiteral("spontaneous"), kindName(kind));
     transcript.section(QStringLiteral("SPONTANEOUS ") + kindName(kind));
 
-    const QString prompt = PromptBuilder::spontaneousPrompt(kind, personality, pet.stats, memory, tarbikMD,
-                                                            clock().wallNow());
+    const QString prompt = spontaneousPromptFor(*this, backend.get(), kind);
     runSpontaneousThought(QPointer<World>(this), router, prompt, kind, token);
 }
 
@@ -223,9 +254,11 @@ QString World::pickKaomoji() {
     return random().pick(*pool);
 }
 
-// The size class of a local model is the local model server's to tell; until it does, no local
-// model counts as tiny.
-bool World::isOnTinyLocal() { return false; }
+bool World::isOnTinyLocal() {
+    const std::shared_ptr<LLMBackend> chat = services().router->resolvedChatBackend();
+    const auto* local = dynamic_cast<const OllamaBackend*>(chat.get());
+    return local && local->isLocal() && OllamaBackend::tier(local->model()) == LocalModelTier::tiny;
+}
 
 // ---- dreams -------------------------------------------------------------------------------
 
@@ -241,8 +274,7 @@ void World::generateDream() {
         deliverDream(dream.value_or(QString()), false);
         return;
     }
-    const QString prompt = PromptBuilder::spontaneousPrompt(SK::desire, personality, pet.stats, memory, tarbikMD,
-                                                            clock().wallNow());
+    const QString prompt = spontaneousPromptFor(*this, router->backend(LLMTask::spontaneous).get(), SK::desire);
     runDream(QPointer<World>(this), router, prompt, evolution.lifeGeneration);
 }
 

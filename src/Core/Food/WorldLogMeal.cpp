@@ -10,6 +10,7 @@
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Random.h"
 #include "Platform/Log.h"
 #include "Storage/ChatUpdates.h"
@@ -30,14 +31,14 @@ double World::logBatchScale(int eaten) {
 std::optional<QString> World::eatLogBatch(const QStringList& paths, bool fromOffer) {
     QStringList eaten;
     for (const QString& path : paths) {
-        QFile file(path);
-        if (file.moveToTrash()) {
+        const auto failure = FileUtil::moveToTrash(path);
+        if (!failure) {
             eaten << QFileInfo(path).fileName();
             continue;
         }
         qCWarning(lcWorldLogMeal).noquote()
             << (fromOffer ? QStringLiteral("Self-snack trash failed for ") : QStringLiteral("Manual log purge: trash failed for ")) +
-                   QFileInfo(path).fileName() + QStringLiteral(": ") + file.errorString();
+                   QFileInfo(path).fileName() + QStringLiteral(": ") + *failure;
     }
     const int n = int(eaten.size());
     const double scale = logBatchScale(n);

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include "Core/Chat/AvoidRuleCommands.h"
+#include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/World.h"
 #include "Storage/TarbikMDStore.h"
@@ -148,6 +150,7 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         R"(\bdimmi\s+(?:la\s+)?canzone\b)",
     });
 
+    if (AvoidRuleCommands::tryCommand(*this, userMessage)) return true;
     if (quickDispatchFires(reset, lower)) {
         popInterceptReply(resetRequestReply(), QStringLiteral("reset-request"), userMessage, kQuickReplySeconds, false);
         return true;
@@ -196,6 +199,11 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
     }
     if (quickDispatchFires(downloads, lower)) {
         popInterceptReply(countDownloadsTodayPhrase(), QStringLiteral("downloads"), userMessage, kQuickReplySeconds, true);
+        return true;
+    }
+    if (const auto evo = EvolutionTelemetry::detectEvolutionTelemetryIntent(lower)) {
+        popInterceptReply(EvolutionTelemetry::evolutionTelemetryReply(*this, *evo), QStringLiteral("evo-telemetry"), userMessage, kQuickReplySeconds,
+                          true);
         return true;
     }
     if (quickDispatchFires(notifications, lower)) {

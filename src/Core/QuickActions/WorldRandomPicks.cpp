@@ -1,6 +1,8 @@
 // Dice, coins and numbers asked in chat: the pick is drawn at once, the answer comes after the
 // moment a throw takes to land.
 
+#include <algorithm>
+
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -46,6 +48,15 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
     pet.bubbleQueue.clear();
     services_.chat->traceAwaitAsync(QStringLiteral("random"));
 
+    // The toys leave from just ahead of the pet, above it (below it on the ceiling), and land where
+    // it stands.
+    const double f = pet.facingRight ? 1 : -1;
+    const double r = Pet::skinIsActive(clock(), defaults()) ? 33 : pet.stats.stageRadius();
+    const double x0 = pet.x + f * r * 0.6;
+    const double y0 = pet.orientation == Orientation::ceiling ? pet.y - 1.6 * r : pet.y + 1.6 * r;
+    const double landing = pet.surface ? pet.surface->y : pet.y;
+    Random& rng = random();
+
     QString bubble, spoken;
     double delay = 2.0;
     switch (kind.kind) {
@@ -53,11 +64,28 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
         const int n = std::max(1, kind.count);
         const int sides = std::max(2, kind.sides);
         QStringList results;
+        std::vector<int> faces;
         qint64 sum = 0;
         for (int i = 0; i < n; ++i) {
-            const int r = random().intIn(1, sides);
-            results << QString::number(r);
-            sum += r;
+            const int face = rng.intIn(1, sides);
+            faces.push_back(face);
+            results << QString::number(face);
+            sum += face;
+        }
+        const int shown = std::clamp(n, 1, 6);
+        for (int i = 0; i < shown; ++i) {
+            DiceThrow d;
+            d.x = x0 + 30.0 * i - 15.0 * (shown - 1);
+            d.y = y0;
+            d.vx = f * rng.uniform(60, 140);
+            d.vy = rng.uniform(380, 520);
+            d.spinSpeed = rng.uniform(12, 22) * (rng.chance(0.5) ? 1 : -1);
+            d.floorY = landing;
+            d.faceShown = rng.intIn(1, sides);
+            d.sides = sides;
+            d.finalFace = faces[size_t(i)];
+            d.size = 18;
+            pet.diceThrows.push_back(d);
         }
         if (n == 1) {
             bubble = QStringLiteral("🎲 è uscito ") + results.first();
@@ -69,14 +97,33 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
         break;
     }
     case RandomKind::Kind::number: {
-        const int value = random().intIn(kind.min, kind.max);
+        const int lo = std::min(kind.min, kind.max), hi = std::max(kind.min, kind.max);
+        const int value = rng.intIn(lo, hi);
+        ThoughtNumber t;
+        t.startTime = clock().now();
+        t.low = lo;
+        t.high = hi;
+        t.current = rng.intIn(lo, hi);
+        t.finalValue = value;
+        pet.thoughtNumber = t;
         bubble = QStringLiteral("🤔 ho pensato a %1 (%2–%3)").arg(value).arg(kind.min).arg(kind.max);
         spoken = QString::number(value);
         delay = 1.7;
         break;
     }
     case RandomKind::Kind::coin: {
-        const QString word = random().chance(0.5) ? QStringLiteral("testa") : QStringLiteral("croce");
+        const bool heads = rng.chance(0.5);
+        CoinThrow c;
+        c.x = x0;
+        c.y = y0;
+        c.vx = f * rng.uniform(40, 90);
+        c.vy = rng.uniform(480, 600);
+        c.spinSpeed = rng.uniform(18, 26);
+        c.floorY = landing;
+        c.isHeads = heads;
+        c.size = 16;
+        pet.coinThrow = c;
+        const QString word = heads ? QStringLiteral("testa") : QStringLiteral("croce");
         bubble = QStringLiteral("🪙 ho deciso che è ") + word + QLatin1Char('!');
         spoken = QStringLiteral("ho deciso che è ") + word;
         break;

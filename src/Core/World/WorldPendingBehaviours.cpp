@@ -6,7 +6,6 @@
 
 // Evolution, mood and spontaneous life.
 void World::handleBootGreetingsAndRituals() {}
-void World::maybeMigrateVectorMemory() {}
 void World::refreshStomach(bool) {}
 
 // Hand-overs from motion to behaviours not built yet.
@@ -17,11 +16,7 @@ void World::blacklistCarrot(const Carrot&) {}
 // Updaters.
 void World::updateAmbientWatch(double) {}
 void World::updateCalendarAlerts(double) {}
-void World::updateRealWorldAwareness(double) {}
 void World::updateToySpontaneous(double) {}
-void World::tickGameMode(double) {}
-void World::setGameMode(bool) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }
-void World::evolvePersonality(const QString&) {}

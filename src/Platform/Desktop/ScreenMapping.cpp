@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "Platform/X11/X11PointerMotion.h"
+
 namespace ScreenMapping {
 
 double primaryHeight() {
@@ -24,6 +26,11 @@ std::optional<Rect> primaryVisibleFrame() {
 }
 
 Point cursorLocation() { return fromQt(QPointF(QCursor::pos()), primaryHeight()); }
+
+bool cursorMayHaveMoved() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    return X11PointerMotion::movedSinceLastCall();
+}
 
 bool cursorReadable() {
     const QString platform = QGuiApplication::platformName();

@@ -28,8 +28,11 @@ double primaryHeight();
 // coordinates; nothing when there is no screen.
 std::optional<Rect> primaryFrame();
 std::optional<Rect> primaryVisibleFrame();
-// The pointer, in world coordinates.
+// The pointer, in world coordinates. On X11 each call is a round trip to the server.
 Point cursorLocation();
+// Whether the pointer may have moved since the last call: from the server's motion events on X11,
+// always true where they cannot be had. A warped pointer sends no motion event.
+bool cursorMayHaveMoved();
 // Whether the pointer can be read anywhere on the desktop: on X11 (and XWayland) it can; a native
 // Wayland session shows a program the pointer only over its own windows.
 bool cursorReadable();

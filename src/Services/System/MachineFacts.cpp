@@ -1,6 +1,9 @@
 #include "Services/System/MachineFacts.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <unistd.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,10 +11,14 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QTimeZone>
 
 #include "Platform/System/SystemReadings.h"
+#include "Services/Utilities/AppLauncher.h"
 
 namespace {
 
@@ -292,6 +299,127 @@ QString connectionTypeIT() {
     if (!c) return QStringLiteral("sei offline 📡");
     if (c->wifi) return QStringLiteral("sei online via wifi (") + c->name + QLatin1Char(')');
     return QStringLiteral("sei online via cavo ethernet");
+}
+
+}  // namespace MachineFacts
+
+namespace {
+
+// The program a process runs, without folders: argv[0] first (names the program as launched, also
+// for scripts run through an interpreter's launcher), then the executable, then the short name.
+QString machineFactsProcessProgram(const QString& dir) {
+    QFile cmdline(dir + QStringLiteral("/cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray raw = cmdline.read(4096);
+        const QByteArray argv0 = raw.left(raw.indexOf('\0') < 0 ? raw.size() : raw.indexOf('\0'));
+        // Only the first word: a process may rewrite its argv into one line with its arguments.
+        const QString first = QString::fromLocal8Bit(argv0).section(QLatin1Char(' '), 0, 0);
+        const QString base = first.section(QLatin1Char('/'), -1);
+        if (!base.isEmpty()) return base.toLower();
+    }
+    const QString exe = QFileInfo(dir + QStringLiteral("/exe")).symLinkTarget();
+    if (!exe.isEmpty()) return exe.section(QLatin1Char('/'), -1).toLower();
+    return machineFactsLine(dir + QStringLiteral("/comm")).toLower();
+}
+
+}  // namespace
+
+namespace MachineFacts {
+
+QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes) {
+    if (sizes.empty()) return QStringLiteral("non vedo schermi attaccati");
+    if (sizes.size() == 1)
+        return QStringLiteral("hai 1 schermo (%1×%2)").arg(sizes.front().first).arg(sizes.front().second);
+    QStringList items;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        items << QStringLiteral("#%1: %2×%3").arg(i + 1).arg(sizes[i].first).arg(sizes[i].second);
+    return QStringLiteral("hai %1 schermi → ").arg(sizes.size()) + items.join(QStringLiteral(", "));
+}
+
+QStringList runningApplicationNames(const std::vector<InstalledApp>& installed, const QString& procRoot, int selfPid) {
+    QHash<QString, int> byProgram;
+    for (int i = 0; i < int(installed.size()); ++i)
+        if (!installed[size_t(i)].program.isEmpty() && !byProgram.contains(installed[size_t(i)].program))
+            byProgram.insert(installed[size_t(i)].program, i);
+    const QString selfProgram =
+        selfPid > 0 ? machineFactsProcessProgram(procRoot + QStringLiteral("/") + QString::number(selfPid)) : QString();
+
+    std::vector<int> pids;
+    const QDir proc(procRoot);
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (ok && pid > 0) pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());  // pids grow with start order until they wrap: close enough
+
+    const uint uid = uint(::getuid());
+    QStringList names;
+    QSet<int> seen;
+    for (int pid : pids) {
+        const QString dir = procRoot + QLatin1Char('/') + QString::number(pid);
+        if (QFileInfo(dir).ownerId() != uid) continue;
+        const QString program = machineFactsProcessProgram(dir);
+        if (program.isEmpty() || program == selfProgram) continue;
+        const auto it = byProgram.constFind(program);
+        if (it == byProgram.cend() || seen.contains(*it)) continue;
+        seen.insert(*it);
+        names << installed[size_t(*it)].name;
+    }
+    return names;
+}
+
+QString runningAppsPhraseIT(const QStringList& names) {
+    const int n = int(names.size());
+    if (n == 0) return QStringLiteral("non vedo app aperte");
+    QStringList shown;
+    for (const QString& name : names.mid(0, 8))
+        if (!name.isEmpty()) shown << name;
+    QString out = QStringLiteral("hai %1 app aperte: ").arg(n) + shown.join(QStringLiteral(", "));
+    if (n >= 9) out += QStringLiteral(" (+ altre %1)").arg(n - 8);
+    return out;
+}
+
+QString runningAppsPhraseIT() {
+    std::vector<InstalledApp> installed;
+    for (const auto& e : AppLauncher::installedEntries()) installed.push_back({e.name, e.program});
+    return runningAppsPhraseIT(runningApplicationNames(installed, QStringLiteral("/proc"), int(::getpid())));
+}
+
+QStringList setupDateCandidates(const QString& root) {
+    return {machineFactsPath(root, QStringLiteral("var/log/installer/syslog")),
+            machineFactsPath(root, QStringLiteral("var/log/installer")),
+            machineFactsPath(root, QStringLiteral("etc/machine-id")),
+            machineFactsPath(root, QStringLiteral("lost+found"))};
+}
+
+std::optional<QDateTime> setupDate(const QStringList& candidates, const QDateTime& now) {
+    for (const QString& path : candidates) {
+        const QFileInfo info(path);
+        if (!info.exists()) continue;
+        const QDateTime born = info.birthTime();
+        if (!born.isValid() || born >= now) continue;
+        return born;
+    }
+    return std::nullopt;
+}
+
+QString computerAgePhraseIT(const std::optional<QDateTime>& setup, const QDateTime& now) {
+    if (!setup) return QStringLiteral("non riesco a stimare l'età del computer");
+    const qint64 days = setup->secsTo(now) / 86400;
+    if (days < 30) return QStringLiteral("questo computer è stato configurato %1 giorni fa").arg(days);
+    if (days < 360) return QStringLiteral("questo computer ha circa %1 mesi").arg(days / 30);
+    if (days < 720) {
+        const qint64 months = days / 30;
+        if (months == 12) return QStringLiteral("questo computer ha circa 1 anno");
+        return QStringLiteral("questo computer ha circa 1 anno e %1 mesi").arg(months - 12);
+    }
+    return QStringLiteral("questo computer ha circa %1 anni").arg(days / 365);
+}
+
+QString computerAgePhraseIT() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return computerAgePhraseIT(setupDate(setupDateCandidates(), now), now);
 }
 
 }  // namespace MachineFacts

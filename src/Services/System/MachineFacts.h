@@ -1,6 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
+
+#include <QDateTime>
 
 #include <QString>
 #include <QStringList>
@@ -46,5 +49,27 @@ struct Connection {
 std::optional<Connection> primaryConnection();
 QString wifiPhraseIT();
 QString connectionTypeIT();
+
+// The attached screens, each as its width and height in points, the primary first.
+QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes);
+
+// The installed applications (desktop entries) that have a process of this user under `procRoot`,
+// in the order they were started, each named once, this program left out. Only the program of each
+// process is compared, never its arguments.
+struct InstalledApp {
+    QString name;
+    QString program;  // the program of the entry's Exec, lower case
+};
+QStringList runningApplicationNames(const std::vector<InstalledApp>& installed,
+                                    const QString& procRoot = QStringLiteral("/proc"), int selfPid = -1);
+QString runningAppsPhraseIT(const QStringList& names);
+QString runningAppsPhraseIT();
+
+// When this system was set up: the creation time of the first of the installer's traces that has
+// one in the past. The defaults are the Debian/Ubuntu installer logs, the machine id and the root.
+QStringList setupDateCandidates(const QString& root = QStringLiteral("/"));
+std::optional<QDateTime> setupDate(const QStringList& candidates, const QDateTime& now);
+QString computerAgePhraseIT(const std::optional<QDateTime>& setup, const QDateTime& now);
+QString computerAgePhraseIT();
 
 }  // namespace MachineFacts

@@ -59,6 +59,7 @@ std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, c
     if (!nameIt.isEmpty()) aliases << nameIt.toLower();
     const QString program = appLauncherExecProgram(exec);
     if (!program.isEmpty()) aliases << program;
+    e.program = program;
     aliases.remove(QString());
     e.aliases = QStringList(aliases.begin(), aliases.end());
     return e;

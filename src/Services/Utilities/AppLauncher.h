@@ -16,6 +16,7 @@ struct DesktopEntry {
     QString path;        // the .desktop file
     QString name;        // Name (Name[it] when present)
     QStringList aliases; // every name it answers to, lower case
+    QString program;     // the program of Exec without folders ("firefox-esr"), lower case
 };
 
 // The applications folders in XDG order: $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS.

@@ -9,8 +9,11 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "UI/Bodies/Ascensions.h"
 #include "UI/Bodies/BodyStyle.h"
 #include "UI/Bodies/HybridMarkers.h"
+#include "UI/Bodies/LaserFlight.h"
 #include "UI/Bodies/LegacyBody.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
@@ -75,8 +78,19 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
-    // The ascension animations come with their own feature; until then the pet keeps its body.
-    if (kind == K::phoenixAscension || kind == K::sageAscension || !dna) {
+    if (kind == K::phoenixAscension || kind == K::sageAscension) {
+        // The pose-based engine realms draw their own ascension; that engine is not here yet.
+        if (proceduralRealmToDraw(pet.stats.dna)) {
+            drawPet(p, world);
+        } else if (kind == K::phoenixAscension) {
+            const Rect& screen = world.geometry.screenFrame;
+            Ascensions::drawPhoenix(p, pet, world.petBodyRadius(), screen.midX(), screen.width(), screen.height());
+        } else {
+            Ascensions::drawSage(p, pet, world.petBodyRadius());
+        }
+        return;
+    }
+    if (!dna) {
         drawPet(p, world);
         return;
     }
@@ -94,6 +108,14 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     }
     const double radius = world.petBodyRadius();
     const double tau = world.clock().now();
+    const double tilt = LaserFlight::tiltAngle(world);
+    if (tilt != 0) {
+        p.save();
+        p.translate(pet.x, pet.y);
+        p.rotate(tilt * 57.29577951308232);
+        p.translate(-pet.x, -pet.y);
+    }
+    LaserFlight::drawWings(p, world, d, tau);
     if (RenderDefaults::alwaysLegacy()) {
         drawPet(p, world);
     } else if (!forced && era < 2) {
@@ -104,6 +126,9 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         if (!RealmBodies::draw(d, p, pet, radius)) drawPet(p, world);
         HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
     }
+    if (tilt != 0) p.restore();
+    if (pet.stats.ascensionPath && *pet.stats.ascensionPath == QLatin1String("sage"))
+        Ascensions::drawSageHalo(p, pet, radius, tau);
     if (bob) p.restore();
 }
 

@@ -26,6 +26,8 @@
 namespace {
 
 constexpr double kMaxStep = 0.05;
+// A still pointer is asked for this often anyway: a warp moves it without a motion event.
+constexpr double kPointerRefresh = 0.25;
 
 Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
 
@@ -121,7 +123,11 @@ void PetView::tick() {
     const double now = clock_.now();
     const double dt = std::min(now - lastUpdate_, kMaxStep);
     lastUpdate_ = now;
-    world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
+    // Asking for the pointer costs the display server a round trip: only after it moved.
+    if (ScreenMapping::cursorMayHaveMoved() || now - lastPointerQuery_ >= kPointerRefresh) {
+        world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
+        lastPointerQuery_ = now;
+    }
     world_.step(std::max(dt, 0.0));
     ++frameTick_;
     if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) return;

@@ -117,6 +117,7 @@ private:
     World& world_;
     const Clock& clock_;
     double lastUpdate_;
+    double lastPointerQuery_ = -1e9;
     qint64 frameTick_ = 0;
     bool calmPaced_ = false;
     qint64 redrawRequests_ = 0;

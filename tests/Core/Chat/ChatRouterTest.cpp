@@ -253,7 +253,7 @@ TEST_F(RouterFixture, ZeroBrainReusesAnEarlierCloudAnswer) {
     models->ollama = true;
     semantic->earlierReply = PetReplyMatch{"che tempo fa a Roma?", "a Roma c'è il sole", 0.91f, h.clock.wallNow()};
     freshPet();
-    w().sendUserChat("raccontami che tempo fa a Roma");
+    w().sendUserChat("raccontami qualcosa di Roma");
     EXPECT_EQ(bubble(), "a Roma c'è il sole");
     EXPECT_TRUE(tracer->calls.contains("step: riuso risposta cloud (cos 0.91)")) << tracer->calls.join("\n").toStdString();
     EXPECT_TRUE(semantic->searches.contains("reply 0.85 30d gemini 8s"));

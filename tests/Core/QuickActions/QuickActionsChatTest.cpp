@@ -10,6 +10,9 @@
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Core/Settings/SettingsCommands.h"
+#include "Platform/DesktopSource.h"
+#include "Platform/Paths.h"
 #include "Core/World/Services/LinuxSystemMonitor.h"
 #include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
@@ -23,8 +26,10 @@ namespace {
 class RecordingPasteboard final : public Pasteboard {
 public:
     QStringList secrets;
+    bool refuse = false;
     int changeCount() const override { return int(secrets.size()); }
     bool setSecretText(const QString& text) override {
+        if (refuse) return false;
         secrets << text;
         return true;
     }
@@ -176,9 +181,12 @@ TEST_F(QuickChat, OpensOnlyInstalledApplications) {
 }
 
 TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
-    // Built elsewhere and not there yet: said plainly, nothing pretended.
-    EXPECT_EQ(ask("a che ora tramonta il sole"), "questo non lo so ancora fare, arriverà presto 🌱");
+    // Sun times need a place: without one the pet says so instead of inventing an hour.
+    EXPECT_TRUE(ask("a che ora tramonta il sole").startsWith("Non so dove sei"));
     EXPECT_NE(ask("accendi il laser"), "questo non lo so ancora fare, arriverà presto 🌱");
+    // Realigning the diary's style is the world's own work, answered in chat.
+    EXPECT_NE(ask("riallinea il diario alla personalità"), "questo non lo so ancora fare, arriverà presto 🌱");
+    EXPECT_NE(w().memory.chat.back().text, "questo non lo so ancora fare, arriverà presto 🌱");
     EXPECT_TRUE(ask("che ip ho").startsWith("IP locale: "));
     EXPECT_TRUE(w().memory.chat.back().text.endsWith("IP pubblico: non raggiungibile (offline?)"));
 }
@@ -242,4 +250,87 @@ TEST_F(QuickChat, DispatcherOrderDecidesBetweenOverlappingRequests) {
     EXPECT_EQ(ask("non dormire"), "sto già tenendo sveglio il computer ☕️");
     EXPECT_EQ(ask("ok puoi dormire"), "ok, il computer può tornare a dormire 😴");
     EXPECT_EQ(ask("puoi dormire"), "non stavo tenendo sveglio nessuno");
+}
+
+TEST_F(QuickChat, NoAnswerClaimsAnActionThatFailed) {
+    const QString apps = h.home.path() + "/data/applications";
+    QDir().mkpath(apps);
+    QFile entry(apps + "/org.mozilla.firefox.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Firefox\nExec=firefox %u\n");
+    entry.close();
+    SettingsCommands::setHooks({});  // no application: the brain cannot change
+    struct Case {
+        const char* message;
+        std::function<void()> breakIt;
+        const char* reply;
+    };
+    const std::vector<Case> cases = {
+        {"alza il volume", [&] { programs.missing("wpctl"), programs.missing("pactl"); }, "non sono riuscito a cambiare il volume"},
+        {"metti il volume a 30", [] {}, "non sono riuscito a cambiare il volume"},
+        {"muto", [] {}, "non sono riuscito a mutare"},
+        {"tieni sveglio il computer", [&] { programs.missing("systemd-inhibit"); }, "non sono riuscito a tenere sveglio il computer"},
+        {"nota: comprare il latte",
+         [&] {
+             // The notes folder cannot be made: a file sits where it should be.
+             QDir(Paths::documentsDir()).removeRecursively();
+             QDir().mkpath(QFileInfo(Paths::documentsDir()).path());
+             QFile block(Paths::documentsDir());
+             ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+         },
+         "non sono riuscito a salvare la nota 😿 (~/Documents/Tarbik/note-rapide.md non è scrivibile)"},
+        {"genera una password", [&] { clipboard->refuse = true; }, "non sono riuscito a copiare la password negli appunti"},
+        {"apri Firefox", [&] { programs.missing("gio"), programs.missing("gtk-launch"); }, nullptr},
+        {"passa a gemini", [] {}, "No. non riesco a cambiare cervello in questo momento Concentrati."},
+    };
+    for (const Case& c : cases) {
+        c.breakIt();
+        const QString reply = ask(c.message);
+        if (c.reply) EXPECT_EQ(reply, QString::fromUtf8(c.reply)) << c.message;
+        else EXPECT_TRUE(reply.startsWith("non ") || reply.contains("non sono riuscito")) << c.message;
+    }
+    EXPECT_FALSE(QFile::exists(World::quickNotesPath()));
+    EXPECT_TRUE(clipboard->secrets.isEmpty());
+}
+
+TEST_F(QuickChat, SettingsSentencesChangeTheSettingAndConfirm) {
+    std::optional<LLMBackendKind> brain;
+    SettingsCommands::Hooks hooks;
+    hooks.switchBrain = [&](LLMBackendKind k) {
+        brain = k;
+        return true;
+    };
+    SettingsCommands::setHooks(hooks);
+    EXPECT_EQ(ask("disattiva il worker"), "Worker spento. Torno a fare tutto da solo, come al solito del resto.");
+    EXPECT_FALSE(h.home.defaults().boolValue("worker.enabled", true));
+    EXPECT_EQ(ask("stai zitto"), "Voce disattivata. Finalmente il silenzio: lo apprezzo più di te.");
+    EXPECT_FALSE(h.home.defaults().boolValue("PetVoice.enabled", true));
+    EXPECT_EQ(ask("metti il tema scuro"), "Palette scura. Almeno una scelta con un minimo di gusto, per una volta.");
+    EXPECT_EQ(h.home.defaults().stringValue("statusPanel.palette"), "vetroScuro");
+    EXPECT_EQ(ask("cambia tema"),
+              "Per il tema puoi mettere come il sistema, chiaro o scuro. Decidi, non è un test a risposta aperta.");
+    EXPECT_EQ(ask("usa ollama"), "Cervello locale. Penso in casa tua, quindi più lento: le tue attese sono affar tuo.");
+    EXPECT_EQ(brain, LLMBackendKind::ollama);
+    // Not a brain change: the volume goes to zero instead (or says it could not).
+    programs.missing("wpctl");
+    programs.missing("pactl");
+    EXPECT_EQ(ask("metti il volume a zero"), "non sono riuscito a mutare");
+    SettingsCommands::setHooks({});
+}
+
+TEST_F(QuickChat, EvolutionAndScreenQuestionsAnswerFromThisMachine) {
+    EXPECT_EQ(ask("quante volte ti sei evoluto?"),
+              "non mi sono ancora evoluto. Servono ~20 interazioni perché parta l'auto-evoluzione 📈");
+    const QString apps = ask("quali app aperte?");
+    EXPECT_TRUE(apps.startsWith("hai ") || apps == "non vedo app aperte") << apps.toStdString();
+    h.desktop = std::make_shared<EmptyDesktopSource>(
+        std::vector<DesktopSource::Screen>{{Rect(0, 0, 1920, 1080), Rect(0, 0, 1920, 1050)}});
+    h.reset();
+    h.placeOnGround();
+    EXPECT_EQ(ask("quanti schermi ho?"), "hai 1 schermo (1920×1080)");
+    EXPECT_FALSE(ask("quanti anni ha il mio computer?").contains("Mac"));
+    // No picker in this shell: said plainly, never "ti apro gli appunti".
+    EXPECT_EQ(ask("mostrami gli appunti"), "la lista degli appunti non è ancora disponibile, arriverà presto 🌱");
+    // Avoid rules through the whole chat road.
+    EXPECT_EQ(ask("non dire più carissimo"), "ok, non userò più \"carissimo\". l'ho aggiunto al diario.");
 }

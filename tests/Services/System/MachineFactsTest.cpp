@@ -139,3 +139,65 @@ TEST(MachineFacts, RealFactsAgreeWithSystemTools) {
         if (!ip.isEmpty()) EXPECT_TRUE(ip.contains(*local + "/")) << local->toStdString();
     }
 }
+
+TEST(MachineFacts, ScreenPhrases) {
+    EXPECT_EQ(MachineFacts::screenInfoPhraseIT({}), QStringLiteral("non vedo schermi attaccati"));
+    EXPECT_EQ(MachineFacts::screenInfoPhraseIT({{1920, 1080}}), QStringLiteral("hai 1 schermo (1920×1080)"));
+    EXPECT_EQ(MachineFacts::screenInfoPhraseIT({{2560, 1440}, {1280, 1024}}),
+              QStringLiteral("hai 2 schermi → #1: 2560×1440, #2: 1280×1024"));
+}
+
+TEST(MachineFacts, RunningApplicationsFromTheProcessTable) {
+    QTemporaryDir proc;
+    const QString root = proc.path();
+    // pid → argv (NUL-separated), with a process that holds a secret in its arguments.
+    const std::vector<std::pair<int, QByteArray>> processes = {
+        {1, QByteArray("/sbin/init\0", 11)},
+        {40, QByteArray("/usr/lib/firefox-esr/firefox-esr\0--token=SEGRETO\0", 49)},
+        {41, QByteArray("/usr/lib/firefox-esr/firefox-esr\0-contentproc\0", 46)},
+        {77, QByteArray("gedit\0/home/me/password.txt\0", 28)},
+        {90, QByteArray("/usr/bin/tarbik\0", 16)},
+        {95, QByteArray("/usr/bin/python3\0", 17)},
+    };
+    for (const auto& [pid, argv] : processes) writeFactFile(root, QString::number(pid) + "/cmdline", argv);
+    writeFactFile(root, "self-less/cmdline", "x");  // not a pid
+    const std::vector<MachineFacts::InstalledApp> installed = {
+        {"Editor di testo", "gedit"}, {"Firefox ESR", "firefox-esr"}, {"Tarbik", "tarbik"}, {"Senza nome", "nameless"}};
+    const QStringList names = MachineFacts::runningApplicationNames(installed, root, 90);
+    EXPECT_EQ(names, (QStringList{"Firefox ESR", "Editor di testo"}));  // start order, once each, not itself
+    EXPECT_EQ(MachineFacts::runningAppsPhraseIT(names), QStringLiteral("hai 2 app aperte: Firefox ESR, Editor di testo"));
+    EXPECT_FALSE(MachineFacts::runningAppsPhraseIT(names).contains("SEGRETO"));
+
+    EXPECT_EQ(MachineFacts::runningAppsPhraseIT(QStringList{}), QStringLiteral("non vedo app aperte"));
+    QStringList nine;
+    for (int i = 1; i <= 9; ++i) nine << QString("App%1").arg(i);
+    nine[2] = QString();  // an application without a name is counted but not named
+    EXPECT_EQ(MachineFacts::runningAppsPhraseIT(nine),
+              QStringLiteral("hai 9 app aperte: App1, App2, App4, App5, App6, App7, App8 (+ altre 1)"));
+}
+
+TEST(MachineFacts, ComputerAgeFromTheSetupDate) {
+    const QDateTime now(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+    const std::vector<std::pair<int, const char*>> cases = {
+        {10, "questo computer è stato configurato 10 giorni fa"},
+        {95, "questo computer ha circa 3 mesi"},
+        {365, "questo computer ha circa 1 anno"},
+        {400, "questo computer ha circa 1 anno e 1 mesi"},
+        {800, "questo computer ha circa 2 anni"},
+    };
+    for (const auto& [days, text] : cases)
+        EXPECT_EQ(MachineFacts::computerAgePhraseIT(now.addDays(-days), now), QString::fromUtf8(text)) << days;
+    EXPECT_EQ(MachineFacts::computerAgePhraseIT(std::nullopt, now), QStringLiteral("non riesco a stimare l'età del computer"));
+
+    // Missing traces and traces born after "now" are skipped; the first one born before it wins.
+    QTemporaryDir dir;
+    writeFactFile(dir.path(), "machine-id", "abc\n");
+    const QString id = dir.path() + "/machine-id";
+    const QStringList candidates{dir.path() + "/missing", id};
+    const auto born = QFileInfo(id).birthTime();
+    if (!born.isValid()) GTEST_SKIP() << "this file system keeps no creation times";
+    EXPECT_EQ(MachineFacts::setupDate(candidates, born.addSecs(60)), born);
+    EXPECT_EQ(MachineFacts::setupDate(candidates, born.addSecs(-60)), std::nullopt);
+    // On this machine the answer is a sentence about its age either way, never a wrong "Mac".
+    EXPECT_FALSE(MachineFacts::computerAgePhraseIT().contains("Mac"));
+}

@@ -51,20 +51,16 @@ TEST(BubbleRow, SavedFileLinksToItsFolder) {
 }
 
 TEST(BubbleRow, CaptionsAndMarkdown) {
-    BubbleRow pet(msg("**ciao** <b>non html</b>", false, QString("local")), std::nullopt);
-    EXPECT_EQ(pet.timeLabel()->text(), "ora · 🏠 locale");
-    EXPECT_TRUE(pet.isPet());
+    const auto pet = msg("**ciao** <b>non html</b>", false, QString("local"));
+    EXPECT_EQ(BubbleRow::caption(pet, std::nullopt), "ora · 🏠 locale");
     // Markup typed by a model stays text.
-    EXPECT_TRUE(pet.textLabel()->text().contains("&lt;b&gt;non html&lt;/b&gt;"));
-    EXPECT_TRUE(pet.textLabel()->text().contains("font-weight")) << pet.textLabel()->text().toStdString();
+    const QString html = BubbleRow::petHtml(pet, Qt::black);
+    EXPECT_TRUE(html.contains("&lt;b&gt;non html&lt;/b&gt;"));
+    EXPECT_TRUE(html.contains("font-weight")) << html.toStdString();
 
-    BubbleRow user(msg("<i>ciao</i>", true, QString("cloud")), std::nullopt);
-    EXPECT_EQ(user.timeLabel()->text(), "ora");
-    EXPECT_EQ(user.textLabel()->text(), "<i>ciao</i>");
-    EXPECT_EQ(user.textLabel()->textFormat(), Qt::PlainText);
-
-    BubbleRow queued(msg("dopo", true), QString("in coda: ti rispondo appena posso"));
-    EXPECT_EQ(queued.timeLabel()->text(), "in coda: ti rispondo appena posso");
+    EXPECT_EQ(BubbleRow::caption(msg("<i>ciao</i>", true, QString("cloud")), std::nullopt), "ora");
+    EXPECT_EQ(BubbleRow::caption(msg("dopo", true), QString("in coda: ti rispondo appena posso")),
+              "in coda: ti rispondo appena posso");
     EXPECT_EQ(BubbleRow::sourceLabel("worker"), "worker");
 }
 

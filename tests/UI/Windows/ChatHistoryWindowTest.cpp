@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
+#include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 #include "support/WorldFakes.h"
@@ -76,4 +80,99 @@ TEST(ChatHistoryWindow, QueuedRowWorkingRowAndWorkMode) {
     EXPECT_FALSE(w.worker.workMode);
     ASSERT_TRUE(w.pet.bubble.has_value());
     EXPECT_EQ(w.pet.bubble->text, "modalità lavoro off — torno io 🙂");
+}
+
+namespace {
+int countPixels(const QImage& img, const QRect& area, const std::function<bool(QColor)>& pred) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (pred(img.pixelColor(x, y))) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(ChatHistoryWindow, LongHistoryIsDrawnWithoutAWidgetPerLine) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-2);
+    // Far past what the memory keeps, as a long session adds to a window left open.
+    for (int i = 0; i < 2000; ++i)
+        w.memory.chat.push_back({t0.addSecs(i), i % 2 == 1, QString("riga %1 **forte**").arg(i), QString("zero")});
+    ChatHistoryWindow win(&w);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(win.rowCount(), 2000);
+    EXPECT_LT(win.list()->viewport()->findChildren<QWidget*>().size(), 5);
+
+    // The thinking row is the one widget in the list, and goes with the row.
+    w.pet.setState(PetState::thinking);
+    win.updateWorkingIndicator();
+    EXPECT_EQ(win.list()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
+    w.pet.setState(PetState::walk);
+    win.updateWorkingIndicator();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.list()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST(ChatHistoryWindow, BubblesKeepTheirLook) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+    w.memory.chat.push_back({t0, false, "**ciao** sono qui", QString("zero")});
+    w.memory.chat.push_back({t0.addSecs(1), true, "ciao", std::nullopt});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    const QImage img = list->viewport()->grab().toImage();
+    const QRect pet = list->visualRect(list->model()->index(0, 0));
+    const QRect user = list->visualRect(list->model()->index(1, 0));
+    ASSERT_FALSE(pet.isEmpty());
+    ASSERT_GT(user.top(), pet.bottom() - 1);
+
+    const QColor bubble = BubbleRow::userBubbleColor();
+    const auto isBubble = [&](QColor c) {
+        return std::abs(c.red() - bubble.red()) < 3 && std::abs(c.green() - bubble.green()) < 3 &&
+               std::abs(c.blue() - bubble.blue()) < 3;
+    };
+    const auto isInk = [](QColor c) { return c.lightness() < 100; };
+    const int half = img.width() / 2;
+    // The user's bubble: tinted, on the right, reaching the right edge; ink inside it.
+    EXPECT_GT(countPixels(img, QRect(half, user.top(), img.width() - half, user.height()), isBubble), 200);
+    EXPECT_EQ(countPixels(img, QRect(0, user.top(), half - 40, user.height()), isBubble), 0);
+    EXPECT_GT(countPixels(img, QRect(img.width() - 8, user.top() + 12, 8, 8), isBubble), 0);
+    EXPECT_GT(countPixels(img, QRect(half, user.top(), img.width() - half, user.height()), isInk), 20);
+    // The pet's line: ink on the left, no bubble around it, and its caption in lighter ink beneath.
+    EXPECT_GT(countPixels(img, QRect(0, pet.top(), 60, pet.height() / 2), isInk), 20);
+    EXPECT_EQ(countPixels(img, pet, isBubble), 0);
+    const auto isCaption = [](QColor c) { return c.lightness() >= 100 && c.lightness() < 220; };
+    EXPECT_GT(countPixels(img, QRect(0, pet.top() + pet.height() / 2, 120, pet.height() / 2), isCaption), 5);
+}
+
+TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QString longLine = QString("una frase che va a capo più volte nella finestra della chat ").repeated(6);
+    w.memory.chat.push_back({t0, false, longLine, QString("zero")});
+    w.memory.chat.push_back({t0.addSecs(1), true, longLine, std::nullopt});
+    w.memory.chat.push_back({t0.addSecs(2), false, "fine", std::nullopt});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    const int width = list->viewport()->width();
+    for (int row = 0; row < 3; ++row) {
+        const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(row), row, width, list->palette());
+        EXPECT_GT(l.textRect.height(), row < 2 ? 60 : 0) << row;  // the long lines wrap
+        EXPECT_LE(l.textRect.right(), width) << row;
+        EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), l.height + ChatBubbleDelegate::kRowGap)
+            << row;
+    }
 }

@@ -13,8 +13,12 @@ namespace {
 
 constexpr double kBioPi = std::numbers::pi;
 
-QColor bioBodyColor(double b) { return rgba(0.5 * b, 0.8 * b, 0.3 * b, 1); }
-const QColor bioOutline() { return rgba(0.3, 0.5, 0.1, 1); }
+QColor bioBodyColor(double b) {
+    return rgba(0.5 * b, 0.8 * b, 0.3 * b, 1);
+}
+const QColor bioOutline() {
+    return rgba(0.3, 0.5, 0.1, 1);
+}
 
 void bioYogaPetals(QPainter& p, const Frame& f, double cy) {
     const QColor colors[4] = {NS::withAlpha(NS::systemPink(), 0.85), rgba(0.95, 0.6, 0.7, 0.85),
@@ -40,15 +44,18 @@ void bioMossyTreadmill(QPainter& p, const Frame& f) {
     }
     fillRect(p, QRectF(left, m - 0.135 * H, W, 0.45 * H), rgba(0.3, 0.58, 0.22, 1));
     for (int i = 0; i < 20; ++i)
-        fillEllipse(p, QRectF(left + std::fmod(W * (2 * ph + i) / 20, W) - 1.2, m, 2.4, 4 + 2.5 * std::sin(1.7 * i)),
-                    rgba(0.22, 0.55, 0.18, 1));
+        fillEllipse(
+            p, QRectF(left + std::fmod(W * (2 * ph + i) / 20, W) - 1.2, m, 2.4, 4 + 2.5 * std::sin(1.7 * i)),
+            rgba(0.22, 0.55, 0.18, 1));
     for (int i = 0; i < 10; ++i)
-        fillEllipse(p, QRectF(left + std::fmod(W * (2 * ph + i + 0.5) / 10, W) - 1, m, 2, 3), rgba(0.14, 0.38, 0.1, 1));
+        fillEllipse(p, QRectF(left + std::fmod(W * (2 * ph + i + 0.5) / 10, W) - 1, m, 2, 3),
+                    rgba(0.14, 0.38, 0.1, 1));
     const double us[3] = {0.15, 0.55, 0.82};
     for (int i = 0; i < 3; ++i) {
         const double mx = left + W * std::fmod(us[i] + ph, 1.0);
         fillRect(p, QRectF(mx - 1, m + 2, 2, 3), rgba(0.95, 0.92, 0.82, 1));
-        fillEllipse(p, QRectF(mx - 2.5, m + 4, 5, 3), i == 1 ? rgba(0.95, 0.75, 0.2, 1) : rgba(0.85, 0.25, 0.2, 1));
+        fillEllipse(p, QRectF(mx - 2.5, m + 4, 5, 3),
+                    i == 1 ? rgba(0.95, 0.75, 0.2, 1) : rgba(0.85, 0.25, 0.2, 1));
         fillRect(p, QRectF(mx - 1.5, m + 5.2, 1, 1), rgba(1, 1, 1, 0.85));
         fillRect(p, QRectF(mx + 0.5, m + 5.5, 1, 1), rgba(1, 1, 1, 0.85));
     }
@@ -79,12 +86,15 @@ void bioLogWeights(QPainter& p, const Frame& f, double cy) {
         arm.quadTo(ctrl, hand);
         strokePath(p, arm, rgba(0.28, 0.52, 0.14, 1), 4 + 1.5 * l, Qt::RoundCap);
         if (l > 0.35)
-            strokeLine(p, {ctrl.x() - 4, ctrl.y() - 2 * u}, {ctrl.x() + 4, ctrl.y() + 2 * u}, rgba(0.18, 0.38, 0.08, 1), 1);
+            strokeLine(p, {ctrl.x() - 4, ctrl.y() - 2 * u}, {ctrl.x() + 4, ctrl.y() + 2 * u},
+                       rgba(0.18, 0.38, 0.08, 1), 1);
         const QRectF slice = dotRect(hand.x(), hand.y(), 0.75 * r, 0.55 * r);
         fillEllipse(p, slice, rgba(0.48, 0.32, 0.18, 1));
-        fillEllipse(p, QRectF(slice.left() + 2, slice.top() + 2, 0.75 * r - 4, 0.2475 * r), rgba(0.62, 0.45, 0.28, 1));
+        fillEllipse(p, QRectF(slice.left() + 2, slice.top() + 2, 0.75 * r - 4, 0.2475 * r),
+                    rgba(0.62, 0.45, 0.28, 1));
         for (const double s : {0.25, 0.5, 0.75})
-            strokeEllipse(p, dotRect(hand.x(), hand.y(), 0.75 * r * s, 0.55 * r * s), rgba(0.32, 0.2, 0.1, 1), 1);
+            strokeEllipse(p, dotRect(hand.x(), hand.y(), 0.75 * r * s, 0.55 * r * s), rgba(0.32, 0.2, 0.1, 1),
+                          1);
         strokeEllipse(p, slice, rgba(0.32, 0.2, 0.1, 1), 1.4);
         if (l > 0.6) {
             const double q1 = std::fmod(0.7 * f.phi, 1.5) / 1.5, q2 = std::fmod(0.7 * f.phi + 1.4, 1.5) / 1.5;
@@ -132,7 +142,8 @@ void bioVines(QPainter& p, const Frame& f, double cy) {
         }
         fillEllipse(p, dotRect(H.x(), H.y(), 8, 8), stem);
         strokeEllipse(p, dotRect(H.x(), H.y(), 8, 8), inner, 1);
-        for (const auto& [e, c] : {std::pair{-1.0, -0.3}, std::pair{-0.35, -0.105}, std::pair{0.35, 0.105}, std::pair{1.0, 0.3}}) {
+        for (const auto& [e, c] :
+             {std::pair{-1.0, -0.3}, std::pair{-0.35, -0.105}, std::pair{0.35, 0.105}, std::pair{1.0, 0.3}}) {
             const QPointF ctrl(H.x() + face * (6.5 * g - 1.5), H.y() + c * r);
             QPainterPath tendril(H);
             tendril.quadTo(ctrl, QPointF(H.x() + face * (2 + g), H.y() + e * r * (0.18 + 0.1 * g)));
@@ -151,13 +162,15 @@ void bioLeafCup(QPainter& p, const Frame& f, double cy) {
     strokeLine(p, {-0.45 * r, 0}, {0.45 * r, 0}, rgba(0.18, 0.4, 0.1, 1), 1.2);
     p.restore();
     const QColor drop = rgba(0.7, 0.92, 1, 0.7 + 0.3 * std::abs(std::sin(2 * f.t)));
-    for (int i = 0; i < 3; ++i) fillEllipse(p, dotRect(f.x + 0.85 * r * f.face - 0.25 * r + 0.22 * r * i, cy, 4, 4), drop);
+    for (int i = 0; i < 3; ++i)
+        fillEllipse(p, dotRect(f.x + 0.85 * r * f.face - 0.25 * r + 0.22 * r * i, cy, 4, 4), drop);
 }
 
 void bioRelaxing(QPainter& p, const Frame& f) {
     const double r = f.r, x = f.x, y = f.y, t = f.t;
     for (int i = 0; i < 12; ++i)
-        fillEllipse(p, QRectF(x - 1.5 * r + 0.3 * r * i, y - 2, 3, 5 + 2 * std::sin(1.3 * i)), rgba(0.35, 0.65, 0.2, 1));
+        fillEllipse(p, QRectF(x - 1.5 * r + 0.3 * r * i, y - 2, 3, 5 + 2 * std::sin(1.3 * i)),
+                    rgba(0.35, 0.65, 0.2, 1));
     const QRectF body(x - 1.1 * r, y + 2, 2.2 * r, 0.7 * r);
     fillEllipse(p, body, bioBodyColor(0.95 + 0.05 * std::sin(2 * t)));
     strokeEllipse(p, body, bioOutline(), 2);
@@ -172,7 +185,10 @@ void bioRelaxing(QPainter& p, const Frame& f) {
     const double q = std::fmod(0.5 * t, 3.0) / 3;
     const QColor pollen = NS::withAlpha(NS::systemPink(), 0.8 - 0.5 * q);
     for (int i = 0; i < 3; ++i)
-        fillEllipse(p, dotRect(x - 0.3 * r + 0.3 * r * i + 3 * std::sin(t + i), y + 1.5 * r + 0.6 * r * i + r * q, 6, 6), pollen);
+        fillEllipse(
+            p,
+            dotRect(x - 0.3 * r + 0.3 * r * i + 3 * std::sin(t + i), y + 1.5 * r + 0.6 * r * i + r * q, 6, 6),
+            pollen);
 }
 
 }  // namespace
@@ -181,66 +197,64 @@ namespace RealmBodies {
 
 void drawBio(QPainter& p, const Pet& pet, double radius) {
     using K = PetState::Kind;
-    const auto kind = pet.state.kind();
-    if (kind == K::hiding) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const Frame f = frameFor(pet, radius);
-    if (kind == K::relaxing) {
-        bioRelaxing(p, f);
+    drawRealmBody(p, pet, radius, bioRelaxing, [&](const Frame& f) {
+        const auto kind = pet.state.kind();
+        [[maybe_unused]] const auto [k, eyesClosed, ordinary] = poseFor(pet, f,
+                                                                        {.stretch = 1.25,
+                                                                         .sit = 0.7,
+                                                                         .sleep = 0.85,
+                                                                         .collapsed = 0.6,
+                                                                         .yoga = {1, 0.04},
+                                                                         .exercise = {1, 0.05},
+                                                                         .running = {1, 0.08, 2}});
+        const double r = f.r, x = f.x, cy = f.centerY(k), t = f.t;
+
+        if (kind == K::yoga)
+            bioYogaPetals(p, f, cy);
+        else if (kind == K::exercise)
+            bioLogWeights(p, f, cy);
+        else if (kind == K::running)
+            bioMossyTreadmill(p, f);
+
+        p.save();
+        p.translate(x, cy);
+        QPainterPath body(QPointF(-r, 0));
+        body.quadTo(QPointF(-r, r), QPointF(0, 1.05 * r));
+        body.quadTo(QPointF(r, r), QPointF(r, 0));
+        body.quadTo(QPointF(r, -r), QPointF(0, -0.9 * r));
+        body.quadTo(QPointF(-r, -r), QPointF(-r, 0));
+        body.closeSubpath();
+        fillPath(p, body, bioBodyColor(0.95 + 0.05 * std::sin(2.5 * t)));
+        for (int i = 0; i < 3; ++i) {
+            const double a = 1.8 * t + 2.1 * i;
+            glowDot(p, 1.3 * r * std::cos(a), 0.8 * r * std::sin(1.2 * a), 4, 4, rgba(1, 0.95, 0.25, 1),
+                    rgba(1, 0.85, 0.2, 0.9), 4);
+        }
+        strokePath(p, body, bioOutline(), 2.5);
         p.restore();
-        return;
-    }
-    double k = 1;
-    bool eyesClosed = false;
-    if (pet.state.isIdle() && pet.state.idleAction() == IdleAction::stretch) k = 1.25;
-    else if (pet.state.isIdle() && pet.state.idleAction() == IdleAction::sit) k = 0.7;
-    else if (kind == K::sleep) k = 0.85, eyesClosed = true;
-    else if (kind == K::collapsed) k = 0.6, eyesClosed = true;
-    else if (kind == K::yoga) k = 1 + 0.04 * std::sin(f.phi), eyesClosed = true;
-    else if (kind == K::exercise) k = 1 + 0.05 * std::sin(f.phi);
-    else if (kind == K::running) k = 1 + 0.08 * std::sin(2 * f.phi);
-    const double r = f.r, x = f.x, cy = f.centerY(k), t = f.t;
 
-    if (kind == K::yoga) bioYogaPetals(p, f, cy);
-    else if (kind == K::exercise) bioLogWeights(p, f, cy);
-    else if (kind == K::running) bioMossyTreadmill(p, f);
+        const double ey = cy + 0.1 * r * f.flip;
+        for (const double ex : {x - 0.35 * r, x + 0.35 * r}) {
+            if (eyesClosed)
+                strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, NS::black(), 2);
+            else
+                fillEllipse(p, QRectF(ex - 0.12 * r, ey - 0.15 * r, 0.24 * r, 0.3 * r), NS::black());
+        }
+        if (kind == K::exercise) {
+            const double my = cy - 0.15 * r * f.flip;
+            QPainterPath smile(QPointF(x - 0.2 * r, my));
+            smile.quadTo(QPointF(x, my - 0.072 * r * f.flip), QPointF(x + 0.2 * r, my));
+            strokePath(p, smile, NS::black(), 1.8);
+        }
+        const QColor cheek = NS::withAlpha(NS::systemPink(), 0.3);
+        fillEllipse(p, QRectF(x - 0.65 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), cheek);
+        fillEllipse(p, QRectF(x + 0.25 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), cheek);
 
-    p.save();
-    p.translate(x, cy);
-    QPainterPath body(QPointF(-r, 0));
-    body.quadTo(QPointF(-r, r), QPointF(0, 1.05 * r));
-    body.quadTo(QPointF(r, r), QPointF(r, 0));
-    body.quadTo(QPointF(r, -r), QPointF(0, -0.9 * r));
-    body.quadTo(QPointF(-r, -r), QPointF(-r, 0));
-    body.closeSubpath();
-    fillPath(p, body, bioBodyColor(0.95 + 0.05 * std::sin(2.5 * t)));
-    for (int i = 0; i < 3; ++i) {
-        const double a = 1.8 * t + 2.1 * i;
-        glowDot(p, 1.3 * r * std::cos(a), 0.8 * r * std::sin(1.2 * a), 4, 4, rgba(1, 0.95, 0.25, 1),
-                rgba(1, 0.85, 0.2, 0.9), 4);
-    }
-    strokePath(p, body, bioOutline(), 2.5);
-    p.restore();
-
-    const double ey = cy + 0.1 * r * f.flip;
-    for (const double ex : {x - 0.35 * r, x + 0.35 * r}) {
-        if (eyesClosed) strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, NS::black(), 2);
-        else fillEllipse(p, QRectF(ex - 0.12 * r, ey - 0.15 * r, 0.24 * r, 0.3 * r), NS::black());
-    }
-    if (kind == K::exercise) {
-        const double my = cy - 0.15 * r * f.flip;
-        QPainterPath smile(QPointF(x - 0.2 * r, my));
-        smile.quadTo(QPointF(x, my - 0.072 * r * f.flip), QPointF(x + 0.2 * r, my));
-        strokePath(p, smile, NS::black(), 1.8);
-    }
-    const QColor cheek = NS::withAlpha(NS::systemPink(), 0.3);
-    fillEllipse(p, QRectF(x - 0.65 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), cheek);
-    fillEllipse(p, QRectF(x + 0.25 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), cheek);
-
-    if (kind == K::drinking) bioLeafCup(p, f, cy);
-    else if (kind == K::climb) bioVines(p, f, cy);
-    p.restore();
+        if (kind == K::drinking)
+            bioLeafCup(p, f, cy);
+        else if (kind == K::climb)
+            bioVines(p, f, cy);
+    });
 }
 
 }  // namespace RealmBodies

@@ -15,9 +15,13 @@ namespace {
 
 constexpr double kFluidPi = std::numbers::pi;
 
-double fluidFrac(double v) { return v - std::floor(v); }
+double fluidFrac(double v) {
+    return v - std::floor(v);
+}
 
-QRectF circleAt(double a, double b, double rho) { return {a - rho, b - rho, 2 * rho, 2 * rho}; }
+QRectF circleAt(double a, double b, double rho) {
+    return {a - rho, b - rho, 2 * rho, 2 * rho};
+}
 
 QBrush fluidGradient(double y0, double y1, std::initializer_list<std::pair<double, QColor>> stops) {
     QLinearGradient g(QPointF(0, y0), QPointF(0, y1));
@@ -25,7 +29,9 @@ QBrush fluidGradient(double y0, double y1, std::initializer_list<std::pair<doubl
     return QBrush(g);
 }
 
-void fillWith(QPainter& p, const QPainterPath& path, const QBrush& brush) { p.fillPath(path, brush); }
+void fillWith(QPainter& p, const QPainterPath& path, const QBrush& brush) {
+    p.fillPath(path, brush);
+}
 
 QPainterPath ellipsePath(const QRectF& r) {
     QPainterPath path;
@@ -46,16 +52,21 @@ void fluidWave(QPainter& p, const Frame& f) {
     for (double s = 0; s <= W + 1e-9; s += 4) {
         const QPointF c(x - 1.5 * r + s, y + 4 * std::sin(0.3 * f.phi + 6 * t + 1.4 * s / r));
         water.lineTo(c);
-        if (s == 0) crest.moveTo(c);
-        else crest.lineTo(c);
+        if (s == 0)
+            crest.moveTo(c);
+        else
+            crest.lineTo(c);
     }
     water.lineTo(QPointF(x + 1.5 * r, b));
     water.closeSubpath();
-    fillWith(p, water, fluidGradient(b + H, b, {{0, rgba(0.3, 0.55, 0.95, 0.85)}, {1, rgba(0.2, 0.4, 0.85, 0.55)}}));
+    fillWith(p, water,
+             fluidGradient(b + H, b, {{0, rgba(0.3, 0.55, 0.95, 0.85)}, {1, rgba(0.2, 0.4, 0.85, 0.55)}}));
     strokePath(p, crest, rgba(1, 1, 1, 0.75), 1.6, Qt::RoundCap);
     for (int j = 0; j < 4; ++j) {
         const double q = fluidFrac(3 * t + 0.5 * j);
-        fillEllipse(p, circleAt(x + f.face * (0.45 * r + 1.05 * r * q), y + 0.0275 * r + 0.25 * r * std::sin(kFluidPi * q), 3 - 1.5 * q),
+        fillEllipse(p,
+                    circleAt(x + f.face * (0.45 * r + 1.05 * r * q),
+                             y + 0.0275 * r + 0.25 * r * std::sin(kFluidPi * q), 3 - 1.5 * q),
                     rgba(1, 1, 1, 0.7));
     }
 }
@@ -65,16 +76,20 @@ void fluidWaterBalls(QPainter& p, const Frame& f, double cy) {
     const double l = (std::sin(f.phi) + 1) / 2, h = cy + u * r * (0.85 + 0.75 * l), b = 0.32 * r;
     for (const double s : {-1.0, 1.0}) {
         const double hx = x + s * 0.95 * r;
-        strokeLine(p, {x + s * 0.35 * r, cy + 0.15 * r * u}, {hx, h}, rgba(0.45, 0.7, 1, 0.85), 3.2, Qt::RoundCap);
+        strokeLine(p, {x + s * 0.35 * r, cy + 0.15 * r * u}, {hx, h}, rgba(0.45, 0.7, 1, 0.85), 3.2,
+                   Qt::RoundCap);
         fillEllipse(p, circleAt(hx, h, 1.4 * b), rgba(0, 1, 1, 0.25));
         fillEllipse(p, circleAt(hx, h, b), rgba(0.45, 0.7, 1, 0.85));
-        fillEllipse(p, circleAt(hx + 0.4 * b * std::cos(2 * f.phi), h + 0.4 * b * std::sin(2 * f.phi), 0.25 * b), rgba(1, 1, 1, 0.75));
+        fillEllipse(p,
+                    circleAt(hx + 0.4 * b * std::cos(2 * f.phi), h + 0.4 * b * std::sin(2 * f.phi), 0.25 * b),
+                    rgba(1, 1, 1, 0.75));
         strokeEllipse(p, circleAt(hx, h, b), rgba(1, 1, 1, 0.5), 1.2);
     }
 }
 
 void fluidYogaDroplets(QPainter& p, const Frame& f, double cy) {
-    const QColor colors[4] = {rgba(0, 1, 1, 0.85), rgba(0.55, 0.75, 1, 0.85), rgba(0.7, 0.55, 0.95, 0.85), rgba(1, 1, 1, 0.85)};
+    const QColor colors[4] = {rgba(0, 1, 1, 0.85), rgba(0.55, 0.75, 1, 0.85), rgba(0.7, 0.55, 0.95, 0.85),
+                              rgba(1, 1, 1, 0.85)};
     for (int i = 0; i < 4; ++i) {
         const double th = 0.5 * f.phi + i * kFluidPi / 2;
         p.save();
@@ -133,7 +148,8 @@ void fluidShellCup(QPainter& p, const Frame& f, double cy) {
         for (int k = 0; k < 6; ++k) {
             const double s = fluidFrac(fluidFrac(0.8 * t + 0.35 * c) + k / 6.0);
             const double alpha = 0.65 * (1 - s) * (0.5 + k / 12.0), rho = 2.2 + 2.5 * s;
-            const double px = xc + 0.1 * r * std::sin(t * (2 + 0.7 * c) + 0.7 * k + c), py = hy + 1.4 * r * u * s;
+            const double px = xc + 0.1 * r * std::sin(t * (2 + 0.7 * c) + 0.7 * k + c),
+                         py = hy + 1.4 * r * u * s;
             fillEllipse(p, circleAt(px, py, rho), rgba(1, 1, 1, alpha));
             if (rho > 3) fillEllipse(p, circleAt(px, py, 0.6 * rho), rgba(0, 1, 1, 0.4 * alpha));
         }
@@ -147,21 +163,29 @@ void fluidWaterfall(QPainter& p, const Frame& f, double cy) {
     for (int i = 0; i <= 24; ++i) {
         const double yi = Y0 + L * i / 24;
         const QPointF pt(X + w + std::sin(kFluidPi * i / 24) * 3 * std::sin(4 * t + 0.18 * yi), yi);
-        if (i == 0) column.moveTo(pt);
-        else column.lineTo(pt);
+        if (i == 0)
+            column.moveTo(pt);
+        else
+            column.lineTo(pt);
     }
     for (int i = 24; i >= 0; --i) {
         const double yi = Y0 + L * i / 24;
-        column.lineTo(QPointF(X - w - std::sin(kFluidPi * i / 24) * 3 * std::sin(4 * t + 0.18 * yi + 0.6 * kFluidPi), yi));
+        column.lineTo(QPointF(
+            X - w - std::sin(kFluidPi * i / 24) * 3 * std::sin(4 * t + 0.18 * yi + 0.6 * kFluidPi), yi));
     }
     column.closeSubpath();
-    fillWith(p, column, fluidGradient(Y0, Y0 + L, {{0, rgba(0.35, 0.75, 1, 0.45)}, {0.6, rgba(0.65, 0.92, 1, 0.75)}, {1, rgba(1, 1, 1, 0.55)}}));
+    fillWith(
+        p, column,
+        fluidGradient(
+            Y0, Y0 + L,
+            {{0, rgba(0.35, 0.75, 1, 0.45)}, {0.6, rgba(0.65, 0.92, 1, 0.75)}, {1, rgba(1, 1, 1, 0.55)}}));
     strokePath(p, column, rgba(1, 1, 1, 0.55), 1.2);
     for (int i = 0; i < 6; ++i) {
         const double pp = fluidFrac(0.65 * t + i / 6.0), g = std::sin(kFluidPi * pp), rho = 1.8 + 2.4 * g;
         const double bx = X + 0.15 * r * std::sin(3 * t + 1.3 * i), by = Y0 + L * pp;
         const double alpha = 0.55 + 0.35 * g;
-        fillEllipse(p, circleAt(bx, by, rho), i == 0 || i == 3 ? rgba(1, 1, 1, alpha) : rgba(0.45, 0.85, 1, alpha));
+        fillEllipse(p, circleAt(bx, by, rho),
+                    i == 0 || i == 3 ? rgba(1, 1, 1, alpha) : rgba(0.45, 0.85, 1, alpha));
         fillEllipse(p, circleAt(bx, by - 2.2 * rho, 0.55 * rho), rgba(0, 1, 1, alpha / 2));
     }
     const double T = Y0 + L;
@@ -171,7 +195,8 @@ void fluidWaterfall(QPainter& p, const Frame& f, double cy) {
     fillEllipse(p, QRectF(X - 0.275 * r, T - 0.075 * r, 0.55 * r, 0.275 * r), rgba(0, 1, 1, 0.45));
     for (int i = 0; i < 4; ++i) {
         const double q = fluidFrac(0.9 * t + 0.27 * i), e = 2.2 - 1.4 * q, alpha = 0.85 - 0.65 * q;
-        const double sx = X + face * (0.2 * r + 0.5 * r * q), sy = T + 0.25 * r * std::sin(kFluidPi * q) - 0.1 * r * q;
+        const double sx = X + face * (0.2 * r + 0.5 * r * q),
+                     sy = T + 0.25 * r * std::sin(kFluidPi * q) - 0.1 * r * q;
         fillEllipse(p, circleAt(sx, sy, e), rgba(1, 1, 1, alpha));
         fillEllipse(p, circleAt(sx, sy, 0.55 * e), rgba(0, 1, 1, 0.6 * alpha));
     }
@@ -188,7 +213,8 @@ void fluidWaterfall(QPainter& p, const Frame& f, double cy) {
     const QRectF orb = dotRect(X + 0.275 * r * face, T - 0.1 * r, D, D);
     fluidHalo(p, orb, 10, rgba(0, 1, 1, 0.6 + 0.3 * o));
     fillEllipse(p, orb, rgba(0, 1, 1, 0.25 + 0.25 * o));
-    fillEllipse(p, dotRect(orb.center().x(), orb.center().y(), 0.45 * D, 0.45 * D), rgba(0.3, 0.7, 1, 0.8 * (0.25 + 0.25 * o)));
+    fillEllipse(p, dotRect(orb.center().x(), orb.center().y(), 0.45 * D, 0.45 * D),
+                rgba(0.3, 0.7, 1, 0.8 * (0.25 + 0.25 * o)));
     for (int j = 0; j < 2; ++j) {
         const double g = j == 0 ? 0.5 - 0.5 * std::sin(3.5 * t) : 0.5 + 0.5 * std::sin(3.5 * t);
         const QPointF A(X, Y0 + L * (j == 0 ? 0.32 : 0.78));
@@ -196,21 +222,26 @@ void fluidWaterfall(QPainter& p, const Frame& f, double cy) {
         const double rh = 0.22 * r * (0.55 + 0.6 * g), wob = 0.05 * r * std::sin(4 * t);
         const QPointF end(H.x() - 0.6 * rh * face, H.y());
         QPainterPath arm(A);
-        arm.cubicTo(QPointF(A.x() + (end.x() - A.x()) / 3, A.y() + wob), QPointF(A.x() + 2 * (end.x() - A.x()) / 3, end.y() - wob), end);
+        arm.cubicTo(QPointF(A.x() + (end.x() - A.x()) / 3, A.y() + wob),
+                    QPointF(A.x() + 2 * (end.x() - A.x()) / 3, end.y() - wob), end);
         strokePath(p, arm, rgba(0.45, 0.75, 1, 0.55 + 0.3 * g), 2.4 + g, Qt::RoundCap);
         const QRectF hand = circleAt(H.x(), H.y(), rh);
         fluidHalo(p, hand, 5 + 4 * g, rgba(0, 1, 1, 0.6 * g));
         fillEllipse(p, hand, rgba(0.55, 0.85, 1, 0.55 + 0.35 * g));
         strokeEllipse(p, hand, rgba(1, 1, 1, 0.6 * (0.5 + 0.5 * g)), 1.2);
         fillEllipse(p, dotRect(H.x(), H.y() + 0.3 * rh, 0.3 * rh, 0.3 * rh), rgba(1, 1, 1, 0.25 + 0.75 * g));
-        if (g > 0.55) fillEllipse(p, circleAt(H.x() + 0.6 * rh * face, H.y() + 0.5 * rh, 0.35 * rh), rgba(0.2, 0.55, 0.95, 0.55 * g));
+        if (g > 0.55)
+            fillEllipse(p, circleAt(H.x() + 0.6 * rh * face, H.y() + 0.5 * rh, 0.35 * rh),
+                        rgba(0.2, 0.55, 0.95, 0.55 * g));
     }
 }
 
 void fluidRelaxing(QPainter& p, const Frame& f) {
     const double r = f.r, x = f.x, y = f.y, t = f.t;
     const QRectF pool(x - 1.5 * r, y - 4, 3 * r, 0.95 * r);
-    fillWith(p, ellipsePath(pool), fluidGradient(y - 4 + 0.95 * r, y - 4, {{0, rgba(0.4, 0.75, 1, 0.85)}, {1, rgba(0.6, 0.45, 0.95, 0.65)}}));
+    fillWith(p, ellipsePath(pool),
+             fluidGradient(y - 4 + 0.95 * r, y - 4,
+                           {{0, rgba(0.4, 0.75, 1, 0.85)}, {1, rgba(0.6, 0.45, 0.95, 0.65)}}));
     strokeEllipse(p, pool, rgba(1, 1, 1, 0.55), 1.5);
     const double widths[3] = {1.5, 2.04, 2.58};
     for (int i = 0; i < 3; ++i)
@@ -225,7 +256,8 @@ void fluidRelaxing(QPainter& p, const Frame& f) {
         p.save();
         p.translate(ox, oy);
         fillWith(p, ellipsePath(circleAt(0, 0, 0.85 * r)),
-                 fluidGradient(0.85 * r, -0.85 * r, {{0, rgba(0.55, 0.75, 1, 0.7)}, {1, rgba(0.65, 0.5, 0.95, 0.55)}}));
+                 fluidGradient(0.85 * r, -0.85 * r,
+                               {{0, rgba(0.55, 0.75, 1, 0.7)}, {1, rgba(0.65, 0.5, 0.95, 0.55)}}));
         p.restore();
     }
     strokeEllipse(p, circleAt(0, 0, 0.85 * r), rgba(1, 1, 1, 0.5), 1.2);
@@ -234,13 +266,16 @@ void fluidRelaxing(QPainter& p, const Frame& f) {
     strokeLine(p, {x + 0.2 * r, fy + 0.1 * r}, {x + 0.4 * r, fy + 0.1 * r}, rgba(1, 1, 1, 0.9), 2);
     for (int i = 0; i < 6; ++i) {
         const double q = fluidFrac(0.6 * t + 0.45 * i), rho = 2.5 + 1.5 * q, alpha = 0.75 - 0.5 * q;
-        const QRectF b = circleAt(x - 1.05 * r + 0.42 * r * i + 2.5 * std::sin(t + i), y + 0.9025 * r * q, rho);
+        const QRectF b =
+            circleAt(x - 1.05 * r + 0.42 * r * i + 2.5 * std::sin(t + i), y + 0.9025 * r * q, rho);
         fillEllipse(p, b, rgba(1, 1, 1, alpha));
         strokeEllipse(p, b, rgba(0, 1, 1, 0.6 * alpha), 0.8);
     }
     const double q = std::fmod(0.5 * t, 3.0) / 3;
     for (int i = 0; i < 3; ++i)
-        fillEllipse(p, dotRect(x - 0.3 * r + 0.3 * r * i + 3 * std::sin(t + i), fy + 0.9 * r + 0.55 * r * i + r * q, 6, 6),
+        fillEllipse(p,
+                    dotRect(x - 0.3 * r + 0.3 * r * i + 3 * std::sin(t + i),
+                            fy + 0.9 * r + 0.55 * r * i + r * q, 6, 6),
                     rgba(0, 1, 1, 0.75 - 0.5 * q));
 }
 
@@ -250,74 +285,74 @@ namespace RealmBodies {
 
 void drawFluid(QPainter& p, const Pet& pet, double radius) {
     using K = PetState::Kind;
-    const auto kind = pet.state.kind();
-    if (kind == K::hiding) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const Frame f = frameFor(pet, radius);
-    if (kind == K::relaxing) {
-        fluidRelaxing(p, f);
-        p.restore();
-        return;
-    }
-    const bool idle = pet.state.isIdle();
-    double k = 1;
-    bool closed = false;
-    if (idle && pet.state.idleAction() == IdleAction::stretch) k = 1.2;
-    else if (idle && pet.state.idleAction() == IdleAction::sit) k = 0.75;
-    else if (kind == K::sleep) k = 0.9, closed = true;
-    else if (kind == K::collapsed) k = 0.55, closed = true;
-    else if (kind == K::yoga) k = 1 + 0.04 * std::sin(f.phi), closed = true;
-    else if (kind == K::exercise) k = 1 + 0.05 * std::sin(f.phi);
-    else if (kind == K::running) k = 1 + 0.08 * std::sin(2 * f.phi);
-    const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k);
+    drawRealmBody(p, pet, radius, fluidRelaxing, [&](const Frame& f) {
+        const auto kind = pet.state.kind();
+        [[maybe_unused]] const auto [k, closed, ordinary] = poseFor(pet, f,
+                                                                    {.stretch = 1.2,
+                                                                     .sit = 0.75,
+                                                                     .sleep = 0.9,
+                                                                     .collapsed = 0.55,
+                                                                     .yoga = {1, 0.04},
+                                                                     .exercise = {1, 0.05},
+                                                                     .running = {1, 0.08, 2}});
+        const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k);
 
-    if (kind == K::yoga) fluidYogaDroplets(p, f, cy);
-    else if (kind == K::exercise) fluidWaterBalls(p, f, cy);
-    else if (kind == K::running) fluidWave(p, f);
-    else if (kind == K::walk) fillEllipse(p, QRectF(x - r, f.y - 2, 2 * r, 4), rgba(0, 0.48, 1, 0.25));
+        if (kind == K::yoga)
+            fluidYogaDroplets(p, f, cy);
+        else if (kind == K::exercise)
+            fluidWaterBalls(p, f, cy);
+        else if (kind == K::running)
+            fluidWave(p, f);
+        else if (kind == K::walk)
+            fillEllipse(p, QRectF(x - r, f.y - 2, 2 * r, 4), rgba(0, 0.48, 1, 0.25));
 
-    p.save();
-    p.translate(x, cy);
-    for (int i = 0; i < 4; ++i) {
-        const double a = 1.5 * t + i * kFluidPi / 2;
-        const double rho = r * (0.78 + 0.1 * std::sin(t + 1.3 * i));
         p.save();
-        p.translate(0.22 * r * std::sin(a), 0.18 * r * std::cos(0.8 * a));
-        fillWith(p, ellipsePath(circleAt(0, 0, rho)),
-                 fluidGradient(r, -r, {{0, rgba(0.45, 0.65, 1, 0.75)}, {1, rgba(0.55, 0.4, 0.95, 0.55)}}));
-        p.restore();
-    }
-    strokeEllipse(p, circleAt(0, 0, r), rgba(1, 1, 1, 0.45), 1.8);
-    fillEllipse(p, QRectF(-0.5 * r, 0.25 * r, 0.3 * r, 0.18 * r), rgba(1, 1, 1, 0.55));
-    for (int j = 0; j < 3; ++j) {
-        const double b = 1.2 * t + 2.1 * j;
-        fillEllipse(p, circleAt(0.35 * r * std::cos(b), 0.45 * r * std::sin(1.4 * b), 2.2 + 0.8 * std::sin(2 * b)),
-                    rgba(1, 1, 1, 0.5));
-    }
-    p.restore();
-
-    const double ey = cy + 0.1 * r * u;
-    for (const double ex : {x - 0.35 * r, x + 0.35 * r}) {
-        if (closed) {
-            strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, rgba(1, 1, 1, 0.9), 2);
-        } else {
-            fillEllipse(p, QRectF(ex - 0.14 * r, ey - 0.16 * r, 0.28 * r, 0.32 * r), rgba(1, 1, 1, 0.95));
-            fillEllipse(p, QRectF(ex - 0.07 * r, ey - 0.1 * r, 0.14 * r, 0.2 * r), rgba(0.1, 0.15, 0.45, 1));
+        p.translate(x, cy);
+        for (int i = 0; i < 4; ++i) {
+            const double a = 1.5 * t + i * kFluidPi / 2;
+            const double rho = r * (0.78 + 0.1 * std::sin(t + 1.3 * i));
+            p.save();
+            p.translate(0.22 * r * std::sin(a), 0.18 * r * std::cos(0.8 * a));
+            fillWith(
+                p, ellipsePath(circleAt(0, 0, rho)),
+                fluidGradient(r, -r, {{0, rgba(0.45, 0.65, 1, 0.75)}, {1, rgba(0.55, 0.4, 0.95, 0.55)}}));
+            p.restore();
         }
-    }
-    if (kind == K::exercise) {
-        const double my = cy - 0.15 * r * u;
-        QPainterPath smile(QPointF(x - 0.2 * r, my));
-        smile.quadTo(QPointF(x, my - 0.06 * r * u), QPointF(x + 0.2 * r, my));
-        strokePath(p, smile, rgba(1, 1, 1, 0.85), 1.8);
-    }
-    fillEllipse(p, QRectF(x - 0.65 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), rgba(0, 1, 1, 0.3));
-    fillEllipse(p, QRectF(x + 0.25 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), rgba(0, 1, 1, 0.3));
+        strokeEllipse(p, circleAt(0, 0, r), rgba(1, 1, 1, 0.45), 1.8);
+        fillEllipse(p, QRectF(-0.5 * r, 0.25 * r, 0.3 * r, 0.18 * r), rgba(1, 1, 1, 0.55));
+        for (int j = 0; j < 3; ++j) {
+            const double b = 1.2 * t + 2.1 * j;
+            fillEllipse(
+                p,
+                circleAt(0.35 * r * std::cos(b), 0.45 * r * std::sin(1.4 * b), 2.2 + 0.8 * std::sin(2 * b)),
+                rgba(1, 1, 1, 0.5));
+        }
+        p.restore();
 
-    if (kind == K::drinking) fluidShellCup(p, f, cy);
-    else if (kind == K::climb) fluidWaterfall(p, f, cy);
-    p.restore();
+        const double ey = cy + 0.1 * r * u;
+        for (const double ex : {x - 0.35 * r, x + 0.35 * r}) {
+            if (closed) {
+                strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, rgba(1, 1, 1, 0.9), 2);
+            } else {
+                fillEllipse(p, QRectF(ex - 0.14 * r, ey - 0.16 * r, 0.28 * r, 0.32 * r), rgba(1, 1, 1, 0.95));
+                fillEllipse(p, QRectF(ex - 0.07 * r, ey - 0.1 * r, 0.14 * r, 0.2 * r),
+                            rgba(0.1, 0.15, 0.45, 1));
+            }
+        }
+        if (kind == K::exercise) {
+            const double my = cy - 0.15 * r * u;
+            QPainterPath smile(QPointF(x - 0.2 * r, my));
+            smile.quadTo(QPointF(x, my - 0.06 * r * u), QPointF(x + 0.2 * r, my));
+            strokePath(p, smile, rgba(1, 1, 1, 0.85), 1.8);
+        }
+        fillEllipse(p, QRectF(x - 0.65 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), rgba(0, 1, 1, 0.3));
+        fillEllipse(p, QRectF(x + 0.25 * r, ey - 0.4 * r, 0.4 * r, 0.2 * r), rgba(0, 1, 1, 0.3));
+
+        if (kind == K::drinking)
+            fluidShellCup(p, f, cy);
+        else if (kind == K::climb)
+            fluidWaterfall(p, f, cy);
+    });
 }
 
 }  // namespace RealmBodies

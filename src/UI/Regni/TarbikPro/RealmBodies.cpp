@@ -1,19 +1,21 @@
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
+#include <iterator>
+
 namespace RealmBodies {
 
-bool has(int index) { return (index >= 0 && index <= 3) || index == 7 || index == 8; }
+namespace {
+using Body = void (*)(QPainter&, const Pet&, double);
+constexpr Body kBodies[] = {drawBio,   drawCyber, drawFluid,    drawCrystal, drawStellar, drawAncient,
+                            drawPop,   drawSteam, drawShadow,   drawAcademic, drawFuoco,  drawPatchwork};
+}  // namespace
+
+bool has(int index) { return index >= 0 && index < int(std::size(kBodies)); }
 
 bool draw(int index, QPainter& p, const Pet& pet, double radius) {
-    switch (index) {
-    case 0: drawBio(p, pet, radius); return true;
-    case 1: drawCyber(p, pet, radius); return true;
-    case 2: drawFluid(p, pet, radius); return true;
-    case 3: drawCrystal(p, pet, radius); return true;
-    case 7: drawSteam(p, pet, radius); return true;
-    case 8: drawShadow(p, pet, radius); return true;
-    default: return false;
-    }
+    if (!has(index)) return false;
+    kBodies[index](p, pet, radius);
+    return true;
 }
 
 }  // namespace RealmBodies

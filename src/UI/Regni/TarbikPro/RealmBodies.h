@@ -17,7 +17,13 @@ void drawBio(QPainter& p, const Pet& pet, double radius);
 void drawCyber(QPainter& p, const Pet& pet, double radius);
 void drawFluid(QPainter& p, const Pet& pet, double radius);
 void drawCrystal(QPainter& p, const Pet& pet, double radius);
+void drawStellar(QPainter& p, const Pet& pet, double radius);
+void drawAncient(QPainter& p, const Pet& pet, double radius);
+void drawPop(QPainter& p, const Pet& pet, double radius);
 void drawSteam(QPainter& p, const Pet& pet, double radius);
 void drawShadow(QPainter& p, const Pet& pet, double radius);
+void drawAcademic(QPainter& p, const Pet& pet, double radius);
+void drawFuoco(QPainter& p, const Pet& pet, double radius);
+void drawPatchwork(QPainter& p, const Pet& pet, double radius);
 
 }  // namespace RealmBodies

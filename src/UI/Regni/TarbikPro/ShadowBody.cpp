@@ -16,7 +16,9 @@ namespace {
 
 constexpr double kShadowPi = std::numbers::pi;
 
-QRectF shadowOval(double cx, double cy, double w, double h) { return {cx - w / 2, cy - h / 2, w, h}; }
+QRectF shadowOval(double cx, double cy, double w, double h) {
+    return {cx - w / 2, cy - h / 2, w, h};
+}
 
 // The first two strokes of a glow stroke; the crisp stroke follows at each use.
 void shadowGlow(QPainter& p, const QPainterPath& path, const QColor& c, double G, double base) {
@@ -59,7 +61,8 @@ void shadowChains(QPainter& p, const Frame& f, double cy) {
     strokeLine(p, {cx + 0.4 * r, cy + 0.15 * r * u}, {cx + r, hy}, gray(0.15, 0.75), 3, Qt::RoundCap);
     for (const double hx : {cx - r, cx + r}) {
         for (int i = 0; i < 4; ++i) {
-            const QRectF link = shadowOval(hx, hy - u * (0.08 * r + 0.12 * r * i), i % 2 == 0 ? 0.2 * r : 0.1 * r, 0.16 * r);
+            const QRectF link =
+                shadowOval(hx, hy - u * (0.08 * r + 0.12 * r * i), i % 2 == 0 ? 0.2 * r : 0.1 * r, 0.16 * r);
             fillEllipse(p, link, gray(0.3, 1));
             strokeEllipse(p, link, gray(0.12, 1), 1);
         }
@@ -68,7 +71,8 @@ void shadowChains(QPainter& p, const Frame& f, double cy) {
         QPainterPath outline;
         outline.addRect(block);
         strokePath(p, outline, gray(0.12, 1), 1.2);
-        fillRect(p, QRectF(hx - 0.1925 * r, hy + 0.48 * r * u + 0.035 * r, 0.1375 * r, 0.042 * r), gray(0.55, 0.6));
+        fillRect(p, QRectF(hx - 0.1925 * r, hy + 0.48 * r * u + 0.035 * r, 0.1375 * r, 0.042 * r),
+                 gray(0.55, 0.6));
     }
 }
 
@@ -85,7 +89,8 @@ void shadowYogaWisps(QPainter& p, const Frame& f, double cy) {
         const double P = 0.65 + 0.35 * std::sin(2.2 * t + 0.9 * i);
         const QRectF disc = shadowOval(rx, ry, 0.2 * r, 0.2 * r);
         for (const auto& [s, alpha] : {std::pair{1.4, 0.07}, std::pair{0.9, 0.16}, std::pair{0.45, 0.32}})
-            fillEllipse(p, disc.adjusted(-4 * s, -4 * s, 4 * s, 4 * s), scaledAlpha(rgba(0.45, 0.9, 0.4, 0.7 * P), alpha));
+            fillEllipse(p, disc.adjusted(-4 * s, -4 * s, 4 * s, 4 * s),
+                        scaledAlpha(rgba(0.45, 0.9, 0.4, 0.7 * P), alpha));
         const QColor ink = rgba(0.55, 1.0, 0.5, P);
         p.save();
         p.translate(rx, ry);
@@ -138,7 +143,8 @@ void shadowYogaWisps(QPainter& p, const Frame& f, double cy) {
     }
     for (int i = 0; i < 6; ++i) {
         const double pp = std::fmod(0.35 * t + 0.17 * i, 1.0), a = 0.55 * (1 - pp);
-        const double mx = cx + 0.45 * r * (i - 2.5) + 0.1 * r * std::sin(0.7 * t + i) + 0.12 * r * pp * std::sin(1.1 * t + 1.3 * i);
+        const double mx = cx + 0.45 * r * (i - 2.5) + 0.1 * r * std::sin(0.7 * t + i) +
+                          0.12 * r * pp * std::sin(1.1 * t + 1.3 * i);
         const double my = cy + 0.3 * r * fl + 1.6 * r * fl * pp, d = 0.2 * r * (1 + pp);
         const QColor c = i % 2 == 0 ? rgba(0.55, 0.85, 0.55, a) : rgba(0.5, 0.5, 0.5, 0.85 * a);
         const QRectF mote = shadowOval(mx, my, d, d);
@@ -171,8 +177,10 @@ void shadowVial(QPainter& p, const Frame& f, double cy) {
     for (int k = 0; k < 3; ++k) {
         const double x0 = vx + (k - 1) * 0.1125 * r;
         fumes.moveTo(x0, fy);
-        fumes.quadTo(QPointF(x0 + 4 * std::sin(3 * t + k), fy + 3 * u), QPointF(x0 + 3 * std::sin(2 * t + k), fy + 6 * u));
-        fumes.quadTo(QPointF(x0 + 5 * std::sin(1.5 * t + k), fy + 10 * u), QPointF(x0 + 3 * std::sin(2.5 * t + 1 + k), fy + 14 * u));
+        fumes.quadTo(QPointF(x0 + 4 * std::sin(3 * t + k), fy + 3 * u),
+                     QPointF(x0 + 3 * std::sin(2 * t + k), fy + 6 * u));
+        fumes.quadTo(QPointF(x0 + 5 * std::sin(1.5 * t + k), fy + 10 * u),
+                     QPointF(x0 + 3 * std::sin(2.5 * t + 1 + k), fy + 14 * u));
     }
     strokePath(p, fumes, rgba(0.5, 0.85, 0.4, 0.7), 1.3);
 }
@@ -183,7 +191,8 @@ void shadowTendrils(QPainter& p, const Frame& f, double cy) {
     for (int k = 0; k < 2; ++k) {
         const double w = k == 0 ? c : 1 - c;
         const QPointF start(cx + (2 * k - 1) * 0.18 * r, y0);
-        const QPointF tip(cx + face * r + 0.08 * r * std::sin(1.5 * t + k), cy + 0.3 * r * u + 1.2 * r * u * w);
+        const QPointF tip(cx + face * r + 0.08 * r * std::sin(1.5 * t + k),
+                          cy + 0.3 * r * u + 1.2 * r * u * w);
         const QPointF c1(cx + 0.55 * r * face + 0.15 * r * std::sin(2 * t + k * kShadowPi),
                          (y0 + tip.y()) / 2 + (w - 0.5) * 0.3 * r * u);
         const QPointF c2(tip.x() - 0.2 * r * face, tip.y() - 0.1 * r * u * w);
@@ -197,10 +206,12 @@ void shadowTendrils(QPainter& p, const Frame& f, double cy) {
         fillEllipse(p, orb, rgba(0.55, 1.0, 0.45, 0.85));
         if (w > 0.85) {
             const double rr = 1.8 * (4 * w + 3);
-            fillEllipse(p, shadowOval(tip.x(), tip.y(), 2 * rr, 2 * rr), rgba(0.65, 1.0, 0.5, 0.55 * (w - 0.85) / 0.15));
+            fillEllipse(p, shadowOval(tip.x(), tip.y(), 2 * rr, 2 * rr),
+                        rgba(0.65, 1.0, 0.5, 0.55 * (w - 0.85) / 0.15));
         }
     }
-    const QPointF tip(cx + 0.75 * r * face + 0.1 * r * std::cos(1.4 * t), cy + r * u * (0.85 + 0.2 * std::sin(2.5 * t)));
+    const QPointF tip(cx + 0.75 * r * face + 0.1 * r * std::cos(1.4 * t),
+                      cy + r * u * (0.85 + 0.2 * std::sin(2.5 * t)));
     QPainterPath middle(QPointF(cx, cy + 0.1 * r * u));
     middle.cubicTo(QPointF(cx + 0.4 * r * face + 0.2 * r * std::sin(1.8 * t), cy + 0.65 * r * u),
                    QPointF(tip.x() - 0.1 * r * face, tip.y() - 0.08 * r * u), tip);
@@ -211,16 +222,22 @@ void shadowTendrils(QPainter& p, const Frame& f, double cy) {
 void shadowRelaxing(QPainter& p, const Frame& f) {
     const double r = f.r, x = f.x, y = f.y, t = f.t;
     for (int i = 0; i < 5; ++i)
-        fillEllipse(p, shadowOval(x, y + 0.35 * r + 2 * std::sin(1.2 * t + 0.4 * i), 2.6 * r - 0.15 * r * i, 1.05 * r - 0.1 * r * i),
+        fillEllipse(p,
+                    shadowOval(x, y + 0.35 * r + 2 * std::sin(1.2 * t + 0.4 * i), 2.6 * r - 0.15 * r * i,
+                               1.05 * r - 0.1 * r * i),
                     gray(0.12, 0.18 + 0.08 * i));
     const double a0 = 0.2 * std::sin(0.6 * t);
     for (int k = 0; k < 4; ++k) {
         const double a = a0 + k * kShadowPi / 2;
-        fillEllipse(p, shadowOval(x + 1.17 * r * std::cos(a), y + 0.35 * r + 0.4725 * r * std::sin(a), 0.7 * r, 0.4 * r), gray(0.15, 0.35));
+        fillEllipse(
+            p,
+            shadowOval(x + 1.17 * r * std::cos(a), y + 0.35 * r + 0.4725 * r * std::sin(a), 0.7 * r, 0.4 * r),
+            gray(0.15, 0.35));
     }
     QPainterPath body;
     body.addEllipse(QRectF(x - 0.95 * r, y + 0.2 * r, 1.9 * r, 0.65 * r));
-    shadowGradientFill(p, body, QPointF(x, y + 0.85 * r), QPointF(x, y + 0.2 * r), {{0, gray(0.05, 0.88)}, {1, gray(0.2, 0.25)}});
+    shadowGradientFill(p, body, QPointF(x, y + 0.85 * r), QPointF(x, y + 0.2 * r),
+                       {{0, gray(0.05, 0.88)}, {1, gray(0.2, 0.25)}});
     const double g = 0.7 + 0.3 * std::sin(2 * t), ey = y + 0.575 * r;
     QPainterPath slits(QPointF(x - 0.45 * r, ey));
     slits.lineTo(x - 0.2 * r, ey);
@@ -237,7 +254,8 @@ void shadowRelaxing(QPainter& p, const Frame& f) {
         p.translate(x + s.dx, y + s.dy + 3 * std::sin(0.9 * t + 0.01 * s.dx));
         rotateRad(p, 0.25 * std::sin(0.5 * t + 0.05 * s.dx));
         for (int k = 0; k < s.n; ++k) {
-            const QRectF item = shadowOval(0, 0.126 * r * (k - (s.n - 1) / 2.0), k % 2 == 0 ? 0.18 * r : 0.09 * r, 0.14 * r);
+            const QRectF item =
+                shadowOval(0, 0.126 * r * (k - (s.n - 1) / 2.0), k % 2 == 0 ? 0.18 * r : 0.09 * r, 0.14 * r);
             fillEllipse(p, item, gray(0.3, 0.9));
             strokeEllipse(p, item, gray(0.12, 1), 0.8);
         }
@@ -262,70 +280,71 @@ namespace RealmBodies {
 
 void drawShadow(QPainter& p, const Pet& pet, double radius) {
     using K = PetState::Kind;
-    const auto kind = pet.state.kind();
-    if (kind == K::hiding) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const Frame f = frameFor(pet, radius);
-    if (kind == K::relaxing) {
-        shadowRelaxing(p, f);
+    drawRealmBody(p, pet, radius, shadowRelaxing, [&](const Frame& f) {
+        const auto kind = pet.state.kind();
+        [[maybe_unused]] const auto [k, closed, ordinary] = poseFor(pet, f,
+                                                                    {.stretch = 1.55,
+                                                                     .sit = 0.85,
+                                                                     .sleep = 0.9,
+                                                                     .collapsed = 0.7,
+                                                                     .yoga = {1.2, 0.03},
+                                                                     .exercise = {1.15, 0.05},
+                                                                     .running = {1.1, 0.06, 2},
+                                                                     .other = 1.15});
+        const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k);
+
+        if (kind == K::running)
+            shadowGraveyard(p, f);
+        else if (kind == K::exercise)
+            shadowChains(p, f, cy);
+        else if (kind == K::yoga)
+            shadowYogaWisps(p, f, cy);
+
+        p.save();
+        p.translate(x, cy);
+        const double S = 0.1 * r * std::sin(1.6 * t), W = 0.07 * r * std::cos(2.1 * t);
+        QPainterPath ghost(QPointF(-0.55 * r, -0.95 * u * r + S));
+        ghost.cubicTo(QPointF(-0.85 * r, -0.5 * u * r + W), QPointF(-1.05 * r, -0.1 * u * r),
+                      QPointF(-r, 0.15 * u * r));
+        ghost.quadTo(QPointF(-1.15 * r, 0.65 * u * r), QPointF(-0.6 * r, 0.95 * u * r));
+        ghost.quadTo(QPointF(0, 1.35 * u * r), QPointF(0.6 * r, 0.95 * u * r));
+        ghost.quadTo(QPointF(1.15 * r, 0.65 * u * r), QPointF(r, 0.15 * u * r));
+        ghost.cubicTo(QPointF(1.05 * r, -0.1 * u * r), QPointF(0.85 * r, -0.5 * u * r + S),
+                      QPointF(0.55 * r, -0.95 * u * r + W));
+        ghost.quadTo(QPointF(0.35 * r, -1.1 * u * r), QPointF(0.18 * r, -0.75 * u * r + S));
+        ghost.quadTo(QPointF(0, -0.55 * u * r), QPointF(-0.18 * r, -0.95 * u * r + W));
+        ghost.quadTo(QPointF(-0.35 * r, -1.1 * u * r), QPointF(-0.55 * r, -0.95 * u * r + S));
+        ghost.closeSubpath();
+        shadowGradientFill(p, ghost, QPointF(0, u * r), QPointF(0, -u * r),
+                           {{0, rgba(0.06, 0.06, 0.06, 0.92)},
+                            {0.55, rgba(0.1, 0.1, 0.1, 0.7)},
+                            {1, rgba(0.15, 0.15, 0.15, 0.08)}});
+        shadowGlow(p, ghost, rgba(0, 0, 0, 0.55), 20, 1.2);
+        strokePath(p, ghost, rgba(0.08, 0.08, 0.08, 0.6), 1.2);
         p.restore();
-        return;
-    }
-    const bool idle = pet.state.isIdle();
-    double k = 1.15;
-    bool closed = false;
-    if (idle && pet.state.idleAction() == IdleAction::stretch) k = 1.55;
-    else if (idle && pet.state.idleAction() == IdleAction::sit) k = 0.85;
-    else if (kind == K::running) k = 1.1 + 0.06 * std::sin(2 * f.phi);
-    else if (kind == K::exercise) k = 1.15 + 0.05 * std::sin(f.phi);
-    else if (kind == K::yoga) k = 1.2 + 0.03 * std::sin(f.phi), closed = true;
-    else if (kind == K::sleep) k = 0.9, closed = true;
-    else if (kind == K::collapsed) k = 0.7, closed = true;
-    const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k);
 
-    if (kind == K::running) shadowGraveyard(p, f);
-    else if (kind == K::exercise) shadowChains(p, f, cy);
-    else if (kind == K::yoga) shadowYogaWisps(p, f, cy);
-
-    p.save();
-    p.translate(x, cy);
-    const double S = 0.1 * r * std::sin(1.6 * t), W = 0.07 * r * std::cos(2.1 * t);
-    QPainterPath ghost(QPointF(-0.55 * r, -0.95 * u * r + S));
-    ghost.cubicTo(QPointF(-0.85 * r, -0.5 * u * r + W), QPointF(-1.05 * r, -0.1 * u * r), QPointF(-r, 0.15 * u * r));
-    ghost.quadTo(QPointF(-1.15 * r, 0.65 * u * r), QPointF(-0.6 * r, 0.95 * u * r));
-    ghost.quadTo(QPointF(0, 1.35 * u * r), QPointF(0.6 * r, 0.95 * u * r));
-    ghost.quadTo(QPointF(1.15 * r, 0.65 * u * r), QPointF(r, 0.15 * u * r));
-    ghost.cubicTo(QPointF(1.05 * r, -0.1 * u * r), QPointF(0.85 * r, -0.5 * u * r + S), QPointF(0.55 * r, -0.95 * u * r + W));
-    ghost.quadTo(QPointF(0.35 * r, -1.1 * u * r), QPointF(0.18 * r, -0.75 * u * r + S));
-    ghost.quadTo(QPointF(0, -0.55 * u * r), QPointF(-0.18 * r, -0.95 * u * r + W));
-    ghost.quadTo(QPointF(-0.35 * r, -1.1 * u * r), QPointF(-0.55 * r, -0.95 * u * r + S));
-    ghost.closeSubpath();
-    shadowGradientFill(p, ghost, QPointF(0, u * r), QPointF(0, -u * r),
-                       {{0, rgba(0.06, 0.06, 0.06, 0.92)}, {0.55, rgba(0.1, 0.1, 0.1, 0.7)}, {1, rgba(0.15, 0.15, 0.15, 0.08)}});
-    shadowGlow(p, ghost, rgba(0, 0, 0, 0.55), 20, 1.2);
-    strokePath(p, ghost, rgba(0.08, 0.08, 0.08, 0.6), 1.2);
-    p.restore();
-
-    const double ey = cy + 0.45 * r * u;
-    if (closed) {
-        QPainterPath slits(QPointF(x - 0.42 * r, ey));
-        slits.lineTo(x - 0.22 * r, ey);
-        slits.moveTo(x + 0.22 * r, ey);
-        slits.lineTo(x + 0.42 * r, ey);
-        shadowGlow(p, slits, rgba(0.6, 1.0, 0.4, 0.8), 8, 2);
-        strokePath(p, slits, rgba(0.85, 1.0, 0.55, 0.6), 2);
-    } else {
-        for (const double ex : {x - 0.32 * r, x + 0.32 * r}) {
-            const QRectF eye = shadowOval(ex, ey, 0.24 * r, 0.24 * r);
-            shadowHalo(p, eye, 8, rgba(0.6, 1.0, 0.4, 0.9));
-            fillEllipse(p, eye, rgba(0.85, 1.0, 0.55, 0.85 + 0.15 * std::sin(3 * t)));
+        const double ey = cy + 0.45 * r * u;
+        if (closed) {
+            QPainterPath slits(QPointF(x - 0.42 * r, ey));
+            slits.lineTo(x - 0.22 * r, ey);
+            slits.moveTo(x + 0.22 * r, ey);
+            slits.lineTo(x + 0.42 * r, ey);
+            shadowGlow(p, slits, rgba(0.6, 1.0, 0.4, 0.8), 8, 2);
+            strokePath(p, slits, rgba(0.85, 1.0, 0.55, 0.6), 2);
+        } else {
+            for (const double ex : {x - 0.32 * r, x + 0.32 * r}) {
+                const QRectF eye = shadowOval(ex, ey, 0.24 * r, 0.24 * r);
+                shadowHalo(p, eye, 8, rgba(0.6, 1.0, 0.4, 0.9));
+                fillEllipse(p, eye, rgba(0.85, 1.0, 0.55, 0.85 + 0.15 * std::sin(3 * t)));
+            }
+            for (const double ex : {x - 0.32 * r, x + 0.32 * r})
+                fillEllipse(p, shadowOval(ex, ey, 0.1 * r, 0.1 * r), NS::white());
         }
-        for (const double ex : {x - 0.32 * r, x + 0.32 * r}) fillEllipse(p, shadowOval(ex, ey, 0.1 * r, 0.1 * r), NS::white());
-    }
-    if (kind == K::drinking) shadowVial(p, f, cy);
-    else if (kind == K::climb) shadowTendrils(p, f, cy);
-    p.restore();
+        if (kind == K::drinking)
+            shadowVial(p, f, cy);
+        else if (kind == K::climb)
+            shadowTendrils(p, f, cy);
+    });
 }
 
 }  // namespace RealmBodies

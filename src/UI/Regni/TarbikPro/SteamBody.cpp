@@ -13,9 +13,15 @@ namespace {
 
 constexpr double kSteamPi = std::numbers::pi;
 
-QRectF steamCircle(double a, double b, double rho) { return {a - rho, b - rho, 2 * rho, 2 * rho}; }
-QColor steamBrass() { return rgba(0.85, 0.65, 0.25, 1); }
-QColor steamCopper() { return rgba(0.55, 0.35, 0.15, 1); }
+QRectF steamCircle(double a, double b, double rho) {
+    return {a - rho, b - rho, 2 * rho, 2 * rho};
+}
+QColor steamBrass() {
+    return rgba(0.85, 0.65, 0.25, 1);
+}
+QColor steamCopper() {
+    return rgba(0.55, 0.35, 0.15, 1);
+}
 
 QPainterPath steamPath(double bw) {
     QPainterPath path(QPointF(-bw, 0));
@@ -71,9 +77,10 @@ void steamAnvils(QPainter& p, const Frame& f, double cy) {
         p.translate(x + s * 0.95 * r, hy);
         const double w = 0.85 * r, h = 0.45 * r;
         QPainterPath anvil(QPointF(-0.5 * w, 0.5 * h));
-        for (const QPointF pt : {QPointF(0.5 * w, 0.5 * h), QPointF(0.35 * w, 0.15 * h), QPointF(0.25 * w, -0.15 * h),
-                                 QPointF(0.35 * w, -0.5 * h), QPointF(-0.35 * w, -0.5 * h), QPointF(-0.25 * w, -0.15 * h),
-                                 QPointF(-0.35 * w, 0.15 * h)})
+        for (const QPointF pt :
+             {QPointF(0.5 * w, 0.5 * h), QPointF(0.35 * w, 0.15 * h), QPointF(0.25 * w, -0.15 * h),
+              QPointF(0.35 * w, -0.5 * h), QPointF(-0.35 * w, -0.5 * h), QPointF(-0.25 * w, -0.15 * h),
+              QPointF(-0.35 * w, 0.15 * h)})
             anvil.lineTo(pt);
         anvil.closeSubpath();
         fillPath(p, anvil, gray(0.18, 1));
@@ -158,7 +165,8 @@ void steamPistonArms(QPainter& p, const Frame& f, double cy) {
 void steamRelaxing(QPainter& p, const Frame& f) {
     const double r = f.r, x = f.x, y = f.y, t = f.t, W = 2.2 * r, H = 1.5 * r;
     fillRect(p, QRectF(x - 1.4 * r, y - 3, 2.8 * r, 5), rgba(0.3, 0.2, 0.1, 1));
-    for (int i = 0; i < 5; ++i) fillEllipse(p, QRectF(x - 1.2 * r + 0.6 * r * i - 1.5, y - 2, 3, 3), gray(0.2, 1));
+    for (int i = 0; i < 5; ++i)
+        fillEllipse(p, QRectF(x - 1.2 * r + 0.6 * r * i - 1.5, y - 2, 3, 3), gray(0.2, 1));
     const double b = 0.97 + 0.03 * std::sin(0.8 * t);
     const QRectF body(x - 1.1 * r, y + 2, W, H);
     fillEllipse(p, body, rgba(0.72 * b, 0.5 * b, 0.2 * b, 1));
@@ -166,7 +174,8 @@ void steamRelaxing(QPainter& p, const Frame& f) {
     strokeEllipse(p, body, rgba(0.4, 0.25, 0.1, 1), 2.2);
     for (int i = 0; i < 10; ++i) {
         const double a = i * kSteamPi / 5;
-        fillEllipse(p, steamCircle(x + 0.42 * W * std::cos(a), y + 0.75 * r + 0.42 * H * std::sin(a), 1.5), gray(0.12, 0.55));
+        fillEllipse(p, steamCircle(x + 0.42 * W * std::cos(a), y + 0.75 * r + 0.42 * H * std::sin(a), 1.5),
+                    gray(0.12, 0.55));
     }
     p.save();
     p.translate(x, y + 0.6 * r);
@@ -184,7 +193,9 @@ void steamRelaxing(QPainter& p, const Frame& f) {
     fillEllipse(p, QRectF(x + 0.28 * r, y + 1.725 * r, 0.32 * r, 0.14 * r), steamCopper());
     for (int i = 0; i < 5; ++i) {
         const double pp = std::fmod(0.6 * t + 0.5 * i, 2.5) / 2.5;
-        fillEllipse(p, steamCircle(x + 0.44 * r + 0.15 * r * std::sin(0.7 * t + i), y + 1.925 * r + 1.4 * r * pp, r * (0.1 + 0.15 * pp)),
+        fillEllipse(p,
+                    steamCircle(x + 0.44 * r + 0.15 * r * std::sin(0.7 * t + i), y + 1.925 * r + 1.4 * r * pp,
+                                r * (0.1 + 0.15 * pp)),
                     rgba(1, 1, 1, std::min(0.75 * (1 - pp), 0.85)));
     }
     const double q = std::fmod(0.4 * t, 3.0) / 3;
@@ -201,90 +212,88 @@ namespace RealmBodies {
 
 void drawSteam(QPainter& p, const Pet& pet, double radius) {
     using K = PetState::Kind;
-    const auto kind = pet.state.kind();
-    if (kind == K::hiding) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const Frame f = frameFor(pet, radius);
-    if (kind == K::relaxing) {
-        steamRelaxing(p, f);
-        p.restore();
-        return;
-    }
-    const bool idle = pet.state.isIdle();
-    double k = 1;
-    bool closed = false;
-    if (idle && pet.state.idleAction() == IdleAction::stretch) k = 1.2;
-    else if (idle && pet.state.idleAction() == IdleAction::sit) k = 0.75;
-    else if (kind == K::sleep) k = 0.9, closed = true;
-    else if (kind == K::exercise) k = 1 + 0.05 * std::sin(f.phi);
-    else if (kind == K::running) k = 1 + 0.06 * std::sin(2 * f.phi);
-    else if (kind == K::yoga) k = 1 + 0.04 * std::sin(f.phi), closed = true;
-    else if (kind == K::collapsed) k = 0.65, closed = true;
-    const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k), bw = 1.15 * r;
+    drawRealmBody(p, pet, radius, steamRelaxing, [&](const Frame& f) {
+        const auto kind = pet.state.kind();
+        [[maybe_unused]] const auto [k, closed, ordinary] = poseFor(pet, f,
+                                                                    {.stretch = 1.2,
+                                                                     .sit = 0.75,
+                                                                     .sleep = 0.9,
+                                                                     .collapsed = 0.65,
+                                                                     .yoga = {1, 0.04},
+                                                                     .exercise = {1, 0.05},
+                                                                     .running = {1, 0.06, 2}});
+        const double r = f.r, x = f.x, u = f.flip, t = f.t, cy = f.centerY(k), bw = 1.15 * r;
 
-    if (kind == K::exercise) steamAnvils(p, f, cy);
-    else if (kind == K::running) steamGearWheel(p, f);
-    else if (kind == K::yoga) steamYogaGears(p, f, cy);
+        if (kind == K::exercise)
+            steamAnvils(p, f, cy);
+        else if (kind == K::running)
+            steamGearWheel(p, f);
+        else if (kind == K::yoga)
+            steamYogaGears(p, f, cy);
 
-    p.save();
-    p.translate(x, cy);
-    const QPainterPath body = steamPath(bw);
-    fillPath(p, body.translated(2, -3), rgba(0, 0, 0, 0.28));
-    const double b = 0.97 + 0.03 * std::sin(1.2 * t);
-    fillPath(p, body, rgba(0.85 * b, 0.65 * b, 0.25 * b, 1));
-    fillEllipse(p, QRectF(-0.7 * bw, 0.05 * bw, 0.65 * bw, 0.45 * bw), rgba(1, 1, 1, 0.32));
-    fillEllipse(p, QRectF(-0.6 * bw, 0.15 * bw, 0.42 * bw, 0.28 * bw), rgba(1, 1, 1, 0.45));
-    fillEllipse(p, QRectF(-0.5 * bw, 0.22 * bw, 0.22 * bw, 0.14 * bw), rgba(1, 0.95, 0.7, 0.55));
-    fillRect(p, QRectF(-1.02 * bw, -0.12 * bw, 2.04 * bw, 0.18 * bw), rgba(0.35, 0.22, 0.08, 0.85));
-    fillRect(p, QRectF(-1.02 * bw, 0.05 * bw, 2.04 * bw, 1.5), rgba(0.95, 0.75, 0.35, 0.75));
-    for (int i = 0; i < 10; ++i) {
-        const double a = 2 * kSteamPi * i / 10, px = 0.86 * bw * std::cos(a), py = 0.86 * bw * std::sin(a);
-        fillEllipse(p, steamCircle(px, py, 2.8), gray(0.05, 0.85));
-        fillEllipse(p, QRectF(px - 1.4, py - 0.4, 2, 2), rgba(0.95, 0.8, 0.45, 0.95));
-    }
-    p.save();
-    rotateRad(p, 2 * t);
-    const double g = 0.38 * bw;
-    strokeEllipse(p, steamCircle(0, 0, g), rgba(0.08, 0.08, 0.08, 0.9), 2.4);
-    steamTeeth(p, 6, 0.85 * g, 1.35 * g, rgba(0.08, 0.08, 0.08, 0.9), 2.4);
-    fillEllipse(p, steamCircle(0, 0, 0.3 * g), gray(0.2, 1));
-    fillEllipse(p, steamCircle(0, 0, 0.12 * g), steamBrass());
-    p.restore();
-    p.save();
-    p.translate(0.75 * bw, -0.55 * bw);
-    rotateRad(p, -3.5 * t);
-    const double sg = 0.18 * bw;
-    strokeEllipse(p, steamCircle(0, 0, sg), rgba(0.08, 0.08, 0.08, 0.85), 1.8);
-    steamTeeth(p, 5, 0.8 * sg, 1.4 * sg, rgba(0.08, 0.08, 0.08, 0.85), 1.8);
-    p.restore();
-    const QRectF chimney(0.3 * bw, 0.75 * bw, 0.2 * bw, 0.34 * bw);
-    fillRect(p, chimney, gray(0.18, 1));
-    QPainterPath chimneyPath;
-    chimneyPath.addRect(chimney);
-    strokePath(p, chimneyPath, gray(0.02, 1), 1.6);
-    fillRect(p, QRectF(0.27 * bw, 1.04 * bw, 0.26 * bw, 0.07 * bw), steamBrass());
-    p.restore();
-
-    const double sx = x + 0.4 * bw, sy = cy + u * 1.3 * r;
-    for (int i = 0; i < 4; ++i) {
-        const double pp = std::fmod(0.8 * t + 0.4 * i, 2.0) / 2;
-        fillEllipse(p, steamCircle(sx + 0.15 * r * std::sin(0.7 * t + i), sy + 1.4 * r * u * pp, r * (0.1 + 0.15 * pp)),
-                    rgba(1, 1, 1, std::min(0.75 * (1 - pp), 0.85)));
-    }
-    const double ey = cy + 0.05 * r * u;
-    for (const double ex : {x - 0.32 * r, x + 0.32 * r}) {
-        if (closed) {
-            strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, NS::black(), 2);
-        } else {
-            fillEllipse(p, steamCircle(ex, ey, 0.13 * r), rgba(0.1, 0.18, 0.25, 0.95));
-            fillEllipse(p, steamCircle(ex, ey, 0.06 * r), rgba(1, 0.85, 0.4, 0.9));
-            strokeEllipse(p, steamCircle(ex, ey, 0.13 * r), steamBrass(), 1.5);
+        p.save();
+        p.translate(x, cy);
+        const QPainterPath body = steamPath(bw);
+        fillPath(p, body.translated(2, -3), rgba(0, 0, 0, 0.28));
+        const double b = 0.97 + 0.03 * std::sin(1.2 * t);
+        fillPath(p, body, rgba(0.85 * b, 0.65 * b, 0.25 * b, 1));
+        fillEllipse(p, QRectF(-0.7 * bw, 0.05 * bw, 0.65 * bw, 0.45 * bw), rgba(1, 1, 1, 0.32));
+        fillEllipse(p, QRectF(-0.6 * bw, 0.15 * bw, 0.42 * bw, 0.28 * bw), rgba(1, 1, 1, 0.45));
+        fillEllipse(p, QRectF(-0.5 * bw, 0.22 * bw, 0.22 * bw, 0.14 * bw), rgba(1, 0.95, 0.7, 0.55));
+        fillRect(p, QRectF(-1.02 * bw, -0.12 * bw, 2.04 * bw, 0.18 * bw), rgba(0.35, 0.22, 0.08, 0.85));
+        fillRect(p, QRectF(-1.02 * bw, 0.05 * bw, 2.04 * bw, 1.5), rgba(0.95, 0.75, 0.35, 0.75));
+        for (int i = 0; i < 10; ++i) {
+            const double a = 2 * kSteamPi * i / 10, px = 0.86 * bw * std::cos(a),
+                         py = 0.86 * bw * std::sin(a);
+            fillEllipse(p, steamCircle(px, py, 2.8), gray(0.05, 0.85));
+            fillEllipse(p, QRectF(px - 1.4, py - 0.4, 2, 2), rgba(0.95, 0.8, 0.45, 0.95));
         }
-    }
-    if (kind == K::drinking) steamPot(p, f, cy);
-    else if (kind == K::climb) steamPistonArms(p, f, cy);
-    p.restore();
+        p.save();
+        rotateRad(p, 2 * t);
+        const double g = 0.38 * bw;
+        strokeEllipse(p, steamCircle(0, 0, g), rgba(0.08, 0.08, 0.08, 0.9), 2.4);
+        steamTeeth(p, 6, 0.85 * g, 1.35 * g, rgba(0.08, 0.08, 0.08, 0.9), 2.4);
+        fillEllipse(p, steamCircle(0, 0, 0.3 * g), gray(0.2, 1));
+        fillEllipse(p, steamCircle(0, 0, 0.12 * g), steamBrass());
+        p.restore();
+        p.save();
+        p.translate(0.75 * bw, -0.55 * bw);
+        rotateRad(p, -3.5 * t);
+        const double sg = 0.18 * bw;
+        strokeEllipse(p, steamCircle(0, 0, sg), rgba(0.08, 0.08, 0.08, 0.85), 1.8);
+        steamTeeth(p, 5, 0.8 * sg, 1.4 * sg, rgba(0.08, 0.08, 0.08, 0.85), 1.8);
+        p.restore();
+        const QRectF chimney(0.3 * bw, 0.75 * bw, 0.2 * bw, 0.34 * bw);
+        fillRect(p, chimney, gray(0.18, 1));
+        QPainterPath chimneyPath;
+        chimneyPath.addRect(chimney);
+        strokePath(p, chimneyPath, gray(0.02, 1), 1.6);
+        fillRect(p, QRectF(0.27 * bw, 1.04 * bw, 0.26 * bw, 0.07 * bw), steamBrass());
+        p.restore();
+
+        const double sx = x + 0.4 * bw, sy = cy + u * 1.3 * r;
+        for (int i = 0; i < 4; ++i) {
+            const double pp = std::fmod(0.8 * t + 0.4 * i, 2.0) / 2;
+            fillEllipse(p,
+                        steamCircle(sx + 0.15 * r * std::sin(0.7 * t + i), sy + 1.4 * r * u * pp,
+                                    r * (0.1 + 0.15 * pp)),
+                        rgba(1, 1, 1, std::min(0.75 * (1 - pp), 0.85)));
+        }
+        const double ey = cy + 0.05 * r * u;
+        for (const double ex : {x - 0.32 * r, x + 0.32 * r}) {
+            if (closed) {
+                strokeLine(p, {ex - 0.1 * r, ey}, {ex + 0.1 * r, ey}, NS::black(), 2);
+            } else {
+                fillEllipse(p, steamCircle(ex, ey, 0.13 * r), rgba(0.1, 0.18, 0.25, 0.95));
+                fillEllipse(p, steamCircle(ex, ey, 0.06 * r), rgba(1, 0.85, 0.4, 0.9));
+                strokeEllipse(p, steamCircle(ex, ey, 0.13 * r), steamBrass(), 1.5);
+            }
+        }
+        if (kind == K::drinking)
+            steamPot(p, f, cy);
+        else if (kind == K::climb)
+            steamPistonArms(p, f, cy);
+    });
 }
 
 }  // namespace RealmBodies

@@ -2,41 +2,41 @@
 
 #include <optional>
 
+#include <QColor>
 #include <QDateTime>
-#include <QWidget>
+#include <QString>
 
 #include "Model/ChatMessage.h"
 
-class QLabel;
+// What one message of the conversation shows: the user's on the right in a tinted bubble, the pet's
+// on the left as rendered Markdown, with a caption telling how long ago and, for the pet, which brain
+// answered. The chat history's delegate draws it.
+namespace BubbleRow {
 
-// One message of the conversation: the user's on the right in a tinted bubble, the pet's on the left as
-// rendered Markdown, with a caption telling how long ago and, for the pet, which brain answered.
-class BubbleRow : public QWidget {
-    Q_OBJECT
-public:
-    BubbleRow(const ChatMessage& message, const std::optional<QString>& footer, QWidget* parent = nullptr);
-
-    QLabel* textLabel() const { return text_; }
-    QLabel* timeLabel() const { return time_; }
-    bool isPet() const { return isPet_; }
-
-    struct SavedFile {
-        QString name;
-        QString folder;
-        bool operator==(const SavedFile&) const = default;
-    };
-    // A file the pet says it saved, and the folder the link opens.
-    static std::optional<SavedFile> savedFileName(const ChatMessage& message);
-    // "ora", "5 min fa", "3 ore fa", "ieri", "2 g fa", or the date.
-    static QString relativeTime(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTimeUtc());
-    static QString sourceLabel(const QString& source);
-    static QColor userBubbleColor();
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
-    QLabel* text_;
-    QLabel* time_;
-    bool isPet_;
+struct SavedFile {
+    QString name;
+    QString folder;
+    bool operator==(const SavedFile&) const = default;
 };
+// A file the pet says it saved, and the folder the link opens.
+std::optional<SavedFile> savedFileName(const ChatMessage& message);
+// "ora", "5 min fa", "3 ore fa", "ieri", "2 g fa", or the date.
+QString relativeTime(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTimeUtc());
+QString sourceLabel(const QString& source);
+QColor userBubbleColor();
+// The line under a message: the footer when given, else the time and, for the pet, the brain.
+QString caption(const ChatMessage& message, const std::optional<QString>& footer,
+                const QDateTime& now = QDateTime::currentDateTimeUtc());
+// The pet's message as rich text in `textColor`: its Markdown rendered, markup typed by a model kept
+// as text, and the first mention of a saved file linked to its folder.
+QString petHtml(const ChatMessage& message, const QColor& textColor);
+// Opens a link of a pet's message: safe schemes, and file links.
+void openLink(const QString& href);
+
+// Point sizes of the message text and of its caption; widths and gaps of the layout.
+inline constexpr double kTextPointSize = 14;
+inline constexpr double kCaptionPointSize = 10;
+inline constexpr int kPetRightGap = 40;
+inline constexpr int kUserBubbleMaxWidth = 268;
+
+}  // namespace BubbleRow

@@ -2,14 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -20,7 +17,7 @@
 #include "UI/DesignKit/RoundedPanelView.h"
 #include "UI/Skins/RealmIcon.h"
 #include "UI/Skins/SpriteSkin.h"
-#include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 #include "UI/Windows/ChatHistory/SpinningRegnoView.h"
 
@@ -80,25 +77,17 @@ void ChatHistoryWindow::buildLayout() {
     root->setContentsMargins(0, 0, 0, 10);
     root->setSpacing(0);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    stackHost_ = new QWidget;
-    stack_ = new QVBoxLayout(stackHost_);
-    stack_->setSpacing(12);
-    stack_->setContentsMargins(8, 14, 8, 14);
-    placeholder_ = new QLabel(QStringLiteral("📭 nessuna conversazione ancora.\nscrivi qui sotto per iniziare!"));
+    placeholder_ = new QLabel(QStringLiteral("📭 nessuna conversazione ancora.\nscrivi qui sotto per iniziare!"), this);
     placeholder_->setAlignment(Qt::AlignCenter);
     placeholder_->setWordWrap(true);
+    placeholder_->setContentsMargins(8, 14, 8, 0);
     QFont pf = placeholder_->font();
     pf.setPointSizeF(13);
     placeholder_->setFont(pf);
     placeholder_->hide();
-    stack_->addWidget(placeholder_);
-    stack_->addStretch(1);
-    scroll_->setWidget(stackHost_);
-    root->addWidget(scroll_, 1);
+    root->addWidget(placeholder_);
+    list_ = new ChatHistoryList(this);
+    root->addWidget(list_, 1);
     root->addSpacing(10);
 
     composer_ = new RoundedPanelView(this);
@@ -144,38 +133,31 @@ void ChatHistoryWindow::buildLayout() {
     modeRow->addWidget(workSwitch_);
     modeRow->addStretch(1);
     root->addLayout(modeRow);
-
-    buildWorkingRow();
 }
 
-void ChatHistoryWindow::buildWorkingRow() {
-    workingRow_ = new QWidget;
-    workingRow_->setFixedHeight(22);
-    auto* l = new QHBoxLayout(workingRow_);
+QWidget* ChatHistoryWindow::buildWorkingRow() {
+    auto* row = new QWidget;
+    row->setFixedHeight(ChatBubbleDelegate::kWorkingHeight);
+    auto* l = new QHBoxLayout(row);
     l->setContentsMargins(2, 0, 0, 0);
     l->setSpacing(8);
-    workingSpinner_ = new SpinningRegnoView(workingRow_);
+    workingSpinner_ = new SpinningRegnoView(row);
     workingSpinner_->setFixedSize(18, 18);
     const QString name = world_ ? world_->personality.name : QStringLiteral("Tarbik");
-    workingLabel_ = new QLabel(name + QStringLiteral(" sta lavorando…"), workingRow_);
-    QFont f = workingLabel_->font();
+    auto* label = new QLabel(name + QStringLiteral(" sta lavorando…"), row);
+    QFont f = label->font();
     f.setPointSizeF(13);
-    workingLabel_->setFont(f);
+    label->setFont(f);
     l->addWidget(workingSpinner_);
-    l->addWidget(workingLabel_);
+    l->addWidget(label);
     l->addStretch(1);
-    workingRow_->hide();
+    return row;
 }
 
-int ChatHistoryWindow::rowCount() const { return messageRows_; }
-bool ChatHistoryWindow::workingRowShown() const { return workingRow_->parent() == stackHost_; }
+int ChatHistoryWindow::rowCount() const { return list_->historyModel()->messageCount(); }
+bool ChatHistoryWindow::workingRowShown() const { return list_->historyModel()->working(); }
+bool ChatHistoryWindow::queuedRowShown() const { return list_->historyModel()->queued(); }
 int ChatHistoryWindow::composerHeight() const { return composer_->height(); }
-
-void ChatHistoryWindow::appendToStack(QWidget* row) {
-    // Rows stand above the trailing stretch, so the column grows from the top.
-    stack_->insertWidget(stack_->count() - 1, row);
-    row->show();
-}
 
 void ChatHistoryWindow::restorePosition() {
     const auto& d = Defaults::shared();
@@ -207,8 +189,10 @@ void ChatHistoryWindow::centerOnDefaultPosition() {
 void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
     QWidget::moveEvent(e);
     if (restoring_ || !isVisible()) return;
-    Defaults::shared().setDouble(kFrameX, e->pos().x());
-    Defaults::shared().setDouble(kFrameY, primaryHeight() - e->pos().y() - height());
+    // The event's position is the inside of the frame, while move() places the frame itself: saving
+    // the former and restoring with the latter shifted the window by its title bar at every start.
+    Defaults::shared().setDouble(kFrameX, pos().x());
+    Defaults::shared().setDouble(kFrameY, primaryHeight() - pos().y() - height());
 }
 
 void ChatHistoryWindow::reloadFromMemory() {
@@ -219,30 +203,23 @@ void ChatHistoryWindow::reloadFromMemory() {
         return;
     }
     placeholder_->hide();
-    std::vector<const ChatMessage*> fresh;
+    std::vector<ChatMessage> fresh;
     for (const auto& m : chat)
-        if (m.date > lastRenderedDate_) fresh.push_back(&m);
+        if (m.date > lastRenderedDate_) fresh.push_back(m);
     if (fresh.empty()) return;
     if (workingRowShown()) {
-        stack_->removeWidget(workingRow_);
-        workingRow_->setParent(nullptr);
-        workingSpinner_->stopSpinning();
+        if (workingSpinner_) workingSpinner_->stopSpinning();
+        list_->historyModel()->setWorking(false);
     }
     removeQueuedRow();
-    for (const auto* m : fresh) {
-        appendToStack(new BubbleRow(*m, std::nullopt));
-        ++messageRows_;
-    }
-    lastRenderedDate_ = fresh.back()->date;
+    lastRenderedDate_ = fresh.back().date;
+    list_->historyModel()->appendMessages(fresh);
     QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
         if (w) w->scrollToBottom();
     });
 }
 
-void ChatHistoryWindow::scrollToBottom() {
-    stackHost_->adjustSize();
-    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
-}
+void ChatHistoryWindow::scrollToBottom() { list_->scrollToBottom(); }
 
 void ChatHistoryWindow::updateComposerHeight() {
     const int target = std::clamp(input_->contentHeight(), kMinComposer, kMaxComposer);
@@ -268,26 +245,22 @@ void ChatHistoryWindow::updateWorkingIndicator() {
         std::optional<QImage> icon = SpriteSkin::activeIconImage();
         if (!icon && !world_->pet.stats.dna.empty())
             icon = RealmIcon::image(RealmIcon::visualIndex(world_->pet.stats.dna));
+        auto* model = list_->historyModel();
+        model->setWorking(true);
+        list_->setIndexWidget(model->index(model->workingRow()), buildWorkingRow());
         workingSpinner_->setIcon(icon.value_or(QImage()));
-        workingRow_->setParent(stackHost_);
-        appendToStack(workingRow_);
         workingSpinner_->startSpinning();
         QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
             if (w) w->scrollToBottom();
         });
     } else if (!wanted && workingRowShown()) {
-        workingSpinner_->stopSpinning();
-        stack_->removeWidget(workingRow_);
-        workingRow_->setParent(nullptr);
+        if (workingSpinner_) workingSpinner_->stopSpinning();
+        list_->historyModel()->setWorking(false);
     }
 }
 
 void ChatHistoryWindow::removeQueuedRow() {
-    if (queuedRow_) {
-        stack_->removeWidget(queuedRow_);
-        queuedRow_->deleteLater();
-    }
-    queuedRow_ = nullptr;
+    list_->historyModel()->setQueued(std::nullopt);
     queuedRowText_.clear();
 }
 
@@ -295,20 +268,14 @@ void ChatHistoryWindow::updateQueuedRow() {
     if (!world_) return;
     const auto& q = world_->pet.queuedUserMessage;
     if (!isVisible() || !q) {
-        if (queuedRow_) removeQueuedRow();
+        if (queuedRowShown()) removeQueuedRow();
         return;
     }
-    if (queuedRow_ && queuedRowText_ == *q) return;
+    if (queuedRowShown() && queuedRowText_ == *q) return;
     removeQueuedRow();
     if (q->isEmpty()) return;
-    auto* row = new BubbleRow(ChatMessage{QDateTime::currentDateTimeUtc(), true, *q, std::nullopt},
-                              QStringLiteral("in coda: ti rispondo appena posso"));
-    auto* dim = new QGraphicsOpacityEffect(row);
-    dim->setOpacity(0.6);
-    row->setGraphicsEffect(dim);
     placeholder_->hide();
-    appendToStack(row);
-    queuedRow_ = row;
+    list_->historyModel()->setQueued(*q);
     queuedRowText_ = *q;
     QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
         if (w) w->scrollToBottom();

@@ -6,10 +6,8 @@
 
 class QCheckBox;
 class QLabel;
-class QScrollArea;
 class QTimer;
-class QVBoxLayout;
-class BubbleRow;
+class ChatHistoryList;
 class GrowingTextView;
 class RoundedPanelView;
 class SpinningRegnoView;
@@ -31,7 +29,8 @@ public:
     QLabel* placeholder() const { return placeholder_; }
     int rowCount() const;
     bool workingRowShown() const;
-    bool queuedRowShown() const { return queuedRow_ != nullptr; }
+    bool queuedRowShown() const;
+    ChatHistoryList* list() const { return list_; }
     QCheckBox* workModeSwitch() const { return workSwitch_; }
     int composerHeight() const;
 
@@ -45,7 +44,7 @@ protected:
 
 private:
     void buildLayout();
-    void buildWorkingRow();
+    QWidget* buildWorkingRow();
     void restorePosition();
     void centerOnDefaultPosition();
     void reloadFromMemory();
@@ -54,24 +53,18 @@ private:
     void scrollToBottom();
     void removeQueuedRow();
     void updateComposerHeight();
-    void appendToStack(QWidget* row);
 
     QPointer<World> world_;
-    QScrollArea* scroll_ = nullptr;
-    QWidget* stackHost_ = nullptr;
-    QVBoxLayout* stack_ = nullptr;
+    ChatHistoryList* list_ = nullptr;
     GrowingTextView* input_ = nullptr;
     RoundedPanelView* composer_ = nullptr;
     QLabel* placeholder_ = nullptr;
-    QWidget* workingRow_ = nullptr;
-    SpinningRegnoView* workingSpinner_ = nullptr;
-    QLabel* workingLabel_ = nullptr;
+    // The list owns the working row while it shows and deletes it when it goes.
+    QPointer<SpinningRegnoView> workingSpinner_;
     QTimer* spinnerTimer_ = nullptr;
     QCheckBox* workSwitch_ = nullptr;
     QLabel* workModeLabel_ = nullptr;
     QDateTime lastRenderedDate_;
-    BubbleRow* queuedRow_ = nullptr;
     QString queuedRowText_;
-    int messageRows_ = 0;
     bool restoring_ = false;
 };

@@ -1,0 +1,87 @@
+// The pie menu's opener and the small commands it shares with the tray: feeding files, pinning,
+// the status line and bringing the pet back to the top.
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QUrl>
+
+#include "App/AppDelegate.h"
+#include "App/PetActionMenu.h"
+#include "Core/Pet/Pet.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Platform/Desktop/ScreenMapping.h"
+#include "Platform/Log.h"
+#include "UI/Windows/ActionMenu/ActionMenuView.h"
+#include "UI/Windows/ActionMenu/ActionMenuWindow.h"
+
+TARBIK_DEFINE_LOG(lcPieMenu, "AppDelegate")
+
+void AppDelegate::showPetActionMenu() {
+    if (!world_) return;
+    if (!actionMenuWindow_) actionMenuWindow_ = new ActionMenuWindow();
+    ActionMenuView* view = actionMenuWindow_->view();
+    view->theme = PetActionMenu::theme(*world_);
+    view->items = PetActionMenu::items(*world_, QPointer<AppDelegate>(this));
+    view->hoverIdx.reset();
+    view->requestRedraw();
+
+    const Pet& pet = world_->pet;
+    const double rho = Pet::skinIsActive() ? 33 : pet.stats.stageRadius();
+    const double side = ActionMenuWindow::side;
+    const Point origin = PetActionMenu::windowOrigin(pet.x, pet.y, pet.orientation == Orientation::ceiling, rho, side,
+                                                     side, world_->geometry.fullBounds);
+    const QPointF topLeft = ScreenMapping::toQt(Point{origin.x, origin.y + side}, ScreenMapping::primaryHeight());
+    qCInfo(lcPieMenu).noquote() << "AppDelegate: showPetActionMenu," << view->items.size() << "buttons";
+    actionMenuWindow_->present(topLeft.toPoint());
+}
+
+void AppDelegate::openFilePickerForFeed() {
+    if (!world_) return;
+    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Dai un file al tarbik"));
+    if (files.isEmpty() || !world_) return;
+    QList<QUrl> urls;
+    for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+    world_->feedFiles(urls);
+}
+
+void AppDelegate::togglePetPin() {
+    if (!world_) return;
+    if (world_->defaults().boolValue(QStringLiteral("space.pinned"), false))
+        world_->unpin(QStringLiteral("ui"), true);
+    else
+        world_->pinHere(QStringLiteral("ui"), true);
+    refreshStatusPanel();
+}
+
+void AppDelegate::showStatus() {
+    if (!world_) return;
+    const PetStats& s = world_->pet.stats;
+    const QString text = QStringLiteral("fame %1 • felicità %2 • energia %3 • età %4m • xp %5 • mangiati %6")
+                             .arg(int(s.hunger))
+                             .arg(int(s.happiness))
+                             .arg(int(s.energy))
+                             .arg(qint64(s.age / 60))
+                             .arg(s.xp)
+                             .arg(s.filesEaten);
+    world_->pet.showBubble(text, 4.0, false);
+}
+
+void AppDelegate::resetPet() {
+    if (!world_) return;
+    Pet& pet = world_->pet;
+    const Rect& b = world_->geometry.gameBounds;
+    pet.x = b.midX();
+    pet.y = b.maxY() - 80;
+    pet.vx = pet.vy = 0;
+    pet.surface.reset();
+    pet.wall.reset();
+    pet.orientation = Orientation::floor;
+    pet.zParticles.clear();
+    pet.perching = false;
+    pet.pendingPerch = false;
+    pet.heroLandingPreplayStart.reset();
+    pet.setState(PetState::fall);
+    pet.stateTimer = 0;
+    pet.stateDuration = 0;
+}

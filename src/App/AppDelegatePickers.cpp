@@ -1,0 +1,55 @@
+// The pickers beside the pet: recent clipboard entries.
+
+#include <algorithm>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "App/AppDelegate.h"
+#include "Core/Pet/Pet.h"
+#include "Core/World/World.h"
+#include "Platform/Desktop/ScreenMapping.h"
+#include "UI/Windows/Pickers/ClipboardPicker.h"
+
+namespace {
+constexpr int kClipboardPickerW = 380, kClipboardPickerH = 240;
+}  // namespace
+
+void AppDelegate::openClipboardPicker() {
+    if (!world_) return;
+    if (!clipboardPicker_) {
+        clipboardView_ = new ClipboardPickerView;
+        clipboardView_->world = world_.get();
+        clipboardPicker_ = new PickerPanel(clipboardView_, QSize(kClipboardPickerW, kClipboardPickerH));
+        clipboardView_->onClose = [panel = QPointer<PickerPanel>(clipboardPicker_)] {
+            if (panel) panel->hide();
+        };
+        clipboardView_->onPick = [self = QPointer<AppDelegate>(this)](const ClipboardEntry& e) {
+            if (self) self->pasteFromHistory(e);
+        };
+    }
+    clipboardView_->refresh();
+    const Pet& pet = world_->pet;
+    const double r = Pet::skinIsActive() ? 33 : pet.stats.stageRadius();
+    const double top = pet.orientation == Orientation::ceiling ? pet.y : pet.y + 2 * r;
+    const Rect& b = world_->geometry.fullBounds;
+    const double w = kClipboardPickerW, h = kClipboardPickerH;
+    const double x = std::max(b.minX() + 8, std::min(pet.x - w / 2, b.maxX() - w - 8));
+    const double y = std::max(b.minY() + 8, std::min(top + 80, b.maxY() - h - 8));
+    const QPointF topLeft = ScreenMapping::toQt(Point{x, y + h}, ScreenMapping::primaryHeight());
+    clipboardPicker_->presentAt(topLeft.toPoint());
+}
+
+void AppDelegate::pasteFromHistory(const ClipboardEntry& entry) {
+    if (!world_) return;
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (!clip) {
+        world_->pet.showBubble(QStringLiteral("non riesco a scrivere negli appunti"), 3.0, false);
+        return;
+    }
+    clip->setText(entry.text);
+    // The pet's own paste is neither added to the history again nor remarked on.
+    world_->clipboard.clipboardSelfPasteUntil = world_->clock().now() + 1.5;
+    if (world_->services().pasteboard) world_->clipboard.clipboardLastChangeCount = world_->services().pasteboard->changeCount();
+    world_->pet.showBubble(QStringLiteral("rimesso negli appunti 📋"), 3.0, false);
+}

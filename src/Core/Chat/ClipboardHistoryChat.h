@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class World;
+
+// "Mostrami gli appunti": the last texts the user copied, shown in the shell's picker.
+namespace ClipboardHistoryChat {
+
+bool isClipboardHistoryIntent(const QString& text);
+// The shell's picker; unset (or answering false) while the shell has none.
+void setPickerOpener(std::function<bool()> opener);
+// True when the picker opened (and the pet said what there is).
+bool openClipboardPicker(World& world);
+
+}  // namespace ClipboardHistoryChat

@@ -1,0 +1,58 @@
+// Once per embedding model, the chats, milestones and meals of the memory file are copied into the
+// semantic memory, so recall also reaches what was said before it existed.
+
+#include <QPointer>
+
+#include "Brain/Router/ModelRouter.h"
+#include "Core/World/Services/StoreSemanticMemory.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcWorldMemoryMigration, "World")
+
+namespace {
+
+bool& worldMigrationRunning() {
+    static bool running = false;
+    return running;
+}
+
+// Holds the semantic memory itself; the mark is set only if the world (and its defaults) remain.
+QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<StoreSemanticMemory> memory, PetMemory copy,
+                                EmbeddingModel model, QString tag) {
+    const int added = co_await memory->migrateFromMemory(std::move(copy), model);
+    worldMigrationRunning() = false;
+    if (!world) co_return;
+    world->defaults().setBool(QStringLiteral("f4.migrated.") + tag, true);
+    qCInfo(lcWorldMemoryMigration).noquote()
+        << QStringLiteral("F4: migration complete — %1 entries added with ").arg(added) + tag;
+}
+
+}  // namespace
+
+void World::maybeMigrateVectorMemory() {
+    // Only the program's own semantic memory has a store to fill.
+    const auto real = std::dynamic_pointer_cast<StoreSemanticMemory>(services_.semantic);
+    if (!real) return;
+    // Two runs at once would embed the same entries twice before either stored them.
+    if (worldMigrationRunning()) return;
+    const bool ollama = services_.router->ollamaAvailable();
+    EmbeddingModel model;
+    if (services_.semantic->credentials().cloudReachable())
+        model = EmbeddingModel::gemini;
+    else if (defaults().boolValue(QStringLiteral("f4.localEnabled"), false) && ollama)
+        model = EmbeddingModel::nomic;
+    else
+        return;
+    const QString tag = model == EmbeddingModel::gemini ? QStringLiteral("gemini") : QStringLiteral("nomic");
+    if (defaults().boolValue(QStringLiteral("f4.migrated.") + tag, false)) return;
+    qCInfo(lcWorldMemoryMigration).noquote()
+        << QStringLiteral("F4: migrating %1 chats + %2 milestones + %3 foods to ")
+                   .arg(memory.chat.size())
+                   .arg(memory.milestones.size())
+                   .arg(memory.food.size()) +
+               tag + QStringLiteral("…");
+    worldMigrationRunning() = true;
+    worldMigrationRun(QPointer<World>(this), real, memory, model, tag);
+}

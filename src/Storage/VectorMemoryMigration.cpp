@@ -1,0 +1,68 @@
+// The pet's memory file into the vector store: chat lines, milestones and meals not yet stored
+// for one embedding model, embedded 50 at a time.
+
+#include <QTextBoundaryFinder>
+
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Model/PetMemory.h"
+#include "Platform/Log.h"
+#include "Storage/VectorMemoryStore.h"
+
+TARBIK_DEFINE_LOG(lcVectorMemoryMigration, "VectorMemoryStore")
+
+namespace {
+
+constexpr qsizetype kMigrationBatch = 50;
+
+struct MigrationPending {
+    QString text;
+    QString kind;
+    QDateTime ts;
+};
+
+bool migrationLongEnough(const QString& trimmed) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    while (count < VectorMemoryStore::kMinTextLength && finder.toNextBoundary() != -1) ++count;
+    return count >= VectorMemoryStore::kMinTextLength;
+}
+
+}  // namespace
+
+QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model) {
+    std::vector<MigrationPending> collected;
+    for (const ChatMessage& m : memory.chat)
+        collected.push_back({m.text, m.isUser ? QStringLiteral("user_chat") : QStringLiteral("pet_chat"), m.date});
+    for (const Milestone& m : memory.milestones) collected.push_back({m.text, QStringLiteral("milestone"), m.date});
+    for (const FoodEvent& f : memory.food) {
+        const QString description = f.description.trimmed();
+        if (migrationLongEnough(description)) collected.push_back({description, QStringLiteral("food"), f.date});
+    }
+    std::vector<MigrationPending> pending;
+    for (MigrationPending& p : collected) {
+        const QString trimmed = p.text.trimmed();
+        if (!migrationLongEnough(trimmed) || containsNear(trimmed, model, p.ts)) continue;
+        pending.push_back(std::move(p));
+    }
+    if (pending.empty()) co_return 0;
+    const QString tag = Embeddings::embeddingModelTag(model);
+    qCInfo(lcVectorMemoryMigration).noquote()
+        << QStringLiteral("VectorMemoryStore: migrating %1 entries with ").arg(pending.size()) + tag;
+
+    int added = 0;
+    for (size_t start = 0; start < pending.size(); start += size_t(kMigrationBatch)) {
+        const size_t end = std::min(pending.size(), start + size_t(kMigrationBatch));
+        QStringList texts;
+        for (size_t i = start; i < end; ++i) texts << pending[i].text;
+        const std::vector<EmbeddingService::OptionalEmbedding> vectors = co_await EmbeddingService::embedBatch(texts, model);
+        const size_t paired = std::min(vectors.size(), end - start);
+        for (size_t k = 0; k < paired; ++k) {
+            if (!vectors[k]) continue;
+            const MigrationPending& p = pending[start + k];
+            // Only what the store actually kept counts: a refused entry is not in the memory.
+            if (store(p.text, p.kind, p.ts, *vectors[k], model, std::nullopt)) ++added;
+        }
+    }
+    qCInfo(lcVectorMemoryMigration).noquote() << QStringLiteral("VectorMemoryStore: migration done, %1 added").arg(added);
+    co_return added;
+}

@@ -1,0 +1,479 @@
+#include "Storage/VectorMemoryStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextBoundaryFinder>
+#include <QUuid>
+#include <QtEndian>
+#include <sqlite3.h>
+
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+
+TARBIK_DEFINE_LOG(lcVectorMemoryStore, "VectorMemoryStore")
+
+namespace {
+
+constexpr int kVectorBlobBytes = kEmbeddingDims * 4;
+
+const char* const kVectorSchema =
+    "CREATE TABLE IF NOT EXISTS memories (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    kind TEXT NOT NULL,\n"
+    "    text TEXT NOT NULL,\n"
+    "    ts REAL NOT NULL,\n"
+    "    embedding BLOB NOT NULL,\n"
+    "    embedding_model TEXT NOT NULL\n"
+    ");\n"
+    "CREATE INDEX IF NOT EXISTS idx_model_ts ON memories(embedding_model, ts);";
+
+// One prepared statement, finalised when it goes out of scope.
+class VectorStatement {
+public:
+    VectorStatement(sqlite3* db, const char* sql) {
+        if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    ~VectorStatement() { sqlite3_finalize(stmt_); }
+    VectorStatement(const VectorStatement&) = delete;
+    VectorStatement& operator=(const VectorStatement&) = delete;
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    void bind(int i, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    void bind(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
+    void bindInt(int i, qint64 v) { sqlite3_bind_int64(stmt_, i, v); }
+    void bindBlob(int i, const QByteArray& blob) {
+        sqlite3_bind_blob(stmt_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+    }
+    void bindNull(int i) { sqlite3_bind_null(stmt_, i); }
+    int step() { return sqlite3_step(stmt_); }
+    QString text(int col) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col)) : QString();
+    }
+    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+QString vectorError(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database"); }
+
+QByteArray vectorBlob(const Embedding& v) {
+    QByteArray blob(qsizetype(v.size() * 4), Qt::Uninitialized);
+    char* out = blob.data();
+    for (size_t i = 0; i < v.size(); ++i) qToLittleEndian<float>(v[i], out + i * 4);
+    return blob;
+}
+
+void vectorFromBlob(const void* blob, int bytes, float* out) {
+    const auto* in = static_cast<const char*>(blob);
+    for (int i = 0; i < bytes / 4; ++i) out[i] = qFromLittleEndian<float>(in + i * 4);
+}
+
+double vectorSeconds(const QDateTime& t) { return double(t.toMSecsSinceEpoch()) / 1000.0; }
+
+QDateTime vectorDate(double seconds) { return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)), Qt::UTC); }
+
+// Characters as a reader counts them: an emoji or an accented letter is one.
+int vectorGraphemes(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() != -1) ++count;
+    return count;
+}
+
+}  // namespace
+
+void VectorMemoryStore::ModelRows::clear() {
+    vectors.clear();
+    norms.clear();
+    ids.clear();
+    ts.clear();
+    kinds.clear();
+    texts.clear();
+}
+
+VectorMemoryStore& VectorMemoryStore::shared() {
+    static VectorMemoryStore store(Paths::dataFile(QStringLiteral("vector-memory.sqlite")));
+    return store;
+}
+
+VectorMemoryStore::VectorMemoryStore(QString path, Defaults* defaults)
+    : path_(std::move(path)), defaults_(defaults ? defaults : &Defaults::shared()) {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    std::lock_guard guard(lock_);
+    openLocked();
+}
+
+VectorMemoryStore::~VectorMemoryStore() {
+    std::lock_guard guard(lock_);
+    closeLocked();
+}
+
+void VectorMemoryStore::openLocked() {
+    const QByteArray file = QFile::encodeName(path_);
+    const int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: failed to open ") + path_ + QStringLiteral(": ") + vectorError(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return;
+    }
+    // Readers (a backup, a search) never wait for a writer, and a crash mid-insert loses nothing.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, 2000);
+    if (sqlite3_exec(db_, kVectorSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: schema error: ") + vectorError(db_);
+    sqlite3_exec(db_, "ALTER TABLE memories ADD COLUMN source TEXT;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);", nullptr, nullptr,
+                 nullptr);
+    loadLocked(Embeddings::EmbeddingModel::gemini);
+    loadLocked(Embeddings::EmbeddingModel::nomic);
+}
+
+void VectorMemoryStore::closeLocked() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    gemini_.clear();
+    nomic_.clear();
+}
+
+void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
+    ModelRows& r = rows(model);
+    r.clear();
+    VectorStatement q(db_, "SELECT id, kind, text, ts, embedding FROM memories WHERE embedding_model = ? ORDER BY id;");
+    if (!q) return;
+    q.bind(1, Embeddings::embeddingModelTag(model));
+    while (q.step() == SQLITE_ROW) {
+        if (q.isNull(1) || q.isNull(2) || q.isNull(4)) continue;
+        const void* blob = sqlite3_column_blob(q.get(), 4);
+        if (!blob || sqlite3_column_bytes(q.get(), 4) != kVectorBlobBytes) continue;
+        const size_t at = r.vectors.size();
+        r.vectors.resize(at + kEmbeddingDims);
+        vectorFromBlob(blob, kVectorBlobBytes, r.vectors.data() + at);
+        r.norms.push_back(EmbeddingMath::norm(r.vectors.data() + at, kEmbeddingDims));
+        r.ids.push_back(sqlite3_column_int64(q.get(), 0));
+        r.kinds.push_back(q.text(1));
+        r.texts.push_back(q.text(2));
+        r.ts.push_back(sqlite3_column_double(q.get(), 3));
+    }
+}
+
+bool VectorMemoryStore::isOpen() {
+    std::lock_guard guard(lock_);
+    return db_ != nullptr;
+}
+
+QString VectorMemoryStore::journalMode() {
+    std::lock_guard guard(lock_);
+    VectorStatement q(db_, "PRAGMA journal_mode;");
+    return q && q.step() == SQLITE_ROW ? q.text(0) : QString();
+}
+
+float VectorMemoryStore::score(float cosine, double ageDays) {
+    const float recency = ageDays >= 0 ? float(std::exp(-0.693147180559945 * ageDays / 30.0)) : 1.0f;
+    const float w = cosine > 0.85f ? 0.85f : 0.7f;
+    return w * cosine + (1.0f - w) * recency;
+}
+
+bool VectorMemoryStore::containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts) {
+    VectorStatement q(db_,
+                      "SELECT 1 FROM memories\nWHERE embedding_model = ? AND text = ? AND ABS(ts - ?) < 1.0\nLIMIT 1;");
+    if (!q) return false;
+    q.bind(1, Embeddings::embeddingModelTag(model));
+    q.bind(2, text);
+    q.bind(3, ts);
+    return q.step() == SQLITE_ROW;
+}
+
+bool VectorMemoryStore::containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts) {
+    std::lock_guard guard(lock_);
+    return containsNearLocked(trimmedText, model, vectorSeconds(ts));
+}
+
+bool VectorMemoryStore::store(const QString& text, const QString& kind, const QDateTime& ts,
+                              const Embedding& embedding, Embeddings::EmbeddingModel model, const std::optional<QString>& source) {
+    const QString trimmed = text.trimmed();
+    if (vectorGraphemes(trimmed) < kMinTextLength) return false;
+    if (int(embedding.size()) != kEmbeddingDims) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore.store: bad embedding dim %1 ≠ 768").arg(embedding.size());
+        return false;
+    }
+    std::lock_guard guard(lock_);
+    if (!db_) return false;
+    const double seconds = vectorSeconds(ts);
+    if (containsNearLocked(trimmed, model, seconds)) return false;
+    VectorStatement insert(db_,
+                           "INSERT INTO memories (kind, text, ts, embedding, embedding_model, source)\n"
+                           "VALUES (?, ?, ?, ?, ?, ?);");
+    if (!insert) return false;
+    insert.bind(1, kind);
+    insert.bind(2, trimmed);
+    insert.bind(3, seconds);
+    insert.bindBlob(4, vectorBlob(embedding));
+    insert.bind(5, Embeddings::embeddingModelTag(model));
+    if (source) insert.bind(6, *source);
+    else insert.bindNull(6);
+    if (insert.step() != SQLITE_DONE) {
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.store SQL error: ") + vectorError(db_);
+        return false;
+    }
+    ModelRows& r = rows(model);
+    r.vectors.insert(r.vectors.end(), embedding.begin(), embedding.end());
+    r.norms.push_back(EmbeddingMath::norm(embedding.data(), kEmbeddingDims));
+    r.ids.push_back(sqlite3_last_insert_rowid(db_));
+    r.kinds.push_back(kind);
+    r.texts.push_back(trimmed);
+    r.ts.push_back(seconds);
+
+    if (++insertsSinceLastPrune_ >= kPruneEvery) {
+        if (defaults_->stringValue(QStringLiteral("pet.ascensionPath")) != QLatin1String("sage")) pruneLocked(model);
+        insertsSinceLastPrune_ = 0;
+    }
+    return true;
+}
+
+void VectorMemoryStore::pruneLocked(Embeddings::EmbeddingModel model) {
+    const QString tag = Embeddings::embeddingModelTag(model);
+    VectorStatement countQuery(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
+    if (!countQuery) return;
+    countQuery.bind(1, tag);
+    if (countQuery.step() != SQLITE_ROW) return;
+    const qint64 excess = sqlite3_column_int64(countQuery.get(), 0) - kCapPerModel;
+    if (excess < 1) return;
+    VectorStatement del(db_,
+                        "DELETE FROM memories WHERE id IN (\n    SELECT id FROM memories\n    WHERE embedding_model = ?\n"
+                        "    ORDER BY ts ASC\n    LIMIT ?\n);");
+    if (!del) return;
+    del.bind(1, tag);
+    sqlite3_bind_int(del.get(), 2, int(std::min<qint64>(excess, INT32_MAX)));
+    if (del.step() != SQLITE_DONE) {
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.prune SQL error");
+        return;
+    }
+    qCInfo(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: pruned %1 old entries from ").arg(excess) + tag;
+    loadLocked(model);
+}
+
+std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddings::EmbeddingModel model, int topK,
+                                                 const QDateTime& now) {
+    std::vector<VectorHit> hits;
+    if (int(query.size()) != kEmbeddingDims || topK <= 0) return hits;
+    std::lock_guard guard(lock_);
+    if (!db_) return hits;
+    const ModelRows& r = rows(model);
+    const double nowSeconds = vectorSeconds(now);
+    const double cutoff = nowSeconds - 3.0;
+    const float queryNorm = EmbeddingMath::norm(query.data(), kEmbeddingDims);
+    scratch_.clear();
+    scratch_.reserve(r.size());
+    const float* vectors = r.vectors.data();
+    for (size_t i = 0; i < r.size(); ++i) {
+        if (r.ts[i] > cutoff) continue;
+        const float denom = queryNorm * r.norms[i];
+        const float cosine =
+            denom > 0 ? EmbeddingMath::dot(query.data(), vectors + i * kEmbeddingDims, kEmbeddingDims) / denom : 0.0f;
+        const double ageDays = (nowSeconds - r.ts[i]) / 86400.0;
+        scratch_.push_back(Ranked{score(cosine, ageDays), cosine, int(i)});
+    }
+    // Best score first; equal scores keep the rows' stored order.
+    const auto better = [](const Ranked& a, const Ranked& b) { return a.score != b.score ? a.score > b.score : a.row < b.row; };
+    // Sort only the head the answer is likely to need; sort the rest only when duplicates ate it.
+    size_t sorted = std::min(scratch_.size(), size_t(topK) * 4);
+    std::partial_sort(scratch_.begin(), scratch_.begin() + qsizetype(sorted), scratch_.end(), better);
+    hits.reserve(size_t(topK));
+    for (size_t k = 0; k < scratch_.size() && int(hits.size()) < topK; ++k) {
+        if (k == sorted) {
+            std::sort(scratch_.begin() + qsizetype(sorted), scratch_.end(), better);
+            sorted = scratch_.size();
+        }
+        const Ranked& ranked = scratch_[k];
+        const QString& text = r.texts[size_t(ranked.row)];
+        const bool seen = std::any_of(hits.begin(), hits.end(), [&](const VectorHit& h) { return h.text == text; });
+        if (seen) continue;
+        const size_t i = size_t(ranked.row);
+        hits.push_back(VectorHit{r.ids[i], text, r.kinds[i], vectorDate(r.ts[i]), Embeddings::embeddingModelTag(model),
+                                 ranked.cosine, ranked.score});
+    }
+    return hits;
+}
+
+std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embedding& query, Embeddings::EmbeddingModel model,
+                                                                   float minCosine, double maxAgeDays,
+                                                                   const QStringList& sourceFilter,
+                                                                   double excludeSelfWithinSec, const QDateTime& now) {
+    std::lock_guard guard(lock_);
+    if (!db_ || query.empty()) return std::nullopt;
+    const double nowSeconds = vectorSeconds(now);
+    const QString tag = Embeddings::embeddingModelTag(model);
+    VectorStatement users(db_,
+                          "SELECT id, text, ts, embedding FROM memories\n"
+                          "WHERE embedding_model = ? AND kind = 'user_chat' AND ts >= ?\nORDER BY ts DESC;");
+    if (!users) return std::nullopt;
+    users.bind(1, tag);
+    users.bind(2, nowSeconds - maxAgeDays * 86400.0);
+    const double selfCutoff = nowSeconds - excludeSelfWithinSec;
+    const float queryNorm = EmbeddingMath::norm(query.data(), int(query.size()));
+    float best = 0;
+    std::optional<std::pair<QString, double>> chosen;
+    std::vector<float> row(query.size());
+    while (users.step() == SQLITE_ROW) {
+        if (users.isNull(1) || users.isNull(3)) continue;
+        const double ts = sqlite3_column_double(users.get(), 2);
+        if (ts > selfCutoff) continue;
+        const int bytes = sqlite3_column_bytes(users.get(), 3);
+        if (bytes / 4 != int(query.size())) continue;
+        vectorFromBlob(sqlite3_column_blob(users.get(), 3), bytes, row.data());
+        const float denom = queryNorm * EmbeddingMath::norm(row.data(), int(row.size()));
+        const float cosine = denom > 0 ? EmbeddingMath::dot(query.data(), row.data(), int(row.size())) / denom : 0.0f;
+        if (cosine > best) {
+            best = cosine;
+            chosen = std::make_pair(users.text(1), ts);
+        }
+    }
+    if (!chosen || best < minCosine) return std::nullopt;
+
+    QByteArray sql = "SELECT text, source, ts FROM memories\nWHERE embedding_model = ? AND kind = 'pet_chat'\n"
+                     "  AND ts BETWEEN ? AND ?";
+    if (!sourceFilter.isEmpty()) {
+        QByteArrayList marks;
+        for (qsizetype i = 0; i < sourceFilter.size(); ++i) marks << "?";
+        sql += " AND source IN (" + marks.join(",") + ")";
+    }
+    sql += " ORDER BY ts ASC LIMIT 1;";
+    VectorStatement replies(db_, sql.constData());
+    if (!replies) return std::nullopt;
+    replies.bind(1, tag);
+    replies.bind(2, chosen->second - 2.0);
+    replies.bind(3, chosen->second + 60.0);
+    for (qsizetype i = 0; i < sourceFilter.size(); ++i) replies.bind(int(i) + 4, sourceFilter[i]);
+    if (replies.step() != SQLITE_ROW || replies.isNull(0)) return std::nullopt;
+    return VectorPetReply{chosen->first, replies.text(0), best, vectorDate(sqlite3_column_double(replies.get(), 2))};
+}
+
+std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel model, int limit) {
+    std::vector<VectorHit> hits;
+    std::lock_guard guard(lock_);
+    VectorStatement q(db_, "SELECT id, kind, text, ts FROM memories\nWHERE embedding_model = ?\nORDER BY ts DESC LIMIT ?;");
+    if (!q) return hits;
+    q.bind(1, Embeddings::embeddingModelTag(model));
+    sqlite3_bind_int(q.get(), 2, limit);
+    while (q.step() == SQLITE_ROW) {
+        if (q.isNull(1) || q.isNull(2)) continue;
+        hits.push_back(VectorHit{sqlite3_column_int64(q.get(), 0), q.text(2), q.text(1),
+                                 vectorDate(sqlite3_column_double(q.get(), 3)), Embeddings::embeddingModelTag(model), 0, 0});
+    }
+    return hits;
+}
+
+int VectorMemoryStore::count(Embeddings::EmbeddingModel model) {
+    std::lock_guard guard(lock_);
+    VectorStatement q(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
+    if (!q) return 0;
+    q.bind(1, Embeddings::embeddingModelTag(model));
+    return q.step() == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+}
+
+int VectorMemoryStore::countTotal() {
+    std::lock_guard guard(lock_);
+    VectorStatement q(db_, "SELECT COUNT(*) FROM memories;");
+    return q && q.step() == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+}
+
+void VectorMemoryStore::wipe() {
+    std::lock_guard guard(lock_);
+    if (!db_) return;
+    sqlite3_exec(db_, "DELETE FROM memories;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "VACUUM;", nullptr, nullptr, nullptr);
+    gemini_.clear();
+    nomic_.clear();
+    insertsSinceLastPrune_ = 0;
+}
+
+bool VectorMemoryStore::backup(const QString& target) {
+    std::lock_guard guard(lock_);
+    if (!db_) return false;
+    // Written beside the target and renamed over it, so a failed copy never leaves a torn file
+    // under the final name. The path is bound, not spliced into the SQL.
+    const QString partial = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    VectorStatement vacuum(db_, "VACUUM INTO ?;");
+    bool ok = bool(vacuum);
+    if (ok) {
+        vacuum.bind(1, partial);
+        ok = vacuum.step() == SQLITE_DONE;
+    }
+    if (!ok) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore.backup: VACUUM INTO failed: ") + vectorError(db_);
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.backup: cannot move the copy to ") + target;
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+bool VectorMemoryStore::replaceDatabase(const QString& source) {
+    std::lock_guard guard(lock_);
+    if (!QFileInfo(source).isFile()) return false;
+    // The new file is copied next to the live one and checked before anything live is touched.
+    const QString incoming = path_ + QStringLiteral(".incoming-") + QUuid::createUuid().toString(QUuid::Id128);
+    QFile in(source);
+    if (!in.copy(incoming)) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore.replaceDatabase: copy failed: ") + in.errorString();
+        QFile::remove(incoming);
+        return false;
+    }
+    bool readable = false;
+    {
+        sqlite3* probe = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(incoming).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            VectorStatement q(probe, "SELECT COUNT(*) FROM memories;");
+            readable = q && q.step() == SQLITE_ROW;
+        }
+        sqlite3_close_v2(probe);
+    }
+    if (!readable) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore.replaceDatabase: ") + source + QStringLiteral(" is not a memory database");
+        QFile::remove(incoming);
+        return false;
+    }
+    // Closing the last connection folds the journal back into the file; the journal files of the
+    // old database must not outlive it, or they would be replayed onto the new one.
+    closeLocked();
+    QFile::remove(path_ + QStringLiteral("-wal"));
+    QFile::remove(path_ + QStringLiteral("-shm"));
+    const QByteArray from = QFile::encodeName(incoming);
+    const QByteArray to = QFile::encodeName(path_);
+    const bool moved = std::rename(from.constData(), to.constData()) == 0;
+    if (!moved) {
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.replaceDatabase: copy failed: ") +
+                                                        QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(incoming);
+    }
+    openLocked();
+    insertsSinceLastPrune_ = 0;
+    return moved && db_ != nullptr;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QCoro/QCoroTask>
+
+#include "Model/Embedding.h"
+#include "Storage/VectorHit.h"
+
+struct sqlite3;
+struct PetMemory;
+class Defaults;
+
+// A user message found for a question and the pet's reply to it.
+struct VectorPetReply {
+    QString userText;
+    QString petReply;
+    float cosine = 0;
+    QDateTime ts;
+};
+
+// The pet's long memory: remembered texts with their 768-value embeddings in one SQLite file
+// (vector-memory.sqlite, WAL). Every operation runs under one lock, so a backup or a replace
+// never overlaps a search or an insert. The vectors of each model are also kept contiguous in
+// memory, so a search scans floats instead of re-reading the database.
+class VectorMemoryStore {
+public:
+    // The process's store on Paths::dataFile("vector-memory.sqlite"), opened on first use.
+    static VectorMemoryStore& shared();
+    // `defaults` (for the ascension path) defaults to the process-wide one and must outlive the store.
+    explicit VectorMemoryStore(QString path, Defaults* defaults = nullptr);
+    ~VectorMemoryStore();
+    VectorMemoryStore(const VectorMemoryStore&) = delete;
+    VectorMemoryStore& operator=(const VectorMemoryStore&) = delete;
+
+    static constexpr int kMinTextLength = 12;
+    static constexpr int kCapPerModel = 5000;
+    static constexpr int kPruneEvery = 100;
+
+    // True when the row was written; a short text, a wrong dimension, a near duplicate or a
+    // database error writes nothing.
+    bool store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
+               Embeddings::EmbeddingModel model, const std::optional<QString>& source);
+    // The `topK` distinct texts of the model ranked by similarity and recency, best first.
+    std::vector<VectorHit> search(const Embedding& query, Embeddings::EmbeddingModel model, int topK, const QDateTime& now);
+    std::optional<VectorPetReply> searchPetReplyFor(const Embedding& query, Embeddings::EmbeddingModel model, float minCosine,
+                                                    double maxAgeDays, const QStringList& sourceFilter,
+                                                    double excludeSelfWithinSec, const QDateTime& now);
+    // Newest first; cosine and score 0.
+    std::vector<VectorHit> recent(Embeddings::EmbeddingModel model, int limit);
+    int count(Embeddings::EmbeddingModel model);
+    int countTotal();
+    // Whether a row of the model holds this trimmed text within a second of `ts`.
+    bool containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts);
+    void wipe();
+    // A consistent copy of the database at `target`; false when none was written.
+    bool backup(const QString& target);
+    // Puts the database at `source` in place of the live one. The live data stays untouched unless
+    // the new file was copied in full and reads as a memory database; false then.
+    bool replaceDatabase(const QString& source);
+    bool isOpen();
+    QString path() const { return path_; }
+    // "wal" once opened.
+    QString journalMode();
+
+    // Embeds the memory's chat lines, milestones and meals not yet stored for the model and stores
+    // them; the number of entries actually written.
+    QCoro::Task<int> migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model);
+
+    // The ranking: similarity weighted 0.85 above a cosine of 0.85 (else 0.7), the rest recency,
+    // which halves every 30 days.
+    static float score(float cosine, double ageDays);
+
+private:
+    struct ModelRows {
+        std::vector<float> vectors;  // kEmbeddingDims floats per row, row after row
+        std::vector<float> norms;
+        std::vector<qint64> ids;
+        std::vector<double> ts;
+        std::vector<QString> kinds;
+        std::vector<QString> texts;
+        void clear();
+        size_t size() const { return ids.size(); }
+    };
+    struct Ranked {
+        float score;
+        float cosine;
+        int row;
+    };
+
+    void openLocked();
+    void closeLocked();
+    void loadLocked(Embeddings::EmbeddingModel model);
+    void pruneLocked(Embeddings::EmbeddingModel model);
+    bool containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts);
+    ModelRows& rows(Embeddings::EmbeddingModel model) { return model == Embeddings::EmbeddingModel::gemini ? gemini_ : nomic_; }
+
+    std::mutex lock_;
+    QString path_;
+    Defaults* defaults_;
+    sqlite3* db_ = nullptr;
+    int insertsSinceLastPrune_ = 0;
+    ModelRows gemini_;
+    ModelRows nomic_;
+    std::vector<Ranked> scratch_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class ActionMenuView;
+class QPropertyAnimation;
+
+// The borderless 380 × 380 window of the pie menu. It never takes the keyboard; any press inside
+// it closes it, after a hit button's action has run.
+class ActionMenuWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int side = 380;
+    ActionMenuWindow();
+    ActionMenuView* view() const { return view_; }
+    // Shows the window with its top-left corner at the Qt point, fading in over 0.18 s.
+    void present(QPoint topLeft);
+    void orderOut();
+
+private:
+    ActionMenuView* view_ = nullptr;
+    QPropertyAnimation* fade_ = nullptr;
+};

@@ -1,0 +1,338 @@
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Core/Evolution/DNAScorer.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "UI/DesignKit/ChipView.h"
+#include "UI/DesignKit/ClosureButton.h"
+#include "UI/DesignKit/PanelRowView.h"
+#include "UI/DesignKit/RoundedPanelView.h"
+#include "UI/DesignKit/StatBarView.h"
+#include "UI/Skins/RealmIcon.h"
+#include "UI/Skins/SpriteSkin.h"
+
+namespace {
+
+QLabel* panelLabel(const QString& text, double points, bool semibold, const QColor& color, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(int(std::lround(points)));
+    if (semibold) f.setWeight(QFont::DemiBold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+void run(const std::function<void()>& f) {
+    if (f) f();
+}
+
+}  // namespace
+
+StatusPanelController::StatusPanelController(World* world, StatusPanelCommands commands)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), world_(world),
+      commands_(std::move(commands)), colors_(DesignKit::Colors::make(DesignKit::currentPalette())) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAccessibleName(QStringLiteral("Tarbik"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    container_ = new RoundedPanelView(this);
+    container_->setCornerRadius(0);
+    container_->resolve = [self = QPointer<StatusPanelController>(this)](RoundedPanelView& v) {
+        v.backgroundColor = self ? self->colors_.cardBG : QColor(Qt::transparent);
+    };
+    outer->addWidget(container_);
+    stack_ = new QVBoxLayout(container_);
+    stack_->setSpacing(6);
+    stack_->setContentsMargins(pad, pad, pad, pad);
+    stack_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void StatusPanelController::add(QWidget* block) {
+    block->setFixedWidth(contentWidth);
+    stack_->addWidget(block);
+}
+
+void StatusPanelController::refresh() {
+    if (!world_) return;
+    colors_ = DesignKit::Colors::make(DesignKit::currentPalette());
+    while (QLayoutItem* item = stack_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const PetStats stats = world_->pet.stats;
+    add(makeHeader());
+    if (const auto& track = world_->pet.currentTrack) {
+        const QString key = track->artist + QStringLiteral(" — ") + track->title;
+        if (dismissedTrackKey != key) add(makeNowPlaying(QStringLiteral("🎵 ") + key, key));
+    }
+    add(makeSeparator());
+    add(makeCaption(QStringLiteral("CERVELLO")));
+    add(makeBrainChips());
+    add(makeSeparator());
+    add(makeRow(QStringLiteral("💬"), QStringLiteral("Chat con Tarbik"), QStringLiteral("Ctrl+P"), commands_.openChat));
+    add(makeRow(QStringLiteral("📋"), QStringLiteral("Appunti recenti"), {}, commands_.openClipboard));
+    add(makeGameModeRow());
+    add(makePinRow());
+    if (!stats.ascensionPath && stats.currentEra >= 4)
+        add(makeRow(QStringLiteral("✨"), QStringLiteral("Scegli ascensione…"), {}, commands_.chooseAscension));
+    else if (stats.ascensionPath && *stats.ascensionPath == u"sage")
+        add(makeInfoLine(QStringLiteral("🧙 Sei Saggio (stasi eterna)")));
+    else if (stats.ascensionPath)
+        add(makeInfoLine(QStringLiteral("🔥 Fenice (rinato gen. %1)").arg(stats.phoenixGenerations)));
+    add(makeSeparator());
+    add(makeRow(QStringLiteral("🩺"), QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I"), commands_.openPetStatus));
+    add(makeRow(QStringLiteral("🧬"), QStringLiteral("Stats DNA"), {}, commands_.openDNAStats));
+    add(makeRow(QStringLiteral("🧠"), QStringLiteral("Esplora cervello"), {}, commands_.openBrainExplorer));
+    add(makeRow(QStringLiteral("📖"), QStringLiteral("Diario di Tarbik"), {}, commands_.openDiary));
+    add(makeRow(QStringLiteral("🎁"), QStringLiteral("Tarbik Wrapped"), {}, commands_.openWrapped));
+    add(makeRow(QStringLiteral("⚙️"), QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,"), commands_.openSettings));
+    add(makeSeparator());
+    add(makeFooter());
+    container_->update();
+    setFixedWidth(contentWidth + 2 * pad);
+    adjustSize();
+}
+
+QWidget* StatusPanelController::makeHeader() {
+    auto* header = new QWidget;
+    const PetStats& stats = world_->pet.stats;
+    const int realm = RealmIcon::visualIndex(stats.dna);
+    auto* avatar = new QLabel(header);
+    avatar->setFixedSize(36, 36);
+    avatar->move(0, 2);
+    std::optional<QImage> icon = SpriteSkin::activeIconImage();
+    if (!icon) icon = RealmIcon::image(realm);
+    if (icon) avatar->setPixmap(QPixmap::fromImage(icon->scaled(36, 36, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    auto* name = panelLabel(world_->personality.name, 14, true, colors_.text, header);
+    name->move(46, 0);
+    auto* subtitle = panelLabel(QStringLiteral("Era %1 · %2").arg(stats.currentEra).arg(DNAScorer::regnoName(realm)), 11,
+                                false, colors_.secondaryText, header);
+    subtitle->move(46, name->sizeHint().height() + 1);
+    auto* bars = new QWidget(header);
+    auto* barLayout = new QVBoxLayout(bars);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    barLayout->setSpacing(4);
+    barLayout->addWidget(makeStatBar(QStringLiteral("fame"), stats.hunger));
+    barLayout->addWidget(makeStatBar(QStringLiteral("felicità"), stats.happiness));
+    barLayout->addWidget(makeStatBar(QStringLiteral("energia"), stats.energy));
+    bars->setGeometry(0, 48, contentWidth, 3 * 14 + 2 * 4);
+    header->setFixedHeight(48 + 3 * 14 + 2 * 4);
+    return header;
+}
+
+QWidget* StatusPanelController::makeStatBar(const QString& caption, double value) {
+    auto* row = new QWidget;
+    row->setFixedSize(contentWidth, 14);
+    auto* label = panelLabel(caption, 10, false, colors_.tertiaryText, row);
+    label->setGeometry(0, 0, 56, 14);
+    auto* bar = new StatBarView(row);
+    bar->fraction = std::clamp(value / 100.0, 0.0, 1.0);
+    bar->trackColor = colors_.trackBG;
+    bar->fillColor = colors_.accent;
+    bar->setObjectName(caption);
+    bar->setGeometry(64, 4, contentWidth - 64, 6);
+    return row;
+}
+
+QWidget* StatusPanelController::makeNowPlaying(const QString& text, const QString& key) {
+    auto* banner = new RoundedPanelView;
+    banner->setCornerRadius(8);
+    const QColor bg = colors_.bannerBG;
+    banner->resolve = [bg](RoundedPanelView& v) { v.backgroundColor = bg; };
+    banner->setFixedHeight(28);
+    auto* l = new QHBoxLayout(banner);
+    l->setContentsMargins(10, 0, 8, 0);
+    auto* label = panelLabel(text, 11, false, colors_.secondaryText, banner);
+    label->setTextFormat(Qt::PlainText);
+    label->setMinimumWidth(1);
+    l->addWidget(label, 1);
+    auto* close = new ClosureButton(QStringLiteral("✕"), banner);
+    close->setFixedWidth(18);
+    close->onClick = [self = QPointer<StatusPanelController>(this), key] {
+        if (!self) return;
+        self->dismissedTrackKey = key;
+        QTimer::singleShot(0, self.data(), [self] {
+            if (self) self->refresh();
+        });
+    };
+    l->addWidget(close);
+    return banner;
+}
+
+QWidget* StatusPanelController::makeSeparator() {
+    auto* holder = new QWidget;
+    holder->setFixedHeight(7);
+    auto* line = new RoundedPanelView(holder);
+    line->setCornerRadius(0);
+    const QColor border = colors_.border;
+    line->resolve = [border](RoundedPanelView& v) { v.backgroundColor = border; };
+    line->setGeometry(0, 3, contentWidth, 1);
+    return holder;
+}
+
+QWidget* StatusPanelController::makeCaption(const QString& text) {
+    auto* holder = new QWidget;
+    holder->setFixedHeight(16);
+    auto* l = panelLabel(text, 10, true, colors_.tertiaryText, holder);
+    l->move(2, 1);
+    return holder;
+}
+
+QWidget* StatusPanelController::makeInfoLine(const QString& text) {
+    auto* holder = new QWidget;
+    holder->setFixedHeight(28);
+    auto* l = panelLabel(text, 13, false, colors_.secondaryText, holder);
+    l->move(4, 6);
+    return holder;
+}
+
+QWidget* StatusPanelController::makeBrainChips() {
+    const LLMBackendKind selected = commands_.effectiveBrain ? commands_.effectiveBrain() : LLMBackendKind::auto_;
+    struct Chip {
+        QString title;
+        LLMBackendKind kind;
+        bool shown;
+    };
+    const std::vector<Chip> chips = {
+        {QStringLiteral("Auto"), LLMBackendKind::auto_, true},
+        {QStringLiteral("☁️ Cloud"), LLMBackendKind::gemini, true},
+        {QStringLiteral("🍎 Apple"), LLMBackendKind::apple, commands_.appleAvailable && commands_.appleAvailable()},
+        {QStringLiteral("🧠 Claude"), LLMBackendKind::claudeCLI, commands_.claudeAvailable && commands_.claudeAvailable()},
+        {QStringLiteral("🏠 Locale"), LLMBackendKind::ollama, true},
+        {QStringLiteral("0️⃣ Zero"), LLMBackendKind::zero, true},
+    };
+    auto* row = new QWidget;
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    for (const Chip& c : chips) {
+        if (!c.shown) continue;
+        auto* chip = new ChipView(c.title, 8, row);
+        chip->setObjectName(QStringLiteral("chip-") + rawValue(c.kind));
+        chip->apply(c.kind == selected, colors_);
+        // The chips leave the panel open; the command refreshes it to show the new choice.
+        chip->onClickClosure = [self = QPointer<StatusPanelController>(this), kind = c.kind] {
+            if (self && self->commands_.chooseBrain) self->commands_.chooseBrain(kind);
+        };
+        l->addWidget(chip, 1);
+    }
+    return row;
+}
+
+QWidget* StatusPanelController::makeGameModeRow() {
+    const bool on = world_ && world_->game.gameModeActive;
+    auto* sw = new QCheckBox;
+    sw->setChecked(on);
+    sw->setObjectName(QStringLiteral("gameSwitch"));
+    connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.toggleGameMode); });
+    return new PanelRowView(QStringLiteral("🎮"),
+                            on ? QStringLiteral("Modalità gioco (ON · Esc esce)") : QStringLiteral("Modalità gioco"), {},
+                            sw, colors_, 7);
+}
+
+QWidget* StatusPanelController::makePinRow() {
+    const bool pinned = world_ && world_->defaults().boolValue(QStringLiteral("space.pinned"), false);
+    auto* sw = new QCheckBox;
+    sw->setChecked(pinned);
+    sw->setObjectName(QStringLiteral("pinSwitch"));
+    connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.togglePin); });
+    const QString title = pinned ? QStringLiteral("📌 Inchiodato a (%1, %2)")
+                                       .arg(qint64(std::trunc(world_->pet.x)))
+                                       .arg(qint64(std::trunc(world_->pet.y)))
+                                 : QStringLiteral("Sta fermo dove lo posi");
+    return new PanelRowView(QStringLiteral("📌"), title, {}, sw, colors_, 7);
+}
+
+QWidget* StatusPanelController::makeRow(const QString& icon, const QString& title, const QString& keyHint,
+                                        const std::function<void()>& action) {
+    auto* row = new PanelRowView(icon, title, keyHint, nullptr, colors_, 7);
+    row->onClick = [self = QPointer<StatusPanelController>(this), action] {
+        if (self) self->closeAndRun(action);
+    };
+    return row;
+}
+
+QWidget* StatusPanelController::makeFooter() {
+    auto* row = new QWidget;
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    for (const auto& [title, action] : {std::pair{QStringLiteral("⬆️ In alto"), commands_.resetPet},
+                                        std::pair{QStringLiteral("☀️ Sveglia"), commands_.wakePet},
+                                        std::pair{QStringLiteral("⏻ Esci"), commands_.quit}}) {
+        auto* chip = new ChipView(title, 8, row);
+        chip->apply(false, colors_);
+        const std::function<void()> command = action;
+        chip->onClickClosure = [self = QPointer<StatusPanelController>(this), command] {
+            if (self) self->closeAndRun(command);
+        };
+        l->addWidget(chip, 1);
+    }
+    return row;
+}
+
+void StatusPanelController::closeAndRun(std::function<void()> action) {
+    closePanel();
+    // The command runs after the panel has gone, on a later turn of the event loop.
+    QTimer::singleShot(0, [action] { run(action); });
+}
+
+void StatusPanelController::closePanel() { hide(); }
+
+void StatusPanelController::popUpAt(QPoint anchor) {
+    refresh();
+    const QScreen* screen = QGuiApplication::screenAt(anchor);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size = sizeHint().expandedTo(QSize(contentWidth + 2 * pad, 100));
+    QPoint at(anchor.x() - size.width() / 2, anchor.y());
+    if (at.y() + size.height() > area.bottom()) at.setY(anchor.y() - size.height());
+    at.setX(std::clamp(at.x(), area.left() + 4, std::max(area.left() + 4, area.right() - size.width() - 4)));
+    at.setY(std::clamp(at.y(), area.top() + 4, std::max(area.top() + 4, area.bottom() - size.height() - 4)));
+    move(at);
+    show();
+    raise();
+    activateWindow();
+}
+
+void StatusPanelController::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        closePanel();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QStringList StatusPanelController::blockTexts() const {
+    QStringList out;
+    for (int i = 0; i < stack_->count(); ++i) {
+        QWidget* w = stack_->itemAt(i)->widget();
+        if (!w) continue;
+        QStringList parts;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) parts << l->text();
+        for (const ChipView* c : w->findChildren<ChipView*>())
+            if (c->selected()) parts << QStringLiteral("[x]");
+        out << parts.join(QLatin1Char('|'));
+    }
+    return out;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Brain/LLMSettings.h"
+#include "UI/DesignKit/DesignKit.h"
+
+class QVBoxLayout;
+class RoundedPanelView;
+class World;
+
+// What the panel's rows, chips and switches ask of the application; an empty closure does nothing.
+struct StatusPanelCommands {
+    std::function<void(LLMBackendKind)> chooseBrain;
+    std::function<void()> toggleGameMode, togglePin;
+    std::function<void()> openChat, openClipboard, chooseAscension;
+    std::function<void()> openPetStatus, openDNAStats, openBrainExplorer, openDiary, openWrapped, openSettings;
+    std::function<void()> resetPet, wakePet, quit;
+    // Which brains can be chosen besides auto, cloud, local and zero.
+    std::function<bool()> appleAvailable, claudeAvailable;
+    // The brain in force (the stored one, read as auto when it cannot run).
+    std::function<LLMBackendKind()> effectiveBrain;
+};
+
+// The status panel: the pet's state, the brain choice, two switches, the windows and the footer.
+// Rebuilt whole on every refresh; it shows in a popup under the tray icon or wherever it is asked.
+class StatusPanelController : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 276;
+    static constexpr int pad = 12;
+
+    StatusPanelController(World* world, StatusPanelCommands commands);
+
+    void refresh();
+    // Shows the panel with its top edge under the given Qt point (clamped into that screen).
+    void popUpAt(QPoint anchor);
+    void closePanel();
+
+    // Read by the tests: the texts of the blocks in order, and the chips with their selection.
+    QStringList blockTexts() const;
+    std::optional<QString> dismissedTrackKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeNowPlaying(const QString& text, const QString& key);
+    QWidget* makeSeparator();
+    QWidget* makeCaption(const QString& text);
+    QWidget* makeBrainChips();
+    QWidget* makeGameModeRow();
+    QWidget* makePinRow();
+    QWidget* makeInfoLine(const QString& text);
+    QWidget* makeFooter();
+    QWidget* makeStatBar(const QString& caption, double value);
+    QWidget* makeRow(const QString& icon, const QString& title, const QString& keyHint,
+                     const std::function<void()>& action);
+    void closeAndRun(std::function<void()> action);
+    void add(QWidget* block);
+
+    QPointer<World> world_;
+    StatusPanelCommands commands_;
+    RoundedPanelView* container_ = nullptr;
+    QVBoxLayout* stack_ = nullptr;
+    DesignKit::Colors colors_;
+};

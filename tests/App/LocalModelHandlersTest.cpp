@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+#include "App/LocalModelHandlers.h"
+#include "support/FakeOllamaServer.h"
+#include "support/WorldFakes.h"
+
+namespace {
+struct LocalFixture {
+    WorldHarness h;
+    FakeOllamaServer ollama;
+    int installHelp = 0;
+    LocalModelHandlers handlers{h.world(), [] {}, [this] { ++installHelp; }};
+    LocalFixture() {
+        h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+        h.world().pet.bubble.reset();
+        h.world().pet.bubbleQueue.clear();
+    }
+    // The line shown last (current, or queued behind it).
+    QString bubble() {
+        const Pet& pet = h.world().pet;
+        if (!pet.bubbleQueue.empty()) return pet.bubbleQueue.back().text;
+        return pet.bubble ? pet.bubble->text : QString();
+    }
+};
+}  // namespace
+
+TEST(LocalModelHandlers, ProgressShowsOneLinePerCrossedFiveStep) {
+    int last = -1;
+    QStringList shown;
+    for (int pct : {3, 4, 5, 9, 10, 37, 38})
+        if (auto line = LocalModelHandlers::progressLine("m", 100 * 1048576, qint64(pct) * 1048576, last)) shown << *line;
+    EXPECT_EQ(shown, QStringList({"scarico m: 5% • 5/100 MB", "scarico m: 10% • 10/100 MB", "scarico m: 37% • 37/100 MB"}));
+    EXPECT_FALSE(LocalModelHandlers::progressLine("m", 0, 0, last));
+}
+
+TEST(LocalModelHandlers, ReadyModelNeedsNoDownload) {
+    LocalFixture f;
+    EXPECT_TRUE(QCoro::waitFor(f.handlers.ensureOllamaModel("gemma4")));  // "gemma4:latest" is installed
+    EXPECT_EQ(f.bubble(), "controllo se ho il modello gemma4…");
+    EXPECT_TRUE(f.h.log->texts("ollama-pull").isEmpty());
+    EXPECT_TRUE(f.h.log->texts("ollama-setup").isEmpty());
+}
+
+TEST(LocalModelHandlers, MissingModelIsPulledWithProgressAndLogged) {
+    LocalFixture f;
+    f.ollama.pullLines = {"{\"status\":\"pulling manifest\"}\n",
+                          "{\"status\":\"pulling a\",\"total\":104857600,\"completed\":4194304}\n",
+                          "{\"status\":\"pulling a\",\"total\":104857600,\"completed\":38797312}\n",
+                          "{\"status\":\"success\"}\n"};
+    EXPECT_TRUE(QCoro::waitFor(f.handlers.ensureOllamaModel("qwen2.5:0.5b")));
+    EXPECT_EQ(f.h.log->texts("ollama-pull"), QStringList({"starting pull for qwen2.5:0.5b", "completed for qwen2.5:0.5b"}));
+    EXPECT_EQ(f.bubble(), "qwen2.5:0.5b: success…");
+
+    // A broken pull is reported with the manual command.
+    f.ollama.pullLines = {"{\"status\":\"pulling a\",\"total\":100,\"completed\":10}\n"};
+    f.ollama.pullCutShort = true;
+    EXPECT_FALSE(QCoro::waitFor(f.handlers.ensureOllamaModel("llama3.2:1b")));
+    EXPECT_EQ(f.bubble(), "download fallito 😢 prova manualmente: ollama pull llama3.2:1b");
+    EXPECT_EQ(f.h.log->texts("ollama-pull").back(), "FAILED for llama3.2:1b");
+}
+
+TEST(LocalModelHandlers, SwitchingAnnouncesTheSizeClassChange) {
+    LocalFixture f;
+    World& w = f.h.world();
+    f.h.home.defaults().setString("Ollama.model", "gemma3:270m");
+    QCoro::waitFor(f.handlers.switchOllamaModel("gemma4"));
+    const QStringList up = {"evviva, torno all'italiano!", "finalmente un cervello vero ✨",
+                            "ah, mi mancavano le parole italiane!"};
+    EXPECT_TRUE(up.contains(f.bubble())) << f.bubble().toStdString();
+    EXPECT_EQ(w.defaults().stringValue("Ollama.model"), "gemma4");
+
+    f.h.home.defaults().setBool("LLMRouter.localEnabled", false);
+    QCoro::waitFor(f.handlers.switchOllamaModel("qwen2.5:7b"));
+    EXPECT_EQ(f.bubble(), "salvato qwen2.5:7b, ma il cervello locale è SPENTO");
+
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    f.handlers.pickOllamaModelInSettings("gemma4");
+    EXPECT_EQ(f.bubble(), "modello locale: 🦁 gemma4");
+}
+
+TEST(LocalModelHandlers, RefreshCountsTheModels) {
+    LocalFixture f;
+    f.ollama.installed = {"a", "b"};
+    QCoro::waitFor(f.handlers.refreshOllamaModels());
+    EXPECT_EQ(f.bubble(), "trovati 2 modelli in locale");
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "Core/Settings/FeatureSwitches.h"
+#include "Storage/TarbikMDStore.h"
+#include "support/ScriptedRouter.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+struct EvolveHarness {
+    WorldHarness h;
+    std::shared_ptr<ScriptedRouter> router = std::make_shared<ScriptedRouter>();
+    std::shared_ptr<FakeLLMBackend> model = std::make_shared<FakeLLMBackend>(QStringLiteral("modello finto"));
+    EvolveHarness() {
+        router->backendForAll = model;
+        h.router = router;
+        h.stats->saved = PetStats(h.clock.wallNow());
+    }
+    // A pet that is walking on the floor, free to reflect.
+    World& world() {
+        World& w = h.world();
+        if (!settled) w.pet.setState(PetState::walk, 0);
+        settled = true;
+        return w;
+    }
+    bool settled = false;
+    int sinceSync() { return FeatureSwitches::diaryEvolutionsSincePersonalitySync(h.home.defaults()); }
+};
+
+const char* const kEvolveSyncAnswer =
+    "PERSONALITY: Sono Tarbo, curioso.\nSTYLE: Parlo piano.\nINTERESTS: gatti, musica, pioggia, libri, caffè\nTALKATIVENESS: 0.7";
+
+}  // namespace
+
+TEST(WorldDiaryEvolution, AMergedDeltaIsSavedCountedAndTold) {
+    EvolveHarness s;
+    World& w = s.world();
+    w.diary.interactionsSinceEvolution = 22;
+    s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- beve il tè alle cinque"));
+    w.evolvePersonality(QStringLiteral("auto"));
+    ASSERT_EQ(s.model->prompts.size(), 1) << (w.pet.bubble ? w.pet.bubble->text : QString()).toStdString();
+    EXPECT_TRUE(s.model->prompts.front().contains(QStringLiteral("===INIZIO_DIARIO===")));
+    EXPECT_TRUE(w.tarbikMD.contains(QStringLiteral("- beve il tè alle cinque")));
+    EXPECT_EQ(TarbikMDStore::loadOrCreate(w.personality), w.tarbikMD);
+    EXPECT_EQ(w.diary.interactionsSinceEvolution, 0);
+    EXPECT_EQ(w.pet.stats.evolutionCount, 1);
+    EXPECT_EQ(w.pet.stats.tarbikMDUpdates, 1);
+    EXPECT_TRUE(w.pet.stats.lastEvolutionAt.has_value());
+    ASSERT_TRUE(s.h.stats->saved.has_value());
+    EXPECT_EQ(s.h.stats->saved->evolutionCount, 1);
+    EXPECT_EQ(w.memory.milestones.back().text, QStringLiteral("ho aggiunto righe al mio diario (auto)"));
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("ho aggiunto qualcosa al mio diario"));
+    EXPECT_EQ(s.h.notifier->evolutions, QStringList{QStringLiteral("Tarbik: ho aggiornato il mio diario")});
+    EXPECT_EQ(s.h.log->texts("diary-evolve").last(), QStringLiteral("trigger=auto, evolutions-since-sync=1/5"));
+    EXPECT_EQ(s.sinceSync(), 1);
+    EXPECT_EQ(w.pet.state, PetState::walk);
+}
+
+TEST(WorldDiaryEvolution, TheFifthMergeStartsAPersonalitySync) {
+    EvolveHarness s;
+    World& w = s.world();
+    s.h.home.defaults().setInt(QStringLiteral("World.diaryEvolutionsSinceSync"), 4);
+    s.model->replies.push_back(QStringLiteral("## ADD: Cosa sogno\n- un prato di cavi"));
+    s.model->replies.push_back(QString::fromUtf8(kEvolveSyncAnswer));
+    w.evolvePersonality(QStringLiteral("manuale"));
+    EXPECT_EQ(s.h.log->texts("diary-evolve").last(), QStringLiteral("trigger=manuale, evolutions-since-sync=5/5"));
+    EXPECT_EQ(s.sinceSync(), 0);
+    ASSERT_EQ(s.model->prompts.size(), 2);
+    EXPECT_TRUE(s.model->prompts.at(1).contains(QStringLiteral("===INIZIO_PERSONALITY===")));
+    EXPECT_EQ(w.pet.stats.personalityJSONSyncs, 1);
+    EXPECT_EQ(w.personality.personality, QStringLiteral("Sono Tarbo, curioso."));
+}
+
+TEST(WorldDiaryEvolution, NothingNewOrABrokenMergeLeavesTheDiaryAlone) {
+    {
+        EvolveHarness s;
+        World& w = s.world();
+        w.diary.interactionsSinceEvolution = 20;
+        const QString before = w.tarbikMD;
+        s.model->replies.push_back(QStringLiteral("  \n\n "));
+        w.evolvePersonality(QStringLiteral("auto"));
+        EXPECT_EQ(w.tarbikMD, before);
+        EXPECT_EQ(w.pet.stats.evolutionNoOpCount, 1);
+        EXPECT_TRUE(w.statsDirty);
+        EXPECT_EQ(w.pet.bubble->text, QStringLiteral("oggi non ho niente di nuovo da scrivere"));
+        EXPECT_EQ(w.diary.interactionsSinceEvolution, 20);  // the next interaction tries again
+        EXPECT_EQ(s.sinceSync(), 0);
+    }
+    EvolveHarness s;
+    World& w = s.world();
+    // A diary that lost its dreams section: a merge that does not bring it back is refused.
+    const QString broken = QStringLiteral("# Chi sono\nio\n\n# Come parlo\npiano\n\n# Cosa ho imparato\n- niente\n");
+    w.storeDiary(broken);
+    s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- qualcosa"));
+    w.evolvePersonality(QStringLiteral("debug"));
+    EXPECT_EQ(w.tarbikMD, broken);
+    EXPECT_EQ(w.pet.stats.evolutionCount, 0);
+    EXPECT_EQ(w.pet.stats.evolutionNoOpCount, 0);
+}
+
+TEST(WorldDiaryEvolution, BusyPetAndResetInFlight) {
+    {
+        EvolveHarness s;
+        World& w = s.world();
+        w.pet.setState(PetState::carried, 10);
+        w.evolvePersonality(QStringLiteral("auto"));
+        EXPECT_EQ(w.pet.bubble->text, QStringLiteral("sono troppo occupato per riflettere ora"));
+        EXPECT_TRUE(s.model->prompts.isEmpty());
+        s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- mi ha preso in braccio"));
+        w.evolvePersonality(QStringLiteral("manuale"));  // the user asked: the pet is put down and thinks
+        EXPECT_EQ(s.model->prompts.size(), 1);
+        EXPECT_EQ(w.pet.stats.evolutionCount, 1);
+    }
+    EvolveHarness s;
+    World& w = s.world();
+    s.model->delayMs = 30;
+    s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- prima del reset"));
+    w.evolvePersonality(QStringLiteral("auto"));
+    EXPECT_EQ(w.pet.state, PetState::thinking);
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("sto riflettendo su di me…"));
+    w.resetToDefaults();
+    QTest::qWait(120);
+    EXPECT_FALSE(w.tarbikMD.contains(QStringLiteral("prima del reset")));
+    EXPECT_EQ(w.pet.stats.evolutionCount, 0);
+}

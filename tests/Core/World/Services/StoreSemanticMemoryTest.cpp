@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Core/World/Services/StoreSemanticMemory.h"
+#include "Storage/VectorMemoryStore.h"
+#include "support/EmbeddingFixtures.h"
+#include "support/TempHome.h"
+
+// What the chat does with the real semantic memory: embed a line with the user's key, store it,
+// and find it again for a similar question.
+TEST(StoreSemanticMemory, EmbedsStoresAndRecallsThroughTheRealStore) {
+    TempHome home;
+    FixtureEmbedServer server;
+    home.defaults().setString("gemini.baseURL", server.baseUrl());
+    VectorMemoryStore store(home.path() + "/vm.sqlite", &home.defaults());
+    StoreSemanticMemory memory(&store);
+    EXPECT_FALSE(memory.credentials().cloudReachable());
+    EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
+    ASSERT_TRUE(memory.credentials().cloudReachable());
+
+    const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-120);
+    const auto line = QCoro::waitFor(memory.embedGemini("mi piacciono le carote crude", memory.credentials()));
+    ASSERT_TRUE(line);
+    memory.store("mi piacciono le carote crude", "user_chat", then, *line, EmbeddingModel::gemini, QStringLiteral("user"));
+    const auto query = QCoro::waitFor(memory.embedGemini("mi piacciono le carote crude", memory.credentials()));
+    ASSERT_TRUE(query);
+    const auto hits = memory.search(*query, EmbeddingModel::gemini, 6, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_TRUE(hits[0].promptLine(QDateTime::currentDateTimeUtc()).endsWith("tu hai detto «mi piacciono le carote crude»"));
+    EXPECT_TRUE(memory.search(*query, EmbeddingModel::nomic, 6, QDateTime::currentDateTimeUtc()).empty());
+    memory.wipe();
+    EXPECT_EQ(store.countTotal(), 0);
+    EmbeddingService::setCredentialsProvider({});
+}

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include "UI/DesignKit/ChipView.h"
+#include "UI/DesignKit/StatBarView.h"
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "support/WorldFakes.h"
+
+namespace {
+struct PanelFixture {
+    WorldHarness h;
+    std::vector<LLMBackendKind> chosen;
+    bool claude = false;
+    LLMBackendKind brain = LLMBackendKind::auto_;
+    StatusPanelController panel{&h.world(), commands()};
+    StatusPanelCommands commands() {
+        StatusPanelCommands c;
+        c.chooseBrain = [this](LLMBackendKind k) { chosen.push_back(k); };
+        c.appleAvailable = [] { return false; };
+        c.claudeAvailable = [this] { return claude; };
+        c.effectiveBrain = [this] { return brain; };
+        return c;
+    }
+    QString joined() {
+        panel.refresh();
+        return panel.blockTexts().join("\n");
+    }
+};
+}  // namespace
+
+TEST(StatusPanel, BlocksFollowTheWorld) {
+    PanelFixture f;
+    World& w = f.h.world();
+    QString all = f.joined();
+    EXPECT_TRUE(all.contains("CERVELLO"));
+    EXPECT_TRUE(all.contains("Sta fermo dove lo posi"));
+    EXPECT_TRUE(all.contains("Modalità gioco"));
+    EXPECT_FALSE(all.contains("🎵"));
+    EXPECT_FALSE(all.contains("ascensione"));
+
+    // The now-playing banner, and a closed banner stays closed for the same track only.
+    w.pet.currentTrack = NowPlayingTrack{"Artista", "Titolo", "player"};
+    EXPECT_TRUE(f.joined().contains("🎵 Artista — Titolo"));
+    f.panel.dismissedTrackKey = "Artista — Titolo";
+    EXPECT_FALSE(f.joined().contains("🎵"));
+    w.pet.currentTrack = NowPlayingTrack{"Artista", "Altro", "player"};
+    EXPECT_TRUE(f.joined().contains("🎵 Artista — Altro"));
+
+    // Pinned: the position, cut toward zero.
+    f.h.home.defaults().setBool("space.pinned", true);
+    w.pet.x = 812.7;
+    w.pet.y = -40.2;
+    EXPECT_TRUE(f.joined().contains("📌 Inchiodato a (812, -40)"));
+
+    // The ascension block by era and path.
+    w.pet.stats.currentEra = 3;
+    EXPECT_FALSE(f.joined().contains("ascensione"));
+    w.pet.stats.currentEra = 4;
+    EXPECT_TRUE(f.joined().contains("Scegli ascensione…"));
+    w.pet.stats.ascensionPath = "sage";
+    EXPECT_TRUE(f.joined().contains("🧙 Sei Saggio (stasi eterna)"));
+    w.pet.stats.ascensionPath = "phoenix";
+    w.pet.stats.phoenixGenerations = 2;
+    EXPECT_TRUE(f.joined().contains("🔥 Fenice (rinato gen. 2)"));
+}
+
+TEST(StatusPanel, BrainChipsAndBars) {
+    PanelFixture f;
+    f.panel.refresh();
+    // No on-device model, no coding agent: four chips, auto selected.
+    QStringList names;
+    for (ChipView* c : f.panel.findChildren<ChipView*>(QRegularExpression("^chip-")))
+        names << c->objectName() + (c->selected() ? "*" : "");
+    EXPECT_EQ(names, QStringList({"chip-auto*", "chip-gemini", "chip-ollama", "chip-zero"}));
+
+    f.claude = true;
+    f.brain = LLMBackendKind::zero;
+    f.panel.refresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    names.clear();
+    for (ChipView* c : f.panel.findChildren<ChipView*>(QRegularExpression("^chip-")))
+        names << c->objectName() + (c->selected() ? "*" : "");
+    EXPECT_EQ(names, QStringList({"chip-auto", "chip-gemini", "chip-claudeCLI", "chip-ollama", "chip-zero*"}));
+    f.panel.findChild<ChipView*>("chip-ollama")->onClickClosure();
+    EXPECT_EQ(f.chosen, std::vector<LLMBackendKind>{LLMBackendKind::ollama});
+
+    // Bars: the value over 100, limited to 0…1.
+    struct Case { double value; double fraction; };
+    for (const Case c : {Case{-5, 0}, Case{0, 0}, Case{50, 0.5}, Case{100, 1}, Case{140, 1}}) {
+        f.h.world().pet.stats.hunger = c.value;
+        f.panel.refresh();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* bar = f.panel.findChild<StatBarView*>("fame");
+        ASSERT_TRUE(bar);
+        EXPECT_DOUBLE_EQ(bar->fraction, c.fraction) << c.value;
+    }
+}

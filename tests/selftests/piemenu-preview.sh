@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The pie-menu preview writes the themes sheet (33 cells) as a 1584×1672 PNG; a path it cannot
+# write is reported and nothing is left behind.
+set -euo pipefail
+work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview "$work/out.png" | grep -q 'scritto'
+[ "$(identify -format '%wx%h' "$work/out.png")" = "1584x1672" ] || { echo "FAIL: wrong sheet size"; exit 1; }
+# The background is mid grey; the Cyber cell's button body (top-left cell, below its icon) is dark.
+[ "$(convert "$work/out.png" -format '%[fx:int(255*p{4,1660}.r)]' info:)" -ge 125 ]
+[ "$(convert "$work/out.png" -format '%[fx:int(255*p{132,269}.r)]' info:)" -le 40 ]
+if QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview 2>"$work/err"; then echo "FAIL: no path accepted"; exit 1; fi
+grep -q 'richiede un path' "$work/err"
+if QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview "$work/no/such/dir/out.png" 2>"$work/err"; then
+  echo "FAIL: unwritable path accepted"; exit 1
+fi
+grep -q 'impossibile scrivere' "$work/err"
+[ ! -e "$work/no/such/dir/out.png" ]
