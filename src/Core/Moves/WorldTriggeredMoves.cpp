@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Brain/ZeroBrain/CannedPool.h"
+#include "Core/Motion/MotionPhysics.h"
 #include "Core/Motion/MotionSkin.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Core/World/Services/EventLog.h"
@@ -21,6 +22,9 @@ constexpr double windowJumpEvery = 30;
 constexpr double windowJumpGap = 240;
 constexpr double windowJumpFlight = 0.9;
 constexpr double windowJumpLift = 567;  // 1400 × 0.9² / 2: lands after exactly the flight time
+// How far the top of the arc must clear the window's edge: a flight stepped frame by frame peaks up
+// to g·t·dt/2 lower than the ideal curve (about 10 pt at 60 frames a second, more when slower).
+constexpr double windowJumpClearance = 40;
 constexpr double playfulEvery = 45;
 constexpr double playfulGap = 300;
 constexpr double drinkSeconds = 6;
@@ -106,8 +110,17 @@ bool World::triggerWindowJump(bool force) {
         return false;
     }
     pet.facingRight = dx >= 0;
-    pet.vx = dx / windowJumpFlight;
-    pet.vy = (dy + windowJumpLift) / windowJumpFlight;
+    double vx = dx / windowJumpFlight, vy = (dy + windowJumpLift) / windowJumpFlight;
+    // A window high above reaches its height only near the top of the 0.9 s arc, so the stepped
+    // flight would peak just under the edge and sail past it: such an arc is raised to clear the edge
+    // and stretched to come down on the target.
+    const double g = MotionPhysics::gravity;
+    if (dy > 0 && vy * vy < 2 * g * (dy + windowJumpClearance)) {
+        vy = std::sqrt(2 * g * (dy + windowJumpClearance));
+        vx = dx / ((vy + std::sqrt(vy * vy - 2 * g * dy)) / g);
+    }
+    pet.vx = vx;
+    pet.vy = vy;
     const QString comment = CannedPool::activeWindowPhrase(info->appName, info->bundleID);
     pet.windowJumpComment = comment;
     pet.orientation = Orientation::floor;

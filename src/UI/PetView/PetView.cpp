@@ -19,6 +19,7 @@
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/ProcOverlays.h"
+#include "UI/PetView/SkinSilkEffects.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -225,16 +226,20 @@ void PetView::drawPetLayers(QPainter& p) {
     drawZParticles(p);
     drawCarrots(p);
     drawSwingRope(p);
-    // Ropes and the skins' own doors and effects come with their features, in these places.
+    const double now = clock_.now();
+    SkinSilkEffects::drawDevedHideDoor(p, world_, now);
     Pet& pet = world_.pet;
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
     if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
         drawWindowPeekReveal(p);
     } else if (renderer) {
-        renderer->draw(p, pet, backingScale());
+        if (!SkinSilkEffects::devedSpriteSuppressed(world_)) renderer->draw(p, pet, backingScale());
     } else {
         ProceduralBody::drawBody(p, world_, pet.stats.dna);
     }
+    if (renderer)
+        SkinSilkEffects::drawSpider(p, world_, std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0), now);
+    SkinSilkEffects::drawDevedEffects(p, world_, now);
     drawGenericSkinEffects(p);
     drawSweat(p);
     drawPinBadge(p);

@@ -80,6 +80,9 @@ public:
     // While the pet swings: the line it hangs from, from the anchor down to its hands.
     void drawSwingRope(QPainter& p);
     // A sprite skin's own rope: "web" silk, an "electric" beam, else a pink cord. `phase` runs 0…1.
+    // The realm whose rope look a swinging pet hangs from: the forced one, else the dominant one
+    // from the second era on; -1 for the plain rope.
+    static int ropeRealm(int era, const std::vector<double>& dna);
     static void drawThemedSpriteRope(QPainter& p, const QString& theme, Point anchor, Point grip, double phase);
     // The procedural pet's arms gripping the line hand over hand while it climbs, from its body top.
     static void drawClimbHands(QPainter& p, const Pet& pet, double R, double bodyTopX, double bodyTopY);

@@ -10,14 +10,42 @@
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/PetView.h"
+
+namespace {
+
+// The "zevevodo" skin's own visitor, for flights without a clip of their own: the spaceship picture
+// 150 points wide, or the laser toy's vector ship scaled up to about that size.
+void drawBuiltInCameoVisitor(QPainter& p, Point at, bool facingRight, double t) {
+    const QImage& ship = LaserTargetPainter::swordfishImage();
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.translate(at.x, at.y);
+    if (!facingRight) p.scale(-1, 1);
+    if (!ship.isNull() && ship.width() > 0 && ship.height() > 0) {
+        const double h = 150.0 * ship.height() / ship.width();
+        p.scale(1, -1);  // the picture is stored top-down, the painter is y-up
+        p.drawImage(QRectF(-75, -h / 2, 150, h), ship);
+    } else {
+        p.scale(4.6875, 4.6875);
+        LaserTargetPainter::drawBebopVectorRightFacing(p, Point(0, 0), t);
+    }
+    p.restore();
+}
+
+}  // namespace
 
 void PetView::drawCameo(QPainter& p) {
     const auto at = world_.cameoCurrentFrame();
     if (!at || !world_.cameo.flight) return;
     const CameoFlight& flight = *world_.cameo.flight;
     const auto& cameo = CameoClips::active();
-    if (flight.eventIndex < 0 || flight.eventIndex >= int(cameo.clips.size())) return;
+    const auto builtIn = [&] {
+        if (cameo.skin == QLatin1String("zevevodo"))
+            drawBuiltInCameoVisitor(p, Point(at->x, at->y), at->facingRight, clock_.now());
+    };
+    if (flight.eventIndex < 0 || flight.eventIndex >= int(cameo.clips.size())) return builtIn();
     const CameoClips::Clip& clip = cameo.clips[size_t(flight.eventIndex)];
     if (cameoFramesGeneration_ != SkinPackage::cacheGeneration()) {
         cameoFrames_.clear();
@@ -32,7 +60,7 @@ void PetView::drawCameo(QPainter& p) {
         }
         it = cameoFrames_.insert(clip.folderPath, frames);
     }
-    if (it->isEmpty()) return;
+    if (it->isEmpty()) return builtIn();
     const auto tweaks =
         CameoScheduler::resolveTweaks(flight.mode, clip.event.scaleTweak, clip.event.dy, clip.event.holdFirst);
     const QImage& frame = it->at(

@@ -15,6 +15,8 @@
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "UI/PetView/PetView.h"
+#include "UI/PetView/RealmRopes.h"
+#include "UI/PetView/SkinSilkEffects.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 
@@ -92,9 +94,8 @@ void PetView::drawSwingRope(QPainter& p) {
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
     const Point grip = renderer ? renderer->gripPoint(pet) : Point(pet.x, pet.y + 1.7 * R);
     const Point anchor = pet.swingAnchor;
-    // The deved ladder and the realms' own looks are not drawn yet: they hang from the plain rope.
     if (ladder) {
-        drawDefaultRope(p, anchor, grip);
+        SkinSilkEffects::drawDevedLadder(p, world_);
         return;
     }
     const double phase = pet.stateTimer - std::trunc(pet.stateTimer);
@@ -102,8 +103,24 @@ void PetView::drawSwingRope(QPainter& p) {
         drawThemedSpriteRope(p, *skin->ropeTheme, anchor, grip, phase);
         return;
     }
-    drawDefaultRope(p, anchor, grip);
+    const int realm = ropeRealm(pet.stats.currentEra, pet.stats.dna);
+    if (RealmRopes::hasLook(realm)) RealmRopes::draw(p, realm, anchor, grip, phase, R, pet.stateTimer);
+    else drawDefaultRope(p, anchor, grip);
     if (pet.swingClimbing && !renderer) drawClimbHands(p, pet, R, grip.x, grip.y);
+}
+
+int PetView::ropeRealm(int era, const std::vector<double>& dna) {
+    RenderDefaults::refreshIfStale();
+    if (const auto forced = RenderDefaults::forcedRealm(); forced && *forced >= 0 && *forced <= 16) return *forced;
+    if (era < 2) return -1;
+    double best = -1.0;
+    int index = 0;
+    for (size_t i = 0; i < dna.size(); ++i)
+        if (dna[i] > best) {
+            best = dna[i];
+            index = int(i);
+        }
+    return index;
 }
 
 void PetView::drawThemedSpriteRope(QPainter& p, const QString& theme, Point anchor, Point grip, double phase) {

@@ -110,6 +110,8 @@ TEST_F(IdleLife, AWalkingPetLeftAloneNapsBrieflyAndWakesAgain) {
 }
 
 TEST_F(IdleLife, IdleBucketsSpeakOnceEachAndTheReturnDrainsTheQueue) {
+    // A relaxing break would fill the bubble the half-minute check waits to find empty.
+    h.home.defaults().setBool(QStringLiteral("Relaxing.enabled"), false);
     w->pet.setState(PetState::idle(IdleAction::sit), 1e9);
     runIdle(25 * 60, 0);
     EXPECT_EQ(w->idleness.idlenessLastBuckedFired, 1200);
@@ -155,25 +157,32 @@ TEST_F(IdleLife, ClipboardHistoryKeepsShortTextsButNeverLongOrSecretOnes) {
 
 TEST_F(IdleLife, ClipboardRemarksComeAtMostEveryNinetySecondsAndNeverOnSecrets) {
     w->pet.setState(PetState::idle(IdleAction::sit), 1e9);
-    int remarks = 0;
+    // Other lines (thoughts, kaomoji, a relaxing break) share the bubble: the remarks are counted
+    // by the time each one is recorded.
+    std::vector<double> remarks;
     for (int i = 0; i < 200; ++i) {
         h.clipboard->copy(QStringLiteral("https://example.org/%1").arg(i));
-        for (int k = 0; k < 12; ++k) frame(0.25);
-        if (w->pet.bubble) {
-            ++remarks;
-            w->pet.bubble.reset();
+        for (int k = 0; k < 12; ++k) {
+            const double before = w->clipboard.lastClipboardCommentAt;
+            frame(0.25);
+            if (w->clipboard.lastClipboardCommentAt != before) {
+                remarks.push_back(w->clipboard.lastClipboardCommentAt);
+                ASSERT_TRUE(w->pet.bubble);
+                w->pet.bubble.reset();
+            }
         }
     }
     // 200 copies 3 s apart: 600 s allow at most 7 remarks 90 s apart.
-    EXPECT_GE(remarks, 3);
-    EXPECT_LE(remarks, 7);
+    EXPECT_GE(remarks.size(), 3u);
+    EXPECT_LE(remarks.size(), 7u);
+    for (size_t i = 1; i < remarks.size(); ++i) EXPECT_GE(remarks[i] - remarks[i - 1], 90);
 
     w->clipboard.lastClipboardCommentAt = 0;
     for (int i = 0; i < 40; ++i) {
         h.clipboard->copy(QStringLiteral("segreto %1").arg(i), true);
         for (int k = 0; k < 12; ++k) frame(0.25);
     }
-    EXPECT_FALSE(w->pet.bubble);
+    EXPECT_EQ(w->clipboard.lastClipboardCommentAt, 0);
 }
 
 TEST_F(IdleLife, KaomojiOnlyWhileWalkingAndNotWithin35Seconds) {

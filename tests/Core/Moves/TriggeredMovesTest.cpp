@@ -73,10 +73,10 @@ TEST_F(Moves, APinnedPetRefusesJumpSwingAndHideButStillDrinks) {
 }
 
 TEST_F(Moves, AWindowJumpLandsOnTheFocusedWindowAfterNineTenthsOfASecond) {
-    // y-down 300…700 on a 900 pt screen: the window's top edge is at y = 600.
-    focusWindow(Rect(700, 300, 600, 400));
+    // y-down 700…900 on a 900 pt screen: the window's top edge is at y = 200.
+    focusWindow(Rect(700, 700, 600, 200));
     w->refreshWindows(Rect(0, 0, 1440, 900));
-    w->pet.x = 200;  // beside the window, so the arc passes over its bottom edge
+    w->pet.x = 200;
     ASSERT_TRUE(w->triggerWindowJump(false));
     EXPECT_EQ(w->pet.state, PetState::jump);
     ASSERT_EQ(h.log->texts(QStringLiteral("window-jump")).size(), 1);
@@ -84,10 +84,29 @@ TEST_F(Moves, AWindowJumpLandsOnTheFocusedWindowAfterNineTenthsOfASecond) {
     // Free flight under gravity 1400 reaches the target at 0.9 s.
     const double vx = w->pet.vx, vy = w->pet.vy, x0 = w->pet.x, y0 = w->pet.y;
     EXPECT_NEAR(x0 + vx * 0.9, 1000, 1e-6);
-    EXPECT_NEAR(y0 + vy * 0.9 - 0.5 * 1400 * 0.81, 600, 1e-6);
-    for (int i = 0; i < 150 && w->pet.state == PetState::jump; ++i) frame();
-    EXPECT_NEAR(w->pet.y, 600, 2);
-    EXPECT_NEAR(w->pet.x, 1000, 40);
+    EXPECT_NEAR(y0 + vy * 0.9 - 0.5 * 1400 * 0.81, 200, 1e-6);
+    int frames = 0;
+    for (; frames < 150 && w->pet.state == PetState::jump; ++frames) frame();
+    EXPECT_NEAR(frames / 60.0, 0.9, 0.05);
+    EXPECT_NEAR(w->pet.y, 200, 2);
+    EXPECT_NEAR(w->pet.x, 1000, 20);
+}
+
+TEST_F(Moves, AWindowHighAboveIsReachedByAHigherArcNotOvershot) {
+    // The top edge at y = 600: the 0.9 s arc would peak there and a stepped flight falls short of it.
+    focusWindow(Rect(700, 300, 600, 400));
+    for (const double dt : {1.0 / 60, 1.0 / 20}) {
+        h.placeOnGround();
+        w->refreshWindows(Rect(0, 0, 1440, 900));
+        w->pet.setState(PetState::walk, 0);
+        w->pet.x = 200;
+        w->windowJump.lastWindowJumpAt = 0;
+        ASSERT_TRUE(w->triggerWindowJump(false));
+        for (int i = 0; i < 300 && w->pet.state == PetState::jump; ++i) frame(dt);
+        // On the window's top edge (x 700…1300), near the target at the usual pace.
+        EXPECT_NEAR(w->pet.y, 600, 2) << dt;
+        EXPECT_NEAR(w->pet.x, 1000, dt < 0.02 ? 60 : 250) << dt;
+    }
 }
 
 TEST_F(Moves, WindowJumpRefusals) {

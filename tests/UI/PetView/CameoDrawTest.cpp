@@ -79,3 +79,31 @@ TEST_F(CameoDraw, APopupStandsOnItsAnchorAtThePetsHeight) {
     EXPECT_EQ(at(img, x + 20, y + 50).green(), 200);  // 52.8 pt wide around the anchor
     EXPECT_EQ(at(img, x + 30, y + 50).alpha(), 0);
 }
+
+TEST_F(CameoDraw, ZevevodoFliesItsOwnShipWhenItHasNoClipAndOtherSkinsDrawNothing) {
+    PetView view(*w, h.clock);
+    const QString name = QStringLiteral("zevevodo");
+    skins.manifest(name, "{}");
+    skins.frames(name, QStringLiteral("walk"), 2);
+    SkinPackage::invalidateCache(name);
+    h.home.defaults().setString(QStringLiteral("skin.active"), name);
+    RenderDefaults::invalidate();
+    ASSERT_TRUE(w->beginCameoFlight(std::nullopt));
+    w->cameo.flight->elapsed = w->cameo.flight->duration / 2;
+    w->cameo.flight->y = 400;
+    const auto c = w->cameoCurrentFrame();
+    ASSERT_TRUE(c);
+    const auto drawnNear = [&](const QImage& img) {
+        int lit = 0;
+        for (int dx = -60; dx <= 60; dx += 3)
+            for (int dy = -30; dy <= 30; dy += 3) lit += at(img, c->x + dx, c->y + dy).alpha() > 0;
+        return lit;
+    };
+    EXPECT_GT(drawnNear(draw(view)), 20);
+
+    // A clip index past the list of a skin without the built-in visitor draws nothing.
+    h.home.defaults().setString(QStringLiteral("skin.active"), QStringLiteral("ospiti"));
+    RenderDefaults::invalidate();
+    w->cameo.flight->eventIndex = 7;
+    EXPECT_EQ(drawnNear(draw(view)), 0);
+}

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Core/Skins/RenderDefaults.h"
 #include "UI/PetView/PetView.h"
+#include "UI/PetView/RealmRopes.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -66,10 +68,10 @@ TEST_F(Ropes, EachThemeHasItsOwnLookAndAnyOtherNameGetsTheCord) {
     const QImage electric = themed(QStringLiteral("electric"));
     EXPECT_TRUE(anyNear(electric, 150, 160, 7, isYellow));
     EXPECT_FALSE(anyNear(electric, 150, 160, 7, isPink));
-    // "Web" is not "web": a pink cord with a knot of radius 5 at the anchor.
+    // "Web" is not "web": a pink cord with a knot of radius 5 at the anchor, ringed in white at 3.
     for (const QString theme : {QStringLiteral("Web"), QStringLiteral("rope")}) {
         const QImage cord = themed(theme);
-        EXPECT_TRUE(isPink(ropePixel(cord, 152, 260))) << theme.toStdString();
+        EXPECT_TRUE(isPink(ropePixel(cord, 150, 260))) << theme.toStdString();  // inside the knot's white ring
         EXPECT_FALSE(anyNear(cord, 150, 160, 4, isWhite)) << theme.toStdString();
     }
 }
@@ -111,4 +113,55 @@ TEST_F(Ropes, OnlyASwingingPetHangsFromThePlainRope) {
     const QImage climbing = drawn();
     EXPECT_TRUE(anyNear(climbing, 150, grip + 0.95 * PetView::bodyRadius(w), 1,
                         [](QColor c) { return c.alpha() > 200 && c.red() < 120; }));
+}
+
+TEST_F(Ropes, EachRealmHangsFromItsOwnLookEvenWhenTheGripMeetsTheAnchor) {
+    const Point a(150, 260), g(150, 60);
+    const auto realm = [&](int k, double phase, double R = 33) {
+        return ropeCanvas([&](QPainter& p) { RealmRopes::draw(p, k, a, g, phase, R, 0); });
+    };
+    const auto green = [](QColor c) { return c.alpha() > 200 && c.green() > 100 && c.red() < 90 && c.blue() < 90; };
+    const auto cyan = [](QColor c) { return c.alpha() > 150 && c.red() < 120 && c.green() > 200 && c.blue() > 200; };
+    const auto grey = [](QColor c) { return c.alpha() > 200 && std::abs(c.red() - c.blue()) < 12 && c.red() > 100; };
+    const auto red = [](QColor c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 90; };
+    // Bio: a green vine; cyber: a cyan cable; ancient: grey stones along the rope.
+    EXPECT_TRUE(anyNear(realm(0, 0), 150, 150, 1, green));
+    EXPECT_TRUE(anyNear(realm(1, 0), 150, 150, 1, cyan));
+    EXPECT_TRUE(grey(ropePixel(realm(5, 0), 151, 160)));
+    // Pop at phase 0.9: band 0 (red) runs from t = 0.9 to the grip and wraps to t = 0.067.
+    const QImage pop = realm(6, 0.9);
+    EXPECT_TRUE(red(ropePixel(pop, 150, 260 - 200 * 0.95)));
+    EXPECT_TRUE(red(ropePixel(pop, 150, 260 - 200 * 0.05)));
+    EXPECT_FALSE(red(ropePixel(pop, 150, 260 - 200 * 0.5)));
+    // Drago with a skin's radius: a 200 pt rope gets round(200 / 11.88) = 17 links, none at the grip.
+    const QImage drago = realm(12, 0);
+    EXPECT_TRUE(anyNear(drago, 150, 260 - 200.0 * 16 / 17, 4, [](QColor c) { return c.alpha() > 150; }));
+    EXPECT_EQ(ropePixel(drago, 150, 61).alpha(), 0);
+    // Funghi: red caps on alternate sides of the vine, 0.16 R across it (n points to +x here).
+    const QImage funghi = realm(16, 0);
+    EXPECT_TRUE(anyNear(funghi, 150 - 0.16 * 33, 260 - 200 * 0.2 - 1, 1, red));
+    EXPECT_TRUE(anyNear(funghi, 150 + 0.16 * 33, 260 - 200 * 0.4 - 1, 1, red));
+    EXPECT_FALSE(anyNear(funghi, 150 + 0.16 * 33, 260 - 200 * 0.2 - 1, 1, red));
+    // Realms 10 and 11 have no look of their own; a grip on the anchor still draws every emblem.
+    EXPECT_FALSE(RealmRopes::hasLook(10));
+    EXPECT_FALSE(RealmRopes::hasLook(11));
+    EXPECT_FALSE(RealmRopes::hasLook(17));
+    for (int k = 0; k <= 16; ++k) {
+        if (!RealmRopes::hasLook(k)) continue;
+        const QImage img = ropeCanvas([&](QPainter& p) { RealmRopes::draw(p, k, a, a, 0.3, 20, 1); });
+        EXPECT_TRUE(anyNear(img, 150, 260, 3, [](QColor c) { return c.alpha() > 0; })) << k;
+    }
+}
+
+TEST_F(Ropes, TheRopeRealmIsTheForcedOneElseTheFirstStrongestFromTheSecondEra) {
+    const std::vector<double> dna = {0.1, 0.5, 0.2, 0.5};
+    EXPECT_EQ(PetView::ropeRealm(1, dna), -1);
+    EXPECT_EQ(PetView::ropeRealm(2, dna), 1);
+    EXPECT_EQ(PetView::ropeRealm(3, {}), 0);
+    h.home.defaults().setInt(QStringLiteral("pet.forcedRealm"), 7);
+    RenderDefaults::invalidate();
+    EXPECT_EQ(PetView::ropeRealm(1, dna), 7);
+    h.home.defaults().setInt(QStringLiteral("pet.forcedRealm"), 40);
+    RenderDefaults::invalidate();
+    EXPECT_EQ(PetView::ropeRealm(2, dna), 1);
 }

@@ -415,7 +415,9 @@ TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
     drawAfter(*r, 0.1);
     ASSERT_EQ(r->energyBalls().size(), 1u);
     EXPECT_NEAR(r->energyBalls().front().x, launched.x - 62, 1e-6);
-    EXPECT_NEAR(r->energyBalls().front().life, 1 - 0.1 / 1.3, 1e-9);
+    // The ball already aged by its launch pass's step.
+    EXPECT_LT(launched.life, 1);
+    EXPECT_NEAR(r->energyBalls().front().life, launched.life - 0.1 / 1.3, 1e-9);
     // Drawn additively where it flies: a lit pixel on the ball's centre.
     const auto& b = r->energyBalls().front();
     pet_.signatureMoveHoldLast = true;
