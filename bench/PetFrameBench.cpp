@@ -9,7 +9,8 @@
 
 // One frame of the pet's layers as the overlay draws it on a 2× screen: a realm body walking with
 // every overlay and badge at once (sleep Zs, carrots, sweat, pin and battery badges, two dice, the
-// coin, the thought cloud and the bubble), into a warm 400 × 400 pt area.
+// coin, the thought cloud and the bubble), into a warm 400 × 400 pt area. The first argument is the
+// realm (0 to 16); the second, when 1, dresses the pet in all six accessories.
 static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     WorldHarness h;
     World& w = h.world();
@@ -21,6 +22,9 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     pet.y = 40;
     pet.setState(PetState::walk);
     pet.stats.currentEra = 3;
+    if (state.range(1))
+        pet.stats.equippedAccessories = {QStringLiteral("wings"), QStringLiteral("halo"), QStringLiteral("aura"),
+                                         QStringLiteral("face_extra"), QStringLiteral("tail"), QStringLiteral("hat")};
     w.geometry.mouseLocation = {220, 60};
     pet.zParticles = {{210, 120, 0, 22, 1, 1}, {195, 150, 0, 22, 0.6, 1.2}, {205, 170, 0, 22, 0.3, 0.8}};
     pet.carrots = {{300, 40, 0, 0}, {120, 40, 1, 0}};
@@ -45,4 +49,6 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
         view.drawPetLayers(p);
     }
 }
-BENCHMARK(BM_DrawBusiestPetFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawBusiestPetFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);

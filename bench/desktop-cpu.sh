@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Cost of the pet on a desktop: runs the program for 20 s on a virtual display with openbox and
-# xcompmgr and reports the CPU share (CPU time / wall time) of the program, of the X server and
-# compositor together, and the program's peak memory. Then the same in the 1 Hz mode (screen
-# locked) and, for comparison, xpenguins' default flock. Not run by ctest.
+# xcompmgr and reports the CPU share (CPU time / wall time) of the program, of the X server and of
+# the compositor, its wake-ups and its peak memory: behaving, held calm, and in the 1 Hz mode
+# (screen locked); then xpenguins' default flock in the same run, and the ratios to it. Not run by
+# ctest.
 #   bench/desktop-cpu.sh [path/to/tarbik] [seconds]
 # The pet is pinned on the ground, so it does not walk away: it spends its time standing, idling
-# and sleeping, and is calm (redrawn at 20 Hz, and only when its pixels change) while it idles or
-# sleeps without a bubble. Nothing lets a user hold it calm for the whole run, so the 60 Hz line is
-# what a pinned pet costs over the run. The machine's load is printed with the figures: other
-# builds running at the same time inflate the wake-up costs.
+# and sleeping, and is calm (looked at 20 times a second, redrawn only when its drawing would
+# change) while it idles or sleeps without a bubble. The "behaving" line is what a pinned pet costs
+# over the run; the "held calm" line runs it with --hold-calm, which keeps it standing still and
+# silent for the whole run so that figure repeats. Wake-ups are the program's context switches per
+# second (all threads), a figure the machine's load spoils less than the CPU shares. The machine's
+# load is printed with the figures: other builds running at the same time inflate the costs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prog="${1:-$root/build/tarbik}"
@@ -31,6 +34,9 @@ hz="$(getconf CLK_TCK)"
 ticks() {  # utime + stime of a process, in clock ticks
   awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
 }
+switches() {  # voluntary + involuntary context switches of all a process's threads
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
+}
 xserver="$(pgrep -n Xvfb)"
 openbox >/dev/null 2>&1 & wm=$!
 xcompmgr >/dev/null 2>&1 & comp=$!
@@ -41,28 +47,37 @@ measure() {  # label, then the command; prints one line of figures
   "$@" >"$work/out.log" 2>&1 &
   local pid=$!
   sleep 2  # start-up is not what we measure
-  if [ "$label" = "tarbik 1 Hz" ]; then
+  if [ "$label" = "tarbik hidden" ]; then
     dbus-send --session --type=signal /ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged boolean:true
     sleep 1
   fi
-  local p0 x0 c0 t0 p1 x1 c1 t1
-  p0="$(ticks "$pid")"; x0="$(ticks "$xserver")"; c0="$(ticks "$comp")"; t0="$(date +%s.%N)"
+  local p0 x0 c0 s0 t0 p1 x1 c1 s1 t1
+  p0="$(ticks "$pid")"; x0="$(ticks "$xserver")"; c0="$(ticks "$comp")"; s0="$(switches "$pid")"
+  t0="$(date +%s.%N)"
   sleep "$secs"
-  p1="$(ticks "$pid")"; x1="$(ticks "$xserver")"; c1="$(ticks "$comp")"; t1="$(date +%s.%N)"
+  p1="$(ticks "$pid")"; x1="$(ticks "$xserver")"; c1="$(ticks "$comp")"; s1="$(switches "$pid")"
+  t1="$(date +%s.%N)"
   local peak; peak="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
-  awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0 + c1 - c0)) -v hz="$hz" -v t0="$t0" -v t1="$t1" \
-      -v m="$peak" 'BEGIN { w = t1 - t0
-        printf "%-16s program %5.2f%%   X server + compositor %5.2f%%   total %5.2f%%   peak memory %6.1f MB\n",
-               l, 100 * p / hz / w, 100 * x / hz / w, 100 * (p + x) / hz / w, m / 1024 }'
+  awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" \
+      -v t1="$t1" -v s=$((s1 - s0)) -v m="$peak" 'BEGIN { w = t1 - t0
+        printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s   peak memory %6.1f MB\n",
+               l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, m / 1024 }' \
+    | tee -a "$work/figures"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v s="$secs" -v hz="$hz" 'BEGIN { printf "CPU share of one core over %d s (clock ticks of %d Hz: ±%.2f%% per process)\n", s, hz, 100 / hz / s }'
-measure "tarbik 60 Hz" "$prog"
-measure "tarbik 1 Hz" "$prog"
+measure "tarbik behaving" "$prog"
+measure "tarbik held calm" "$prog" --hold-calm
+measure "tarbik hidden" "$prog"
 if command -v xpenguins >/dev/null; then
   measure "xpenguins" xpenguins
+  # The totals as ratios to xpenguins' flock in this same run.
+  sed -E 's/^(.{16}).* total +([0-9.]+)%.*/\1|\2/' "$work/figures" \
+    | awk -F'|' '{ name[NR] = $1; tot[NR] = $2 }
+                 END { for (i = 1; i < NR; ++i) if (tot[NR] > 0)
+                         printf "%s %4.1f× xpenguins (totals)\n", name[i], tot[i] / tot[NR] }'
 else
   echo "xpenguins not installed (scripts/setup installs it)"
 fi

@@ -216,6 +216,12 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
         }
     }
     petView_->tick();
+    if (holdCalm_ && !PetView::petIsCalm(*world_)) {
+        Pet& pet = world_->pet;
+        pet.bubble.reset();
+        pet.bubbleQueue.clear();
+        pet.setState(PetState::idle(IdleAction::lookAround), 1e9);
+    }
     timer_->setPetCalm(PetView::petIsCalm(*world_));
     petView_->setCalmPaced(timer_->calmPaced());
     interactionView_->repositionForPet();

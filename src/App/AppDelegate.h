@@ -47,6 +47,9 @@ public:
     bool applicationDidFinishLaunching();
     // Saves the statistics now; the process is about to end.
     void applicationWillTerminate();
+    // Keeps the pet standing still and silent for the whole run, so that what a calm pet costs can be
+    // measured again and again (--hold-calm, for the benchmark only).
+    void holdPetCalm(bool hold) { holdCalm_ = hold; }
 
     World* world() const { return world_.get(); }
     PetView* petView() const { return petView_; }
@@ -162,6 +165,7 @@ private:
     StatusPanelController* statusPanel_ = nullptr;
     GameModeWindow* gameModeWindow_ = nullptr;
     bool gameModeShown_ = false;
+    bool holdCalm_ = false;
     PickerPanel* clipboardPicker_ = nullptr;
     ClipboardPickerView* clipboardView_ = nullptr;
     std::unique_ptr<GlobalHotkey> statusHotkey_;

@@ -178,6 +178,7 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 
 int runApplication(QApplication& app) {
     AppDelegate delegate;
+    delegate.holdPetCalm(app.arguments().indexOf(QStringLiteral("--hold-calm"), 1) >= 0);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
     UnixSignalQuitter quitter;  // SIGTERM and SIGINT end the pet like "Esci" does

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
+
+#include <QRegularExpression>
 
 #include "Intents/Levenshtein.h"
 
@@ -110,6 +113,144 @@ double dice(const QSet<QString>& a, const QSet<QString>& b) {
     if (shared == 0 || !strong) return 0;
     const double d = 2.0 * shared / double(a.size() + b.size());
     return (shared == 1 && a.size() >= 2 && b.size() >= 2) ? d / 2 : d;
+}
+
+namespace {
+
+// Characters taken as themselves in a literal: they mean nothing special unescaped and fold to
+// nothing unexpected under case-insensitive matching once lower-cased.
+bool plainLiteralChar(QChar c) {
+    const char16_t u = c.unicode();
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
+    if (u == ' ' || u == '\'' || u == '-' || u == '%') return true;
+    // Latin-1 letters (not × and ÷, not µ).
+    return u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7;
+}
+
+// The index just past the group or class opened at `i` ('(' or '['); -1 when unbalanced.
+qsizetype skipBracketed(const QString& p, qsizetype i) {
+    if (p.at(i) == u'[') {
+        qsizetype j = i + 1;
+        if (j < p.size() && p.at(j) == u'^') ++j;
+        if (j < p.size() && p.at(j) == u']') ++j;  // a leading ] is literal
+        for (; j < p.size(); ++j) {
+            if (p.at(j) == u'\\') ++j;
+            else if (p.at(j) == u'[' && j + 1 < p.size() && p.at(j + 1) == u':') {
+                const qsizetype end = p.indexOf(QStringLiteral(":]"), j + 2);
+                if (end < 0) return -1;
+                j = end + 1;
+            } else if (p.at(j) == u']') return j + 1;
+        }
+        return -1;
+    }
+    int depth = 0;
+    for (qsizetype j = i; j < p.size(); ++j) {
+        const QChar c = p.at(j);
+        if (c == u'\\') ++j;
+        else if (c == u'[') {
+            j = skipBracketed(p, j);
+            if (j < 0) return -1;
+            --j;
+        } else if (c == u'(') ++depth;
+        else if (c == u')' && --depth == 0) return j + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<QStringList> requiredLiterals(const QString& p) {
+    // Extended mode makes spaces mean nothing; verbs and comments are not read either.
+    static const QRegularExpression unreadable(QStringLiteral("\\(\\?[a-zA-Z^-]*x|\\(\\?#|\\(\\*"));
+    if (unreadable.match(p).hasMatch()) return std::nullopt;
+    QStringList out;
+    // Per alternative, the most telling requirement met so far: one of these literals is there.
+    // A requirement tells more the longer its shortest literal is.
+    QStringList best;
+    auto weight = [](const QStringList& any) {
+        if (any.isEmpty()) return qsizetype(0);
+        qsizetype shortest = std::numeric_limits<qsizetype>::max();
+        for (const QString& w : any) shortest = std::min(shortest, w.trimmed().size());
+        return shortest;
+    };
+    auto offer = [&](const QStringList& any) {
+        if (weight(any) > weight(best)) best = any;
+    };
+    QString text;
+    auto commit = [&] {
+        if (!text.isEmpty()) offer({text});
+        text.clear();
+    };
+    auto endAlternative = [&]() -> bool {
+        commit();
+        if (weight(best) == 0) return false;
+        for (const QString& w : best) out << w.toLower();
+        best.clear();
+        return true;
+    };
+    auto optionalAt = [&](qsizetype i) {
+        return i < p.size() && (p.at(i) == u'?' || p.at(i) == u'*' || p.at(i) == u'{');
+    };
+    for (qsizetype i = 0; i < p.size();) {
+        const QChar c = p.at(i);
+        if (c == u'|') {
+            if (!endAlternative()) return std::nullopt;
+            ++i;
+        } else if (c == u'(' || c == u'[') {
+            commit();
+            const qsizetype end = skipBracketed(p, i);
+            if (end < 0) return std::nullopt;
+            // A group that must be there, or a lookahead or lookbehind that must hold: one of its
+            // alternatives is in the subject.
+            if (c == u'(' && !optionalAt(end)) {
+                qsizetype from = -1;
+                if (i + 1 < p.size() && p.at(i + 1) != u'?') from = i + 1;
+                else if (p.mid(i, 3) == QStringLiteral("(?:") || p.mid(i, 3) == QStringLiteral("(?=")) from = i + 3;
+                else if (p.mid(i, 4) == QStringLiteral("(?<=")) from = i + 4;
+                if (from >= 0) {
+                    if (const auto inner = requiredLiterals(p.mid(from, end - 1 - from))) offer(*inner);
+                }
+            }
+            i = end;
+        } else if (c == u'\\') {
+            commit();
+            // Escapes with a braced or named argument, quoting and back references are not read.
+            if (i + 1 < p.size() && QStringLiteral("pPxoNgkcuQE0123456789").contains(p.at(i + 1)))
+                return std::nullopt;
+            i += 2;
+        } else if (c == u'{') {
+            // A repeat count, or a literal brace: neither adds to a run.
+            commit();
+            const qsizetype end = p.indexOf(u'}', i);
+            if (end < 0) return std::nullopt;
+            i = end + 1;
+        } else if (plainLiteralChar(c)) {
+            if (optionalAt(i + 1)) {
+                commit();  // this character may be absent
+            } else {
+                text += c;
+                if (i + 1 < p.size() && p.at(i + 1) == u'+') commit();  // one is there, more may follow
+            }
+            ++i;
+        } else {
+            commit();
+            ++i;
+        }
+    }
+    if (!endAlternative()) return std::nullopt;
+    out.removeDuplicates();
+    return out;
+}
+
+bool hasFoldingLetters(QStringView lower) {
+    for (const QChar c : lower) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) continue;
+        if (u == 0xB5 || u == 0x17F || u == 0x3C2 || (u >= 0x3D0 && u <= 0x3F5) || u == 0x1E9B || u == 0x1FBE ||
+            u == 0x2126 || u == 0x212A || u == 0x212B)
+            return true;
+    }
+    return false;
 }
 
 FuzzyWord fuzzyWord(const QString& word) {

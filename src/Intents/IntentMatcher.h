@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ double fuzzyDice(const QSet<QString>& a, const QSet<QString>& b);
 // The stopwords the tokenizer drops and the weak words that never make a match on their own.
 const QSet<QString>& stopwords();
 const QSet<QString>& weakTokens();
+
+// Words a pattern cannot match without: one literal (lower case) per alternative at its top level,
+// so that a lower-cased subject containing none of them cannot match. Nothing when the pattern is
+// beyond this reading (an alternative without a plain run of letters, \Q quoting, extended mode):
+// then the pattern must be tried on every subject.
+std::optional<QStringList> requiredLiterals(const QString& pattern);
+// True when a lower-cased subject holds a letter that case-insensitive matching folds onto a plain
+// letter of another form (the long s, final sigma and the like): literals prove nothing for it.
+bool hasFoldingLetters(QStringView lower);
 
 // Characters as the user sees them: combining marks do not count.
 int visibleLength(const QString& word);

@@ -42,6 +42,39 @@ struct WordStageScratch {
     std::vector<int> touched;      // sets with a count, to reset them afterwards
 };
 
+// Which character triples a subject holds, hashed into a few bits: a literal with a triple the subject
+// lacks cannot be in it, which one bit test tells far faster than a search.
+class TripleBits {
+public:
+    static uint32_t hash(char16_t a, char16_t b, char16_t c) {
+        return ((uint32_t(a) * 0x9E3779B1u) ^ (uint32_t(b) * 0x85EBCA77u) ^ (uint32_t(c) * 0xC2B2AE3Du)) >> 20;
+    }
+    explicit TripleBits(QStringView s) {
+        for (qsizetype i = 0; i + 2 < s.size(); ++i) set(hash(s[i].unicode(), s[i + 1].unicode(), s[i + 2].unicode()));
+    }
+    bool has(uint32_t h) const { return (bits_[h >> 6] >> (h & 63)) & 1u; }
+
+private:
+    void set(uint32_t h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
+    uint64_t bits_[64] = {};
+};
+
+// A literal a pattern cannot match without, with its character triples hashed.
+struct RequiredLiteral {
+    QString text;
+    std::vector<uint32_t> triples;
+
+    explicit RequiredLiteral(QString t) : text(std::move(t)) {
+        for (qsizetype i = 0; i + 2 < text.size(); ++i)
+            triples.push_back(TripleBits::hash(text[i].unicode(), text[i + 1].unicode(), text[i + 2].unicode()));
+    }
+    bool in(const QString& subject, const TripleBits& bits) const {
+        for (uint32_t h : triples)
+            if (!bits.has(h)) return false;
+        return subject.contains(text);
+    }
+};
+
 const QRegularExpression& clauseBreak() {
     static const QRegularExpression re(QStringLiteral("\\b(?:ma|però|but)\\b"), kPatternOptions);
     return re;
@@ -54,6 +87,8 @@ struct IntentRegistry::Compiled {
     // The intent's patterns that compile, as one alternation: any of them hitting is the same hit,
     // and one search costs far less than one per pattern.
     std::optional<QRegularExpression> patterns;
+    // One of these is in every subject the patterns match; nothing when that cannot be told.
+    std::optional<std::vector<RequiredLiteral>> literals;
     QSet<QString> vocabulary;  // every word of its examples, for the negation guard
 };
 
@@ -114,6 +149,7 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
             return wrapped.join(QLatin1Char('|'));
         };
         if (!intent.regex.isEmpty()) {
+            QStringList used = intent.regex;
             c->patterns.emplace(alternation(intent.regex), options);
             if (!c->patterns->isValid()) {
                 QStringList valid;
@@ -122,6 +158,23 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
                 c->patterns.reset();
                 if (!valid.isEmpty()) c->patterns.emplace(alternation(valid), options);
                 if (c->patterns && !c->patterns->isValid()) c->patterns.reset();
+                used = valid;
+            }
+            if (c->patterns) {
+                QStringList words;
+                for (const QString& p : used) {
+                    const auto required = IntentMatcher::requiredLiterals(p);
+                    if (!required) {
+                        words.clear();
+                        break;
+                    }
+                    words << *required;
+                }
+                words.removeDuplicates();
+                if (!words.isEmpty()) {
+                    c->literals.emplace();
+                    for (const QString& w : words) c->literals->emplace_back(w);
+                }
             }
         }
         for (const auto& tokens : intent.exampleTokens)
@@ -247,9 +300,18 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
     if (lower.size() <= kLongestCommand) {
         const auto options = QStringView(lower).isValidUtf16() ? QRegularExpression::DontCheckSubjectStringMatchOption
                                                                : QRegularExpression::NoMatchOption;
+        // Most patterns cannot match a given sentence for want of a word: that is checked first.
+        const bool literalsTell = !IntentMatcher::hasFoldingLetters(lower);
+        const TripleBits triples(literalsTell ? QStringView(lower) : QStringView());
+        auto mayMatch = [&](const Compiled& c) {
+            if (!literalsTell || !c.literals) return true;
+            return std::any_of(c.literals->begin(), c.literals->end(),
+                               [&](const RequiredLiteral& l) { return l.in(lower, triples); });
+        };
         for (int i = 0; i < n; ++i) {
-            const auto& re = compiled_[size_t(i)]->patterns;
-            if (re && re->match(lower, 0, QRegularExpression::NormalMatch, options).hasMatch() && !blocked(i))
+            const Compiled& c = *compiled_[size_t(i)];
+            if (c.patterns && mayMatch(c) &&
+                c.patterns->match(lower, 0, QRegularExpression::NormalMatch, options).hasMatch() && !blocked(i))
                 return result(i, 1.0);
         }
     }

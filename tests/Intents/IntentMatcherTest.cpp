@@ -89,3 +89,41 @@ TEST(IntentModel, SlotSpecAndCategoryJson) {
     EXPECT_EQ(IntentCategories::all().front(), IntentCategory::system);
     EXPECT_EQ(IntentCategories::all().back(), IntentCategory::unknown);
 }
+
+// The literals a pattern cannot match without: per top-level alternative the plain run, or the
+// alternatives of a group that must be there, whose shortest word is longest; what is optional,
+// a lookaround or escaped adds nothing; nothing where the pattern cannot be read so.
+TEST(IntentMatcher, RequiredLiteralsOfAPattern) {
+    using IntentMatcher::requiredLiterals;
+    struct Case {
+        const char* pattern;
+        std::optional<QStringList> literals;
+    };
+    const Case cases[] = {
+        {R"(\blascia\s+andare\s+tarbik\b)", QStringList{"lascia"}},
+        {R"(\bcancella\s+tutt[oa]\s+la\s+memoria\b)", QStringList{"cancella"}},
+        {R"(\bsmetti(la)?\s+di\s+condivider\w*)", QStringList{"condivider"}},
+        {R"(\bdon'?t\s+share)", QStringList{"share"}},
+        {"Volume ALTO|più piano", QStringList{"volume alto", "più piano"}},
+        {"abcd?e", QStringList{"abc"}},                  // d may be absent
+        {"xy+z", QStringList{"xy"}},                     // one y at least, then maybe more
+        {"(vai)[^?]{0,25}(alto|basso)", QStringList{"alto", "basso"}},  // a repeat count is no literal
+        {"ciao{2,3}ne", QStringList{"cia"}},
+        {"(?=.*\\bmeteo)tempo|(?:foo|bar)baz", QStringList{"meteo", "foo", "bar"}},
+        {"^(?!.*\\?)(?=.*\\b(stai|resta)\\b)(?=.*\\bferm[oa]\\b).*", QStringList{"stai", "resta"}},
+        {"[a|b]ccc", QStringList{"ccc"}},                // a bar inside a class is no alternative
+        {"^\\s*\\?\\s*$", std::nullopt},                 // no letters to require
+        {"meteo|", std::nullopt},                        // an empty alternative matches anything
+        {"(meteo)", QStringList{"meteo"}},
+        {"(meteo)?tempo", QStringList{"tempo"}},
+        {"(?!no)(?<=si)(a|)bc", QStringList{"si"}},
+        {"\\Qa|b\\E", std::nullopt},
+        {"\\p{L}+ciao", std::nullopt},
+        {"(?ix)c i a o", std::nullopt},
+        {"(?i)ciao", QStringList{"ciao"}},
+        {"ciao(", std::nullopt},                         // unbalanced
+    };
+    for (const auto& c : cases) EXPECT_EQ(requiredLiterals(QString::fromUtf8(c.pattern)), c.literals) << c.pattern;
+    EXPECT_TRUE(IntentMatcher::hasFoldingLetters(u"meſſaggio"));
+    EXPECT_FALSE(IntentMatcher::hasFoldingLetters(u"perché così 😀"));
+}

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QRegularExpression>
 #include <QSet>
 
 #include "BuiltInTable.h"
+#include "Intents/IntentMatcher.h"
 #include "Intents/IntentSeeds.h"
 
 namespace {
@@ -227,3 +231,33 @@ TEST_F(IntentTable, RaisedThresholdsAreCappedForLocalAnswers) {
 }
 
 }  // namespace
+
+// Patterns are skipped for sentences lacking all their required words: over the whole table, no
+// sentence a pattern matches lacks them (the intent's own examples, and everyone else's).
+TEST(IntentTablePatterns, RequiredWordsAreInEverySentenceThePatternMatches) {
+    const QList<Intent> table = IntentSeeds::allIntents();
+    QStringList everyone;
+    for (const Intent& i : table)
+        for (qsizetype k = 0; k < i.examples.size(); k += 7) everyone << i.examples[k].toLower();
+    int patterns = 0, read = 0, matched = 0;
+    for (const Intent& intent : table) {
+        QStringList sentences = everyone;
+        for (const QString& e : intent.examples) sentences << e.toLower() << QStringLiteral("senti, ") + e.toLower() + "!";
+        for (const QString& pattern : intent.regex) {
+            const auto required = IntentMatcher::requiredLiterals(pattern);
+            ++patterns;
+            if (!required) continue;
+            ++read;
+            const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::UseUnicodePropertiesOption);
+            for (const QString& s : sentences) {
+                if (!re.match(s).hasMatch()) continue;
+                ++matched;
+                EXPECT_TRUE(std::any_of(required->begin(), required->end(), [&](const QString& w) { return s.contains(w); }))
+                    << qPrintable(pattern) << " on " << qPrintable(s);
+            }
+        }
+    }
+    EXPECT_GE(read, patterns - 1);  // all but "?" alone for help
+    EXPECT_GT(matched, 500);
+}

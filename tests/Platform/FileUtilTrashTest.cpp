@@ -11,18 +11,20 @@
 // not in whatever folder the program was started from.
 TEST(FileUtilTrash, AMissingDataFolderStillTrashesIntoTheHomeTrash) {
     TempHome home;
-    const QString path = home.path() + QStringLiteral("/ricetta.txt");
+    // A name no earlier run can have left behind in the starting folder.
+    const QString name = QStringLiteral("ricetta-") + QFileInfo(home.path()).fileName() + QStringLiteral(".txt");
+    const QString path = home.path() + QLatin1Char('/') + name;
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("farina");
     }
     ASSERT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/data")));
-    const QString cwdFiles = QDir::current().filePath(QStringLiteral("files/ricetta.txt"));
+    const QString cwdFiles = QDir::current().filePath(QStringLiteral("files/") + name);
     EXPECT_FALSE(FileUtil::moveToTrash(path));
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/data/Trash/files/ricetta.txt")));
-    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/data/Trash/info/ricetta.txt.trashinfo")));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/data/Trash/files/") + name));
+    EXPECT_TRUE(QFileInfo::exists(home.path() + QStringLiteral("/data/Trash/info/") + name + QStringLiteral(".trashinfo")));
     EXPECT_FALSE(QFileInfo::exists(cwdFiles));
 }
 

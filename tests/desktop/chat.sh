@@ -56,7 +56,9 @@ xdotool key Return
 
 memory="$XDG_DATA_HOME/Gorvantile/memory.json"
 got_user=""; got_reply=""; most=0
-for _ in $(seq 1 40); do
+# Up to a minute: under a parallel test run each round of screenshots alone can take a second.
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if [ -z "$got_user" ] && [ -f "$memory" ] && grep -qF "$message" "$memory"; then got_user=1; fi
   if [ -n "$got_user" ] && [ -z "$got_reply" ]; then
     # The pet's answer: a line of the pet's after the user's.

@@ -15,6 +15,8 @@
 #include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/LaserFlight.h"
 #include "UI/Bodies/LegacyBody.h"
+#include "UI/Regni/TarbikPro/DragoEngine.h"
+#include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 
 namespace ProceduralBody {
@@ -79,9 +81,9 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
     if (kind == K::phoenixAscension || kind == K::sageAscension) {
-        // The pose-based engine realms draw their own ascension; that engine is not here yet.
-        if (proceduralRealmToDraw(pet.stats.dna)) {
-            drawPet(p, world);
+        if (const auto engineRealm = proceduralRealmToDraw(pet.stats.dna)) {
+            const int idx = *engineRealm >= 13 && *engineRealm <= 16 ? *engineRealm - 12 : 0;
+            DragoEngine::drawForPet(p, pet, world.petBodyRadius(), DragoEngine::Regno(idx));
         } else if (kind == K::phoenixAscension) {
             const Rect& screen = world.geometry.screenFrame;
             Ascensions::drawPhoenix(p, pet, world.petBodyRadius(), screen.midX(), screen.width(), screen.height());
@@ -108,6 +110,9 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
     }
     const double radius = world.petBodyRadius();
     const double tau = world.clock().now();
+    // Accessories never tilt with a laser flight and vanish while the pet hides.
+    const bool wearsAccessories = kind != K::hiding && !pet.stats.equippedAccessories.isEmpty();
+    if (wearsAccessories) Gadgets::drawWornBehind(p, pet.stats.equippedAccessories, pet, radius, d);
     const double tilt = LaserFlight::tiltAngle(world);
     if (tilt != 0) {
         p.save();
@@ -122,11 +127,14 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         drawPet(p, world);
         HybridMarkers::draw(p, pet, *dna, std::nullopt, radius, markerFade(world), tau);
     } else {
-        // Realms whose body is not drawn yet keep the classic body.
-        if (!RealmBodies::draw(d, p, pet, radius)) drawPet(p, world);
+        if (d >= 12 && d <= 16)
+            DragoEngine::drawForPet(p, pet, radius, DragoEngine::Regno(d - 12));
+        else if (!RealmBodies::draw(d, p, pet, radius))
+            drawPet(p, world);
         HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
     }
     if (tilt != 0) p.restore();
+    if (wearsAccessories) Gadgets::drawWornInFront(p, pet.stats.equippedAccessories, pet, radius, d);
     if (pet.stats.ascensionPath && *pet.stats.ascensionPath == QLatin1String("sage"))
         Ascensions::drawSageHalo(p, pet, radius, tau);
     if (bob) p.restore();

@@ -11,7 +11,9 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
+#include "Platform/Defaults.h"
 #include "Platform/Clock.h"
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
@@ -31,6 +33,17 @@ constexpr double kMaxStep = 0.05;
 constexpr double kPointerRefresh = 0.25;
 
 Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
+
+// Folds the values a drawing depends on into one number; a collision would only cost one frame.
+struct RedrawKeyBuilder {
+    quint64 h = 0xcbf29ce484222325ULL;
+    void add(qint64 v) {
+        h ^= quint64(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h *= 0x100000001b3ULL;
+    }
+    // `v` in steps of 1/q.
+    void add(double v, double q) { add(qint64(std::llround(v * q))); }
+};
 
 }  // namespace
 
@@ -132,7 +145,6 @@ void PetView::tick() {
     world_.step(std::max(dt, 0.0));
     ++frameTick_;
     if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) return;
-    if (!petIsCalm(world_)) calmFrame_ = QImage();
     invalidateForCurrentFrame();
 }
 
@@ -151,15 +163,17 @@ void PetView::invalidateForCurrentFrame() {
     const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_, activeSpriteRenderer());
     if (global) {
         const QRect r = toWidget(*global).intersected(rect());
-        if (petIsCalm(world_) && r == lastRenderRect_ && calmFrameUnchanged(r)) {
-            // The same pixels again: nothing to send to the display, nothing for it to compose.
+        const auto key = petIsCalm(world_) ? redrawKey(r) : std::nullopt;
+        if (key && key == shownKey_ && r == lastRenderRect_) {
+            // The same drawing again: nothing to send to the display, nothing for it to compose.
             ++skippedRepaints_;
             return;
         }
+        shownKey_ = key;
         update(r.united(lastRenderRect_).intersected(rect()));
         lastRenderRect_ = r;
     } else {
-        calmFrame_ = QImage();
+        shownKey_.reset();
         lastRenderRect_ = rect();
         update();
     }
@@ -178,13 +192,85 @@ QImage PetView::renderPetArea(const QRect& area) {
     return img;
 }
 
-bool PetView::calmFrameUnchanged(const QRect& area) {
-    if (area.isEmpty()) return false;
-    QImage img = renderPetArea(area);
-    const bool same = calmFrameRect_ == area && calmFrame_ == img;
-    calmFrame_ = std::move(img);
-    calmFrameRect_ = area;
-    return same;
+bool PetView::needsContinuousRedraw() const {
+    return std::any_of(animationSources_.begin(), animationSources_.end(), [](const auto& f) { return f(); });
+}
+
+std::optional<quint64> PetView::redrawKey(const QRect& area) {
+    if (area.isEmpty() || needsContinuousRedraw()) return std::nullopt;
+    const Pet& pet = world_.pet;
+    // Carrots bob, dice and coins fly, the thought number counts: all with the clock.
+    if (!pet.carrots.empty() || !pet.diceThrows.empty() || pet.coinThrow || pet.thoughtNumber) return std::nullopt;
+
+    RedrawKeyBuilder k;
+    k.add(area.x());
+    k.add(area.y());
+    k.add(area.width());
+    k.add(area.height());
+    // A setting or a skin can change the drawing without the pet moving.
+    k.add(qint64(world_.defaults().generation()));
+    k.add(qint64(SkinPackage::cacheGeneration()));
+    const double px = backingScale();
+    k.add(pet.x, px);
+    k.add(pet.y, px);
+    const auto kind = pet.state.kind();
+    k.add(qint64(kind));
+    if (kind == PetState::Kind::idle) k.add(qint64(pet.state.idleAction()));
+    k.add(pet.facingRight);
+    k.add(qint64(pet.orientation));
+    k.add(pet.ducking);
+    k.add(pet.openMouth);
+
+    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
+        const auto frame = renderer->prepare(pet);
+        if (frame) {
+            k.add(qint64(qHash(frame->folder)));
+            k.add(frame->index);
+            k.add(frame->signature);
+            k.add(frame->flightImage);
+            const SpriteSkin& skin = renderer->skin();
+            // The skins' auras and halos pulse with the clock.
+            if (skin.proc(frame->folder) && skin.name != QStringLiteral("zevevodo") &&
+                skin.locomotionStyle != QStringLiteral("spider"))
+                return std::nullopt;
+        } else {
+            k.add(-1);
+        }
+    } else {
+        // The procedural body breathes, follows the pointer with its eyes and flaps its wings with
+        // the clock: a few steps a second are enough while it rests. Its pose eases in and out
+        // over the first and last 0.35 s of an idle action, too fast for those steps, and a blink
+        // is shorter than one.
+        const double t = pet.stateTimer;
+        if (kind == PetState::Kind::idle && (t < 0.35 || t > pet.stateDuration - 0.35)) return std::nullopt;
+        k.add(qint64(std::floor(clock_.now() * kCalmBodyHz)));
+        k.add(std::fmod(pet.idleBlink, 4.5) < 0.12);
+    }
+
+    // Overlays, each at the precision it is drawn with.
+    k.add(qint64(pet.zParticles.size()));
+    for (const ZParticle& z : pet.zParticles) {
+        k.add(z.x, px);
+        k.add(z.y, px);
+        k.add(z.life, 64);
+        k.add(z.scale, 32);
+    }
+    k.add(qint64(pet.sweatDrops.size()));
+    for (const SweatDrop& d : pet.sweatDrops) {
+        k.add(d.x, px);
+        k.add(d.y, px);
+        k.add(d.life, 64);
+    }
+    if (world_.isPinned()) {
+        const Point m = world_.geometry.mouseLocation;
+        k.add(pinBadgeAlpha(std::hypot(m.x - pet.x, m.y - pet.y)), 64);
+    }
+    if (const auto& mon = world_.services().sysMon; mon && mon->batteryPercent) {
+        k.add(*mon->batteryPercent, 4);
+        k.add(mon->isPlugged);
+        k.add(mon->isCharging);
+    }
+    return k.h;
 }
 
 void PetView::updateShape(const std::optional<Rect>& global) {
@@ -204,11 +290,6 @@ void PetView::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(event->rect(), Qt::transparent);
-    if (!calmFrame_.isNull() && calmFrameRect_.contains(event->rect())) {
-        // A calm frame was just drawn to compare it with the last one: show that drawing.
-        p.drawImage(event->rect(), calmFrame_, event->rect().translated(-calmFrameRect_.topLeft()));
-        return;
-    }
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setClipRegion(event->region());
     p.translate(0, height());

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QImage>
 #include <QRect>
@@ -24,8 +25,9 @@ class QPainterPath;
 
 // The view that draws the pet, and the frame pump of the simulation: each tick reads the pointer,
 // steps the world and marks for redrawing the part of the screen the pet occupies now and occupied
-// before. A calm pet is redrawn on every third tick only. Drawing happens in world coordinates
-// (y up, global screen points): the painter is flipped and shifted by the overlay's origin.
+// before. A calm pet is looked at on every third tick only, and redrawn only when something its
+// drawing depends on has changed (see redrawKey). Drawing happens in world coordinates (y up,
+// global screen points): the painter is flipped and shifted by the overlay's origin.
 class PetView : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +48,15 @@ public:
 
     // Quiet enough to redraw one tick in three.
     static bool petIsCalm(const World& world);
+    // How often a calm body that moves on its own (breathing, eyes following the pointer, wings) is
+    // redrawn: a few times a second instead of at every tick.
+    static constexpr double kCalmBodyHz = 8;
+
+    // Something drawn over the pet that moves with time (an accessory that sways, an effect that
+    // glows) registers here: while any source answers true a calm pet is redrawn on every tick,
+    // since nothing else in the view knows that its pixels change.
+    void addAnimationSource(std::function<bool()> animating) { animationSources_.push_back(std::move(animating)); }
+    bool needsContinuousRedraw() const;
     // The global rectangle the pet and its effects cover; nothing means the whole view.
     static std::optional<Rect> currentRenderRect(const World& world, const SpriteSkinRenderer* renderer = nullptr);
     // The body radius the drawings use: 33 with a sprite skin, else the stage radius.
@@ -99,7 +110,7 @@ public:
     qint64 frameTick() const { return frameTick_; }
     // How many ticks asked for a redraw.
     qint64 redrawRequests() const { return redrawRequests_; }
-    // Redraws of a calm pet left out because its pixels had not changed.
+    // Redraws of a calm pet left out because nothing its drawing depends on had changed.
     qint64 skippedRepaints() const { return skippedRepaints_; }
     QRect lastRenderRect() const { return lastRenderRect_; }
 
@@ -112,8 +123,11 @@ private:
     // The window's device pixel ratio, 2 without a window.
     double backingScale() const;
     void updateShape(const std::optional<Rect>& global);
-    // Draws a calm pet's area off screen; true when it is exactly the last calm drawing.
-    bool calmFrameUnchanged(const QRect& area);
+    // What a calm pet's drawing in `area` depends on, folded into one number: the sprite frame, the
+    // whole device pixel the pet stands on, its pose, the overlays shown, and for a body that moves
+    // on its own the time in steps of 1/kCalmBodyHz. Nothing when something drawn moves with time at
+    // full rate: then every tick is drawn.
+    std::optional<quint64> redrawKey(const QRect& area);
     // The pet's layers alone, drawn into an image of the given widget area.
     QImage renderPetArea(const QRect& area);
 
@@ -125,8 +139,8 @@ private:
     bool calmPaced_ = false;
     qint64 redrawRequests_ = 0;
     qint64 skippedRepaints_ = 0;
-    QImage calmFrame_;
-    QRect calmFrameRect_;
+    std::optional<quint64> shownKey_;
+    std::vector<std::function<bool()>> animationSources_;
     QRect lastRenderRect_;
     Point overlayOrigin_;
     std::function<void(const QRegion&)> shapeSink_;

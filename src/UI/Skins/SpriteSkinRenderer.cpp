@@ -55,6 +55,18 @@ SpriteSkinRenderer::SpriteSkinRenderer(std::shared_ptr<SpriteSkin> skin, const C
 // --- Drawing pass ---------------------------------------------------------------------------------
 
 void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingScale) {
+    if (!prepare(pet)) return;
+    const Prepared& f = *prepared_;
+    const QImage& image = f.flight.isNull() ? f.choice.frames[f.index] : f.flight;
+    placeAndDraw(painter, pet, f.choice, f.index, image, !f.flight.isNull(), backingScale, f.dt, f.now);
+    maybeLaunchEnergyBall(pet, f.choice, f.index);
+    // The balls keep their own time: a frame prepared earlier at this instant has a step of 0.
+    const double ballDt = std::isnan(lastBallUpdate_) ? f.dt : std::clamp(f.now - lastBallUpdate_, 0.0, 0.1);
+    lastBallUpdate_ = f.now;
+    updateAndDrawEnergyBalls(painter, pet, ballDt);
+}
+
+std::optional<SpriteSkinRenderer::Drawn> SpriteSkinRenderer::prepare(const Pet& pet) {
     const double now = clock_.now();
     double dt = 0;
     if (!std::isnan(lastX_)) {
@@ -68,7 +80,10 @@ void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingS
     lastSampleTime_ = now;
 
     const Choice choice = chooseFolder(pet);
-    if (choice.frames.isEmpty()) return;
+    if (choice.frames.isEmpty()) {
+        prepared_.reset();
+        return std::nullopt;
+    }
 
     const QString group = choice.kind == ChoiceKind::signature ? QStringLiteral("signature") : actionGroup(choice.folder);
     if (group != currentGroup_) {
@@ -112,11 +127,9 @@ void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingS
     index = clampIndex(index, n);
 
     const bool isFlight = !flight.isNull();
-    const QImage& image = isFlight ? flight : choice.frames[index];
-    placeAndDraw(painter, pet, choice, index, image, isFlight, backingScale, dt, now);
     lastDrawn_ = Drawn{choice.folder, index, choice.kind == ChoiceKind::signature, isFlight};
-    maybeLaunchEnergyBall(pet, choice, index);
-    updateAndDrawEnergyBalls(painter, pet, dt);
+    prepared_ = Prepared{choice, index, std::move(flight), dt, now};
+    return lastDrawn_;
 }
 
 // --- Folder choice --------------------------------------------------------------------------------

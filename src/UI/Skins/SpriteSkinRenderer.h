@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,6 +50,10 @@ public:
         bool flightImage = false;
     };
     const std::optional<Drawn>& lastDrawn() const { return lastDrawn_; }
+    // Moves the animation to now and chooses the frame the next draw shows, without drawing: the
+    // pet view compares it with the frame on screen to know whether a redraw would change anything.
+    // Asking twice at the same instant changes nothing. Nothing when the skin has no frame to show.
+    std::optional<Drawn> prepare(const Pet& pet);
 
     // Skins whose climb frames advance with time rather than with the height climbed.
     static bool isTimeDrivenClimbSkin(const QString& name);
@@ -122,4 +127,13 @@ private:
     Placement placement_;
     std::vector<EnergyBall> energyBalls_;
     bool ballSpawnedThisMove_ = false;
+    double lastBallUpdate_ = std::numeric_limits<double>::quiet_NaN();
+    struct Prepared {
+        Choice choice;
+        int index = 0;
+        QImage flight;
+        double dt = 0;
+        double now = 0;
+    };
+    std::optional<Prepared> prepared_;
 };

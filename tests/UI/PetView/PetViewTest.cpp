@@ -134,29 +134,60 @@ TEST_F(PetViewFixture, BalloonUnderTheLineFadesInAndIsCreamWhenSpontaneous) {
     EXPECT_GT(balloonPixel(9.0, false).first.alpha(), 240);
 }
 
-TEST_F(PetViewFixture, CalmPetAtTheCalmPaceAndUnchangedPixelsSkipped) {
+// A calm pet is drawn again only when something its drawing depends on changed: its body steps a
+// few times a second, a whole pixel of movement or a turn shows at once, a fraction of a pixel does
+// not, and an animation source registered by a layer keeps every tick drawn while it runs.
+TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     PetView view(w, h.clock);
     view.resize(1440, 900);
-    w.pet.setState(PetState::sleep, 1000);
+    w.pet.setState(PetState::idle(IdleAction::lookAround), 1000);
+    w.pet.stateTimer = 10;  // past the pose's easing in
+    w.pet.idleBlink = 0.5;
     view.setCalmPaced(true);
-    for (int i = 0; i < 4; ++i) {
+    // Two seconds at the calm pace: 42 ticks, the body stepped about kCalmBodyHz times a second.
+    for (int i = 0; i < 42; ++i) {
         h.clock.advance(0.048);
         view.tick();
     }
-    EXPECT_EQ(view.redrawRequests(), 4);  // every tick at the calm pace
-    // A sleeping pet that does not move looks the same: once its area and its pixels are known
-    // (the first two ticks), nothing more reaches the screen.
-    EXPECT_EQ(view.skippedRepaints(), 2);
-    w.pet.x += 30;  // it moved: drawn again
-    h.clock.advance(0.048);
+    ASSERT_TRUE(PetView::petIsCalm(w));
+    EXPECT_EQ(view.redrawRequests(), 42);
+    const qint64 drawn = view.redrawRequests() - view.skippedRepaints();
+    EXPECT_GE(drawn, 2 * PetView::kCalmBodyHz - 1);
+    EXPECT_LE(drawn, 2 * PetView::kCalmBodyHz + 3);
+
+    // The clock held: only the pet's own changes count.
+    const auto drawsAfter = [&](const std::function<void()>& change) {
+        const qint64 skipped = view.skippedRepaints();
+        change();
+        view.tick();
+        return view.skippedRepaints() == skipped;
+    };
+    // The area drawn is rounded outward to whole pixels: start mid-pixel so a small move keeps it.
+    const double left = PetView::currentRenderRect(w)->minX();
+    w.pet.x += 0.5 - (left - std::floor(left));
     view.tick();
-    EXPECT_EQ(view.skippedRepaints(), 2);
+    EXPECT_FALSE(drawsAfter([] {}));
+    EXPECT_FALSE(drawsAfter([&] { w.pet.x += 0.05; }));
+    EXPECT_TRUE(drawsAfter([&] { w.pet.x += 1; }));
+    EXPECT_TRUE(drawsAfter([&] { w.pet.facingRight = !w.pet.facingRight; }));
+    EXPECT_TRUE(drawsAfter([&] { w.pet.idleBlink = 4.55; }));  // a blink is shorter than a step
+    EXPECT_TRUE(drawsAfter([&] { w.pet.zParticles.push_back(ZParticle{w.pet.x, w.pet.y + 60}); }));
+    EXPECT_TRUE(drawsAfter([&] { w.pet.zParticles.back().y += 1; }));
+    EXPECT_FALSE(drawsAfter([] {}));
+
+    bool animating = true;
+    view.addAnimationSource([&] { return animating; });
+    EXPECT_TRUE(drawsAfter([] {}));
+    EXPECT_TRUE(drawsAfter([] {}));
+    animating = false;
+    EXPECT_TRUE(drawsAfter([] {}));  // the end of the animation is drawn too
+    EXPECT_FALSE(drawsAfter([] {}));
+
+    // A pet that is not calm is drawn on every tick.
     view.setCalmPaced(false);
     w.pet.setState(PetState::walk);
-    h.clock.advance(1.0 / 60);
-    view.tick();
-    EXPECT_EQ(view.skippedRepaints(), 2);
-    EXPECT_EQ(view.redrawRequests(), 6);
+    EXPECT_TRUE(drawsAfter([] {}));
+    EXPECT_TRUE(drawsAfter([] {}));
 }
 
 TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {

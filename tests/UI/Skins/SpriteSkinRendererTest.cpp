@@ -158,6 +158,31 @@ TEST_F(SpriteSkinRendererTest, LoopingHoldingAndLoopFrom) {
     EXPECT_EQ(frameAfter(*r, 30.0), (before + 3) % 4);  // 0.1 s at 30 fps
 }
 
+// The pet view asks for the next frame on every tick without drawing it: asking moves the animation
+// exactly as drawing would, asking again at the same instant moves nothing, and the drawing shows the
+// frame that was asked for.
+TEST_F(SpriteSkinRendererTest, PreparingTheNextFrameAdvancesLikeDrawingIt) {
+    skins_.frames("s", "idle", 4);
+    skins_.manifest("s", R"({"actions": {"idle": {"fps": 16}}})");
+    auto drawn = renderer();
+    auto asked = renderer();
+    QList<int> byDrawing, byAsking;
+    for (int i = 0; i < 6; ++i) {
+        clock_.advance(0.0625);
+        byDrawing << frameAfter(*drawn, 0);
+        const auto f = asked->prepare(pet_);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(asked->prepare(pet_)->index, f->index);
+        byAsking << f->index;
+    }
+    EXPECT_EQ(byAsking, byDrawing);
+    EXPECT_EQ(byAsking, (QList<int>{0, 1, 2, 3, 0, 1}));  // the first pass advances nothing
+    // Drawing at the instant of the last question shows that frame and moves nothing.
+    drawAfter(*asked, 0);
+    EXPECT_EQ(asked->lastDrawn()->index, 1);
+    EXPECT_EQ(asked->prepare(pet_)->index, 1);
+}
+
 TEST_F(SpriteSkinRendererTest, WalkCycleFollowsWalkingSpeed) {
     skins_.frames("s", "walk", 64);
     skins_.frames("s", "running", 64);

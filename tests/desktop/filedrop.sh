@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# A file dragged from another program and dropped on the pet is eaten: a real XDND drag from the
+# drag-source window (driven with xdotool) lands on the overlay's drop target, the dropped-files
+# menu's first action feeds it, a fake local model server describes it, a click on the yes/no
+# overlay's yes button answers yes, and the file leaves its folder for the Trash with an entry in
+# the food history.
+set -euo pipefail
+prog="$1"
+dir="$(dirname "$prog")"
+fake="$dir/tests/tarbik_fake_servers"
+dragsource="$dir/tests/tarbik_dragsource"
+work="$(mktemp -d)"
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+export QT_LOGGING_RULES="tarbik.*.debug=true"
+mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile" "$work/docs"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+# Pinned at the bottom left, the chase off: the pet stays where the file is dropped.
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
+{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
+ "HardwareReactions.enabled": false, "chase.enabled": false, "ollama.baseURL": "http://127.0.0.1:$port"}
+JSON
+echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
+food="$work/docs/ricetta.txt"
+printf 'Ricetta della torta di mele: farina, uova, mele, zucchero.\n' >"$food"
+
+fail() {
+  echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-filedrop-fail.png && echo "last screenshot: /tmp/tarbik-filedrop-fail.png"
+  exit 1
+}
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  sleep 1
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+"$fake" ollama "$port" "Una ricetta di torta di mele, dolce e profumata." >"$work/fake.log" 2>&1 & pids+=($!)
+for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
+grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+
+openbox >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+sleep 1
+xsetroot -solid "#3b6ea5"
+
+# The bounding box "x0 y0 x1 y1" of the largest blob of a colour on screen, or nothing.
+blob() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -fuzz "$2" -fill white -opaque "$1" -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
+
+"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+box=""
+for _ in $(seq 1 20); do box="$(blob "rgb(247,168,77)" 8%)"; [ -n "$box" ] && break; sleep 0.5; done
+[ -n "$box" ] || fail "no pet on screen"
+read -r px py < <(echo "$box" | centre)
+echo "pet at $px,$py"
+
+# The overlay takes drops: it says so to drag sources, and its input region covers the pet.
+overlay="$(xdotool search --onlyvisible --name '^Tarbik$' 2>/dev/null | head -n 1)" || true
+[ -n "$overlay" ] || fail "no overlay window"
+xprop -id "$overlay" XdndAware | grep -q "= " || fail "the overlay does not announce itself as a drop target"
+xdotool mousemove "$px" "$py"; sleep 0.3
+under="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')" || true
+echo "overlay $overlay, under the pointer $under"
+[ "$under" = "$overlay" ] || [ "$(xdotool getwindowname "$under" 2>/dev/null)" = "Tarbik" ] ||
+  fail "the pointer over the pet is not over the overlay (input region)"
+
+"$dragsource" 620 300 "$food" >"$work/drag.log" 2>&1 & pids+=($!)
+src=""
+for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
+[ -n "$src" ] || fail "the drag source did not open"
+sleep 0.5
+read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END { print x + 80, y + 40 }')
+
+# Press in the source, move out in small steps so the drag starts and every move reaches the
+# target, hover over the pet until it opens its mouth, then let go.
+xdotool mousemove "$sx" "$sy" mousedown 1
+sleep 0.2
+for i in $(seq 1 6); do xdotool mousemove $((sx + i * 2)) $((sy + i * 2)); sleep 0.05; done
+steps=20
+for i in $(seq 1 $steps); do
+  xdotool mousemove $((sx + (px - sx) * i / steps)) $((sy + (py - sy) * i / steps)); sleep 0.05
+done
+for _ in $(seq 1 20); do
+  grep -q "drag entered, files: true" "$work/app.log" && break
+  xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
+done
+grep -q "drag entered, files: true" "$work/app.log" || { xdotool mouseup 1; fail "the drag never entered the pet"; }
+xdotool mouseup 1
+for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
+grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+echo "dropped: menu open"
+
+# The first action of the menu: eat it.
+sleep 0.5
+xdotool key Down Return
+
+# The model describes it, the pet asks: answer yes with a click on the yes button, once the
+# yes/no overlay (the program's 186 × 38 window) has come to rest beside the pet.
+yesno_at() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
+      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
+  done | head -n 1
+}
+at="" last=""
+for _ in $(seq 1 120); do
+  at="$(yesno_at)" || true
+  [ -n "$at" ] && [ "$at" = "$last" ] && break
+  last="$at"; sleep 0.5
+done
+[ -n "$at" ] || fail "the yes/no overlay did not appear"
+read -r wx wy <<<"$at"
+echo "yes/no overlay at $wx,$wy"
+# The yes button spans 6–90 × 4–34 inside the window.
+xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
+
+trash="$XDG_DATA_HOME/Trash/files/ricetta.txt"
+for _ in $(seq 1 60); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.5; done
+[ ! -e "$food" ] || fail "the eaten file is still in its folder"
+[ -f "$trash" ] || fail "the eaten file is not in the Trash"
+for _ in $(seq 1 20); do grep -q "ricetta.txt" "$XDG_DATA_HOME/Gorvantile/memory.json" 2>/dev/null && break; sleep 0.5; done
+grep -q "ricetta.txt" "$XDG_DATA_HOME/Gorvantile/memory.json" || fail "no food-history entry for the eaten file"
+echo "eaten: in the Trash and in the food history"
+
+kill -TERM "$app"
+wait "$app" || true
+echo "ok"
