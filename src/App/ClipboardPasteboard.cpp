@@ -19,3 +19,16 @@ bool ClipboardPasteboard::setSecretText(const QString& text) {
     clipboard->setMimeData(data);
     return clipboard->text() == text;
 }
+
+std::optional<QString> ClipboardPasteboard::plainText() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasText()) return std::nullopt;
+    return data->text();
+}
+
+bool ClipboardPasteboard::holdsSecret() const {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    return data && data->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == QByteArrayLiteral("secret");
+}

@@ -10,6 +10,8 @@ public:
     ClipboardPasteboard();
     int changeCount() const override { return changes_; }
     bool setSecretText(const QString& text) override;
+    std::optional<QString> plainText() const override;
+    bool holdsSecret() const override;
 
 private:
     int changes_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "App/AppDelegate.h"
+#include "Core/Carrots/CarrotByHand.h"
+#include "Core/Carrots/DesktopCarrots.h"
 #include "Core/Pursuit/LaserTargets.h"
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/World/World.h"
@@ -32,10 +34,6 @@ std::function<void()> onDelegate(QPointer<AppDelegate> d, void (AppDelegate::*ac
         if (d) (d.data()->*act)();
     };
 }
-// The behaviour behind this button is not in this build yet: the pet says so instead.
-std::function<void()> notYet(QPointer<AppDelegate> d) {
-    return onWorld(d, [](World& w) { w.pet.showBubble(PetActionMenu::notYetLine(), 3.0, false); });
-}
 
 }  // namespace
 
@@ -60,12 +58,18 @@ std::vector<ActionMenuView::Item> items(World& world, QPointer<AppDelegate> d) {
          onDelegate(d, &AppDelegate::showStatus)},
         {QStringLiteral("appunti recenti"), QStringLiteral("list.clipboard.fill"), menuRgb(0.76, 0.96, 0.85),
          onDelegate(d, &AppDelegate::openClipboardPicker)},
-        {QStringLiteral("lancia il rampino"), QStringLiteral("link.circle.fill"), menuRgb(0.92, 0.78, 0.55), notYet(d)},
-        {QStringLiteral("bevi"), QStringLiteral("drop.fill"), menuRgb(0.65, 0.85, 0.98), notYet(d)},
-        {QStringLiteral("fai una carota"), QStringLiteral("leaf.fill"), menuRgb(1.0, 0.74, 0.45), notYet(d)},
-        {QStringLiteral("offrigli una carota"), QStringLiteral("hand.raised.fill"), menuRgb(1.0, 0.66, 0.36), notYet(d)},
-        {QStringLiteral("nascondino"), QStringLiteral("door.left.hand.closed"), menuRgb(0.82, 0.69, 0.55), notYet(d)},
-        {QStringLiteral("riposati"), QStringLiteral("bed.double.fill"), menuRgb(0.84, 0.78, 0.95), notYet(d)},
+        {QStringLiteral("lancia il rampino"), QStringLiteral("link.circle.fill"), menuRgb(0.92, 0.78, 0.55),
+         onWorld(d, [](World& w) { w.triggerSwing(true); })},
+        {QStringLiteral("bevi"), QStringLiteral("drop.fill"), menuRgb(0.65, 0.85, 0.98),
+         onWorld(d, [](World& w) { w.triggerDrink(true); })},
+        {QStringLiteral("fai una carota"), QStringLiteral("leaf.fill"), menuRgb(1.0, 0.74, 0.45),
+         onWorld(d, [](World& w) { DesktopCarrots::spawn(w); })},
+        {QStringLiteral("offrigli una carota"), QStringLiteral("hand.raised.fill"), menuRgb(1.0, 0.66, 0.36),
+         onWorld(d, [](World& w) { CarrotByHand::feed(w); })},
+        {QStringLiteral("nascondino"), QStringLiteral("door.left.hand.closed"), menuRgb(0.82, 0.69, 0.55),
+         onWorld(d, [](World& w) { w.triggerHide(true); })},
+        {QStringLiteral("riposati"), QStringLiteral("bed.double.fill"), menuRgb(0.84, 0.78, 0.95),
+         onWorld(d, [](World& w) { w.triggerRelaxing(true); })},
         {pinned ? QStringLiteral("liberalo") : QStringLiteral("stai fermo qui"),
          pinned ? QStringLiteral("pin.slash.fill") : QStringLiteral("pin.fill"), menuRgb(0.86, 0.84, 0.92),
          onDelegate(d, &AppDelegate::togglePetPin)},
@@ -89,7 +93,8 @@ std::vector<ActionMenuView::Item> items(World& world, QPointer<AppDelegate> d) {
                            menuRgb(0.94, 0.86, 0.72), onWorld(d, [](World& w) { w.toggleMouseChase(); })});
         }
         if (skin->signature)
-            out.push_back({skin->signature->label, QStringLiteral("flame.fill"), menuRgb(1.0, 0.55, 0.2), notYet(d)});
+            out.push_back({skin->signature->label, QStringLiteral("flame.fill"), menuRgb(1.0, 0.55, 0.2),
+                           onWorld(d, [](World& w) { w.triggerSignatureMove(); })});
     }
     return out;
 }

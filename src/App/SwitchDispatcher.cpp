@@ -5,6 +5,7 @@
 #include "Core/Pursuit/CarrotChaseProbe.h"
 #include "Core/Pursuit/LaserToySelfTest.h"
 #include "Core/Pursuit/MouseChaseSelfTest.h"
+#include "Core/Skins/SignatureMotionSelfTest.h"
 #include "Core/Space/DockPlatformSelfTest.h"
 #include "Core/Space/PetSpaceSelfTest.h"
 #include "Core/Space/WindowPeekSelfTest.h"
@@ -29,6 +30,7 @@
 #include "Storage/KeychainSelfTest.h"
 #include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
+#include "UI/Skins/AnimDebugSelfTest.h"
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
 
@@ -105,8 +107,11 @@ const std::vector<Switch>& table() {
              return LaserToySelfTest::run();
          }},
         {"--skins-test", nullptr},
-        {"--anim-test", nullptr},
-        {"--motion-test", nullptr},
+        {"--anim-test", [](int& argc, char** argv, const QStringList&) {
+             QApplication app(argc, argv);
+             return AnimDebugSelfTest::run();
+         }},
+        {"--motion-test", [](int&, char**, const QStringList&) { return SignatureMotionSelfTest::run(); }},
         {"--import-skin-debug", nullptr, "--import-skin-debug richiede un path\n"},
         {"--carrot-probe", [](int&, char**, const QStringList&) { return CarrotChaseProbe::run(); }},
         {"--laser-preview", [](int& argc, char** argv, const QStringList& args) {

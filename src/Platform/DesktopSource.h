@@ -41,6 +41,8 @@ public:
     // The primary screen first.
     virtual std::vector<Screen> screens() = 0;
     virtual Point pointerLocation() = 0;
+    // Seconds since the user last touched any input device; nothing when the session cannot say.
+    virtual std::optional<double> secondsSinceLastInput() { return std::nullopt; }
 
     // The Dock's rectangle in y-up desktop coordinates (`flipHeight` is the primary screen's height),
     // or none. May be called from a background thread.

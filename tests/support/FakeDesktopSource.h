@@ -17,6 +17,7 @@ public:
     Point pointer{500, 500};
     bool iconsReadable = false;
     std::vector<Rect> icons;
+    std::optional<double> idleSeconds;
 
     void setDock(std::optional<Rect> r) {
         std::lock_guard lock(mutex_);
@@ -33,6 +34,7 @@ public:
     }
     std::vector<Screen> screens() override { return screenList; }
     Point pointerLocation() override { return pointer; }
+    std::optional<double> secondsSinceLastInput() override { return idleSeconds; }
     std::optional<Rect> queryDockRect(double) override {
         ++dockQueries_;
         std::lock_guard lock(mutex_);

@@ -117,6 +117,26 @@ public:
     void play(const QString& name) override { played << name; }
 };
 
+// A clipboard set by hand; copy() moves the change counter as a real copy does.
+class FakePasteboard final : public Pasteboard {
+public:
+    int count = 0;
+    std::optional<QString> text;
+    bool secret = false;
+    void copy(const QString& t, bool isSecret = false) {
+        text = t;
+        secret = isSecret;
+        ++count;
+    }
+    int changeCount() const override { return count; }
+    bool setSecretText(const QString& t) override {
+        copy(t, true);
+        return true;
+    }
+    std::optional<QString> plainText() const override { return text; }
+    bool holdsSecret() const override { return secret; }
+};
+
 // A world on a fake clock, a seeded random source, a temporary home and recording fakes:
 //   WorldHarness h;  h.world().step(1.0 / 60);
 // Adjust the fakes (saved statistics, intents, the home's files) before the first world().
@@ -143,7 +163,7 @@ public:
             s.trace = recordStages ? &trace : nullptr;
             s.desktop = desktop;
             s.sysMon = sysMon;
-            s.pasteboard = pasteboard;
+            s.pasteboard = pasteboard ? pasteboard : clipboard;
             s.diary = diary;
             world_ = std::make_unique<World>(frame_, s);
         }
@@ -184,9 +204,11 @@ public:
     std::shared_ptr<ChatResponder> responder;
     // Empty: no semantic memory.
     std::shared_ptr<SemanticMemory> semantic;
-    // Empty: readings at rest, no clipboard.
-    std::shared_ptr<SystemMonitor> sysMon;
+    // Readings at rest until a test sets them.
+    std::shared_ptr<SystemMonitor> sysMon = std::make_shared<QuietSystemMonitor>();
+    // When set, replaces the hand-driven clipboard.
     std::shared_ptr<Pasteboard> pasteboard;
+    std::shared_ptr<FakePasteboard> clipboard = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();

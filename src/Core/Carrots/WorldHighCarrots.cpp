@@ -19,9 +19,6 @@
 
 namespace {
 
-// The rope swing's own stepper is not part of this build yet: until it is, the pet reaches high
-// carrots by jumping only and says once that it cannot climb a rope yet.
-constexpr bool kRopeSwingReady = false;
 constexpr double kSameTargetDx = 40;
 constexpr double kHighAbove = 40;
 
@@ -219,7 +216,7 @@ bool World::tryClimbForHighCarrot(bool bypassCooldown) {
     const double pickup = Pet::skinIsActive(clock(), defaults()) ? 43 : pet.stats.stageRadius() + 10;
     for (const Carrot& c : high) {
         const auto swing = CarrotReach::swingPlan(c.x, c.y, pet.y, windows, geometry.gameBounds);
-        if (swing && kRopeSwingReady) {
+        if (swing) {
             startCarrotSwing(*this, c, *swing);
             motion.lastHighCarrotClimbAt = now;
             return true;
@@ -228,16 +225,6 @@ bool World::tryClimbForHighCarrot(bool bypassCooldown) {
             startCarrotJump(*this, c, *jump);
             motion.lastHighCarrotClimbAt = now;
             return true;
-        }
-        if (swing) {
-            // Only the rope could get there, and the rope is not available yet: say so once.
-            static bool told = false;
-            if (!told) {
-                told = true;
-                pet.showBubble(QStringLiteral("🥕 quella carota è lassù, ma arrampicarmi con la corda non so ancora farlo"),
-                               3.0, true);
-            }
-            continue;
         }
         const double dy = c.y - pet.y;
         if (CarrotReach::outOfJumpHeight(dy, limits) && dy > pickup) {

@@ -178,11 +178,28 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
         debugReply(w, w.forceLaserToy(), text);
         return true;
     }
-    for (const char* command : {"debug: cameo", "debug: anim", "debug: skin reload"}) {
-        if (lower.startsWith(QLatin1String(command))) {
-            debugNotYet(w, QString::fromLatin1(command), text);
-            return true;
-        }
+    if (lower.startsWith(QLatin1String("debug: cameo"))) {
+        const QString arg = lower.mid(12).trimmed();
+        std::optional<CameoPlayMode> mode;
+        if (arg == QLatin1String("popup")) mode = CameoPlayMode::popup;
+        else if (arg == QLatin1String("replace")) mode = CameoPlayMode::replace;
+        else if (arg == QLatin1String("cross") || arg == QLatin1String("attraversata")) mode = CameoPlayMode::cross;
+        debugReply(w, w.forceCameo(mode), text);
+        return true;
+    }
+    // The name as typed after the prefix, trimmed; absent when only spaces follow.
+    const auto typedName = [&](qsizetype prefixLength) -> std::optional<QString> {
+        const QString rest = text.mid(prefixLength).trimmed();
+        if (rest.isEmpty()) return std::nullopt;
+        return rest;
+    };
+    if (lower.startsWith(QLatin1String("debug: anim"))) {
+        debugReply(w, w.forceAnim(typedName(11)), text);
+        return true;
+    }
+    if (lower.startsWith(QLatin1String("debug: skin reload"))) {
+        debugReply(w, w.reloadSkinFromDisk(typedName(18)), text);
+        return true;
     }
     if (lower.startsWith(QLatin1String("debug: carrot ")) && tokens.size() >= 3) {
         const QDateTime now = w.clock().wallNow();

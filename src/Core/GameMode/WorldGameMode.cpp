@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Core/Carrots/DesktopCarrots.h"
 #include "Core/GameMode/GameMode.h"
 #include "Core/GameMode/GameKeys.h"
 #include "Core/Motion/MotionSkin.h"
@@ -156,10 +157,6 @@ void World::tickGameMode(double dt) {
 void GameMode::handleActionKey(World& w, quint16 key) {
     Pet& pet = w.pet;
     pet.ducking = false;
-    // Moves that come with their own behaviours later: the pet says so rather than ignoring the key.
-    const auto notYet = [&pet] {
-        pet.showBubble(QStringLiteral("questo non lo so ancora fare, arriverà presto 🌱"), 2.0, false);
-    };
     QString name;
     switch (key) {
     case GameKeys::f: {
@@ -167,19 +164,21 @@ void GameMode::handleActionKey(World& w, quint16 key) {
         RenderDefaults::refreshIfStale();
         const auto skin = MotionSkin::active();
         const auto package = skin ? SkinPackage::load(skin->name()) : nullptr;
-        if (!package || !package->signature)
+        if (!package || !package->signature) {
             pet.showBubble(QStringLiteral("questa skin non ha una mossa speciale ✨"), 1.8, true);
-        else
-            notYet();
+        } else if (!pet.signatureMove) {
+            w.cancelCurrentAction();
+            w.triggerSignatureMove();
+        }
         break;
     }
-    case GameKeys::z: name = QStringLiteral("Z"); w.cancelCurrentAction(); notYet(); break;
-    case GameKeys::c: name = QStringLiteral("C"); notYet(); break;
-    case GameKeys::b: name = QStringLiteral("B"); w.cancelCurrentAction(); notYet(); break;
-    case GameKeys::r: name = QStringLiteral("R"); w.cancelCurrentAction(); notYet(); break;
+    case GameKeys::z: name = QStringLiteral("Z"); w.cancelCurrentAction(); w.triggerRelaxing(true); break;
+    case GameKeys::c: name = QStringLiteral("C"); DesktopCarrots::spawn(w); break;
+    case GameKeys::b: name = QStringLiteral("B"); w.cancelCurrentAction(); w.triggerDrink(true); break;
+    case GameKeys::r: name = QStringLiteral("R"); w.cancelCurrentAction(); w.triggerSwing(true); break;
     case GameKeys::p: name = QStringLiteral("P"); w.cancelCurrentAction(); w.forceSpontaneous(); break;
-    case GameKeys::n: name = QStringLiteral("N"); w.cancelCurrentAction(); notYet(); break;
-    case GameKeys::space: name = QStringLiteral("Space"); notYet(); break;
+    case GameKeys::n: name = QStringLiteral("N"); w.cancelCurrentAction(); w.triggerHide(true); break;
+    case GameKeys::space: name = QStringLiteral("Space"); DesktopCarrots::tryGrabClosest(w); break;
     default: return;
     }
     if (w.services().eventLog) w.services().eventLog->event(QStringLiteral("game"), QStringLiteral("action key=") + name);

@@ -21,6 +21,7 @@ public:
     explicit MotionSkin(std::shared_ptr<SkinPackage> package) : package_(std::move(package)) {}
 
     const QString& name() const { return package_->name; }
+    const SkinPackage& package() const { return *package_; }
     const SkinPackage::Tuning& tuning() const { return package_->tuning; }
     bool isSpider() const { return package_->locomotionStyle == QStringLiteral("spider"); }
     bool isHeroLander() const { return package_->landingStyle == QStringLiteral("hero"); }

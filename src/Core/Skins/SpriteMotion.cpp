@@ -14,7 +14,14 @@ double number(const nlohmann::ordered_json& j, const char* key) {
 std::optional<int> integer(const nlohmann::ordered_json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end()) return std::nullopt;
-    if (it->is_number_integer()) return int(it->get<long long>());
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<unsigned long long>();
+        return u < 1000000000ULL ? std::optional<int>(int(u)) : std::nullopt;
+    }
+    if (it->is_number_integer()) {
+        const long long v = it->get<long long>();
+        return std::abs(v) < 1000000000LL ? std::optional<int>(int(v)) : std::nullopt;
+    }
     if (it->is_number_float()) {
         const double d = it->get<double>();
         if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e9) return int(d);

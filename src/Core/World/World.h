@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "Brain/SpontaneousKind.h"
+#include "Core/Cameo/CameoCore.h"
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Core/Food/DroppedFileIntent.h"
 #include "Geometry/Rect.h"
@@ -36,6 +37,7 @@
 #include "Core/World/State/LogSnackState.h"
 #include "Core/World/State/MetabolismState.h"
 #include "Core/World/State/MotionState.h"
+#include "Core/World/State/MovesState.h"
 #include "Core/World/State/PlayfulState.h"
 #include "Core/World/State/PursuitState.h"
 #include "Core/World/State/QuickActionsState.h"
@@ -377,6 +379,8 @@ public:
     AmbientState ambient;
     PlayfulState playful;
     GameModeState game;
+    MovesState moves;
+    CameoState cameo;
 
     // ---- behaviours the step and the construction call in their fixed places ---------------
     // Each is defined by its behaviour; one whose behaviour is not built yet does nothing.
@@ -615,6 +619,73 @@ public:
 
     // A pet hiding behind a window edge goes back to its door and the peek is forgotten.
     void cancelWindowPeek();
+
+    // ---- the pet's own life (Core/Life, Core/Moves, Core/Toys) ------------------------------
+    // Idle (any action) or walking: every triggered move starts only from here.
+    bool petIsFree() const;
+    // Seconds since the user last touched any input; 0 when the session cannot say.
+    double userIdleSeconds() const;
+    // Shows nothing; says the line when the voice may speak.
+    void sayLine(const QString& line);
+    // A chance meant per sixtieth of a second, for a frame of dt seconds.
+    static double perSixtieth(double p, double dt);
+    // Enters a state dropping any perch.
+    void putStateDirect(PetState state, double duration);
+
+    // Triggered moves; forced means the user asked, and only then is a refusal shown.
+    bool triggerSignatureMove();
+    bool triggerWindowJump(bool force);
+    void triggerDrink(bool force);
+    bool triggerSwing(bool force);
+    bool triggerHide(bool force);
+    bool triggerRelaxing(bool force);
+
+    // Swinging, the spider's traverse and perch, the ladder and the deved hiding.
+    struct PerchTarget {
+        Point anchor, jumpTarget;
+    };
+    bool swingIsLadder() const;
+    void placeOnSwingCircle();
+    // The first floor within `tolerance` of the point's height that spans it.
+    std::optional<Surface> floorUnder(const Point& p, double tolerance) const;
+    void abortSwingToFall();
+    void jumpOffSwing();
+    void beginSpiderTraverse();
+    void plantSpiderArc(double dir);
+    void stepSpiderSwing(double dt);
+    void stepSpiderSwingClimb(double dt);
+    void startSpiderFinalGrapple();
+    Point spiderFinalAnchor() const;
+    std::optional<PerchTarget> bestPerchTarget() const;
+    void beginSpiderPerch(const Point& anchor, const Point& jumpTarget);
+    void dismountPerch();
+    void stepSpiderPerch(double dt);
+    double climbingBodyHeight() const;
+    void stepDevedLadderClimb(double dt);
+    void stepDevedHiding(double dt);
+    // Animation debug commands; each returns its one-line reply.
+    QString forceAnim(const std::optional<QString>& action);
+    QString reloadSkinFromDisk(const std::optional<QString>& skinName);
+
+    // Cameo visits of the active skin's character.
+    struct CameoFrame {
+        double x = 0, y = 0;
+        bool facingRight = true;
+    };
+    // Starts a visit: the clip at `forcedIndex`, else a random one; false when a replace could
+    // not start now.
+    bool beginCameoFlight(std::optional<int> forcedIndex);
+    std::optional<CameoFrame> cameoCurrentFrame() const;
+    QString cameoDisplayName() const;
+    QString forceCameo(std::optional<CameoPlayMode> mode);
+
+    // Hardware lines: a chance of a remark on heat, memory or the battery, and the gate every
+    // hardware line passes (at most one per 45 s, never over the voice).
+    void maybeSpeakHardwareLine(double dt);
+    void speakThermalLineIfFresh(const QString& line);
+
+    // Is the move refused? Shows the pinned or busy line when forced.
+    bool refuseMove(bool force, bool checkPin);
 
 signals:
     // The era changed, the pet was rejuvenated or reborn: the shell refreshes its panel and, in the

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
 
@@ -260,6 +261,19 @@ Point X11DesktopSource::pointerLocation() {
     unsigned int mask = 0;
     if (!XQueryPointer(display_, impl_->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return {};
     return Point(rx, impl_->rootRect().height() - ry);
+}
+
+std::optional<double> X11DesktopSource::secondsSinceLastInput() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return std::nullopt;
+    int eventBase = 0, errorBase = 0;
+    if (!XScreenSaverQueryExtension(display_, &eventBase, &errorBase)) return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info) return std::nullopt;
+    std::optional<double> idle;
+    if (XScreenSaverQueryInfo(display_, impl_->root, info)) idle = double(info->idle) / 1000.0;
+    XFree(info);
+    return idle;
 }
 
 std::optional<Rect> X11DesktopSource::queryDockRect(double flipHeight) {

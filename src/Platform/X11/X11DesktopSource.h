@@ -27,6 +27,7 @@ public:
     std::optional<Application> application(int pid) override;
     std::vector<Screen> screens() override;
     Point pointerLocation() override;
+    std::optional<double> secondsSinceLastInput() override;
     std::optional<Rect> queryDockRect(double flipHeight) override;
     bool desktopIconsReadable() override { return false; }
     std::vector<Rect> queryDesktopIcons(double) override { return {}; }

@@ -22,6 +22,7 @@
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/ProcOverlays.h"
+#include "UI/PetView/SkinSilkEffects.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -340,16 +341,21 @@ double PetView::backingScale() const {
 void PetView::drawPetLayers(QPainter& p) {
     drawZParticles(p);
     drawCarrots(p);
-    // Ropes and the skins' own doors and effects come with their features, in these places.
+    drawSwingRope(p);
+    const double now = clock_.now();
+    SkinSilkEffects::drawDevedHideDoor(p, world_, now);
     Pet& pet = world_.pet;
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
     if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
         drawWindowPeekReveal(p);
     } else if (renderer) {
-        renderer->draw(p, pet, backingScale());
+        if (!SkinSilkEffects::devedSpriteSuppressed(world_)) renderer->draw(p, pet, backingScale());
     } else {
         ProceduralBody::drawBody(p, world_, pet.stats.dna);
     }
+    if (renderer)
+        SkinSilkEffects::drawSpider(p, world_, std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0), now);
+    SkinSilkEffects::drawDevedEffects(p, world_, now);
     drawGenericSkinEffects(p);
     drawSweat(p);
     drawPinBadge(p);
@@ -358,6 +364,7 @@ void PetView::drawPetLayers(QPainter& p) {
     drawCoinThrow(p);
     drawThoughtNumber(p);
     drawLaserDot(p);
+    drawCameo(p);
     drawBubble(p);
 }
 
@@ -369,11 +376,13 @@ void PetView::drawLaserDot(QPainter& p) {
 
 void PetView::drawGenericSkinEffects(QPainter& p) {
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
-    if (!renderer || !renderer->lastDrawn()) return;
+    if (!renderer) return;
     const SpriteSkin& skin = renderer->skin();
     // The deved and spider skins draw their own effects.
     if (skin.name == QStringLiteral("zevevodo") || skin.locomotionStyle == QStringLiteral("spider")) return;
-    const auto proc = skin.proc(renderer->lastDrawn()->folder);
+    // The action the pet is playing, not the fallback the renderer may have drawn for it.
+    const QString action = world_.pet.signatureMove.value_or(world_.pet.state.spriteActionFolder());
+    const auto proc = skin.proc(action);
     if (!proc) return;
     const double charH = std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0);
     const double t = clock_.now();

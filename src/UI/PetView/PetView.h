@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
+#include <QList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +90,17 @@ public:
     static double diceFontSize(int face, double size);
     // The pin shows fully within 100 pt of the pointer and fades out by 130 pt.
     static double pinBadgeAlpha(double distance);
+    // While the pet swings: the line it hangs from, from the anchor down to its hands.
+    void drawSwingRope(QPainter& p);
+    // A sprite skin's own rope: "web" silk, an "electric" beam, else a pink cord. `phase` runs 0…1.
+    // The realm whose rope look a swinging pet hangs from: the forced one, else the dominant one
+    // from the second era on; -1 for the plain rope.
+    static int ropeRealm(int era, const std::vector<double>& dna);
+    static void drawThemedSpriteRope(QPainter& p, const QString& theme, Point anchor, Point grip, double phase);
+    // The procedural pet's arms gripping the line hand over hand while it climbs, from its body top.
+    static void drawClimbHands(QPainter& p, const Pet& pet, double R, double bodyTopX, double bodyTopY);
+    // The skin's visiting character while a cameo flies, crossing or standing beside the pet.
+    void drawCameo(QPainter& p);
     // The speech balloon with its tail under the pet's current line, fading in and out.
     void drawBubble(QPainter& p);
     // The laser toy's target at the pointer, over the pet, while the toy is on.
@@ -136,4 +151,7 @@ private:
     std::unique_ptr<SpriteSkinRenderer> spriteRenderer_;
     qint64 spriteRendererGeneration_ = -1;
     std::optional<QString> spriteRendererAttempted_;
+    // Decoded cameo frames by folder, dropped when the skin caches change.
+    QHash<QString, QList<QImage>> cameoFrames_;
+    quint64 cameoFramesGeneration_ = 0;
 };

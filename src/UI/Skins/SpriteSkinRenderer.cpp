@@ -1,5 +1,7 @@
 #include "UI/Skins/SpriteSkinRenderer.h"
 
+#include "Core/Anim/AnimDebugRules.h"
+
 #include <cmath>
 #include <limits>
 
@@ -57,6 +59,11 @@ void SpriteSkinRenderer::draw(QPainter& painter, const Pet& pet, double backingS
     const Prepared& f = *prepared_;
     const QImage& image = f.flight.isNull() ? f.choice.frames[f.index] : f.flight;
     placeAndDraw(painter, pet, f.choice, f.index, image, !f.flight.isNull(), backingScale, f.dt, f.now);
+    maybeLaunchEnergyBall(pet, f.choice, f.index);
+    // The balls keep their own time: a frame prepared earlier at this instant has a step of 0.
+    const double ballDt = std::isnan(lastBallUpdate_) ? f.dt : std::clamp(f.now - lastBallUpdate_, 0.0, 0.1);
+    lastBallUpdate_ = f.now;
+    updateAndDrawEnergyBalls(painter, pet, ballDt);
 }
 
 std::optional<SpriteSkinRenderer::Drawn> SpriteSkinRenderer::prepare(const Pet& pet) {
@@ -247,18 +254,11 @@ int SpriteSkinRenderer::swingFrameIndex(const Pet& pet, int n, const SpriteSkin:
     };
     if (skin_->swingStyle == QStringLiteral("cloud") && meta.loopFrom && *meta.loopFrom >= 1 && *meta.loopFrom < n)
         return int(std::min<long long>(*meta.loopFrom, k));
-    if (pet.swingClimbing && spider) return holdOr(0);
-    if (spider && meta.swingThrowFrames && !meta.swingThrowFrames->empty() && meta.swingLoopFrames &&
-        !meta.swingLoopFrames->empty()) {
-        const auto& throwList = *meta.swingThrowFrames;
-        const auto& loopList = *meta.swingLoopFrames;
-        const double rate = std::max(r, 0.1);
-        if (pet.swingArcTimer < double(throwList.size()) / rate) {
-            const long long at = std::clamp<long long>((long long)std::floor(rate * pet.swingArcTimer), 0,
-                                                       (long long)throwList.size() - 1);
-            return clampIndex(throwList[size_t(at)], n);
-        }
-        return clampIndex(loopList[size_t(k % (long long)loopList.size())], n);
+    if (pet.swingClimbing && spider) return AnimDebugRules::webClimbHoldFrame(meta.holdFrame, n);
+    if (spider) {
+        if (const auto f = AnimDebugRules::swingThrowLoopFrame(meta.swingThrowFrames, meta.swingLoopFrames,
+                                                               pet.swingArcTimer, r, k, n))
+            return *f;
     }
     if (meta.loop) return int(k % n);
     if (pet.swingClimbing && meta.holdFrame && *meta.holdFrame >= 0 && *meta.holdFrame < n) return *meta.holdFrame;
@@ -373,6 +373,8 @@ void SpriteSkinRenderer::placeAndDraw(QPainter& painter, const Pet& pet, const C
 
     const QImage drawn = isFlightImage ? image : scaledFrame(image, folder, i, scale, backingScale);
     const auto [dx, dy] = SkinPackage::frameOffsetDelta(choice.meta.frameOffsets, i, scale);
+    placement_ = Placement{pet.x + swayShift + bobX, pet.y + bobY + hop, xSign, ySign,
+                           dx - W / 2, dy - (h - B) * scale - lift, W, H, scale};
 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QHash>
 #include <QImage>
@@ -58,6 +60,15 @@ public:
 
     SpriteSkinRenderer(std::shared_ptr<SpriteSkin> skin, const Clock& clock);
 
+    // A projectile a signature move throws: flies straight away from the pet and fades in 1.3 s.
+    struct EnergyBall {
+        double x = 0, y = 0;  // centre, global points
+        double vx = 0;        // points per second
+        double life = 1.0;    // also the drawn opacity
+        bool dirRight = true;
+    };
+    const std::vector<EnergyBall>& energyBalls() const { return energyBalls_; }
+
 private:
     enum class ChoiceKind { ordinary, signature, heroLanding, duck };
     struct Choice {
@@ -85,6 +96,15 @@ private:
 
     void placeAndDraw(QPainter& painter, const Pet& pet, const Choice& choice, int index, const QImage& image,
                       bool isFlightImage, double backingScale, double dt, double now);
+    // Where the last frame was placed: enough to map a canvas pixel of it to the screen.
+    struct Placement {
+        double originX = 0, originY = 0;  // the pet plus the frame's shifts
+        double xSign = 1, ySign = 1;
+        double rectX = 0, rectBottom = 0;  // the drawing rectangle, in the pet's mirrored frame
+        double W = 0, H = 0, scale = 1;
+    };
+    void maybeLaunchEnergyBall(const Pet& pet, const Choice& choice, int index);
+    void updateAndDrawEnergyBalls(QPainter& painter, const Pet& pet, double dt);
     QImage scaledFrame(const QImage& image, const QString& folder, int index, double scale, double backing);
 
     std::shared_ptr<SpriteSkin> skin_;
@@ -104,6 +124,10 @@ private:
     double scaledCacheScale_ = 0;
     double scaledCacheBacking_ = 0;
     std::optional<Drawn> lastDrawn_;
+    Placement placement_;
+    std::vector<EnergyBall> energyBalls_;
+    bool ballSpawnedThisMove_ = false;
+    double lastBallUpdate_ = std::numeric_limits<double>::quiet_NaN();
     struct Prepared {
         Choice choice;
         int index = 0;

@@ -76,8 +76,9 @@ TEST_F(ChatFixture, ParkedMessageKeepsItsBypassFlag) {
 TEST_F(ChatFixture, ParkedMessageIsDroppedAfterAMinute) {
     w.pet.setState(PetState::eat, 0);
     w.sendUserChat("ehi");
-    // The pet ends up relaxing: free to chat but not a state to re-send in.
-    w.pet.setState(PetState::relaxing, 0);
+    // The pet ends up relaxing: free to chat but not a state to re-send in. A long break, so that it
+    // still relaxes when the minute is over.
+    w.pet.setState(PetState::relaxing, 600);
     h.run(30);
     EXPECT_TRUE(answered().isEmpty());
     EXPECT_TRUE(w.pet.queuedUserMessage);

@@ -98,3 +98,35 @@ TEST(WorldGameMode, ActionKeysAreLogged) {
     GameMode::handleActionKey(w, GameKeys::space);
     EXPECT_EQ(h.log->texts("game").last(), "action key=Space");
 }
+
+TEST(WorldGameMode, ActionKeysStartTheirMoves) {
+    struct Case {
+        quint16 key;
+        PetState state;
+        const char* logTag;
+    };
+    const std::vector<Case> cases = {
+        {GameKeys::b, PetState::drinking, ""},
+        {GameKeys::z, PetState::relaxing, "relax"},
+        {GameKeys::n, PetState::hiding, "hide"},
+    };
+    for (const Case& c : cases) {
+        WorldHarness h;
+        World& w = h.world();
+        h.placeOnGround();
+        w.setGameMode(true);
+        w.pet.setState(PetState::walk, 0);
+        GameMode::handleActionKey(w, c.key);
+        EXPECT_EQ(w.pet.state, c.state) << c.key;
+        if (*c.logTag) EXPECT_FALSE(h.log->texts(QString::fromLatin1(c.logTag)).isEmpty()) << c.logTag;
+    }
+    // C puts a carrot on the desktop.
+    WorldHarness h;
+    World& w = h.world();
+    h.placeOnGround();
+    w.setGameMode(true);
+    const size_t before = w.pet.carrots.size();
+    GameMode::handleActionKey(w, GameKeys::c);
+    EXPECT_EQ(w.pet.carrots.size(), before + 1);
+    EXPECT_EQ(h.log->texts("game").last(), "action key=C");
+}

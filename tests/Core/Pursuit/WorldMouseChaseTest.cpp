@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Core/Skins/SkinPackage.h"
 #include "support/SkinFixture.h"
 #include "support/WorldFakes.h"
@@ -49,9 +51,13 @@ TEST_F(WorldMouseChaseTest, AlwaysOnStartsAfterTheShortGapAndRunsAtThePointer) {
     ASSERT_TRUE(w->pet.bubble) << "the first alert step speaks";
     EXPECT_EQ(w->pet.chaseFolder, "alert");
 
-    const double startX = w->pet.x;
+    // Where the pet stands when the episode starts depends on its walk; the run closes the distance
+    // to the pointer, along the slant when the pointer is high.
+    const auto toPointer = [&] { return std::hypot(1200 - w->pet.x, 300 - w->pet.y); };
+    const double startX = w->pet.x, startDistance = toPointer();
     h.run(2);
-    EXPECT_GT(w->pet.x, startX + 100) << "it runs toward the pointer";
+    EXPECT_GT(w->pet.x, startX) << "it runs toward the pointer";
+    EXPECT_LT(toPointer(), startDistance - 100) << "it runs toward the pointer";
     EXPECT_EQ(w->pet.state, PetState::walk);
     EXPECT_TRUE(w->pet.facingRight);
 

@@ -74,7 +74,9 @@ TEST(SpriteManifest, MotionOffsetsAndAnchorsDegradeOnTheirOwn) {
         "e": {"motion": [], "frameOffsets": "x", "anchors": 5},
         "f": {"motion": [{"kind": "arc"}, 3], "frameOffsets": {"0": [1], "x": [1, 2], "2": [4, -6]},
               "anchors": {"muzzle": {"0": [10, 20]}, "bad": "no"}},
-        "g": {"frameOffsets": {"1": [1, "2"]}, "anchors": {"m": {"0": [1, 2]}}}
+        "g": {"frameOffsets": {"1": [1, "2"]}, "anchors": {"m": {"0": [1, 2]}}},
+        "h": {"motion": {"kind": "displace", "dx": 5, "apexFrame": 99999999999999999999,
+                         "fromFrame": -99999999999, "toFrame": 2.0, "dy": null, "ignota": {}}}
       }})");
     ASSERT_TRUE(m);
     EXPECT_EQ(m->action("a")->fps, 12.0);
@@ -109,6 +111,15 @@ TEST(SpriteManifest, MotionOffsetsAndAnchorsDegradeOnTheirOwn) {
     ASSERT_TRUE(m->action("f")->frameOffsets);
     EXPECT_EQ(m->action("f")->frameOffsets->size(), 3u);
     EXPECT_FALSE(m->action("f")->anchors);  // one anchor that is not an object of lists
+
+    // Frame numbers out of any frame's reach are dropped rather than wrapped.
+    const auto& h = *m->action("h");
+    ASSERT_TRUE(h.motionSegments);
+    EXPECT_EQ(h.motionSegments->front().dx, 5);
+    EXPECT_EQ(h.motionSegments->front().dy, 0);
+    EXPECT_FALSE(h.motionSegments->front().apexFrame);
+    EXPECT_FALSE(h.motionSegments->front().fromFrame);
+    EXPECT_EQ(h.motionSegments->front().toFrame, 2);
     EXPECT_FALSE(m->action("g")->frameOffsets);
     EXPECT_TRUE(m->action("g")->anchors);
 }

@@ -156,9 +156,11 @@ TEST_F(StepFixture, DrinkingEndsOnTimeAndCollapseOnlyAfterACarrotChase) {
     EXPECT_EQ(w.pet.stateTimer, 0);
     EXPECT_FALSE(w.pet.perching);
 
+    // Not from a carrot chase: the hardware reactions own it, and keep it down while the CPU is hot.
+    h.sysMon->cpuPercent = 99;
     w.pet.setState(PetState::collapsed, 1.0);
     h.run(3);
-    EXPECT_EQ(w.pet.state, PetState::collapsed);  // not from a carrot chase: its owner ends it
+    EXPECT_EQ(w.pet.state, PetState::collapsed);
     w.pet.exhaustedFromCarrot = true;
     stepOnce();
     EXPECT_FALSE(w.pet.exhaustedFromCarrot);

@@ -200,3 +200,36 @@ TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     EXPECT_TRUE(drawsAfter([] {}));
     EXPECT_TRUE(drawsAfter([] {}));
 }
+
+TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
+    PetView view(w, h.clock);
+    const auto draw = [&] {
+        QImage img(1000, 1000, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, 1000);
+        p.scale(1, -1);
+        view.drawSwingRope(p);
+        p.end();
+        return img;
+    };
+    w.pet.x = 400;
+    w.pet.y = 300;
+    w.pet.swingAnchor = Point(400, 700);
+    w.pet.setState(PetState::walk, 0);
+    EXPECT_EQ(draw().pixelColor(400, 1000 - 500).alpha(), 0);
+
+    w.pet.setState(PetState::swinging, 10);
+    const QImage img = draw();
+    // Halfway up the rope, and the knot at the anchor.
+    const QColor rope = img.pixelColor(400, 1000 - 500);
+    EXPECT_GT(rope.alpha(), 200);
+    EXPECT_NEAR(rope.redF(), 0.55, 0.02);
+    EXPECT_NEAR(rope.greenF(), 0.40, 0.02);
+    const QColor knot = img.pixelColor(402, 1000 - 700);
+    EXPECT_NEAR(knot.redF(), 0.40, 0.02);
+    EXPECT_NEAR(knot.blueF(), 0.10, 0.02);
+    // Nothing beside the rope, nor below the hands (1.7 radii above the pet).
+    EXPECT_EQ(img.pixelColor(430, 1000 - 500).alpha(), 0);
+    EXPECT_EQ(img.pixelColor(400, 1000 - 290).alpha(), 0);
+}

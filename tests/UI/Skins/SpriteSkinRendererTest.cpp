@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPainter>
 
@@ -401,4 +402,77 @@ TEST_F(SpriteSkinRendererTest, SwingSwayFollowsTheCentreOfMass) {
     EXPECT_NEAR(r->gripPoint(pet_).x, 100 - 50 * scale * (1 - 0.6 * 0.85), 1e-9);
     pet_.state = PetState::idle(IdleAction::sit);
     EXPECT_DOUBLE_EQ(r->gripPoint(pet_).x, 100);
+}
+
+// A signature move with a fire frame throws one ball per move, flying away from the pet's facing at
+// 620 pt/s and fading over 1.3 s; a skin whose ball image lies outside the first action's folder
+// loses its balls at once.
+TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
+    skins_.frames("s", "idle", 1);
+    skins_.frames("s", "kick", 8);
+    skins_.frames("s", "punch", 8);
+    QImage ball(10, 10, QImage::Format_ARGB32);
+    ball.fill(QColor(255, 255, 255));
+    skins_.image("s", "actions/kick/ball.png", ball);
+    skins_.image("s", "actions/punch/ball.png", ball);
+    skins_.manifest("s", R"({"signature": {"action": ["kick", "punch"], "label": "calcio", "ball": "ball.png",
+                              "fireFrame": 5}})");
+    auto r = renderer();
+    pet_.facingRight = false;
+    pet_.signatureMove = "kick";
+    pet_.signatureMoveStart = clock_.now();
+    pet_.signatureMoveDuration = 8.0 / 6;  // one frame a sixth of a second
+    // Sampled a little after each frame starts, away from the boundaries.
+    drawAfter(*r, 0.05);
+    ASSERT_EQ(r->lastDrawn()->index, 0);
+    EXPECT_TRUE(r->energyBalls().empty());
+    // Frames 1 to 4: nothing; frame 5: one ball.
+    for (int i = 0; i < 4; ++i) drawAfter(*r, 1.0 / 6);
+    EXPECT_LT(r->lastDrawn()->index, 5);
+    EXPECT_TRUE(r->energyBalls().empty());
+    drawAfter(*r, 1.0 / 6);
+    ASSERT_EQ(r->lastDrawn()->index, 5);
+    ASSERT_EQ(r->energyBalls().size(), 1u);
+    const auto launched = r->energyBalls().front();
+    EXPECT_EQ(launched.vx, -620);
+    EXPECT_FALSE(launched.dirRight);
+    // The rest of the move launches nothing more; the ball moves left and fades linearly.
+    drawAfter(*r, 0.1);
+    ASSERT_EQ(r->energyBalls().size(), 1u);
+    EXPECT_NEAR(r->energyBalls().front().x, launched.x - 62, 1e-6);
+    // The ball already aged by its launch pass's step.
+    EXPECT_LT(launched.life, 1);
+    EXPECT_NEAR(r->energyBalls().front().life, launched.life - 0.1 / 1.3, 1e-9);
+    // Drawn additively where it flies: a lit pixel on the ball's centre.
+    const auto& b = r->energyBalls().front();
+    pet_.signatureMoveHoldLast = true;
+    const QImage img = drawAfter(*r, 0);
+    if (b.x >= 0 && b.x < skinRendererSide && b.y >= 0 && b.y < skinRendererSide)
+        EXPECT_GT(qAlpha(at(img, int(b.x), int(b.y))), 0);
+
+    // Gone after 1.3 s; the next move, after a plain frame, launches again.
+    for (int i = 0; i < 14; ++i) drawAfter(*r, 0.1);
+    EXPECT_TRUE(r->energyBalls().empty());
+    pet_.signatureMove.reset();
+    pet_.signatureMoveHoldLast = false;
+    drawAfter(*r, 0.1);
+    pet_.signatureMove = "kick";
+    pet_.signatureMoveHoldLast = true;
+    drawAfter(*r, 0.1);
+    EXPECT_EQ(r->energyBalls().size(), 1u);
+
+    // Without a fire frame no ball is ever thrown.
+    skins_.manifest("s", R"({"signature": {"action": ["kick"], "label": "calcio", "ball": "ball.png"}})");
+    auto plain = renderer();
+    drawAfter(*plain, 0.1);
+    EXPECT_TRUE(plain->energyBalls().empty());
+
+    // The ball image only in the second action's folder: launched and dropped in the same pass.
+    QFile::remove(skins_.package("s") + "/actions/kick/ball.png");
+    skins_.manifest("s", R"({"signature": {"action": ["kick", "punch"], "label": "calcio", "ball": "ball.png",
+                              "fireFrame": 5}})");
+    auto second = renderer();
+    pet_.signatureMove = "punch";
+    drawAfter(*second, 0.1);
+    EXPECT_TRUE(second->energyBalls().empty());
 }

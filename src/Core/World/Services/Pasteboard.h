@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // The clipboard as the world watches it: a counter that changes whenever something is copied.
@@ -10,6 +12,11 @@ public:
     // Replaces the clipboard with `text` marked as a secret (x-kde-passwordManagerHint "secret"), so
     // that clipboard histories skip it. False when there is no clipboard to write.
     virtual bool setSecretText(const QString& text) = 0;
+    // The copied plain text; nothing when the clipboard holds none.
+    virtual std::optional<QString> plainText() const { return std::nullopt; }
+    // A password manager marked the copy as secret (x-kde-passwordManagerHint "secret"): it is
+    // neither kept nor remarked on.
+    virtual bool holdsSecret() const { return false; }
 };
 
 class NullPasteboard final : public Pasteboard {

@@ -1,0 +1,63 @@
+#include "Core/Cameo/CameoClips.h"
+
+#include <QFile>
+
+#include "Core/Motion/MotionSkin.h"
+#include "Core/Skins/SkinPackage.h"
+
+namespace {
+
+int cameoFramesIn(const QString& folder) { return int(SkinPackage::frameFileNames(folder).size()); }
+
+CameoClips::SkinCameo readCameo(const std::shared_ptr<MotionSkin>& skin) {
+    CameoClips::SkinCameo info;
+    if (!skin) return info;
+    info.skin = skin->name();
+    const QString root = skin->package().rootPath + QStringLiteral("/cameo");
+    QFile f(root + QStringLiteral("/cameo.json"));
+    QByteArray bytes;
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (const auto events = CameoDescription::decodeEvents(bytes); events && !events->empty()) {
+        for (const auto& e : *events) {
+            CameoClips::Clip c;
+            c.event = e;
+            c.folderPath = e.folder ? root + QLatin1Char('/') + *e.folder : root;
+            c.frameCount = cameoFramesIn(c.folderPath);
+            info.hasFrames = info.hasFrames || c.frameCount > 0;
+            info.clips.push_back(c);
+        }
+        return info;
+    }
+    info.meta = CameoDescription::decodeMeta(bytes);
+    const int rootFrames = cameoFramesIn(root);
+    if (rootFrames > 0) {
+        CameoClips::Clip c;
+        c.event.mode = QStringLiteral("cross");
+        if (info.meta) {
+            c.event.fps = info.meta->fps;
+            c.event.name = info.meta->name;
+        }
+        c.event.holdFirst = 0;
+        c.folderPath = root;
+        c.frameCount = rootFrames;
+        info.clips.push_back(c);
+        info.hasFrames = true;
+    }
+    return info;
+}
+
+}  // namespace
+
+const CameoClips::SkinCameo& CameoClips::active() {
+    static SkinCameo cached;
+    static QString cachedSkin;
+    static quint64 cachedGeneration = ~quint64(0);
+    const auto skin = MotionSkin::active();
+    const QString name = skin ? skin->name() : QString();
+    if (name != cachedSkin || cachedGeneration != SkinPackage::cacheGeneration()) {
+        cached = readCameo(skin);
+        cachedSkin = name;
+        cachedGeneration = SkinPackage::cacheGeneration();
+    }
+    return cached;
+}

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Core/Skins/RenderDefaults.h"
+#include "Core/Skins/SkinPackage.h"
+#include "support/FakeDesktopSource.h"
+#include "support/SkinFixture.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+const QString pinnedLine = QStringLiteral("sono inchiodato qui, ricordi? prima liberami.");
+
+struct Moves : ::testing::Test {
+    WorldHarness h{Rect(0, 0, 1440, 900)};
+    World* w = nullptr;
+    std::shared_ptr<FakeDesktopSource> desktop = std::make_shared<FakeDesktopSource>();
+    void SetUp() override {
+        h.desktop = desktop;
+        h.recordStages = false;
+        w = &h.world();
+        w->pet.bubble.reset();
+        w->pet.bubbleQueue.clear();
+        h.placeOnGround();
+        w->pet.setState(PetState::walk, 0);
+        w->geometry.mouseLocation = Point(5000, 5000);
+    }
+    void frame(double dt = 1.0 / 60) {
+        h.clock.advance(dt);
+        w->step(dt);
+    }
+    QString bubbleText() const { return w->pet.bubble ? w->pet.bubble->text : QString(); }
+    void pin() { h.home.defaults().setBool(QStringLiteral("space.pinned"), true); }
+    // A focused window of another application; its rectangle is given y-down as the desktop
+    // reports it.
+    void focusWindow(Rect topLeftBounds) {
+        DesktopSource::WindowEntry e;
+        e.layer = 0;
+        e.ownerPID = 4242;
+        e.alpha = 1;
+        e.bounds = topLeftBounds;
+        desktop->windows = std::vector<DesktopSource::WindowEntry>{e};
+        desktop->frontmost = DesktopSource::Application{4242, QStringLiteral("Terminale"), std::nullopt};
+        desktop->apps[4242] = *desktop->frontmost;
+    }
+};
+
+}  // namespace
+
+TEST_F(Moves, APinnedPetRefusesJumpSwingAndHideButStillDrinks) {
+    pin();
+    focusWindow(Rect(200, 300, 600, 400));
+    EXPECT_FALSE(w->triggerWindowJump(true));
+    EXPECT_EQ(bubbleText(), pinnedLine);
+    w->pet.bubble.reset();
+    EXPECT_FALSE(w->triggerSwing(true));
+    EXPECT_EQ(bubbleText(), pinnedLine);
+    w->pet.bubble.reset();
+    EXPECT_FALSE(w->triggerHide(true));
+    EXPECT_EQ(bubbleText(), pinnedLine);
+    EXPECT_EQ(w->pet.state, PetState::walk);
+
+    w->triggerDrink(true);
+    EXPECT_EQ(w->pet.state, PetState::drinking);
+    EXPECT_DOUBLE_EQ(w->pet.stateDuration, 6);
+    // Automatic calls refuse without a word.
+    w->pet.bubble.reset();
+    w->pet.setState(PetState::eat, 10);
+    EXPECT_FALSE(w->triggerSwing(false));
+    EXPECT_FALSE(w->pet.bubble);
+    EXPECT_FALSE(w->triggerSwing(true) || bubbleText() != QStringLiteral("sono inchiodato qui, ricordi? prima liberami."));
+}
+
+TEST_F(Moves, AWindowJumpLandsOnTheFocusedWindowAfterNineTenthsOfASecond) {
+    // y-down 700…900 on a 900 pt screen: the window's top edge is at y = 200.
+    focusWindow(Rect(700, 700, 600, 200));
+    w->refreshWindows(Rect(0, 0, 1440, 900));
+    w->pet.x = 200;
+    ASSERT_TRUE(w->triggerWindowJump(false));
+    EXPECT_EQ(w->pet.state, PetState::jump);
+    ASSERT_EQ(h.log->texts(QStringLiteral("window-jump")).size(), 1);
+    EXPECT_TRUE(h.log->texts(QStringLiteral("window-jump")).front().startsWith(QStringLiteral("app: Terminale, comment: ")));
+    // Free flight under gravity 1400 reaches the target at 0.9 s.
+    const double vx = w->pet.vx, vy = w->pet.vy, x0 = w->pet.x, y0 = w->pet.y;
+    EXPECT_NEAR(x0 + vx * 0.9, 1000, 1e-6);
+    EXPECT_NEAR(y0 + vy * 0.9 - 0.5 * 1400 * 0.81, 200, 1e-6);
+    int frames = 0;
+    for (; frames < 150 && w->pet.state == PetState::jump; ++frames) frame();
+    EXPECT_NEAR(frames / 60.0, 0.9, 0.05);
+    EXPECT_NEAR(w->pet.y, 200, 2);
+    EXPECT_NEAR(w->pet.x, 1000, 20);
+}
+
+TEST_F(Moves, AWindowHighAboveIsReachedByAHigherArcNotOvershot) {
+    // The top edge at y = 600: the 0.9 s arc would peak there and a stepped flight falls short of it.
+    focusWindow(Rect(700, 300, 600, 400));
+    for (const double dt : {1.0 / 60, 1.0 / 20}) {
+        h.placeOnGround();
+        w->refreshWindows(Rect(0, 0, 1440, 900));
+        w->pet.setState(PetState::walk, 0);
+        w->pet.x = 200;
+        w->windowJump.lastWindowJumpAt = 0;
+        ASSERT_TRUE(w->triggerWindowJump(false));
+        for (int i = 0; i < 300 && w->pet.state == PetState::jump; ++i) frame(dt);
+        // On the window's top edge (x 700…1300), near the target at the usual pace.
+        EXPECT_NEAR(w->pet.y, 600, 2) << dt;
+        EXPECT_NEAR(w->pet.x, 1000, dt < 0.02 ? 60 : 250) << dt;
+    }
+}
+
+TEST_F(Moves, WindowJumpRefusals) {
+    EXPECT_FALSE(w->triggerWindowJump(true));
+    EXPECT_EQ(bubbleText(), QStringLiteral("non trovo nessuna finestra in focus"));
+    EXPECT_EQ(h.voice->spoken, QStringList{QStringLiteral("non trovo finestre in focus")});
+
+    // The window's top centre within 30 pt of the pet.
+    w->pet.bubble.reset();
+    focusWindow(Rect(w->pet.x - 300, 900 - w->pet.y - 10, 600, 200));
+    EXPECT_FALSE(w->triggerWindowJump(false));
+    EXPECT_FALSE(w->pet.bubble);
+    EXPECT_FALSE(w->triggerWindowJump(true));
+    EXPECT_EQ(bubbleText(), QStringLiteral("sono già qui!"));
+}
+
+TEST_F(Moves, ARopeSwingHangsBelowItsAnchorAndClimbsOntoTheWindow) {
+    focusWindow(Rect(520, 500, 400, 300));  // top edge at y = 400, midX 720
+    w->refreshWindows(Rect(0, 0, 1440, 900));
+    w->pet.x = 720;
+    ASSERT_TRUE(w->triggerSwing(true));
+    EXPECT_EQ(w->pet.state, PetState::swinging);
+    EXPECT_EQ(h.log->texts(QStringLiteral("swing")), QStringList{QStringLiteral("force=true")});
+    EXPECT_DOUBLE_EQ(w->pet.swingAnchor.y, 400);
+    EXPECT_DOUBLE_EQ(w->pet.swingLength, std::max(400 - w->pet.y - 6, 80.0));
+    EXPECT_EQ(bubbleText(), QStringLiteral("🪢 dondolo!"));
+
+    for (int i = 0; i < 60 * 15 && w->pet.state == PetState::swinging; ++i) frame();
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    EXPECT_DOUBLE_EQ(w->pet.y, 400);
+    EXPECT_TRUE(w->pet.surface);
+}
+
+TEST_F(Moves, ARopeStartedCloseUnderItsAnchorGetsTheMinimumLength) {
+    w->pet.y = 300;
+    w->beginSwing(Point(720, 350));
+    EXPECT_DOUBLE_EQ(w->pet.swingLength, 80);
+    w->pet.y = 250;
+    w->beginSwing(Point(720, 350));
+    EXPECT_DOUBLE_EQ(w->pet.swingLength, 94);
+}
+
+TEST_F(Moves, TooHighToSwingWithoutAWindowAbove) {
+    w->pet.y = 900 - 30 - 79;
+    w->pet.surface.reset();
+    EXPECT_FALSE(w->triggerSwing(true));
+    EXPECT_EQ(bubbleText(), QStringLiteral("sono troppo in alto per dondolarmi"));
+}
+
+TEST_F(Moves, APendulumPastTheSideJumpsOffAndAnUnsafeAnchorFalls) {
+    w->beginSwing(Point(30, 600));
+    w->pet.swingAngle = -1.2;
+    w->pet.swingAngularVel = -3;
+    w->placeOnSwingCircle();
+    frame();
+    EXPECT_EQ(w->pet.state, PetState::jump);
+    EXPECT_LT(w->pet.vx, 0);
+
+    h.placeOnGround();
+    w->pet.setState(PetState::walk, 0);
+    w->beginSwing(Point(720, 600));
+    w->pet.swingAnchor = Point(720, 2000);
+    frame();
+    EXPECT_EQ(w->pet.state, PetState::fall);
+    EXPECT_DOUBLE_EQ(w->pet.vy, -50);
+    EXPECT_DOUBLE_EQ(w->pet.swingLength, 0);
+}
+
+TEST_F(Moves, HidingEndsWhenThePointerFindsTheDoorOrAfterFiveMinutes) {
+    ASSERT_TRUE(w->triggerHide(false));
+    EXPECT_EQ(w->pet.state, PetState::hiding);
+    ASSERT_EQ(h.log->texts(QStringLiteral("hide")).size(), 1);
+    EXPECT_TRUE(h.log->texts(QStringLiteral("hide")).front().endsWith(QStringLiteral("force=false")));
+    // The pointer at the door during the first 4 s does not count.
+    w->geometry.mouseLocation = Point(w->pet.hidingDoorX, w->pet.hidingDoorY + 18);
+    for (int i = 0; i < 60 * 3; ++i) frame();
+    EXPECT_EQ(w->pet.state, PetState::hiding);
+    for (int i = 0; i < 60 * 2; ++i) frame();
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    EXPECT_EQ(bubbleText(), QStringLiteral("mi hai trovato!"));
+
+    w->geometry.mouseLocation = Point(5000, 5000);
+    w->pet.bubble.reset();
+    ASSERT_TRUE(w->triggerHide(true));
+    double t = 0;
+    while (w->pet.state == PetState::hiding && t < 400) {
+        frame(0.05);
+        t += 0.05;
+    }
+    EXPECT_NEAR(t, 300.65, 0.1);
+}
+
+TEST_F(Moves, NoDoorNorBreakOnACeiling) {
+    w->pet.orientation = Orientation::ceiling;
+    EXPECT_FALSE(w->triggerHide(true));
+    EXPECT_EQ(bubbleText(), QStringLiteral("non posso piantare una porta qui"));
+    w->pet.bubble.reset();
+    EXPECT_FALSE(w->triggerRelaxing(true));
+    EXPECT_EQ(bubbleText(), QStringLiteral("qui non riesco a sdraiarmi"));
+}
+
+TEST_F(Moves, ARelaxingBreakSipsSighsAtMostThriceAndEndsWalking) {
+    h.voice->on = false;
+    ASSERT_TRUE(w->triggerRelaxing(true));
+    const QString logged = h.log->texts(QStringLiteral("relax")).value(0);
+    ASSERT_TRUE(logged.startsWith(QStringLiteral("force=true, dur=")));
+    const int dur = logged.mid(16).chopped(1).toInt();
+    EXPECT_GE(dur, 30);
+    EXPECT_LE(dur, 60);
+    EXPECT_EQ(int(w->pet.stateDuration), dur);
+
+    int sighs = 0;
+    size_t mostBubbles = 0;
+    QString lastBubble;
+    while (w->pet.state == PetState::relaxing) {
+        frame();
+        mostBubbles = std::max(mostBubbles, w->pet.juiceBubbles.size());
+        if (w->pet.bubble && w->pet.bubble->text != lastBubble) lastBubble = w->pet.bubble->text;
+        sighs = w->pet.relaxLineFiredCount;
+    }
+    EXPECT_LE(sighs, 3);
+    EXPECT_GE(sighs, 1);
+    EXPECT_LE(mostBubbles, 5u);
+    EXPECT_GE(mostBubbles, 1u);
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    EXPECT_TRUE(w->pet.juiceBubbles.empty());
+}
+
+TEST_F(Moves, AnIdleUserAndACalmMachineBringAnAutomaticBreak) {
+    desktop->idleSeconds = 599;
+    w->updateRelaxAutoTrigger(10);
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    desktop->idleSeconds = 600;
+    h.sysMon->cpuPercent = 25;
+    w->updateRelaxAutoTrigger(10);
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    h.sysMon->cpuPercent = 10;
+    w->updateRelaxAutoTrigger(10);
+    EXPECT_EQ(w->pet.state, PetState::relaxing);
+    EXPECT_EQ(h.log->texts(QStringLiteral("relax")).value(0).left(12), QStringLiteral("force=false,"));
+}
+
+TEST_F(Moves, ExerciseRunningAndYogaReturnToWalking) {
+    for (const PetState s : {PetState::exercise, PetState::running, PetState::yoga}) {
+        w->pet.setState(s, 1.0);
+        for (int i = 0; i < 59; ++i) frame();
+        EXPECT_EQ(w->pet.state, s);
+        frame();
+        frame();
+        EXPECT_EQ(w->pet.state, PetState::walk);
+    }
+}
+
+TEST_F(Moves, AVeryHungryPetSlipsAtMostOncePerFiveMinutes) {
+    w->pet.stats.hunger = 100;
+    int slips = 0;
+    // At hunger 100 the chance is 0.012 per second: in 20 minutes of climbing expect a few.
+    for (int i = 0; i < 20 * 60 * 10; ++i) {
+        h.clock.advance(0.1);
+        if (w->tryHungerSlip(0.1)) ++slips;
+    }
+    EXPECT_GE(slips, 1);
+    EXPECT_LE(slips, 4);
+    EXPECT_EQ(int(h.log->texts(QStringLiteral("p4-hunger-slip")).size()), slips);
+    EXPECT_TRUE(h.log->texts(QStringLiteral("p4-hunger-slip")).front().startsWith(QStringLiteral("hunger=100.0, prob/sec=0.0120")));
+    w->pet.stats.hunger = 70;
+    for (int i = 0; i < 100000; ++i) ASSERT_FALSE(w->tryHungerSlip(1));
+}
+
+TEST(PerSixtieth, AChanceMeantPerSixtiethKeepsItsRateAtAnyPace) {
+    // Over one second the chance of at least one hit is the same at 60, 20 and 5 frames a second.
+    const double p = 0.06;
+    const double perSecond = 1 - std::pow(1 - p, 60);
+    for (const double dt : {1.0 / 60, 0.05, 0.2}) {
+        const double q = World::perSixtieth(p, dt);
+        EXPECT_NEAR(1 - std::pow(1 - q, 1 / dt), perSecond, 1e-9) << dt;
+    }
+    EXPECT_NEAR(World::perSixtieth(p, 1.0 / 60), p, 1e-12);
+    EXPECT_DOUBLE_EQ(World::perSixtieth(0, 0.1), 0);
+}
+
+namespace {
+
+struct SkinMoves : SkinTestBase {
+    // The harness first: its home is the one the skin folder and the defaults belong to.
+    WorldHarness h{Rect(0, 0, 2000, 1000)};
+    SkinFixture skins;
+    World* w = nullptr;
+    void SetUp() override {
+        SkinTestBase::SetUp();
+        h.recordStages = false;
+        w = &h.world();
+        w->pet.bubble.reset();
+        h.placeOnGround();
+        w->pet.setState(PetState::walk, 0);
+        w->geometry.mouseLocation = Point(5000, 5000);
+    }
+    void useSkin(const QString& name, const QByteArray& manifest) {
+        skins.manifest(name, manifest);
+        skins.frames(name, QStringLiteral("walk"), 2);
+        SkinPackage::invalidateCache(name);
+        h.home.defaults().setString(QStringLiteral("skin.active"), name);
+        RenderDefaults::invalidate();
+    }
+    void frame(double dt = 1.0 / 60) {
+        h.clock.advance(dt);
+        w->step(dt);
+    }
+};
+
+}  // namespace
+
+TEST_F(SkinMoves, ASignatureOfOneActionPlaysItEveryTimeAndNeverTwiceAtOnce) {
+    useSkin(QStringLiteral("firma"), R"({"signature": {"action": ["spin"], "label": "giravolta!"},
+                                         "actions": {"spin": {"fps": 4, "loop": false}}})");
+    skins.frames(QStringLiteral("firma"), QStringLiteral("spin"), 6);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(w->triggerSignatureMove());
+        EXPECT_EQ(w->pet.signatureMove, QStringLiteral("spin"));
+        EXPECT_DOUBLE_EQ(w->pet.signatureMoveDuration, 1.5);
+        EXPECT_EQ(w->pet.bubble->text, QStringLiteral("giravolta!"));
+        EXPECT_FALSE(w->triggerSignatureMove());
+        w->pet.bubble.reset();
+        for (int i = 0; i < 100; ++i) frame();
+        EXPECT_FALSE(w->pet.signatureMove);
+    }
+}
+
+TEST_F(SkinMoves, ASpiderCrossesThePlayAreaOnWebArcs) {
+    useSkin(QStringLiteral("ragno"), R"({"locomotionStyle": "spider"})");
+    w->pet.x = 300;
+    w->beginSwing(Point(0, 0));
+    EXPECT_TRUE(w->pet.spiderTraversing);
+    EXPECT_EQ(h.log->texts(QStringLiteral("swing")), QStringList{QStringLiteral("spider-traverse dir=1")});
+    // A 1000 pt tall play area: anchors 220 pt ahead and 400 pt above.
+    EXPECT_DOUBLE_EQ(w->pet.swingAnchor.x, 300 + 220);
+    EXPECT_DOUBLE_EQ(w->pet.swingAnchor.y, std::min(w->pet.y + 400, 1000 - 24.0));
+    for (int i = 0; i < 60 * 40 && w->pet.state == PetState::swinging; ++i) frame();
+    EXPECT_NE(w->pet.state, PetState::swinging);
+    EXPECT_FALSE(w->pet.spiderTraversing);
+    EXPECT_GT(w->pet.x, 300);
+}
+
+TEST_F(SkinMoves, ASpiderPerchesOnTheNearestWindowCornerOnAForcedBreak) {
+    useSkin(QStringLiteral("ragno"), R"({"locomotionStyle": "spider"})");
+    // The left corner sits 19.8 pt in from the window's edge.
+    w->geometry.windowRects = {Rect(w->pet.x - 19.8 + 23, w->pet.y + 23 - 100, 300, 100)};
+    w->rebuildSurfaces();
+    // The corner 23 pt away on both axes: the pet settles at once.
+    ASSERT_TRUE(w->triggerRelaxing(true));
+    EXPECT_TRUE(w->pet.perching);
+    EXPECT_EQ(w->pet.state, PetState::relaxing);
+    EXPECT_EQ(h.log->texts(QStringLiteral("relax")), QStringList{QStringLiteral("spider-perch: seduto sull'angolo")});
+
+    // 24 pt away: a jump first.
+    h.placeOnGround();
+    w->pet.setState(PetState::walk, 0);
+    w->geometry.windowRects = {Rect(w->pet.x - 19.8 + 24, w->pet.y + 24 - 100, 300, 100)};
+    w->rebuildSurfaces();
+    ASSERT_TRUE(w->triggerRelaxing(true));
+    EXPECT_EQ(w->pet.state, PetState::jump);
+    EXPECT_TRUE(w->pet.pendingPerch);
+}
