@@ -5,6 +5,8 @@
 
 #include "Core/World/Services/SystemMonitor.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Regni/TarbikPro/Gadgets.h"
+#include "support/FakeClock.h"
 #include "support/WorldFakes.h"
 
 // One frame of the pet's layers as the overlay draws it on a 2× screen: a realm body walking with
@@ -51,4 +53,27 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBusiestPetFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// One accessory in one realm style on a 2× screen: the first argument is the accessory (0 wings,
+// 1 halo, 2 aura, 3 face ornament, 4 tail, 5 hat), the second the realm style.
+static void BM_DrawAccessory(benchmark::State& state) {
+    static const char* const ids[] = {"wings", "halo", "aura", "face_extra", "tail", "hat"};
+    FakeClock clock;
+    Pet pet(clock);
+    pet.x = 100;
+    pet.y = 40;
+    QImage target(400, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    p.scale(2, 2);
+    p.translate(0, 200);
+    p.scale(1, -1);
+    const QString id = QString::fromLatin1(ids[state.range(0)]);
+    for (auto _ : state) {
+        pet.stateTimer += 1.0 / 60;
+        Gadgets::drawAdaptive(p, id, pet, 24, int(state.range(1)));
+    }
+}
+BENCHMARK(BM_DrawAccessory)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), benchmark::CreateDenseRange(0, 11, 1)})
     ->Unit(benchmark::kMicrosecond);

@@ -36,6 +36,12 @@
 #include "Services/System/ShellRunner.h"
 #include "App/BrainHandlers.h"
 #include "App/LocalModelHandlers.h"
+#include "App/HandlerPrompts.h"
+#include "App/MemoryHandlers.h"
+#include "App/PlaceHandlers.h"
+#include "Core/Chat/HelpPickerChat.h"
+#include "App/PersonalityHandlers.h"
+#include "App/VoiceHandlers.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
@@ -50,6 +56,7 @@
 #include "Storage/TarbikMDStore.h"
 #include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "Core/RealWorld/WorldRealWorld.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
 #include "UI/Windows/BubbleWindow.h"
@@ -58,6 +65,24 @@
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
+
+namespace {
+
+// Owned by the world, so it never outlives it.
+class AppThemeChangeFilter final : public QObject {
+public:
+    explicit AppThemeChangeFilter(World* world) : QObject(world), world_(world) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+            WorldRealWorld::handleSystemThemeChange(*world_, DesignKit::isDarkAppearance());
+        return false;
+    }
+
+private:
+    World* world_;
+};
+
+}  // namespace
 
 namespace {
 constexpr int kSaveIntervalMs = 30'000;
@@ -133,6 +158,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
     UserIdle::setProvider(&X11UserIdle::seconds);
+    // The desktop's theme reaches us as a new application palette.
+    qGuiApp->installEventFilter(new AppThemeChangeFilter(world_.get()));
     world_->chatHistoryVisible = [] {
         const ChatHistoryWindow* w = ChatHistoryWindow::current();
         return w && w->isVisible();
@@ -155,6 +182,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ClipboardHistoryChat::setPickerOpener([self = QPointer<AppDelegate>(this)] {
         if (!self) return false;
         self->openClipboardPicker();
+        return true;
+    });
+
+    // "cosa puoi fare" in chat opens the card of example requests.
+    HelpPickerChat::setOpener([self = QPointer<AppDelegate>(this)] {
+        if (!self) return false;
+        self->openHelpPicker();
         return true;
     });
 

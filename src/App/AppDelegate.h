@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 
 #include "App/FrameTimer.h"
 #include "Geometry/Rect.h"
@@ -14,9 +15,15 @@ class ActionMenuWindow;
 class BrainHandlers;
 class GameModeWindow;
 class ClipboardPickerView;
+class HelpPickerView;
 class PickerPanel;
 struct ClipboardEntry;
 class LocalModelHandlers;
+class HandlerPrompts;
+class MemoryHandlers;
+class PlaceHandlers;
+class PersonalityHandlers;
+class VoiceHandlers;
 class StatusPanelController;
 class BubbleWindow;
 class QAction;
@@ -89,6 +96,8 @@ public slots:
     // The pet drops again from the top of its play area.
     void resetPet();
     void openClipboardPicker();
+    // The card of example requests beside the pet, every category shut.
+    void openHelpPicker();
     // Puts an entry of the clipboard history back on the clipboard; the pet confirms.
     void pasteFromHistory(const ClipboardEntry& entry);
 
@@ -112,6 +121,51 @@ public slots:
     void toggleLocalBrain();
     void unloadOllamaNow();
     void presentOllamaInstallDialog();
+    // How to download the small Italian-speaking local model by hand.
+    void showInstallLlamaInstructions();
+    // The semantic memory and the brain backups (settings, memory and advanced tabs).
+    void toggleF4Local();
+    void migrateVectorMemory();
+    void wipeVectorMemory();
+    void toggleZeroRetrieval(bool on);
+    void createBrainSnapshotNow();
+    void restoreLastBrainSnapshot();
+    void openBrainBackupsDir();
+    void expandBrainViaGemini();
+    // The user's place, the calendar and the desktop-icon permission (privacy settings, panel).
+    void requestCalendarAccess();
+    void useMyLocationForWeather();
+    void searchCityForWeather();
+    void forgetWeatherLocation();
+    void toggleShareLocationWithBrain();
+    void promptAccessibility();
+    // The voice and the service keys (settings voice and brain tabs, menus).
+    void pickMacVoiceInSettings(const QVariant& represented);
+    void pickGoogleVoiceInSettings(const QVariant& represented);
+    void pickSystemVoice();
+    void pickGoogleVoice(const QVariant& represented);
+    void pickVoice(const QVariant& represented);
+    void toggleVoice();
+    void promptSetGoogleTTSKey();
+    void removeGoogleTTSKey();
+    void handleGoogleTTSForbidden();
+    void showTavilyKeyDialog();
+    // The pet's name, diary and personality.
+    void showRenameDialog();
+    void openPersonalityJSON();
+    void openTarbikMD();
+    void syncNameInDiary();
+    void reloadTarbikMD();
+    void restoreBackup(const QString& backupPath);
+    void evolveNow();
+    void toggleAutoEvolve();
+    void rewriteDiaryStyle();
+    void reloadPersonality();
+    void translatePersonalityToEnglish();
+    void toggleSpontaneous();
+    void showLastSpontaneous();
+    // New statistics after the user confirms; chat, diary and personality stay.
+    void resetStats();
     // Rebuilds the status panel when it exists.
     void refreshStatusPanel();
     void toggleGameMode();
@@ -128,6 +182,13 @@ public:
     // The brain commands on this world; null before start-up.
     BrainHandlers* brain();
     LocalModelHandlers* localModels();
+    MemoryHandlers* memoryHandlers();
+    PlaceHandlers* placeHandlers();
+    VoiceHandlers* voiceHandlers();
+    PersonalityHandlers* personalityHandlers();
+    // The handlers' modal dialogs; tests put scripted answers in its place.
+    void setPrompts(std::shared_ptr<HandlerPrompts> prompts);
+    std::shared_ptr<HandlerPrompts> prompts();
 
 private:
     void tick(const FrameTimer::Tick& t);
@@ -162,12 +223,19 @@ private:
     ActionMenuWindow* actionMenuWindow_ = nullptr;
     std::unique_ptr<BrainHandlers> brain_;
     std::unique_ptr<LocalModelHandlers> localModels_;
+    std::shared_ptr<HandlerPrompts> prompts_;
+    std::unique_ptr<MemoryHandlers> memory_;
+    std::unique_ptr<PlaceHandlers> places_;
+    std::unique_ptr<VoiceHandlers> voices_;
+    std::unique_ptr<PersonalityHandlers> personality_;
     StatusPanelController* statusPanel_ = nullptr;
     GameModeWindow* gameModeWindow_ = nullptr;
     bool gameModeShown_ = false;
     bool holdCalm_ = false;
     PickerPanel* clipboardPicker_ = nullptr;
     ClipboardPickerView* clipboardView_ = nullptr;
+    PickerPanel* helpPicker_ = nullptr;
+    HelpPickerView* helpView_ = nullptr;
     std::unique_ptr<GlobalHotkey> statusHotkey_;
     // Until when the offer to update is open (media clock); none while the updater is not built.
     double updateOfferUntil_ = 0;

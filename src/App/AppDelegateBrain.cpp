@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/BrainHandlers.h"
+#include "App/HandlerPrompts.h"
 #include "App/LocalModelHandlers.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
@@ -162,4 +165,49 @@ void AppDelegate::presentOllamaInstallDialog() {
             world_->pet.showBubble(QStringLiteral("ho copiato il comando: incollalo in un terminale e premi Invio"), 6.0,
                                    false);
     }
+}
+
+namespace {
+// The desktop's terminal program, by absolute path: the Debian alternative first, then the usual ones.
+QString terminalProgram() {
+    for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+}  // namespace
+
+void AppDelegate::showInstallLlamaInstructions() {
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Scaricare llama3.2:1b");
+    alert.informative = QStringLiteral(
+        "llama3.2:1b è un modello locale che parla italiano discreto, occupa\n"
+        "~770 MB di RAM e usa ~1.3 GB di disco.\n\n"
+        "⚠️ Velocità dipende dal Mac:\n"
+        "• Apple Silicon (M1/M2/M3): 2-5 s per risposta — comodo\n"
+        "• Intel: 15-30 s per risposta — usabile ma lento\n"
+        "• Su Mac con poca RAM (8 GB): tienine d'occhio l'attività\n\n"
+        "Per installarlo apri il Terminale ed esegui:\n"
+        "    ollama pull llama3.2:1b\n\n"
+        "Quando finisce, torna qui e scegli \"🐯 IT  llama3.2 1b\" dal menu.");
+    alert.buttons = {QStringLiteral("Copia comando negli appunti"), QStringLiteral("Apri Terminale"),
+                     QStringLiteral("Annulla")};
+    const int answer = prompts()->run(alert).button;
+    if ((answer != 0 && answer != 1) || !world_) return;
+    const QString command = QStringLiteral("ollama pull llama3.2:1b");
+    bool opened = false;
+    if (answer == 1) {
+        const QString terminal = terminalProgram();
+        opened = !terminal.isEmpty() && QProcess::startDetached(terminal, {});
+    }
+    QClipboard* clip = QGuiApplication::clipboard();
+    if (clip) clip->setText(command);
+    if (answer == 0)
+        world_->pet.showBubble(QStringLiteral("comando copiato! incollalo nel terminale"), 3.5, false);
+    else if (opened)
+        world_->pet.showBubble(QStringLiteral("ti ho aperto il Terminale + copiato il comando"), 4.0, false);
+    else
+        world_->pet.showBubble(QStringLiteral("non trovo un terminale da aprire: ho copiato il comando, incollalo tu"), 5.0,
+                               false);
 }

@@ -34,14 +34,8 @@ void AppDelegate::createVoiceAndSounds(WorldServices& services) {
     ImageThumbnail::install();
     voice_ = std::make_shared<PetVoice>(Clock::system(), Defaults::shared(), std::make_shared<QtSpeechSynth>(Defaults::shared().boolValue(QStringLiteral("PetVoice.enabled"), false)),
                                         std::make_shared<QtAudioOutput>());
-    // A refused cloud key is worth one bubble per run.
-    connect(voice_.get(), &PetVoice::googleTTSForbidden, this, [self = QPointer<AppDelegate>(this)] {
-        static bool told = false;
-        if (told || !self || !self->world_) return;
-        told = true;
-        self->world_->pet.showBubble(
-            QStringLiteral("la voce cloud di Google non accetta la chiave: uso la mia voce di sistema"), 5, false);
-    });
+    // A refused cloud key is worth one warning per run.
+    connect(voice_.get(), &PetVoice::googleTTSForbidden, this, &AppDelegate::handleGoogleTTSForbidden);
     services.voice = voice_;
     services.sounds = std::make_shared<AppSoundPlayer>();
     notifier_ = std::make_shared<DesktopNotifier>(Clock::system(), Defaults::shared());

@@ -10,9 +10,22 @@
 #include "Core/World/World.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
+#include "UI/Windows/Pickers/HelpPicker.h"
 
 namespace {
 constexpr int kClipboardPickerW = 380, kClipboardPickerH = 240;
+constexpr int kHelpPickerW = 420, kHelpPickerH = 360;
+
+// Centred on the pet 80 points above its body, kept 8 points inside the play area; the Qt top-left.
+QPoint pickerTopLeft(const World& world, double w, double h) {
+    const Pet& pet = world.pet;
+    const double r = Pet::skinIsActive() ? 33 : pet.stats.stageRadius();
+    const double top = pet.orientation == Orientation::ceiling ? pet.y : pet.y + 2 * r;
+    const Rect& b = world.geometry.fullBounds;
+    const double x = std::max(b.minX() + 8, std::min(pet.x - w / 2, b.maxX() - w - 8));
+    const double y = std::max(b.minY() + 8, std::min(top + 80, b.maxY() - h - 8));
+    return ScreenMapping::toQt(Point{x, y + h}, ScreenMapping::primaryHeight()).toPoint();
+}
 }  // namespace
 
 void AppDelegate::openClipboardPicker() {
@@ -29,15 +42,24 @@ void AppDelegate::openClipboardPicker() {
         };
     }
     clipboardView_->refresh();
-    const Pet& pet = world_->pet;
-    const double r = Pet::skinIsActive() ? 33 : pet.stats.stageRadius();
-    const double top = pet.orientation == Orientation::ceiling ? pet.y : pet.y + 2 * r;
-    const Rect& b = world_->geometry.fullBounds;
-    const double w = kClipboardPickerW, h = kClipboardPickerH;
-    const double x = std::max(b.minX() + 8, std::min(pet.x - w / 2, b.maxX() - w - 8));
-    const double y = std::max(b.minY() + 8, std::min(top + 80, b.maxY() - h - 8));
-    const QPointF topLeft = ScreenMapping::toQt(Point{x, y + h}, ScreenMapping::primaryHeight());
-    clipboardPicker_->presentAt(topLeft.toPoint());
+    clipboardPicker_->presentAt(pickerTopLeft(*world_, kClipboardPickerW, kClipboardPickerH));
+}
+
+void AppDelegate::openHelpPicker() {
+    if (!world_) return;
+    if (!helpPicker_) {
+        helpView_ = new HelpPickerView;
+        helpView_->setObjectName(QStringLiteral("helpPicker"));
+        helpView_->world = world_.get();
+        helpPicker_ = new PickerPanel(helpView_, QSize(kHelpPickerW, kHelpPickerH));
+        helpPicker_->setWindowTitle(QStringLiteral("cosa puoi chiedermi"));
+        helpView_->onClose = [panel = QPointer<PickerPanel>(helpPicker_)] {
+            if (panel) panel->hide();
+        };
+    }
+    helpView_->reset();
+    helpPicker_->presentAt(pickerTopLeft(*world_, kHelpPickerW, kHelpPickerH));
+    helpView_->setFocus();
 }
 
 void AppDelegate::pasteFromHistory(const ClipboardEntry& entry) {

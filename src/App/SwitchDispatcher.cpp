@@ -1,5 +1,6 @@
 #include "App/SwitchDispatcher.h"
 
+#include "Core/Absence/AbsenceSelfTest.h"
 #include "Core/Evolution/PersonalitySyncSelfTest.h"
 #include "Core/Pursuit/CarrotChaseProbe.h"
 #include "Core/Pursuit/LaserToySelfTest.h"
@@ -23,7 +24,9 @@
 #include "Brain/SelfTest/AppleBrainSelfTest.h"
 #include "Brain/ZeroBrain/RiveBrainCLI.h"
 #include "Core/QuickActions/IntentMisfireCheck.h"
+#include "Core/RealWorld/RealWorldSelfTest.h"
 #include "Intents/IntentSeeds.h"
+#include "Services/Calendar/CalendarSelfTest.h"
 #include "Storage/KeychainSelfTest.h"
 #include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
@@ -81,8 +84,14 @@ const std::vector<Switch>& table() {
              return RiveBrainCLI::batteryMain(argc, argv);
          }},
         {"--gemini-wire-test", [](int&, char**, const QStringList&) { return GeminiWireSelfTest::run(); }},
-        {"--realworld-test", nullptr},
-        {"--absence-test", nullptr},
+        {"--realworld-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return RealWorldSelfTest::run();
+         }},
+        {"--absence-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return AbsenceSelfTest::run();
+         }},
         {"--dock-test", [](int&, char**, const QStringList&) { return DockPlatformSelfTest::run(); }},
         {"--space-test", [](int& argc, char** argv, const QStringList&) {
              QCoreApplication app(argc, argv);
@@ -123,7 +132,10 @@ const std::vector<Switch>& table() {
         {"--keychain-test", KeychainSelfTest::runSwitch},
         {"--worker-models-test", nullptr},
         {"--find-binary-test", nullptr},
-        {"--calendar-test", nullptr},
+        {"--calendar-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return CalendarSelfTest::run();
+         }},
         {"--personality-sync-test", [](int&, char**, const QStringList&) { return PersonalitySyncSelfTest::run(); }},
         {"--apple-brain-test", [](int& argc, char** argv, const QStringList&) {
              QCoreApplication app(argc, argv);

@@ -86,8 +86,20 @@ public:
     virtual std::optional<QString> serialNumber() = 0;
     // The battery temperature in degrees Celsius when there is a battery that reports it.
     virtual std::optional<double> batteryTemperatureCelsius() = 0;
-    // 0 nominal, 1 fair, 2 serious, 3 critical.
+    // 0 nominal, 1 fair, 2 serious, 3 critical; any other value when it cannot be read.
     virtual int thermalState() = 0;
+    // The host name; empty when it has none.
+    virtual QString computerName() = 0;
+    // The battery's wear; each value is absent when it cannot be read.
+    struct BatteryDetails {
+        std::optional<int> cycleCount;
+        std::optional<int> designCapacity;  // mAh
+        std::optional<int> maxCapacity;     // mAh
+        std::optional<double> health;       // percent
+        std::optional<double> temperature;  // °C
+    };
+    // Nothing when the computer has no battery.
+    virtual std::optional<BatteryDetails> batteryDetails() = 0;
 
     // Ready Italian phrases; each answers something in every case.
     virtual QString batteryStatusPhraseIT() = 0;

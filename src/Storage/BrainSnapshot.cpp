@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <nlohmann/json.hpp>
 
+#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
@@ -202,6 +203,8 @@ bool restore(const QString& folder, VectorMemoryStore* store) {
     if (restored.isEmpty()) return false;
     // The stores that keep these files in memory would otherwise write their old contents back.
     if (restored.contains(QStringLiteral("intents.generated.json"))) GeneratedPhrasingsStore::shared().load();
+    if (restored.contains(QStringLiteral("canned-growth.json")))
+        CannedGrowthStore::shared().reload(Paths::dataFile(QStringLiteral("canned-growth.json")));
     std::function<void(const QStringList&)> handler;
     {
         std::lock_guard guard(brainRestoredLock());

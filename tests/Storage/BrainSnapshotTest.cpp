@@ -6,6 +6,7 @@
 #include <QFile>
 #include <nlohmann/json.hpp>
 
+#include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Platform/Paths.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/VectorMemoryStore.h"
@@ -113,4 +114,26 @@ TEST_F(BrainSnapshotFixture, RestoreRoundTripReloadsAndKeepsLiveFilesOnFailure) 
     EXPECT_FALSE(BrainSnapshot::restore(empty, &store));
     EXPECT_FALSE(BrainSnapshot::restore(home.path() + "/nessuna", &store));
     EXPECT_EQ(brainRead(Paths::dataFile("tarbik.md")), "# Chi sono\nun coniglio\n");
+}
+
+TEST_F(BrainSnapshotFixture, RestoredGrownLinesAreNotOverwrittenByTheNextSave) {
+    liveBrain();
+    const QString grownFile = Paths::dataFile("canned-growth.json");
+    brainWrite(grownFile, R"({"desire": ["vorrei una carota croccante"]})");
+    CannedGrowthStore& grown = CannedGrowthStore::shared();
+    grown.reload(grownFile);
+    const auto backup = BrainSnapshot::create("manual", &store);
+    ASSERT_TRUE(backup);
+
+    ASSERT_TRUE(grown.add(SpontaneousKind::desire, "sogno un prato pieno di trifoglio"));
+    ASSERT_TRUE(BrainSnapshot::restore(*backup, &store));
+    EXPECT_EQ(grown.lines(SpontaneousKind::desire), QStringList{"vorrei una carota croccante"});
+
+    // The next grown line joins the restored table instead of writing the pre-restore one back.
+    ASSERT_TRUE(grown.add(SpontaneousKind::desire, "mi piacerebbe dormire al sole tutto il giorno"));
+    const QByteArray onDisk = brainRead(grownFile);
+    EXPECT_TRUE(onDisk.contains("carota croccante"));
+    EXPECT_TRUE(onDisk.contains("dormire al sole"));
+    EXPECT_FALSE(onDisk.contains("trifoglio"));
+    grown.wipe();
 }

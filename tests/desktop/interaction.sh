@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 if [ -z "${TARBIK_IN_XVFB:-}" ]; then
   export TARBIK_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
 fi
 
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"

@@ -27,6 +27,8 @@ public:
     std::optional<QString> serial;
     std::optional<double> batteryTemp;
     int thermal = 0;
+    QString hostName = QStringLiteral("scrivania");
+    std::optional<BatteryDetails> batteryWear;
     double cpu = 12.7, ram = 64.2;
     std::optional<double> battery = 80.9;
     std::optional<int> volume = 50;
@@ -104,6 +106,8 @@ public:
     std::optional<QString> serialNumber() override { return serial; }
     std::optional<double> batteryTemperatureCelsius() override { return batteryTemp; }
     int thermalState() override { return thermal; }
+    QString computerName() override { return hostName; }
+    std::optional<BatteryDetails> batteryDetails() override { return batteryWear; }
     QString batteryStatusPhraseIT() override { return "phrase:battery-status"; }
     QString batteryTimeRemainingIT() override { return "phrase:battery-time"; }
     QString wifiPhraseIT() override { return "phrase:wifi"; }

@@ -229,6 +229,14 @@ void CannedGrowthStore::wipe() {
     QFile::remove(path_);
 }
 
+void CannedGrowthStore::reload(const QString& filePath) {
+    std::lock_guard guard(lock_);
+    if (!filePath.isEmpty()) path_ = filePath;
+    memory_.clear();
+    // The restored file came from a backup of this store, so a cleaning needs no backup of its own.
+    load(nullptr, nullptr);
+}
+
 void CannedGrowthStore::saveLocked() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [kind, lines] : memory_) {

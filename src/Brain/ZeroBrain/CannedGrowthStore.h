@@ -44,6 +44,9 @@ public:
     // are empty.
     std::optional<QString> pickRandom(SpontaneousKind kind, const QStringList& fallback) const;
     void wipe();
+    // Reads the table again from `filePath` (its own file when empty), which it writes from then on:
+    // after a restore has put an older file in place, so the next save cannot undo the restore.
+    void reload(const QString& filePath = {});
 
     static bool validate(const QString& line);
     static bool looksLikeErrorPlaceholder(const QString& line);

@@ -1,6 +1,7 @@
 #include "Core/Chat/ChatRouter.h"
 
 #include "Core/RealWorld/WorldRealWorld.h"
+#include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/LocationContext.h"
 
@@ -19,6 +20,7 @@
 #include "Core/World/World.h"
 #include "Intents/IntentRegistry.h"
 #include "Intents/IntentSeeds.h"
+#include "Intents/MachineInfoAnswers.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -146,6 +148,7 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
             answerClipboardHistory(world, text);
             return;
         }
+        if (answerMachineInfo(world, text, lower)) return;
         if (world.tryQuickAction(text, lower)) return;
         if (const auto city = WorldRealWorld::detectWeatherIntent(lower)) {
             const QDateTime at = world.clock().wallNow();
@@ -160,6 +163,19 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     refreshZeroBrain(world);
     if (!compound && trySimpleChat(world, text)) return;
     startModelStage(world, text, isAntiRepetitionRetry, extra);
+}
+
+bool ChatRouter::answerMachineInfo(World& world, const QString& text, const QString& lower) {
+    WorldIntentContext facts(world, text);
+    if (const auto reply = MachineInfoAnswers::detectMacInfoAnswer(lower, facts)) {
+        world.popInterceptReply(*reply, QStringLiteral("mac-info"), text, kChatRouterReplySeconds, true);
+        return true;
+    }
+    if (const auto reply = MachineInfoAnswers::detectMacLiveInfoAnswer(lower, facts)) {
+        world.popInterceptReply(*reply, QStringLiteral("mac-live"), text, kChatRouterReplySeconds, true);
+        return true;
+    }
+    return false;
 }
 
 void ChatRouter::answerClipboardHistory(World& world, const QString& text) {
@@ -277,6 +293,7 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
             AmbientWeatherService::shared());
         if (!place.isEmpty()) request.prompt.realWorldContext = place;
     }
+    request.prompt.calendarSnapshot = CalendarService::shared().promptSnapshot();
     request.prompt.extraUserContext = extraUserContext;
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;

@@ -41,6 +41,8 @@ public:
 private:
     bool tryIntentTable(World& world, const QString& text, bool compound, bool zeroIsChatBackend);
     void answerClipboardHistory(World& world, const QString& text);
+    // Questions about this computer, answered from facts read now.
+    bool answerMachineInfo(World& world, const QString& text, const QString& lower);
     bool trySimpleChat(World& world, const QString& text);
     void refreshZeroBrain(World& world);
     void startModelStage(World& world, const QString& text, bool isAntiRepetitionRetry,

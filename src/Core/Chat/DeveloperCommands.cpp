@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 
+#include "Core/Carrots/DesktopCarrots.h"
+#include "Core/Absence/WorldAbsence.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -213,7 +216,8 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             w.flushStatsNow();
             debugReply(w, QStringLiteral("🔧 V8 Debug: lastCarrotEatenAt shiftato -4gg (prossimo tick wilta)"), text);
         } else if (word == QLatin1String("spawn")) {
-            debugNotYet(w, QStringLiteral("debug: carrot spawn"), text);
+            DesktopCarrots::spawn(w);
+            debugReply(w, QStringLiteral("🔧 V8 Debug: carota spawnata"), text);
         } else {
             debugReply(w, QStringLiteral("🔧 V8 Debug: usa wilt / expire / spawn"), text);
         }
@@ -256,11 +260,16 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             debugReply(w, QStringLiteral("🔧 Debug: usa `debug: assenza <giorni>` (es. 7.5)"), text);
             return true;
         }
-        debugNotYet(w, QStringLiteral("debug: assenza"), text);
+        QString written = QString::number(days, 'g', QLocale::FloatingPointShortest);
+        if (!written.contains(QLatin1Char('.')) && !written.contains(QLatin1Char('e'))) written += QStringLiteral(".0");
+        debugReply(w, QStringLiteral("🔧 Debug: assenza simulata di ") + written + QStringLiteral("gg — regia di boot innescata"),
+                   text);
+        WorldAbsence::debugSimulateAbsence(w, days);
         return true;
     }
     if (lower.startsWith(QLatin1String("debug: sogno"))) {
-        debugNotYet(w, QStringLiteral("debug: sogno"), text);
+        debugReply(w, QStringLiteral("🔧 Debug: rito del sogno forzato"), text);
+        WorldAbsence::debugForceDreamRitual(w);
         return true;
     }
     static const QRegularExpression catchAll(QStringLiteral(R"(^\s*debug\s*_?\s*:)"));

@@ -11,6 +11,7 @@
 #include "Core/World/WorldServices.h"
 #include "Platform/DesktopSource.h"
 #include "Intents/CityTimezones.h"
+#include "Core/Chat/WrappedReport.h"
 #include "Services/System/MachineFacts.h"
 #include "Services/System/VolumeControl.h"
 #include "Services/Utilities/AppLauncher.h"
@@ -102,6 +103,10 @@ void WorldIntentContext::notYet() {
                              userMessage_, 6.0, true);
 }
 
+void WorldIntentContext::openTarbikWrapped() {
+    if (!WrappedReport::open()) notYet();
+}
+
 void WorldIntentContext::pinFromIntent(const QString& userMessage) { world_.pinFromIntent(userMessage); }
 void WorldIntentContext::unpinFromIntent(const QString& userMessage) { world_.unpinFromIntent(userMessage); }
 void WorldIntentContext::setZoneFromIntent(const QString& userMessage) { world_.setZoneFromIntent(userMessage); }
@@ -134,7 +139,10 @@ qint64 WorldIntentContext::carrots() const { return world_.pet.stats.carrots; }
 
 QString WorldIntentContext::friendlyModelName() { return MachineFacts::modelName(); }
 
-std::optional<QString> WorldIntentContext::sysctlString(const QString&) { return std::nullopt; }
+std::optional<QString> WorldIntentContext::sysctlString(const QString& name) {
+    if (name == QLatin1String("hw.model")) return MachineFacts::modelCode();
+    return std::nullopt;
+}
 std::optional<quint64> WorldIntentContext::sysctlUInt64(const QString& name) {
     if (name == QLatin1String("hw.memsize")) return MachineFacts::memoryBytes();
     return std::nullopt;
@@ -154,6 +162,12 @@ QString WorldIntentContext::currentLanguageIT() { return MachineFacts::currentLa
 std::optional<QString> WorldIntentContext::serialNumber() { return MachineFacts::serialNumber(); }
 std::optional<double> WorldIntentContext::batteryTemperatureCelsius() { return MachineFacts::batteryTemperatureCelsius(); }
 int WorldIntentContext::thermalState() { return MachineFacts::thermalState(); }
+QString WorldIntentContext::computerName() { return MachineFacts::computerName(); }
+std::optional<IntentContext::BatteryDetails> WorldIntentContext::batteryDetails() {
+    const auto d = MachineFacts::batteryDetails();
+    if (!d) return std::nullopt;
+    return BatteryDetails{d->cycleCount, d->designCapacityMAh, d->maxCapacityMAh, d->healthPercent, d->temperatureCelsius};
+}
 QString WorldIntentContext::batteryStatusPhraseIT() { return MachineFacts::batteryStatusPhraseIT(); }
 QString WorldIntentContext::batteryTimeRemainingIT() { return MachineFacts::batteryTimeRemainingIT(); }
 QString WorldIntentContext::wifiPhraseIT() { return MachineFacts::wifiPhraseIT(); }

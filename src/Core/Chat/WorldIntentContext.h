@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "Core/Chat/HelpPickerChat.h"
 #include "Intents/IntentContext.h"
 
 class World;
@@ -22,8 +23,10 @@ public:
     void event(const QString& tag, const QString& text) override;
     void addUserChatTurn(const QString& text) override;
 
-    void openHelpPicker() override { notYet(); }
-    void openTarbikWrapped() override { notYet(); }
+    void openHelpPicker() override {
+        if (!HelpPickerChat::open()) notYet();
+    }
+    void openTarbikWrapped() override;
 
     void popLetGoConfirmation() override;
     void popAvoidListFromIntent() override;
@@ -69,6 +72,8 @@ public:
     std::optional<QString> serialNumber() override;
     std::optional<double> batteryTemperatureCelsius() override;
     int thermalState() override;
+    QString computerName() override;
+    std::optional<BatteryDetails> batteryDetails() override;
 
     QString batteryStatusPhraseIT() override;
     QString batteryTimeRemainingIT() override;

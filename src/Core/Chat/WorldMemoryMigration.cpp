@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "Brain/Router/ModelRouter.h"
+#include "Core/Chat/VectorMemoryMigration.h"
 #include "Core/World/Services/StoreSemanticMemory.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -31,28 +32,32 @@ QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<StoreSema
 
 }  // namespace
 
-void World::maybeMigrateVectorMemory() {
+void World::maybeMigrateVectorMemory() { migrateVectorMemoryNow(QPointer<World>(this)); }
+
+QCoro::Task<> migrateVectorMemoryNow(QPointer<World> world) {
+    if (!world) co_return;
+    World& w = *world;
     // Only the program's own semantic memory has a store to fill.
-    const auto real = std::dynamic_pointer_cast<StoreSemanticMemory>(services_.semantic);
-    if (!real) return;
+    const auto real = std::dynamic_pointer_cast<StoreSemanticMemory>(w.services().semantic);
+    if (!real) co_return;
     // Two runs at once would embed the same entries twice before either stored them.
-    if (worldMigrationRunning()) return;
-    const bool ollama = services_.router->ollamaAvailable();
+    if (worldMigrationRunning()) co_return;
+    const bool ollama = w.services().router->ollamaAvailable();
     EmbeddingModel model;
-    if (services_.semantic->credentials().cloudReachable())
+    if (w.services().semantic->credentials().cloudReachable())
         model = EmbeddingModel::gemini;
-    else if (defaults().boolValue(QStringLiteral("f4.localEnabled"), false) && ollama)
+    else if (w.defaults().boolValue(QStringLiteral("f4.localEnabled"), false) && ollama)
         model = EmbeddingModel::nomic;
     else
-        return;
+        co_return;
     const QString tag = model == EmbeddingModel::gemini ? QStringLiteral("gemini") : QStringLiteral("nomic");
-    if (defaults().boolValue(QStringLiteral("f4.migrated.") + tag, false)) return;
+    if (w.defaults().boolValue(QStringLiteral("f4.migrated.") + tag, false)) co_return;
     qCInfo(lcWorldMemoryMigration).noquote()
         << QStringLiteral("F4: migrating %1 chats + %2 milestones + %3 foods to ")
-                   .arg(memory.chat.size())
-                   .arg(memory.milestones.size())
-                   .arg(memory.food.size()) +
+                   .arg(w.memory.chat.size())
+                   .arg(w.memory.milestones.size())
+                   .arg(w.memory.food.size()) +
                tag + QStringLiteral("…");
     worldMigrationRunning() = true;
-    worldMigrationRun(QPointer<World>(this), real, memory, model, tag);
+    co_await worldMigrationRun(world, real, w.memory, model, tag);
 }

@@ -1,6 +1,8 @@
 // The pet reflects on itself: a model reads the diary and the recent life and answers lines to add
 // and sections to rewrite; the merge is kept only when it leaves the diary whole.
 
+#include <set>
+
 #include <QPointer>
 
 #include "Brain/LLMTask.h"
@@ -12,6 +14,7 @@
 #include "Core/World/Services/StatsStore.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
+#include "Intents/IntentExpander.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -27,6 +30,13 @@ namespace {
 const QString diaryEvolutionSyncKey = QStringLiteral("World.diaryEvolutionsSinceSync");
 
 bool diaryEvolutionFreePet(const PetState& s) { return s.isIdle() || s == PetState::walk; }
+
+// Worlds with a reflection in flight. Two at once would each merge into their own copy of the
+// diary and the later one would silently drop the other's lines, so a second one is refused.
+std::set<const World*>& diaryEvolutionInFlight() {
+    static std::set<const World*> worlds;
+    return worlds;
+}
 
 void diaryEvolutionNoOp(World& w) {
     w.pet.stats.evolutionNoOpCount += 1;
@@ -100,11 +110,17 @@ void diaryEvolutionApply(World& w, const std::optional<QString>& reply, const QS
         defaults.setInt(diaryEvolutionSyncKey, 0);
         w.syncPersonalityFromDiary();
     }
+    IntentExpander::expandSubsetAfterEvolution(
+        w.services().router, 3, [world = QPointer<World>(&w)](const QString& tag, const QString& text) {
+            if (world) world->services().eventLog->event(tag, text);
+        });
 }
 
 QCoro::Task<void> runDiaryEvolution(QPointer<World> world, std::shared_ptr<LLMBackend> backend, QString prompt,
                                     QString captured, QString reason, quint64 generation) {
+    const World* key = world.data();
     const std::optional<QString> reply = co_await backend->generateLong(std::move(prompt));
+    diaryEvolutionInFlight().erase(key);
     if (!world) co_return;
     diaryEvolutionApply(*world, reply, captured, reason, generation);
 }
@@ -119,6 +135,10 @@ void World::evolvePersonality(const QString& triggeredBy) {
         return;
     }
     const bool manual = triggeredBy == u"manuale";
+    if (diaryEvolutionInFlight().count(this)) {
+        if (manual) pet.showBubble(QStringLiteral("ci sto già riflettendo…"), 3.0, false);
+        return;
+    }
     if (!manual && !diaryEvolutionFreePet(pet.state)) {
         pet.showBubble(QStringLiteral("sono troppo occupato per riflettere ora"), 2.0, false);
         return;
@@ -147,6 +167,11 @@ void World::evolvePersonality(const QString& triggeredBy) {
     const QString prompt = PromptBuilder::evolutionDeltaPrompt(tarbikMD, personality, memory, pet.stats,
                                                                stomach.promptSnippet(), clock().wallNow());
     transcript.write(QStringLiteral("--- PROMPT ---\n") + prompt, false);
+    if (diaryEvolutionInFlight().insert(this).second) {
+        const World* key = this;
+        // A world that goes away mid-reflection must not leave its address marked for the next one.
+        connect(this, &QObject::destroyed, [key] { diaryEvolutionInFlight().erase(key); });
+    }
     runDiaryEvolution(QPointer<World>(this), router->backend(LLMTask::diaryEvolve), prompt, tarbikMD, triggeredBy,
                       evolution.lifeGeneration);
 }

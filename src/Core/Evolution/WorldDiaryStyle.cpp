@@ -31,7 +31,13 @@ void World::rewriteDiaryStyleFromPersonality(bool countAsUpdate) {
         if (countAsUpdate) echoRewriteStyleToChat(line);
         return;
     }
-    storeDiary(updated);
+    if (!services().diary->save(updated)) {
+        const QString line = QStringLiteral("non sono riuscito a riscrivere il mio diario 😿");
+        pet.showBubble(line, 3.0, false);
+        if (countAsUpdate) echoRewriteStyleToChat(line);
+        return;
+    }
+    tarbikMD = updated;
     if (countAsUpdate) {
         pet.stats.tarbikMDUpdates += 1;
         services().stats->save(pet.stats);

@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 
 #include "Core/Chat/AvoidRuleCommands.h"
+#include "Core/Chat/WrappedReport.h"
+#include "Core/Calendar/WorldCalendar.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/World.h"
+#include "Platform/Clock.h"
 #include "Storage/TarbikMDStore.h"
 
 namespace {
@@ -71,6 +74,20 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         R"(\bricomincia(?:re)?\s+da\s+(?:capo|zero)\b)",
         R"(\bdimentica\s+tutto\b)",
         R"(\btorna\s+(?:al\s+)?(?:default|valori\s+di\s+default|punto\s+iniziale)\b)",
+    });
+    static const QuickPatternGroup diaryStyle = quickDispatchGroup({
+        R"(\briscrivi\s+(?:il\s+tuo\s+)?stile\b)",
+        R"(\briallinea\s+(?:il\s+)?(?:tuo\s+)?diario\b)",
+        R"(\baggiorna\s+il\s+diario\s+(?:dalla\s+)?personalit)",
+        R"(\bil\s+tuo\s+diario\s+non\s+(?:è|e)\s+coerent)",
+    });
+    static const QuickPatternGroup lifeStory = quickDispatchGroup({
+        R"(\bracconta\s+(?:la\s+tua\s+)?storia\b)",
+        R"(\bcome\s+sei\s+(?:cambiato|cresciuto)\b)",
+        R"(\bwrapped\b)",
+        R"(\bla\s+tua\s+(?:evoluzione|storia)\b)",
+        R"(\bil\s+tuo\s+(?:percorso|riassunto|wrapped)\b)",
+        R"(\bmostrami\s+(?:la\s+tua\s+)?(?:evoluz|crescita|storia))",
     });
     static const QuickPatternGroup avoidShown = quickDispatchGroup({
         R"(\bcosa\s+(?:eviti|non\s+devi\s+dire)\b)",
@@ -155,6 +172,16 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         popInterceptReply(resetRequestReply(), QStringLiteral("reset-request"), userMessage, kQuickReplySeconds, false);
         return true;
     }
+    if (quickDispatchFires(diaryStyle, lower) && !quickDispatchNegates(lower, {"riscriv", "riallin", "aggiorn"})) {
+        memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
+        rewriteDiaryStyleFromPersonality(true);
+        chatMemoryChanged();
+        return true;
+    }
+    if (quickDispatchFires(lifeStory, lower) && !quickDispatchNegates(lower, {"raccont", "mostr", "apri"})) {
+        WrappedReport::openFromChat(*this, userMessage);
+        return true;
+    }
     if (quickDispatchFires(avoidShown, lower)) {
         popInterceptReply(avoidListReply(), QStringLiteral("avoid-list"), userMessage, kQuickReplySeconds, false);
         return true;
@@ -204,6 +231,14 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
     if (const auto evo = EvolutionTelemetry::detectEvolutionTelemetryIntent(lower)) {
         popInterceptReply(EvolutionTelemetry::evolutionTelemetryReply(*this, *evo), QStringLiteral("evo-telemetry"), userMessage, kQuickReplySeconds,
                           true);
+        return true;
+    }
+    if (const auto request = WorldCalendar::detectCreateEventIntent(lower, clock().wallNow())) {
+        WorldCalendar::handleCreateEvent(*this, *request, userMessage);
+        return true;
+    }
+    if (const auto question = detectCalendarIntent(lower, clock().wallNow())) {
+        WorldCalendar::handleCalendarIntent(*this, *question, userMessage);
         return true;
     }
     if (quickDispatchFires(notifications, lower)) {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 class World;
@@ -25,5 +26,12 @@ void tellSunTimesFromIntent(World& world, const QString& userMessage, std::optio
 void tellLocationKnowledgeFromIntent(World& world, const QString& userMessage);
 void enableLocationSharingFromIntent(World& world, const QString& userMessage);
 void disableLocationSharingFromIntent(World& world, const QString& userMessage);
+
+// The once-a-day roll of a spontaneous remark: marks the key, draws against the talkativeness,
+// avoids the last line said under the key, then shows, speaks and logs. True when it spoke.
+bool realWorldRollAndFire(World& world, const QString& key, const QStringList& pool, const QDateTime& now,
+                          double duration);
+// The desktop switched theme: a remark when it went dark in the evening on a free pet.
+void handleSystemThemeChange(World& world, bool dark);
 
 }  // namespace WorldRealWorld

@@ -5,18 +5,10 @@
 #include "Core/World/World.h"
 
 // Evolution, mood and spontaneous life.
-void World::handleBootGreetingsAndRituals() {}
 void World::refreshStomach(bool) {}
-
-// Hand-overs from motion to behaviours not built yet.
-void World::detectCarrotChaseLoop(double, bool, double) {}
-bool World::tryClimbForHighCarrot(bool) { return false; }
-void World::blacklistCarrot(const Carrot&) {}
 
 // Updaters.
 void World::updateAmbientWatch(double) {}
-void World::updateCalendarAlerts(double) {}
-void World::updateToySpontaneous(double) {}
 
 // Chat-related behaviours of other families.
 std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSysInfo>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -92,6 +93,22 @@ QString modelName(const QString& root) {
     return vendor + QLatin1Char(' ') + product;
 }
 
+std::optional<QString> modelCode(const QString& root) {
+    const QString dmi = machineFactsPath(root, QStringLiteral("sys/class/dmi/id/"));
+    const QString vendor = machineFactsLine(dmi + QStringLiteral("sys_vendor"));
+    const QString version = machineFactsLine(dmi + QStringLiteral("product_version"));
+    // Where the version holds the marketing name, the product name is the machine type.
+    QString code = vendor.compare(QLatin1String("LENOVO"), Qt::CaseInsensitive) == 0 && !machineFactsPlaceholder(version)
+                       ? machineFactsLine(dmi + QStringLiteral("product_name"))
+                       : machineFactsLine(dmi + QStringLiteral("product_sku"));
+    if (machineFactsPlaceholder(code) || code.compare(QLatin1String("unknown"), Qt::CaseInsensitive) == 0 ||
+        code.compare(QLatin1String("sku"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return code;
+}
+
+QString computerName() { return QSysInfo::machineHostName().trimmed(); }
+
 std::optional<quint64> memoryBytes(const QString& root) {
     const auto m = SystemReadings::memory(root);
     if (!m) return std::nullopt;
@@ -161,7 +178,7 @@ std::optional<double> hottestZoneCelsius(const QString& root) {
 
 int thermalState(const QString& root) {
     const auto t = hottestZoneCelsius(root);
-    if (!t) return 0;
+    if (!t) return -1;
     if (*t >= 95) return 3;
     if (*t >= 85) return 2;
     if (*t >= 75) return 1;
@@ -175,6 +192,38 @@ std::optional<double> batteryTemperatureCelsius(const QString& root) {
     const double tenths = machineFactsLine(bat + QStringLiteral("temp")).toDouble(&ok);
     if (!ok) return std::nullopt;
     return tenths / 10.0;
+}
+
+std::optional<BatteryDetails> batteryDetails(const QString& root) {
+    const QString bat = machineFactsBatteryDir(root);
+    if (bat.isEmpty()) return std::nullopt;
+    auto num = [&](const char* name) -> std::optional<double> {
+        bool ok = false;
+        const double v = machineFactsLine(bat + QString::fromLatin1(name)).toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v < 0) return std::nullopt;
+        return v;
+    };
+    BatteryDetails d;
+    // Many batteries report 0 cycles when they do not count them at all.
+    if (const auto cycles = num("cycle_count"); cycles && *cycles > 0) d.cycleCount = int(*cycles);
+    // Capacities come as charge (µAh) or as energy (µWh, turned into mAh at the design voltage).
+    std::optional<double> full = num("charge_full"), design = num("charge_full_design");
+    double toMAh = 1.0 / 1000.0;
+    if (!full || !design) {
+        full = num("energy_full");
+        design = num("energy_full_design");
+        const auto volts = num("voltage_min_design");
+        toMAh = volts && *volts > 0 ? 1000.0 / *volts : 0.0;
+    }
+    if (full && design && *design > 0) {
+        d.healthPercent = *full / *design * 100.0;
+        if (toMAh > 0 && *full > 0) {
+            d.maxCapacityMAh = int(std::lround(*full * toMAh));
+            d.designCapacityMAh = int(std::lround(*design * toMAh));
+        }
+    }
+    d.temperatureCelsius = batteryTemperatureCelsius(root);
+    return d;
 }
 
 std::optional<BatteryTime> batteryMinutesRemaining(const QString& root) {

@@ -15,6 +15,10 @@ namespace MachineFacts {
 
 // "LENOVO ThinkPad X1 Carbon" from the firmware tables; "computer" when they say nothing useful.
 QString modelName(const QString& root = QStringLiteral("/"));
+// The firmware's short model code (Lenovo's machine type, else the SKU), when it gives one.
+std::optional<QString> modelCode(const QString& root = QStringLiteral("/"));
+// The host name this computer goes by; empty when it has none.
+QString computerName();
 std::optional<quint64> memoryBytes(const QString& root = QStringLiteral("/"));
 QString cpuBrand(const QString& root = QStringLiteral("/"));
 // PRETTY_NAME of os-release ("Debian GNU/Linux 12 (bookworm)").
@@ -24,9 +28,19 @@ QString uptimeFormattedIT(qint64 seconds);
 std::optional<QString> serialNumber(const QString& root = QStringLiteral("/"));
 // The highest thermal-zone temperature, °C.
 std::optional<double> hottestZoneCelsius(const QString& root = QStringLiteral("/"));
-// 0 nominal, 1 fair, 2 serious, 3 critical, from the hottest zone; 0 when none reads.
+// 0 nominal, 1 fair, 2 serious, 3 critical, from the hottest zone; -1 when none reads.
 int thermalState(const QString& root = QStringLiteral("/"));
 std::optional<double> batteryTemperatureCelsius(const QString& root = QStringLiteral("/"));
+// The wear of the first internal battery; each value is absent when the kernel does not report it.
+struct BatteryDetails {
+    std::optional<int> cycleCount;
+    std::optional<int> designCapacityMAh;
+    std::optional<int> maxCapacityMAh;
+    std::optional<double> healthPercent;  // full over design × 100
+    std::optional<double> temperatureCelsius;
+};
+// Nothing when there is no internal battery.
+std::optional<BatteryDetails> batteryDetails(const QString& root = QStringLiteral("/"));
 
 QString batteryStatusPhraseIT(const QString& root = QStringLiteral("/"));
 QString batteryTimeRemainingIT(const QString& root = QStringLiteral("/"));

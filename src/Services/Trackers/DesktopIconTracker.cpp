@@ -13,6 +13,11 @@
 DesktopIconTracker::DesktopIconTracker(std::shared_ptr<DesktopSource> source, const Clock& clock, QObject* parent)
     : QObject(parent), source_(std::move(source)), clock_(clock), hasAccessibility_(source_->desktopIconsReadable()) {}
 
+bool DesktopIconTracker::recheckAccessibility() {
+    hasAccessibility_ = source_->desktopIconsReadable();
+    return hasAccessibility_;
+}
+
 void DesktopIconTracker::refreshIfNeeded(const Rect& screenFrame, const std::vector<Rect>& windowRects) {
     const double now = clock_.now();
     if (now - lastQuery_ < queryInterval || isQuerying_) return;

@@ -21,6 +21,8 @@ public:
 
     const std::vector<Rect>& iconRects() const { return iconRects_; }
     bool hasAccessibility() const { return hasAccessibility_; }
+    // Asks the desktop again whether its icons can be read, keeps and returns the answer.
+    bool recheckAccessibility();
     bool isQuerying() const { return isQuerying_; }
 
     static constexpr double queryInterval = 3;

@@ -13,6 +13,7 @@ struct ReplyFixture : ::testing::Test {
     ReplyFixture() : w(prepare()) {
         w.pet.bubble.reset();
         w.pet.bubbleQueue.clear();
+        h.voice->spoken.clear();  // the start-up greeting
     }
     World& prepare() {
         h.semantic = semantic;

@@ -71,4 +71,19 @@ TEST_F(DeveloperChat, StatesSlipsAndUsage) {
     EXPECT_FALSE(w().pet.stats.ascensionPath);
 }
 
+TEST_F(DeveloperChat, CarrotSpawnPutsOneOnTheDesktop) {
+    const size_t before = w().pet.carrots.size();
+    EXPECT_EQ(send("debug: carrot spawn"), "🔧 V8 Debug: carota spawnata");
+    EXPECT_EQ(w().pet.carrots.size(), before + 1);
+}
+
+// Commands whose behaviour the pet does not have yet say so instead of claiming it happened.
+TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
+    for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload", "debug: assenza 2",
+                             "debug: sogno", "debug: worker rifai il README"}) {
+        const QString reply = send(text);
+        EXPECT_TRUE(reply.contains("non è ancora disponibile")) << text << " → " << reply.toStdString();
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "Core/Settings/FeatureSwitches.h"
+#include "Intents/GeneratedPhrasingsStore.h"
+#include "Intents/IntentRegistry.h"
 #include "Storage/TarbikMDStore.h"
 #include "support/ScriptedRouter.h"
 #include "support/WorldFakes.h"
@@ -21,12 +23,24 @@ struct EvolveHarness {
     // A pet that is walking on the floor, free to reflect.
     World& world() {
         World& w = h.world();
-        if (!settled) w.pet.setState(PetState::walk, 0);
+        if (!settled) {
+            w.pet.setState(PetState::walk, 0);
+            // The start-up greeting is not what these tests look at.
+            w.pet.bubble.reset();
+            w.pet.bubbleQueue.clear();
+        }
         settled = true;
         return w;
     }
     bool settled = false;
     int sinceSync() { return FeatureSwitches::diaryEvolutionsSincePersonalitySync(h.home.defaults()); }
+    // The prompts of the reflection and the sync, without the phrasings asked for afterwards.
+    QStringList diaryPrompts() const {
+        QStringList out;
+        for (const QString& p : model->prompts)
+            if (!p.contains(QStringLiteral("\nIntent ID: "))) out << p;
+        return out;
+    }
 };
 
 const char* const kEvolveSyncAnswer =
@@ -40,8 +54,8 @@ TEST(WorldDiaryEvolution, AMergedDeltaIsSavedCountedAndTold) {
     w.diary.interactionsSinceEvolution = 22;
     s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- beve il tè alle cinque"));
     w.evolvePersonality(QStringLiteral("auto"));
-    ASSERT_EQ(s.model->prompts.size(), 1) << (w.pet.bubble ? w.pet.bubble->text : QString()).toStdString();
-    EXPECT_TRUE(s.model->prompts.front().contains(QStringLiteral("===INIZIO_DIARIO===")));
+    ASSERT_EQ(s.diaryPrompts().size(), 1) << (w.pet.bubble ? w.pet.bubble->text : QString()).toStdString();
+    EXPECT_TRUE(s.diaryPrompts().front().contains(QStringLiteral("===INIZIO_DIARIO===")));
     EXPECT_TRUE(w.tarbikMD.contains(QStringLiteral("- beve il tè alle cinque")));
     EXPECT_EQ(TarbikMDStore::loadOrCreate(w.personality), w.tarbikMD);
     EXPECT_EQ(w.diary.interactionsSinceEvolution, 0);
@@ -68,8 +82,8 @@ TEST(WorldDiaryEvolution, TheFifthMergeStartsAPersonalitySync) {
     w.evolvePersonality(QStringLiteral("manuale"));
     EXPECT_EQ(s.h.log->texts("diary-evolve").last(), QStringLiteral("trigger=manuale, evolutions-since-sync=5/5"));
     EXPECT_EQ(s.sinceSync(), 0);
-    ASSERT_EQ(s.model->prompts.size(), 2);
-    EXPECT_TRUE(s.model->prompts.at(1).contains(QStringLiteral("===INIZIO_PERSONALITY===")));
+    ASSERT_EQ(s.diaryPrompts().size(), 2);
+    EXPECT_TRUE(s.diaryPrompts().at(1).contains(QStringLiteral("===INIZIO_PERSONALITY===")));
     EXPECT_EQ(w.pet.stats.personalityJSONSyncs, 1);
     EXPECT_EQ(w.personality.personality, QStringLiteral("Sono Tarbo, curioso."));
 }
@@ -111,7 +125,7 @@ TEST(WorldDiaryEvolution, BusyPetAndResetInFlight) {
         EXPECT_TRUE(s.model->prompts.isEmpty());
         s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- mi ha preso in braccio"));
         w.evolvePersonality(QStringLiteral("manuale"));  // the user asked: the pet is put down and thinks
-        EXPECT_EQ(s.model->prompts.size(), 1);
+        EXPECT_EQ(s.diaryPrompts().size(), 1);
         EXPECT_EQ(w.pet.stats.evolutionCount, 1);
     }
     EvolveHarness s;
@@ -125,4 +139,44 @@ TEST(WorldDiaryEvolution, BusyPetAndResetInFlight) {
     QTest::qWait(120);
     EXPECT_FALSE(w.tarbikMD.contains(QStringLiteral("prima del reset")));
     EXPECT_EQ(w.pet.stats.evolutionCount, 0);
+}
+
+TEST(WorldDiaryEvolution, AMergeGrowsPhrasingsForTheLeastKnownIntentsAndOneReflectionRunsAtATime) {
+    EvolveHarness s;
+    World& w = s.world();
+    IntentRegistry& registry = IntentRegistry::shared();
+    const QList<Intent> saved = registry.intents();
+    auto intent = [](const char* id, QStringList examples) {
+        Intent i;
+        i.id = QString::fromUtf8(id);
+        i.examples = std::move(examples);
+        return i;
+    };
+    registry.registerIntents({intent("net.ip", {"che ip ho"}), intent("mac.battery", {"quanta batteria ho"})});
+    GeneratedPhrasingsStore& generated = GeneratedPhrasingsStore::shared();
+    generated.wipe();
+    generated.mergeAndSave({{"net.ip", {"il mio ip"}}});
+
+    s.model->delayMs = 20;
+    s.model->replies.push_back(QStringLiteral("## ADD: Cosa ho imparato\n- ha chiesto dell'ip"));
+    s.model->replies.push_back(QStringLiteral("1. batteria?\n- quanta batteria resta\nEcco le frasi:"));
+    s.model->replies.push_back(std::nullopt);
+    w.evolvePersonality(QStringLiteral("auto"));
+    // A second reflection while the first is out is refused, not run beside it.
+    w.pet.bubble.reset();
+    w.evolvePersonality(QStringLiteral("manuale"));
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("ci sto già riflettendo…"));
+    QTest::qWait(200);
+    EXPECT_EQ(s.diaryPrompts().size(), 1);
+    EXPECT_EQ(w.pet.stats.evolutionCount, 1);
+
+    // The intent with fewer phrasings goes first.
+    ASSERT_EQ(s.model->prompts.size(), 3);
+    EXPECT_TRUE(s.model->prompts.at(1).contains(QStringLiteral("\nIntent ID: mac.battery\n")));
+    EXPECT_TRUE(s.model->prompts.at(2).contains(QStringLiteral("\nIntent ID: net.ip\n")));
+    EXPECT_EQ(generated.snapshot().value("mac.battery"), (QStringList{"batteria?", "quanta batteria resta"}));
+    EXPECT_EQ(s.h.log->texts("brain-grow"), QStringList{QStringLiteral("post-evolution expansion of 2 intents")});
+
+    generated.wipe();
+    registry.registerIntents(saved);
 }

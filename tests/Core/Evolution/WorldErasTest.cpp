@@ -25,6 +25,7 @@ void stepAnimation(WorldHarness& h, double seconds) {
 TEST(WorldEras, AgeMovesTheEraAndPresetsCanLowerIt) {
     WorldHarness h;
     World& w = bornNow(h).world();
+    w.pet.bubbleQueue.clear();  // the start-up greeting
     w.setEvolutionPreset(EvolutionConfig::Preset::mayfly);
     EXPECT_EQ(h.home.defaults().stringValue("v3.evolutionPreset"), "mayfly");
     EXPECT_EQ(h.log->texts("v3-preset"), QStringList{"preset=mayfly thresholds=0.25/0.5/1.0 mul=24.0"});

@@ -54,6 +54,8 @@ TEST(WorldPersonality, RenameAndRewriteCountOnlyRealChanges) {
     WorldHarness h;
     h.stats->saved = PetStats(h.clock.wallNow());
     World& w = h.world();
+    w.pet.bubble.reset();  // the start-up greeting
+    w.pet.bubbleQueue.clear();
     w.rewriteDiaryStyleFromPersonality(true);
     EXPECT_EQ(w.pet.bubble->text, QStringLiteral("il mio diario è già allineato alla personalità"));
     EXPECT_EQ(w.pet.stats.tarbikMDUpdates, 0);

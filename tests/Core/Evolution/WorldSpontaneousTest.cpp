@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QTest>
 
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Platform/Paths.h"
 #include "Storage/PersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
 #include "support/ScriptedRandom.h"
+#include "support/FakeOllamaServer.h"
 #include "support/ScriptedRouter.h"
 #include "support/WorldFakes.h"
 
@@ -22,7 +24,18 @@ struct ThoughtHarness {
         h.router = router;
         h.stats->saved = PetStats(h.clock.wallNow());
     }
-    World& world() { return h.world(); }
+    // The start-up greeting is not what these tests look at: it is cleared once.
+    World& world() {
+        World& w = h.world();
+        if (!started) {
+            w.pet.bubble.reset();
+            w.pet.bubbleQueue.clear();
+            h.voice->spoken.clear();
+            started = true;
+        }
+        return w;
+    }
+    bool started = false;
     void waitUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
     }
@@ -179,4 +192,36 @@ TEST(WorldReset, LettingGoRestoresTheSeedAndKeepsTheUsersSettings) {
     w.resetToDefaults();
     EXPECT_EQ(w.personality, PersonalitySettings());
     EXPECT_EQ(h.log->texts("reset").size(), 2);
+}
+
+TEST(WorldSpontaneous, ALocalModelGetsThePromptOfItsSizeClass) {
+    FakeOllamaServer server;
+    server.installed = {"prova-tiny:latest", "prova:3b", "prova:latest"};
+    server.chatReply = QStringLiteral("che bella luce oggi sullo schermo");
+    struct Case {
+        const char* model;
+        const char* marker;
+    };
+    const Case cases[] = {{"prova-tiny:latest", "a tiny virtual pet on the user's desktop"},
+                          {"prova:3b", "un piccolo pet virtuale sul desktop macOS"},
+                          {"prova:latest", "Tua identità: "}};
+    for (const Case& c : cases) {
+        struct LocalRouter final : BasicModelRouter {
+            std::shared_ptr<LLMBackend> local;
+            std::shared_ptr<LLMBackend> backend(LLMTask) override { return local; }
+        };
+        ThoughtHarness t(false);
+        auto router = std::make_shared<LocalRouter>();
+        router->local = std::make_shared<OllamaBackend>(QUrl(server.baseUrl() + "/api/generate"), QString(c.model));
+        t.h.router = router;
+        World& w = t.world();
+        w.pet.setState(PetState::walk, 0);
+        const size_t before = server.bodies("/api/chat").size();
+        w.forceSpontaneous();
+        t.waitUntil([&] { return server.bodies("/api/chat").size() > before && w.pet.state != PetState::thinking; });
+        const auto bodies = server.bodies("/api/chat");
+        ASSERT_EQ(bodies.size(), before + 1) << c.model;
+        EXPECT_EQ(bodies.back()["model"], c.model);
+        EXPECT_NE(bodies.back().dump().find(c.marker), std::string::npos) << c.model << ": " << bodies.back().dump();
+    }
 }

@@ -4,17 +4,20 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Core/Chat/WrappedReport.h"
 #include "Core/Settings/SettingsCommands.h"
 #include "Platform/DesktopSource.h"
 #include "Platform/Paths.h"
 #include "Core/World/Services/LinuxSystemMonitor.h"
 #include "Storage/ChatUpdates.h"
+#include "Storage/TarbikMDStore.h"
 #include "support/ChatFakes.h"
 #include "support/FakePrograms.h"
 #include "support/WorldFakes.h"
@@ -291,6 +294,33 @@ TEST_F(QuickChat, NoAnswerClaimsAnActionThatFailed) {
     }
     EXPECT_FALSE(QFile::exists(World::quickNotesPath()));
     EXPECT_TRUE(clipboard->secrets.isEmpty());
+}
+
+TEST_F(QuickChat, QuestionsAboutThisComputerAnswerFromIt) {
+    EXPECT_EQ(ask("hostname"), "il computer si chiama \"" + QSysInfo::machineHostName() + "\"");
+    const QString all = ask("dimmi tutto del computer");
+    EXPECT_TRUE(all.contains(", CPU: ") && all.contains(", acceso da ")) << all.toStdString();
+    EXPECT_FALSE(all.contains("Mac")) << all.toStdString();
+    const QString serial = ask("dimmi il numero di serie");
+    EXPECT_TRUE(serial == "non riesco a leggere il serial" || serial.startsWith("il numero di serie del computer è "))
+        << serial.toStdString();
+}
+
+TEST_F(QuickChat, LifeStoryOpensOnlyWhenThereIsAWindow) {
+    WrappedReport::opener() = nullptr;
+    w().tryQuickAction("come sei cresciuto?", "come sei cresciuto?");
+    EXPECT_EQ(w().memory.chat.back().text, "🎁 il mio Wrapped non è ancora disponibile, arriverà presto 🌱");
+    EXPECT_EQ(w().memory.chat[w().memory.chat.size() - 2].text, "come sei cresciuto?");
+    int opened = 0;
+    WrappedReport::opener() = [&] { return ++opened > 0; };
+    w().tryQuickAction("il tuo wrapped", "il tuo wrapped");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(w().memory.chat.back().text, "🎁 ti apro il mio Wrapped…");
+    EXPECT_EQ(h.log->events.back(), std::make_pair(QString("wrapped"), QString("opened by chat")));
+    // A negated request opens nothing.
+    EXPECT_FALSE(w().tryQuickAction("non raccontare la tua storia", "non raccontare la tua storia"));
+    EXPECT_EQ(opened, 1);
+    WrappedReport::opener() = nullptr;
 }
 
 TEST_F(QuickChat, SettingsSentencesChangeTheSettingAndConfirm) {

@@ -60,7 +60,9 @@ TEST(WorldConstruction, SavedStatisticsAreAdoptedAndSkinsUnlockWithGrowth) {
         EXPECT_EQ(w.pet.stats.skinsUnlocked, c.unlocked) << c.xp << " " << c.era;
         EXPECT_EQ(h.stats->saves, c.unlocked ? 1 : 0);
         EXPECT_EQ(w.pet.lastAnnouncedStage, w.pet.stats.stage());
-        EXPECT_FALSE(w.pet.bubble);  // no self-introduction for a returning pet
+        // A returning pet is greeted back, not introduced.
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, "ciao di nuovo, sono " + w.personality.name + "!");
         EXPECT_EQ(h.home.defaults().stringValue("pet.ascensionPath"), "sage");
     }
 }
@@ -68,6 +70,7 @@ TEST(WorldConstruction, SavedStatisticsAreAdoptedAndSkinsUnlockWithGrowth) {
 TEST(WorldConstruction, BrokenPersonalityWarnsUntilTenSecondsAfterStart) {
     WorldHarness h;
     h.stats->saved = statsAt(0, 1);
+    h.home.defaults().setBool("dream.ritual.enabled", false);  // only the greeting before the warning
     constructionWriteFile(PersonalityStore::url(), "{\"name\": \"Pino\", " + QByteArray(300, ' ') + "oops");
     const double start = h.clock.now();
     World& w = h.world();

@@ -2,6 +2,10 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
+#include <tuple>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -88,6 +92,67 @@ TEST(MachineFacts, BatteryPhrases) {
     EXPECT_EQ(MachineFacts::batteryTimeRemainingIT(root.path()), "il sistema sta ancora calcolando il tempo residuo");
 }
 
+TEST(MachineFacts, ModelCodeFromFirmwareTables) {
+    const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
+        // vendor, product, version, sku, code ("" = none)
+        {"LENOVO", "20XW0055IX", "ThinkPad X1 Carbon Gen 9", "LENOVO_MT_20XW", "20XW0055IX"},
+        {"Dell Inc.", "XPS 13 9310", "1.0", "0A5A", "0A5A"},
+        {"QEMU", "Standard PC (Q35 + ICH9, 2009)", "pc-q35-7.2", "", ""},
+        {"System manufacturer", "System Product Name", "System Version", "SKU", ""},
+        {"ASUS", "PN50", "1.0", "To Be Filled By O.E.M.", ""},
+    };
+    for (const auto& [vendor, product, version, sku, code] : cases) {
+        QTemporaryDir root;
+        writeFactFile(root.path(), "sys/class/dmi/id/sys_vendor", vendor);
+        writeFactFile(root.path(), "sys/class/dmi/id/product_name", product);
+        writeFactFile(root.path(), "sys/class/dmi/id/product_version", version);
+        writeFactFile(root.path(), "sys/class/dmi/id/product_sku", sku);
+        EXPECT_EQ(MachineFacts::modelCode(root.path()).value_or(QString()), code) << product;
+    }
+}
+
+TEST(MachineFacts, BatteryWearFromChargeOrEnergy) {
+    QTemporaryDir desk;
+    EXPECT_FALSE(MachineFacts::batteryDetails(desk.path()));
+
+    QTemporaryDir charge;
+    const QString bat = "sys/class/power_supply/BAT0/";
+    writeFactFile(charge.path(), bat + "type", "Battery");
+    writeFactFile(charge.path(), bat + "cycle_count", "212");
+    writeFactFile(charge.path(), bat + "charge_full", "4500000");
+    writeFactFile(charge.path(), bat + "charge_full_design", "5000000");
+    writeFactFile(charge.path(), bat + "temp", "314");
+    auto d = MachineFacts::batteryDetails(charge.path());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->cycleCount, 212);
+    EXPECT_EQ(d->maxCapacityMAh, 4500);
+    EXPECT_EQ(d->designCapacityMAh, 5000);
+    EXPECT_DOUBLE_EQ(d->healthPercent.value_or(0), 90.0);
+    EXPECT_DOUBLE_EQ(d->temperatureCelsius.value_or(0), 31.4);
+
+    // Energy in µWh becomes mAh at the design voltage; a battery that does not count cycles says 0.
+    QTemporaryDir energy;
+    writeFactFile(energy.path(), bat + "type", "Battery");
+    writeFactFile(energy.path(), bat + "cycle_count", "0");
+    writeFactFile(energy.path(), bat + "energy_full", "45600000");
+    writeFactFile(energy.path(), bat + "energy_full_design", "57000000");
+    writeFactFile(energy.path(), bat + "voltage_min_design", "11400000");
+    d = MachineFacts::batteryDetails(energy.path());
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->cycleCount);
+    EXPECT_EQ(d->maxCapacityMAh, 4000);
+    EXPECT_EQ(d->designCapacityMAh, 5000);
+    EXPECT_DOUBLE_EQ(d->healthPercent.value_or(0), 80.0);
+    EXPECT_FALSE(d->temperatureCelsius);
+
+    // Without the voltage the health still reads, the capacities do not.
+    QFile::remove(energy.path() + "/" + bat + "voltage_min_design");
+    d = MachineFacts::batteryDetails(energy.path());
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->maxCapacityMAh);
+    EXPECT_DOUBLE_EQ(d->healthPercent.value_or(0), 80.0);
+}
+
 TEST(MachineFacts, ThermalStateFromTheHottestZone) {
     QTemporaryDir root;
     writeFactFile(root.path(), "sys/class/thermal/thermal_zone0/temp", "45000");
@@ -95,7 +160,7 @@ TEST(MachineFacts, ThermalStateFromTheHottestZone) {
     EXPECT_EQ(MachineFacts::hottestZoneCelsius(root.path()), 87.0);
     EXPECT_EQ(MachineFacts::thermalState(root.path()), 2);
     QTemporaryDir none;
-    EXPECT_EQ(MachineFacts::thermalState(none.path()), 0);
+    EXPECT_EQ(MachineFacts::thermalState(none.path()), -1);  // unknown, never "all calm"
 }
 
 TEST(MachineFacts, VolumeAnswersOfBothMixers) {
@@ -120,12 +185,19 @@ TEST(MachineFacts, RealFactsAgreeWithSystemTools) {
     EXPECT_FALSE(runTool("/usr/bin/uptime", {}).isEmpty());
 
     // df: the same file system, sizes within a few megabytes (files come and go).
+    // Free space moves while other programs write, so df's reading must lie between one taken just
+    // before it and one just after.
     const QStorageInfo rootFs = QStorageInfo::root();
     const QStringList df = runTool("/bin/df", {"-B1", "--output=size,avail", "/"}).split('\n', Qt::SkipEmptyParts);
+    const double availAfter = double(QStorageInfo::root().bytesAvailable());
     ASSERT_GE(df.size(), 2);
     const QStringList cols = df[1].simplified().split(' ');
     EXPECT_NEAR(double(rootFs.bytesTotal()), cols[0].toDouble(), 64.0 * 1024 * 1024);
-    EXPECT_NEAR(double(rootFs.bytesAvailable()), cols[1].toDouble(), 256.0 * 1024 * 1024);
+    const double slack = 64.0 * 1024 * 1024;
+    const double low = std::min(double(rootFs.bytesAvailable()), availAfter) - slack;
+    const double high = std::max(double(rootFs.bytesAvailable()), availAfter) + slack;
+    EXPECT_GE(cols[1].toDouble(), low);
+    EXPECT_LE(cols[1].toDouble(), high);
 
     // free: total memory exactly.
     const QStringList free = runTool("/usr/bin/free", {"-b"}).split('\n');

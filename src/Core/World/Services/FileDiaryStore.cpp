@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "Model/PersonalitySettings.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Storage/TarbikMDStore.h"
@@ -6,4 +8,9 @@ QString FileDiaryStore::loadOrCreate(const PersonalitySettings& personality) {
     return TarbikMDStore::loadOrCreate(personality);
 }
 
-void FileDiaryStore::save(const QString& text) { TarbikMDStore::save(text); }
+bool FileDiaryStore::save(const QString& text) {
+    TarbikMDStore::save(text);
+    // The store keeps a backup first and may stop there: what is on disk is the truth.
+    QFile check(TarbikMDStore::url());
+    return check.open(QIODevice::ReadOnly) && QString::fromUtf8(check.readAll()) == text;
+}

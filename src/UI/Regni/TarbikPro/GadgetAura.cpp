@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "UI/PetView/SoftShadow.h"
 #include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -103,10 +104,17 @@ void draw(QPainter& p, int style, double x, double y, double r, double t, double
         case 8:
             for (int k = 0; k < 5; ++k) {
                 const double a = 0.5 * t + 1.2 * k, f = std::fmod(a, 4);
-                QPainterPath wisp;
-                wisp.addEllipse(disc(x + 1.6 * r * std::sin(a), cy + 1.4 * r * std::cos(0.7 * a), 5 + 2 * std::sin(2 * a)));
-                Gadgets::glowBehind(p, wisp, rgba(0.3, 1, 0.45, 0.7), 8);
-                fillPath(p, wisp, rgba(0.3, 1, 0.5, 0.5 * (1 - 0.1 * f)));
+                const double cx = x + 1.6 * r * std::sin(a), wy = cy + 1.4 * r * std::cos(0.7 * a);
+                const double rho = 5 + 2 * std::sin(2 * a);
+                // Glows of a few cached sizes (half-point steps) stand in for the wisp's exact size.
+                const double rq = std::round(rho * 2) / 2;
+                QPainterPath glow;
+                glow.addEllipse(disc(0, 0, rq));
+                p.save();
+                p.translate(cx, wy);
+                SoftShadow::draw(p, QStringLiteral("aura-wisp%1").arg(rq), glow, 0, 0, 8, rgba(0.3, 1, 0.45, 0.7));
+                p.restore();
+                fillEllipse(p, disc(cx, wy, rho), rgba(0.3, 1, 0.5, 0.5 * (1 - 0.1 * f)));
             }
             break;
         case 9: {

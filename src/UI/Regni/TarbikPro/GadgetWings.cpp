@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "UI/PetView/SoftShadow.h"
 #include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -116,7 +117,8 @@ void stellar(QPainter& p, double r, double t) {
         rotateRad(p, 0.4 * s);
         QPainterPath wing;
         wing.addEllipse(s < 0 ? box(-1.3 * r, -0.4 * r, 1.3 * r, 0.9 * r) : box(0, -0.4 * r, 1.3 * r, 0.9 * r));
-        Gadgets::glowBehind(p, wing, NS::systemPurple(), 10);
+        // The wing's shape never changes in its own frame: its blurred glow is made once.
+        SoftShadow::draw(p, QStringLiteral("wing-stellar%1r%2").arg(s).arg(r), wing, 0, 0, 10, NS::systemPurple());
         fillPath(p, wing, rgba(0.55, 0.25, 0.85, 0.45));
         p.restore();
     }
@@ -185,7 +187,13 @@ void shadow(QPainter& p, double r, double flap, double t) {
         ecto.cubicTo(0.4 * s * r, r, s * r, 0.9 * r, 1.2 * s * r, 0.4 * r + w);
         ecto.cubicTo(0.7 * s * r, -0.1 * r, 0.3 * s * r, -0.4 * r, 0, 0);
         ecto.closeSubpath();
-        Gadgets::glowBehind(p, ecto, rgba(0.3, 1, 0.45, 0.8), 10);
+        // The glow follows the wing at rest; the waving tip moves inside its blur.
+        QPainterPath rest;
+        rest.moveTo(0, 0);
+        rest.cubicTo(0.4 * s * r, r, s * r, 0.9 * r, 1.2 * s * r, 0.4 * r);
+        rest.cubicTo(0.7 * s * r, -0.1 * r, 0.3 * s * r, -0.4 * r, 0, 0);
+        rest.closeSubpath();
+        SoftShadow::draw(p, QStringLiteral("wing-shadow%1r%2").arg(s).arg(r), rest, 0, 0, 10, rgba(0.3, 1, 0.45, 0.8));
         fillPath(p, ecto, rgba(0.3, 0.8, 0.4, 0.5));
         strokePath(p, ecto, rgba(0.55, 1, 0.65, 0.75), 1.2);
     });
@@ -230,7 +238,7 @@ void fuoco(QPainter& p, double r, double flap, double t) {
         q(outer, 1.1, -0.75, 0.9, -0.55);
         q(outer, 0.45, -0.35, 0, 0);
         outer.closeSubpath();
-        Gadgets::glowBehind(p, outer, rgba(1, 0.45, 0.05, 0.8 * k), 14);
+        SoftShadow::draw(p, QStringLiteral("wing-fuoco%1r%2").arg(s).arg(r), outer, 0, 0, 14, rgba(1, 0.45, 0.05, 0.8 * k));
         fillPath(p, outer, rgba(1, 0.45, 0.05, 0.92 * k));
         strokePath(p, outer, rgba(0.85, 0.2, 0, 0.85), 1.4);
         QPainterPath middle;

@@ -1,0 +1,205 @@
+#include "App/MemoryHandlers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "App/HandlerPrompts.h"
+#include "App/PetActionMenu.h"
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/Ollama/OllamaSetup.h"
+#include "Core/Chat/VectorMemoryMigration.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Storage/BrainSnapshot.h"
+#include "Storage/VectorMemoryStore.h"
+
+namespace {
+
+const QString kLocalKey = QStringLiteral("f4.localEnabled");
+const QString kRetrievalKey = QStringLiteral("zero.retrievalEnabled");
+const QString kAutoSnapshotKey = QStringLiteral("BrainSnapshot.autoCreated");
+const QString kNomicPrefix = QStringLiteral("nomic… ");
+
+void memorySay(World& w, const QString& text, double seconds) { w.pet.showBubble(text, seconds, false); }
+void memoryRefresh(const MemoryHandlers::Hooks& hooks) {
+    if (hooks.refreshPanel) hooks.refreshPanel();
+}
+
+}  // namespace
+
+MemoryHandlers::MemoryHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks,
+                               VectorMemoryStore* store)
+    : world_(world), prompts_(std::move(prompts)), hooks_(std::move(hooks)), store_(store) {}
+
+VectorMemoryStore& MemoryHandlers::store() const { return store_ ? *store_ : VectorMemoryStore::shared(); }
+void MemoryHandlers::refresh() const { memoryRefresh(hooks_); }
+void MemoryHandlers::say(const QString& text, double seconds) const { memorySay(world_, text, seconds); }
+
+std::optional<QString> MemoryHandlers::pullPercentLine(const OllamaPullProgress& progress) {
+    if (!progress.total || !progress.completed || *progress.total < 1) return std::nullopt;
+    const double ratio = double(*progress.completed) / double(*progress.total) * 100.0;
+    const int pct = std::clamp(int(std::floor(ratio)), 0, 100);
+    return kNomicPrefix + QString::number(pct) + QStringLiteral("%");
+}
+
+// ---- local embeddings ----
+
+QCoro::Task<void> MemoryHandlers::toggleF4Local() {
+    if (world_.defaults().boolValue(kLocalKey, false)) {
+        world_.defaults().setBool(kLocalKey, false);
+        refresh();
+        say(QStringLiteral("memoria semantica locale: spenta"), 2.5);
+        co_return;
+    }
+    auto task = checkAndEnableLocal(QPointer<World>(&world_), prompts_, hooks_);
+    co_await task;
+}
+
+QCoro::Task<void> MemoryHandlers::checkAndEnableLocal(QPointer<World> world, std::shared_ptr<HandlerPrompts> prompts,
+                                                      Hooks hooks) {
+    const bool installed = co_await EmbeddingService::isNomicInstalled();
+    if (!world) co_return;
+    if (installed) {
+        world->defaults().setBool(kLocalKey, true);
+        memoryRefresh(hooks);
+        memorySay(*world, QStringLiteral("memoria semantica locale: ATTIVA 🧠"), 3.0);
+        co_return;
+    }
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Manca il modello nomic-embed-text");
+    alert.informative = QStringLiteral("Per la memoria semantica con cervello locale serve scaricare nomic-embed-text "
+                                       "(~300MB) via Ollama. Posso farlo ora?");
+    alert.buttons = {QStringLiteral("Scarica"), QStringLiteral("Annulla")};
+    alert.bringToFront = false;
+    if (!prompts->confirm(alert) || !world) co_return;
+    memorySay(*world, QStringLiteral("scarico nomic-embed-text… (~300MB)"), 6.0);
+    auto pull = pullNomicAndEnable(world, hooks);
+    co_await pull;
+}
+
+QCoro::Task<void> MemoryHandlers::pullNomicAndEnable(QPointer<World> world, Hooks hooks) {
+    // One bubble per new whole percentage: the stream reports many times a second, and a queue of
+    // identical lines would lag behind the download.
+    auto lastShown = std::make_shared<QString>();
+    auto progress = [world, lastShown](const OllamaPullProgress& p) {
+        const auto line = pullPercentLine(p);
+        if (!line || !world || *line == *lastShown) return;
+        *lastShown = *line;
+        Pet& pet = world->pet;
+        std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return b.text.startsWith(kNomicPrefix); });
+        memorySay(*world, *line, 2.0);
+    };
+    const bool ok = co_await OllamaSetup::pullModel(QStringLiteral("nomic-embed-text"), progress);
+    if (!world) co_return;
+    if (ok) {
+        world->defaults().setBool(kLocalKey, true);
+        memoryRefresh(hooks);
+        memorySay(*world, QStringLiteral("nomic pronto! memoria locale ATTIVA 🧠"), 4.0);
+    } else {
+        memorySay(*world, QStringLiteral("non sono riuscito a scaricare nomic 😢"), 4.0);
+    }
+}
+
+// ---- the index ----
+
+QCoro::Task<void> MemoryHandlers::migrateVectorMemory() {
+    say(QStringLiteral("indicizzazione semantica in corso…"), 6.0);
+    auto task = runMigration(QPointer<World>(&world_), hooks_, &store());
+    co_await task;
+}
+
+QCoro::Task<void> MemoryHandlers::runMigration(QPointer<World> world, Hooks hooks, VectorMemoryStore* store) {
+    auto migration = migrateVectorMemoryNow(world);
+    co_await migration;
+    if (!world) co_return;
+    memorySay(*world, QStringLiteral("ricordi semantici: ") + QString::number(store->countTotal()) + QStringLiteral(" ora"),
+              4.0);
+    memoryRefresh(hooks);
+}
+
+void MemoryHandlers::wipeVectorMemory() {
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Cancellare tutti i ricordi semantici?");
+    alert.informative = QStringLiteral(
+        "Il tarbik dimenticherà il contesto semantico delle conversazioni passate. Il diario, le statistiche e la "
+        "chat history restano intatti — solo l'indice viene cancellato. Verrà ricostruito alla prossima migrazione.");
+    alert.buttons = {QStringLiteral("Cancella"), QStringLiteral("Annulla")};
+    alert.bringToFront = false;
+    if (!prompts_->confirm(alert)) return;
+    store().wipe();
+    world_.defaults().remove(QStringLiteral("f4.migrated.gemini"));
+    world_.defaults().remove(QStringLiteral("f4.migrated.nomic"));
+    say(QStringLiteral("ricordi semantici cancellati 🧹"), 3.0);
+    refresh();
+}
+
+void MemoryHandlers::toggleZeroRetrieval(bool on) {
+    world_.defaults().setBool(kRetrievalKey, on);
+    if (on && !world_.defaults().boolValue(kAutoSnapshotKey, false)) {
+        // A safety copy before the first time earlier replies may be reused; its outcome does not
+        // hold the switch back.
+        BrainSnapshot::create(QStringLiteral("auto-pre-retrieval"), &store());
+        world_.defaults().setBool(kAutoSnapshotKey, true);
+        say(QStringLiteral("retrieval ON — snapshot di sicurezza creato 📦"), 3.5);
+        refresh();
+        return;
+    }
+    say(on ? QStringLiteral("retrieval ON") : QStringLiteral("retrieval OFF"), 2.0);
+    refresh();
+}
+
+// ---- backups ----
+
+void MemoryHandlers::createBrainSnapshotNow() {
+    const auto folder = BrainSnapshot::create(QStringLiteral("manual"), &store());
+    if (folder)
+        say(QStringLiteral("snapshot creato 📦 (") + QFileInfo(*folder).fileName() + QStringLiteral(")"), 3.0);
+    else
+        say(QStringLiteral("errore creazione snapshot"), 3.0);
+}
+
+void MemoryHandlers::restoreLastBrainSnapshot() {
+    const auto entries = BrainSnapshot::list();
+    if (entries.empty()) {
+        HandlerAlert none;
+        none.message = QStringLiteral("Nessuno snapshot disponibile");
+        none.informative = QStringLiteral("Crea prima uno snapshot per poter fare restore.");
+        none.buttons = {QStringLiteral("OK")};
+        none.bringToFront = false;
+        prompts_->run(none);
+        return;
+    }
+    const BrainSnapshot::Entry& last = entries.front();
+    HandlerAlert ask;
+    ask.message = QStringLiteral("Ripristinare cervello dallo snapshot ") + last.timestamp + QStringLiteral("?");
+    ask.informative =
+        QStringLiteral("Il file corrente di intents espansi, canned growth, memoria semantica F4, diario e personality "
+                       "verrà SOSTITUITO con la versione del backup.\n\nReason: ") +
+        last.reason + QStringLiteral("\nFile: ") + QString::number(last.fileCount) +
+        QStringLiteral("\n\nSuggerimento: crea uno snapshot ADESSO prima del restore così puoi sempre tornare allo stato "
+                       "attuale.\n\nL'operazione è IRREVERSIBILE.");
+    ask.buttons = {QStringLiteral("🔁 Ripristina"), QStringLiteral("📦 Crea snapshot prima di restore"),
+                   QStringLiteral("Annulla")};
+    ask.bringToFront = false;
+    const int answer = prompts_->run(ask).button;
+    if (answer != 0 && answer != 1) return;
+    if (answer == 1) BrainSnapshot::create(QStringLiteral("pre-restore-safety"), &store());
+    if (BrainSnapshot::restore(last.url, &store()))
+        say(QStringLiteral("cervello ripristinato 🔁 riavvia tarbik"), 6.0);
+    else
+        say(QStringLiteral("errore ripristino"), 4.0);
+}
+
+void MemoryHandlers::openBrainBackupsDir() {
+    const QString dir = BrainSnapshot::backupsDir();
+    if (!QFileInfo(dir).isDir() || !hooks_.openFolder || !hooks_.openFolder(dir))
+        say(QStringLiteral("non riesco ad aprire la cartella dei backup: ") + QDir::toNativeSeparators(dir), 6.0);
+}
+
+void MemoryHandlers::expandBrainViaGemini() {
+    // The expansion of the intents by the cloud model comes with the intent expander, not in this build yet.
+    say(PetActionMenu::notYetLine(), 3.0);
+}

@@ -1,0 +1,121 @@
+#include "App/PlaceHandlers.h"
+
+#include <QUrl>
+
+#include "App/HandlerPrompts.h"
+#include "App/PetActionMenu.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Services/RealWorld/OpenMeteo.h"
+#include "Services/RealWorld/PetLocation.h"
+#include "Services/RealWorld/PlaceCommands.h"
+#include "Services/Trackers/DesktopIconTracker.h"
+
+namespace {
+QString quotedQuery(const QString& q) { return QStringLiteral("\"") + q + QStringLiteral("\""); }
+}  // namespace
+
+PlaceHandlers::PlaceHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, std::function<void()> refreshPanel,
+                             std::function<void()> reloadSettings)
+    : world_(world), prompts_(std::move(prompts)), refreshPanel_(std::move(refreshPanel)),
+      reloadSettings_(std::move(reloadSettings)) {}
+
+void PlaceHandlers::say(const QString& text, double seconds) const { world_.pet.showBubble(text, seconds, false); }
+void PlaceHandlers::reload() const {
+    if (reloadSettings_) reloadSettings_();
+}
+
+QString PlaceHandlers::weatherServiceDomain() {
+    const QString host = QUrl(OpenMeteoClient::configuredGeocodingBase()).host();
+    // The public service's geocoding host names the service by its site.
+    if (host.endsWith(QStringLiteral("open-meteo.com"))) return QStringLiteral("open-meteo.com");
+    return host.isEmpty() ? QStringLiteral("open-meteo.com") : host;
+}
+
+void PlaceHandlers::requestCalendarAccess() {
+    // The calendar reader is not in this build yet.
+    say(PetActionMenu::notYetLine(), 3.0);
+}
+
+void PlaceHandlers::useMyLocationForWeather() {
+    // The one-shot position from the system is not in this build yet; the typed city works.
+    say(PetActionMenu::notYetLine(), 3.0);
+}
+
+QCoro::Task<void> PlaceHandlers::searchCityForWeather() {
+    const auto saved = PetLocation::current(world_.defaults());
+    HandlerAlert alert;
+    alert.message = QStringLiteral("La tua città");
+    alert.informative = QStringLiteral("Scrivi il nome della tua città: serve solo a calcolare alba e tramonto e a "
+                                       "leggere il meteo.\nLa cerco su ") +
+                        weatherServiceDomain() +
+                        QStringLiteral(" — gratis, senza account e senza dare via nessun dato tuo.");
+    alert.buttons = {QStringLiteral("Cerca"), QStringLiteral("Annulla")};
+    alert.field = saved ? saved->name : QString();
+    alert.placeholder = QStringLiteral("Es. Giacarta");
+    alert.fieldWidth = 320;
+    const HandlerAnswer answer = prompts_->run(alert);
+    if (answer.button != 0) co_return;
+    const QString query = answer.field.trimmed();
+    if (query.isEmpty()) co_return;
+    say(QStringLiteral("🔎 cerco ") + quotedQuery(query) + QStringLiteral("…"), 6.0);
+    auto task = lookUpCity(QPointer<World>(&world_), query, reloadSettings_);
+    co_await task;
+}
+
+QCoro::Task<void> PlaceHandlers::lookUpCity(QPointer<World> world, QString query, std::function<void()> reloadSettings) {
+    OpenMeteoClient client;
+    const CitySearchResult result = co_await client.searchCity(query);
+    if (!world) co_return;
+    world->pet.bubble.reset();
+    if (result.place) {
+        applyWeatherLocation(*world, *result.place,
+                             QStringLiteral("📍 ok: ") + result.place->name +
+                                 QStringLiteral(". Da qui in poi so che ore fa il sole."),
+                             reloadSettings);
+        co_return;
+    }
+    // An unknown city and a failed request get the same answer; the saved place stays.
+    world->pet.showBubble(QStringLiteral("🚫 non ho trovato ") + quotedQuery(query) +
+                              QStringLiteral(". Controlla come l'hai scritta, o riprova col nome in italiano o in inglese."),
+                          7.0, false);
+}
+
+void PlaceHandlers::applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,
+                                         const std::function<void()>& reloadSettings) {
+    PlaceCommands::savePlace(place, world.defaults());
+    if (reloadSettings) reloadSettings();
+    world.pet.showBubble(confirmation, 5.0, false);
+}
+
+void PlaceHandlers::forgetWeatherLocation() {
+    PlaceCommands::forgetPlace(world_.defaults());
+    reload();
+    say(QStringLiteral("🗑️ posizione dimenticata. Torno a non sapere che tempo fa."), 4.0);
+}
+
+void PlaceHandlers::toggleShareLocationWithBrain() {
+    Defaults& d = world_.defaults();
+    if (!PetLocation::current(d)) {
+        reload();
+        say(QStringLiteral("📍 prima dammi una posizione, poi decidiamo con chi condividerla."), 4.0);
+        return;
+    }
+    const bool wasOn = d.boolValue(QString::fromLatin1(PetLocation::shareWithBrainKey), false);
+    PlaceCommands::setShareWithBrain(d, !wasOn);
+    reload();
+    const bool nowOn = PetLocation::shareWithBrain(d);
+    say(nowOn ? QStringLiteral("📍 ok, il cervello saprà anche dove sei — coordinate arrotondate, la zona non la via.")
+              : QStringLiteral("📍 spento: il cervello torna a sapere solo che tempo fa e quando tramonta il sole."),
+        4.5);
+}
+
+void PlaceHandlers::promptAccessibility() {
+    bool trusted = false;
+    if (world_.iconTracker) trusted = world_.iconTracker->recheckAccessibility();
+    if (refreshPanel_) refreshPanel_();
+    if (trusted)
+        say(QStringLiteral("permesso ok! ora vedo le icone"), 2.5);
+    else
+        say(QStringLiteral("apri Impostazioni → Privacy → Accessibilità e attivami"), 4.0);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QPointer>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include "Model/PetPlace.h"
+
+class HandlerPrompts;
+class World;
+
+// The privacy commands of the settings and the status panel: the user's place (typed city, forget,
+// share with the model), the calendar and the desktop-icon permission.
+class PlaceHandlers {
+public:
+    // `reloadSettings` rebuilds the open settings window's tabs (nothing when it is closed).
+    PlaceHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, std::function<void()> refreshPanel,
+                  std::function<void()> reloadSettings = {});
+
+    void requestCalendarAccess();
+    void useMyLocationForWeather();
+    // Asks for the city and looks it up; the returned task ends when the outcome was shown.
+    QCoro::Task<void> searchCityForWeather();
+    void forgetWeatherLocation();
+    void toggleShareLocationWithBrain();
+    void promptAccessibility();
+
+    // The weather service's web domain, as named in the city dialog.
+    static QString weatherServiceDomain();
+
+private:
+    static QCoro::Task<void> lookUpCity(QPointer<World> world, QString query, std::function<void()> reloadSettings);
+    static void applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,
+                                     const std::function<void()>& reloadSettings);
+    void say(const QString& text, double seconds) const;
+    void reload() const;
+
+    World& world_;
+    std::shared_ptr<HandlerPrompts> prompts_;
+    std::function<void()> refreshPanel_;
+    std::function<void()> reloadSettings_;
+};

@@ -1,0 +1,95 @@
+// The pet's own calendar lines: the morning briefing, the warning a few minutes before an event
+// and the note when calls crowd the next hours. At most one line a minute, on a free, silent pet.
+
+#include "Core/World/Services/EventLog.h"
+#include "Core/World/Services/Voice.h"
+#include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "Services/Calendar/CalendarService.h"
+
+namespace {
+
+constexpr double kCalendarAlertPeriod = 60;
+constexpr qint64 kImminentMin = 300, kImminentMax = 420, kImminentLookahead = 480;
+constexpr qint64 kBackToBackLookahead = 21600;
+constexpr size_t kNotifiedLimit = 50;
+
+QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
+    const QString raw = e.title.value_or(fallback);
+    qsizetype b = 0, end = raw.size();
+    while (b < end && (raw[b] == QLatin1Char(' ') || raw[b] == QLatin1Char('\t'))) ++b;
+    while (end > b && (raw[end - 1] == QLatin1Char(' ') || raw[end - 1] == QLatin1Char('\t'))) --end;
+    return raw.mid(b, end - b);
+}
+
+}  // namespace
+
+void World::updateCalendarAlerts(double dt) {
+    CalendarService& cal = CalendarService::shared();
+    if (cal.authorizationStatus() != CalendarService::Authorization::fullAccess) return;
+    calendar.calendarCheckAccum += dt;
+    if (calendar.calendarCheckAccum < kCalendarAlertPeriod) return;
+    calendar.calendarCheckAccum = 0;
+
+    if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
+
+    const QDateTime now = clock().wallNow().toLocalTime();
+    const QDateTime today = CalendarService::startOfDay(now);
+    const int hour = now.time().hour();
+    Voice& voice = *services_.voice;
+
+    if (hour >= 8 && (!calendar.lastMorningBriefingDay ||
+                      calendar.lastMorningBriefingDay->toLocalTime().date() != today.date())) {
+        calendar.lastMorningBriefingDay = today;
+        std::vector<CalendarEvent> timed;
+        for (const CalendarEvent& e : cal.events(today, CalendarService::addDays(today, 1).addSecs(-1)))
+            if (!e.isAllDay) timed.push_back(e);
+        QString line;
+        if (timed.empty()) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
+        else if (timed.size() == 1)
+            line = QStringLiteral("buongiorno! oggi solo \"") + timed.front().title.value_or(QStringLiteral("un appuntamento")) +
+                   QLatin1Char('"');
+        else line = QStringLiteral("buongiorno! oggi hai ") + QString::number(timed.size()) + QStringLiteral(" eventi in agenda");
+        pet.showBubble(line, 6.0, true);
+        if (voice.maySpeak()) voice.speakInternal(line);
+        services_.eventLog->event(QStringLiteral("calendar-briefing"),
+                                  QStringLiteral("morning brief, ") + QString::number(timed.size()) + QStringLiteral(" events today"));
+        return;
+    }
+
+    for (const CalendarEvent& e : cal.events(now, now.addSecs(kImminentLookahead))) {
+        if (e.isAllDay) continue;
+        const qint64 delta = now.secsTo(e.startDate);
+        const double exact = double(now.msecsTo(e.startDate)) / 1000.0;
+        if (exact < double(kImminentMin) || exact > double(kImminentMax)) continue;
+        // An event the file names no identifier for is known by its title and start instead.
+        const QString id = e.identifier.isEmpty()
+                               ? calendarAlertTitle(e, {}) + QLatin1Char('@') + e.startDate.toUTC().toString(Qt::ISODate)
+                               : e.identifier;
+        if (calendar.calendarNotifiedIDs.count(id)) continue;
+        calendar.calendarNotifiedIDs.insert(id);
+        const QString title = calendarAlertTitle(e, QStringLiteral("evento"));
+        const qint64 minutes = delta / 60;
+        const QString line = QStringLiteral("📞 hai \"") + title + QStringLiteral("\" tra ") + QString::number(minutes) +
+                             QStringLiteral(" min");
+        pet.showBubble(line, 7.0, true);
+        if (voice.enabled()) voice.speakInternal(line);
+        services_.eventLog->event(QStringLiteral("calendar-alert"), QStringLiteral("imminent: '") + title +
+                                                                         QStringLiteral("' in ") + QString::number(minutes) +
+                                                                         QStringLiteral("min"));
+        if (calendar.calendarNotifiedIDs.size() > kNotifiedLimit) calendar.calendarNotifiedIDs.clear();
+        return;
+    }
+
+    int count = 0;
+    for (const CalendarEvent& e : cal.events(now, now.addSecs(kBackToBackLookahead)))
+        if (!e.isAllDay && e.startDate >= now) ++count;
+    if (count < 3) return;
+    const QString key = QStringLiteral("back-to-back-") + QString::number(hour / 2);
+    if (calendar.calendarNotifiedIDs.count(key)) return;
+    calendar.calendarNotifiedIDs.insert(key);
+    const QString line = QString::number(count) + QStringLiteral(" call back-to-back, riposa la voce 🎙️");
+    pet.showBubble(line, 6.0, true);
+    if (voice.maySpeak()) voice.speakInternal(line);
+    services_.eventLog->event(QStringLiteral("calendar-back2back"), QString::number(count) + QStringLiteral(" events in next 6h"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "Intents/IntentContext.h"
+
+// Questions about this computer answered from facts read at the moment of asking, without any
+// model. Each detector tries its families of patterns in a fixed order over the lower-cased message
+// and answers for the first family that matches; a fact that cannot be read becomes a sentence that
+// says so. No state, no side effects beyond reading the facts.
+namespace MachineInfoAnswers {
+
+// Facts that change rarely: model, system, memory, name, uptime, processor, heat, battery wear,
+// disk, summary.
+std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& facts);
+
+// Facts of the moment: battery level and time, Wi-Fi, connection, volume, languages, screens,
+// time zone, open applications, the computer's age, serial number.
+std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts);
+
+}  // namespace MachineInfoAnswers

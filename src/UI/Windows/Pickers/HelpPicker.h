@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class World;
+
+struct HelpItem {
+    QString label;
+    QString prompt;
+};
+
+struct HelpCategory {
+    QString icon;
+    QString title;
+    std::vector<HelpItem> items;
+    bool expanded = false;
+};
+
+struct HelpRow {
+    enum class Kind { categoryHeader, item };
+    Kind kind = Kind::categoryHeader;
+    int catIndex = 0;
+    int itemIndex = 0;
+    bool operator==(const HelpRow&) const = default;
+};
+
+// The card of example requests beside the pet, folded by category. Geometry is y-up inside the
+// view; keys, the wheel and clicks move the selection, and choosing an example sends it as a
+// chat message.
+class HelpPickerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HelpPickerView(QWidget* parent = nullptr);
+
+    QPointer<World> world;
+    // Hides the owning panel.
+    std::function<void()> onClose;
+
+    std::vector<HelpCategory> helpCategories;
+    std::vector<HelpRow> rows;
+    int selected = 0;
+    double scrollOffset = 0;
+    std::vector<QRectF> rowFrames;
+
+    static std::vector<HelpCategory> buildCategories();
+    // Fresh catalogue, every category shut, first row selected and the list at the top.
+    void reset();
+    void rebuildRows();
+    void toggleCategory(int index);
+    void expandSelectedIfHeader();
+    void collapseSelectedOrJumpToParent();
+    void activateSelected();
+    void ensureSelectedVisible();
+
+    double contentHeight() const;
+    double maxScrollOffset() const;
+    void clampScroll();
+    // The text a row shows.
+    QString rowLabel(const HelpRow& row) const;
+
+    // Draws into a painter whose coordinates are y-up view points; also records the frames.
+    void drawCard(QPainter& p);
+    void pointerPressed(QPointF yUp, int clickCount);
+    void scrolled(double deltaY);
+    // Every key is taken; those the list does not use do nothing.
+    void keyPressed(int qtKey);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void moveSelection(int to);
+};

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QCoro/QCoroTask>
+
+#include "App/MemoryHandlers.h"
+#include "Brain/Ollama/OllamaSetup.h"
+#include "Platform/Paths.h"
+#include "Storage/BrainSnapshot.h"
+#include "Storage/VectorMemoryStore.h"
+#include "support/FakeOllamaServer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+struct MemoryFixture {
+    WorldHarness h;
+    FakeOllamaServer ollama;
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    VectorMemoryStore store{Paths::dataFile("vector-memory.sqlite"), &h.home.defaults()};
+    int refreshes = 0;
+    QStringList opened;
+    std::unique_ptr<MemoryHandlers> handlers;
+
+    MemoryFixture() {
+        h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+        MemoryHandlers::Hooks hooks;
+        hooks.refreshPanel = [this] { ++refreshes; };
+        hooks.openFolder = [this](const QString& dir) {
+            opened << dir;
+            return true;
+        };
+        handlers = std::make_unique<MemoryHandlers>(h.world(), prompts, hooks, &store);
+        quiet();
+    }
+    void quiet() {
+        h.world().pet.bubble.reset();
+        h.world().pet.bubbleQueue.clear();
+    }
+    QStringList bubbles() {
+        QStringList out;
+        const Pet& pet = h.world().pet;
+        if (pet.bubble) out << pet.bubble->text;
+        for (const auto& b : pet.bubbleQueue) out << b.text;
+        return out;
+    }
+    Defaults& d() { return h.home.defaults(); }
+    void writeBrainFile(const QString& name, const QByteArray& body) {
+        QDir().mkpath(QFileInfo(Paths::dataFile(name)).path());
+        QFile f(Paths::dataFile(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(body);
+    }
+    QByteArray readBrainFile(const QString& name) {
+        QFile f(Paths::dataFile(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+}  // namespace
+
+TEST(MemoryHandlers, PullProgressLineKeepsWithinZeroAndHundred) {
+    struct Case {
+        std::optional<qint64> total, completed;
+        const char* line;
+    };
+    const Case cases[] = {{100, 37, "nomic… 37%"}, {300, 299, "nomic… 99%"}, {100, 250, "nomic… 100%"},
+                          {100, -5, "nomic… 0%"},  {std::nullopt, 10, nullptr}, {0, 0, nullptr},
+                          {100, std::nullopt, nullptr}};
+    for (const Case& c : cases) {
+        const auto line = MemoryHandlers::pullPercentLine({QStringLiteral("pulling"), c.total, c.completed});
+        if (c.line) EXPECT_EQ(line, QString::fromUtf8(c.line));
+        else EXPECT_FALSE(line);
+    }
+}
+
+TEST(MemoryHandlers, LocalEmbeddingsSwitchChecksDownloadsAndReports) {
+    MemoryFixture f;
+    // Installed under its ":latest" tag: on at once, without a dialog.
+    f.ollama.installed = {"nomic-embed-text:latest"};
+    QCoro::waitFor(f.handlers->toggleF4Local());
+    EXPECT_TRUE(f.d().boolValue("f4.localEnabled", false));
+    EXPECT_TRUE(f.prompts->asked.empty());
+    EXPECT_EQ(f.bubbles(), QStringList{"memoria semantica locale: ATTIVA 🧠"});
+
+    f.quiet();
+    QCoro::waitFor(f.handlers->toggleF4Local());
+    EXPECT_FALSE(f.d().boolValue("f4.localEnabled", true));
+    EXPECT_EQ(f.bubbles(), QStringList{"memoria semantica locale: spenta"});
+
+    // Missing and declined: nothing is downloaded.
+    f.ollama.installed = {};
+    f.quiet();
+    f.prompts->press(1);
+    QCoro::waitFor(f.handlers->toggleF4Local());
+    ASSERT_EQ(f.prompts->asked.size(), 1u);
+    EXPECT_EQ(f.prompts->asked[0].buttons, QStringList({"Scarica", "Annulla"}));
+    EXPECT_FALSE(f.d().boolValue("f4.localEnabled", false));
+    EXPECT_TRUE(f.ollama.bodies("/api/pull").empty());
+    EXPECT_TRUE(f.bubbles().isEmpty());
+
+    // Missing and accepted: progress by whole percentages, then on.
+    f.ollama.pullLines = {"{\"status\":\"pulling manifest\"}\n",
+                          "{\"status\":\"pulling a\",\"total\":1000,\"completed\":120}\n",
+                          "{\"status\":\"pulling a\",\"total\":1000,\"completed\":125}\n",
+                          "{\"status\":\"pulling a\",\"total\":1000,\"completed\":1000}\n", "{\"status\":\"success\"}\n"};
+    f.prompts->press(0);
+    QCoro::waitFor(f.handlers->toggleF4Local());
+    EXPECT_TRUE(f.d().boolValue("f4.localEnabled", false));
+    EXPECT_EQ(f.bubbles(), QStringList({"scarico nomic-embed-text… (~300MB)", "nomic… 100%",
+                                        "nomic pronto! memoria locale ATTIVA 🧠"}));
+    ASSERT_EQ(f.ollama.bodies("/api/pull").size(), 1u);
+
+    // A broken download leaves the switch off.
+    f.d().setBool("f4.localEnabled", false);
+    f.quiet();
+    f.ollama.pullLines = {"{\"status\":\"pulling a\",\"total\":100,\"completed\":10}\n"};
+    f.ollama.pullCutShort = true;
+    f.prompts->press(0);
+    QCoro::waitFor(f.handlers->toggleF4Local());
+    EXPECT_FALSE(f.d().boolValue("f4.localEnabled", false));
+    EXPECT_EQ(f.bubbles().back(), "non sono riuscito a scaricare nomic 😢");
+}
+
+TEST(MemoryHandlers, WipeAsksFirstAndForgetsTheIndexingFlags) {
+    MemoryFixture f;
+    Embedding axis(kEmbeddingDims, 0.0f);
+    axis[0] = 1.0f;
+    ASSERT_TRUE(f.store.store("una memoria da custodire", "user_chat", QDateTime::currentDateTimeUtc(), axis,
+                              Embeddings::EmbeddingModel::gemini, std::nullopt));
+    f.d().setBool("f4.migrated.gemini", true);
+    f.d().setBool("f4.migrated.nomic", true);
+
+    f.prompts->press(1);  // "Annulla"
+    f.handlers->wipeVectorMemory();
+    EXPECT_EQ(f.store.countTotal(), 1);
+    EXPECT_TRUE(f.d().boolValue("f4.migrated.gemini", false));
+    EXPECT_TRUE(f.bubbles().isEmpty());
+
+    f.prompts->press(0);  // "Cancella"
+    f.handlers->wipeVectorMemory();
+    EXPECT_EQ(f.prompts->asked.back().message, "Cancellare tutti i ricordi semantici?");
+    EXPECT_EQ(f.store.countTotal(), 0);
+    EXPECT_FALSE(f.d().contains("f4.migrated.gemini"));
+    EXPECT_FALSE(f.d().contains("f4.migrated.nomic"));
+    EXPECT_EQ(f.bubbles(), QStringList{"ricordi semantici cancellati 🧹"});
+
+    // Indexing with no embedding model reachable adds nothing and still reports the total.
+    f.quiet();
+    QCoro::waitFor(f.handlers->migrateVectorMemory());
+    EXPECT_EQ(f.bubbles(), QStringList({"indicizzazione semantica in corso…", "ricordi semantici: 0 ora"}));
+}
+
+TEST(MemoryHandlers, RetrievalSwitchMakesOneSafetySnapshot) {
+    MemoryFixture f;
+    f.writeBrainFile("personality.json", "{}");
+    f.handlers->toggleZeroRetrieval(true);
+    EXPECT_TRUE(f.d().boolValue("zero.retrievalEnabled", false));
+    ASSERT_EQ(BrainSnapshot::list().size(), 1u);
+    EXPECT_EQ(BrainSnapshot::list()[0].reason, "auto-pre-retrieval");
+    EXPECT_EQ(f.bubbles(), QStringList{"retrieval ON — snapshot di sicurezza creato 📦"});
+
+    f.quiet();
+    f.handlers->toggleZeroRetrieval(false);
+    f.handlers->toggleZeroRetrieval(true);
+    EXPECT_EQ(BrainSnapshot::list().size(), 1u);
+    EXPECT_EQ(f.bubbles(), QStringList({"retrieval OFF", "retrieval ON"}));
+    EXPECT_EQ(f.refreshes, 3);
+}
+
+TEST(MemoryHandlers, SnapshotsAreMadeRestoredAndOpened) {
+    MemoryFixture f;
+    // Nothing to restore: one alert with its single button, nothing changes.
+    f.handlers->restoreLastBrainSnapshot();
+    ASSERT_EQ(f.prompts->asked.size(), 1u);
+    EXPECT_EQ(f.prompts->asked[0].message, "Nessuno snapshot disponibile");
+    EXPECT_EQ(f.prompts->asked[0].buttons.size(), 1);
+    EXPECT_TRUE(f.bubbles().isEmpty());
+
+    f.writeBrainFile("tarbik.md", "# Chi sono\nun coniglio\n");
+    f.handlers->createBrainSnapshotNow();
+    const auto made = BrainSnapshot::list();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(f.bubbles(), QStringList{"snapshot creato 📦 (" + made[0].timestamp + ")"});
+
+    // Cancelled: the live file stays.
+    f.writeBrainFile("tarbik.md", "# Chi sono\ncambiato\n");
+    f.prompts->press(2);
+    f.handlers->restoreLastBrainSnapshot();
+    EXPECT_EQ(f.prompts->asked.back().buttons,
+              QStringList({"🔁 Ripristina", "📦 Crea snapshot prima di restore", "Annulla"}));
+    EXPECT_TRUE(f.prompts->asked.back().informative.contains("Reason: manual\nFile: "));
+    EXPECT_EQ(f.readBrainFile("tarbik.md"), "# Chi sono\ncambiato\n");
+
+    // With a safety copy first: the copy holds the current file, the live one is the backup's.
+    f.quiet();
+    f.prompts->press(1);
+    f.handlers->restoreLastBrainSnapshot();
+    EXPECT_EQ(f.readBrainFile("tarbik.md"), "# Chi sono\nun coniglio\n");
+    const auto after = BrainSnapshot::list();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].reason, "pre-restore-safety");
+    EXPECT_EQ(f.bubbles(), QStringList{"cervello ripristinato 🔁 riavvia tarbik"});
+
+    f.handlers->openBrainBackupsDir();
+    EXPECT_EQ(f.opened, QStringList{BrainSnapshot::backupsDir()});
+}
+
+TEST(MemoryHandlers, PromptForTextTrimsAndReturnsNothingForBlanks) {
+    ScriptedPrompts p;
+    p.press(0, "   \n ");
+    EXPECT_FALSE(p.promptForText("Nome", "es. Pippo", "Tarbik"));
+    EXPECT_EQ(p.asked[0].field, QString("Tarbik"));
+    EXPECT_EQ(p.asked[0].buttons, QStringList({"Salva", "Annulla"}));
+    p.press(1, "Pippo");
+    EXPECT_FALSE(p.promptForText("Nome", "", ""));
+    p.press(0, "  Pippo \n");
+    EXPECT_EQ(p.promptForText("Nome", "", ""), QString("Pippo"));
+}
+
+TEST(MemoryHandlers, DesktopPromptAcceptsThePrefilledValueWithReturn) {
+    auto prompts = HandlerPrompts::desktop();
+    QTimer::singleShot(50, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QLineEdit*>("handlerPromptField");
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->placeholderText(), "es. Pippo");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompts->promptForText("Come si chiama?", "es. Pippo", "Tarbik"), QString("Tarbik"));
+
+    // Escape cancels.
+    QTimer::singleShot(50, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(prompts->promptForText("Come si chiama?", "", "Tarbik"));
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+#include "App/PlaceHandlers.h"
+#include "Services/RealWorld/PetLocation.h"
+#include "support/FakeHttpServer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+struct PlaceFixture {
+    WorldHarness h;
+    FakeHttpServer geocoding;
+    FakeHttpServer::Response answer{200, R"({"results":[{"name":"Roma","latitude":41.89193,"longitude":12.51133,"country":"Italia"}]})"};
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    int reloads = 0;
+    PlaceHandlers handlers{h.world(), prompts, [] {}, [this] { ++reloads; }};
+
+    PlaceFixture() {
+        geocoding.setHandler([this](const FakeHttpServer::Request&) { return answer; });
+        h.home.defaults().setString("weather.geocodingBaseURL", geocoding.baseUrl());
+        h.home.defaults().setString("weather.forecastBaseURL", geocoding.baseUrl());
+        quiet();
+    }
+    void quiet() {
+        h.world().pet.bubble.reset();
+        h.world().pet.bubbleQueue.clear();
+    }
+    QStringList bubbles() {
+        QStringList out;
+        const Pet& pet = h.world().pet;
+        if (pet.bubble) out << pet.bubble->text;
+        for (const auto& b : pet.bubbleQueue) out << b.text;
+        return out;
+    }
+    Defaults& d() { return h.home.defaults(); }
+};
+
+}  // namespace
+
+TEST(PlaceHandlers, CitySearchSavesWhatWasFoundAndKeepsThePlaceOtherwise) {
+    PlaceFixture f;
+    // Blank or cancelled: no request, no bubble.
+    f.prompts->press(0, "  \n ");
+    QCoro::waitFor(f.handlers.searchCityForWeather());
+    f.prompts->press(1, "Roma");
+    QCoro::waitFor(f.handlers.searchCityForWeather());
+    EXPECT_TRUE(f.geocoding.requests().empty());
+    EXPECT_TRUE(f.bubbles().isEmpty());
+    EXPECT_EQ(f.prompts->asked[0].field, QString());
+    EXPECT_EQ(f.prompts->asked[0].placeholder, "Es. Giacarta");
+    EXPECT_TRUE(f.prompts->asked[0].informative.contains("La cerco su open-meteo.com") ||
+                f.prompts->asked[0].informative.contains("La cerco su 127.0.0.1"));
+
+    f.prompts->press(0, "  Roma ");
+    QCoro::waitFor(f.handlers.searchCityForWeather());
+    const auto place = PetLocation::current(f.d());
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->name, "Roma, Italia");
+    EXPECT_EQ(f.bubbles(), QStringList{"📍 ok: Roma, Italia. Da qui in poi so che ore fa il sole."});
+    EXPECT_EQ(f.reloads, 1);
+
+    // The dialog is prefilled with the saved name; an unknown city and a server error answer alike.
+    for (int status : {200, 500}) {
+        f.quiet();
+        f.answer = {status, status == 200 ? R"({"generationtime_ms":0.2})" : "boom"};
+        f.prompts->press(0, "Xyzzy");
+        QCoro::waitFor(f.handlers.searchCityForWeather());
+        EXPECT_EQ(f.prompts->asked.back().field, QString("Roma, Italia"));
+        EXPECT_EQ(f.bubbles(), QStringList{"🚫 non ho trovato \"Xyzzy\". Controlla come l'hai scritta, o riprova col nome "
+                                           "in italiano o in inglese."});
+        EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
+    }
+}
+
+TEST(PlaceHandlers, SharingNeedsAPlaceAndForgettingWithdrawsIt) {
+    PlaceFixture f;
+    const QString key = PetLocation::shareWithBrainKey;
+    f.handlers.toggleShareLocationWithBrain();
+    EXPECT_FALSE(f.d().contains(key));
+    EXPECT_EQ(f.bubbles(), QStringList{"📍 prima dammi una posizione, poi decidiamo con chi condividerla."});
+
+    PetLocation::save(PetPlace{45.46, 9.19, "Milano", std::nullopt}, f.d(), QDateTime::currentDateTimeUtc());
+    f.quiet();
+    f.handlers.toggleShareLocationWithBrain();
+    EXPECT_TRUE(PetLocation::shareWithBrain(f.d()));
+    EXPECT_EQ(f.bubbles(), QStringList{"📍 ok, il cervello saprà anche dove sei — coordinate arrotondate, la zona non la via."});
+    f.quiet();
+    f.handlers.toggleShareLocationWithBrain();
+    EXPECT_FALSE(PetLocation::shareWithBrain(f.d()));
+    EXPECT_EQ(f.bubbles(), QStringList{"📍 spento: il cervello torna a sapere solo che tempo fa e quando tramonta il sole."});
+
+    f.handlers.toggleShareLocationWithBrain();
+    f.quiet();
+    f.handlers.forgetWeatherLocation();
+    EXPECT_FALSE(PetLocation::current(f.d()));
+    EXPECT_FALSE(PetLocation::shareWithBrain(f.d()));
+    EXPECT_EQ(f.bubbles(), QStringList{"🗑️ posizione dimenticata. Torno a non sapere che tempo fa."});
+    // A place set later starts unshared.
+    PetLocation::save(PetPlace{45.46, 9.19, "Milano", std::nullopt}, f.d(), QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(PetLocation::shareWithBrain(f.d()));
+}
+
+TEST(PlaceHandlers, AccessibilityAndNotYetBuiltPermissionsAnswerInABubble) {
+    PlaceFixture f;
+    f.handlers.promptAccessibility();
+    f.handlers.requestCalendarAccess();
+    f.handlers.useMyLocationForWeather();
+    EXPECT_EQ(f.bubbles(), QStringList({"apri Impostazioni → Privacy → Accessibilità e attivami",
+                                        "questo non lo so ancora fare, arriverà presto 🌱",
+                                        "questo non lo so ancora fare, arriverà presto 🌱"}));
+}

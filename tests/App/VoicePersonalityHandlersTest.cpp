@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QCoro/QCoroTask>
+
+#include "App/PersonalityHandlers.h"
+#include "App/StatsReset.h"
+#include "App/VoiceHandlers.h"
+#include "Brain/Router/LLMRouter.h"
+#include "Core/World/Services/PetVoice.h"
+#include "Model/PersonalitySettings.h"
+#include "Storage/EnglishPersonalityStore.h"
+#include "Storage/PersonalityStore.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+class MuteAudio final : public AudioOutput {
+public:
+    std::unique_ptr<AudioClip> play(const QByteArray&, const QString&, std::function<void()>, QString* error) override {
+        if (error) *error = QStringLiteral("muto");
+        return nullptr;
+    }
+};
+
+class BusySynth final : public SpeechSynth {
+public:
+    QStringList spoken;
+    bool speaking = false;
+    void speak(const QString& text, const QString&, double, double) override { spoken << text; }
+    void stop() override { speaking = false; }
+    bool isSpeaking() const override { return speaking; }
+    QList<VoiceInfo> voices() const override { return {}; }
+};
+
+QStringList shownLines(World& w) {
+    QStringList out;
+    if (w.pet.bubble) out << w.pet.bubble->text;
+    for (const auto& b : w.pet.bubbleQueue) out << b.text;
+    return out;
+}
+void quietPet(World& w) {
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+}
+
+struct VoiceFixture {
+    WorldHarness h;
+    std::shared_ptr<BusySynth> synth = std::make_shared<BusySynth>();
+    PetVoice voice{h.clock, h.home.defaults(), synth, std::make_shared<MuteAudio>()};
+    std::shared_ptr<ScriptedPrompts> prompts = std::make_shared<ScriptedPrompts>();
+    std::vector<LLMSettings> saved;
+    std::optional<QString> tavily;
+    bool vaultWorks = true;
+    std::unique_ptr<VoiceHandlers> handlers;
+    VoiceFixture() {
+        voice.sayProgram = QStringLiteral("/nonexistent/say");
+        VoiceHandlers::Hooks hooks;
+        hooks.saveSettings = [this](const LLMSettings& s) { saved.push_back(s); };
+        hooks.tavilyKey = [this] { return tavily; };
+        hooks.setTavilyKey = [this](const std::optional<QString>& k) {
+            if (!vaultWorks) return false;
+            tavily = k;
+            return true;
+        };
+        handlers = std::make_unique<VoiceHandlers>(h.world(), voice, prompts, hooks);
+        quietPet(h.world());
+    }
+    LLMRouter& router() { return *std::dynamic_pointer_cast<LLMRouter>(h.router); }
+};
+
+}  // namespace
+
+TEST(VoiceHandlers, SwitchAndVoiceChoiceSpeakOnlyWhenOn) {
+    VoiceFixture f;
+    // Off: choosing a voice changes it silently; a non-text value changes nothing.
+    f.handlers->pickMacVoiceInSettings(QVariant(42));
+    EXPECT_FALSE(f.voice.voiceIdentifier());
+    f.handlers->pickMacVoiceInSettings(QString("it-voce-1"));
+    EXPECT_EQ(f.voice.voiceIdentifier(), QString("it-voce-1"));
+    f.handlers->pickGoogleVoiceInSettings(QString("it-IT-Neural2-A"));
+    EXPECT_EQ(f.voice.googleVoiceID(), QString("it-IT-Neural2-A"));
+    EXPECT_TRUE(f.synth->spoken.isEmpty());
+
+    f.handlers->toggleVoice();
+    EXPECT_TRUE(f.h.home.defaults().boolValue("PetVoice.enabled", false));
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"ora puoi sentirmi parlare"});
+
+    // The empty cloud entry clears without a sample; the empty system entry means automatic.
+    f.handlers->pickGoogleVoiceInSettings(QString(""));
+    EXPECT_FALSE(f.voice.googleVoiceID());
+    f.handlers->pickSystemVoice();
+    EXPECT_FALSE(f.voice.voiceIdentifier());
+    EXPECT_FALSE(f.h.home.defaults().contains("PetVoice.googleVoice"));
+
+    quietPet(f.h.world());
+    f.handlers->toggleVoice();
+    EXPECT_FALSE(f.h.home.defaults().boolValue("PetVoice.enabled", true));
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"ora taccio"});
+}
+
+TEST(VoiceHandlers, KeysGoToTheKeyringAndBlankMeansRemoval) {
+    VoiceFixture f;
+    f.prompts->press(0, "  AIzaTTS123 \n");
+    f.handlers->promptSetGoogleTTSKey();
+    ASSERT_EQ(f.saved.size(), 1u);
+    EXPECT_EQ(f.saved.back().googleTTSApiKey, QString("AIzaTTS123"));
+    EXPECT_EQ(f.router().settings().googleTTSApiKey, QString("AIzaTTS123"));
+    EXPECT_TRUE(f.prompts->asked[0].secret);
+    EXPECT_TRUE(f.prompts->asked[0].informative.contains("portachiavi"));
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"🔑 key TTS salvata — prova a parlarmi"});
+
+    // The present key is shown; a blank entry removes it without a bubble.
+    quietPet(f.h.world());
+    f.prompts->press(0, "   ");
+    f.handlers->promptSetGoogleTTSKey();
+    EXPECT_EQ(f.prompts->asked[1].field, QString("AIzaTTS123"));
+    EXPECT_FALSE(f.router().settings().googleTTSApiKey);
+    EXPECT_TRUE(shownLines(f.h.world()).isEmpty());
+
+    // The web-search key: "Rimuovi" only when one exists; a keyring that refuses is reported.
+    f.prompts->press(0, " tvly-abc ");
+    f.handlers->showTavilyKeyDialog();
+    EXPECT_EQ(f.prompts->asked.back().buttons, QStringList({"Salva", "Annulla"}));
+    EXPECT_EQ(f.tavily, QString("tvly-abc"));
+    f.prompts->press(2);
+    f.handlers->showTavilyKeyDialog();
+    EXPECT_EQ(f.prompts->asked.back().buttons.size(), 3);
+    EXPECT_FALSE(f.tavily);
+    EXPECT_EQ(shownLines(f.h.world()), QStringList({"API key Tavily salvata!", "key Tavily rimossa"}));
+
+    quietPet(f.h.world());
+    f.vaultWorks = false;
+    f.prompts->press(0, "tvly-new");
+    f.handlers->showTavilyKeyDialog();
+    EXPECT_FALSE(f.tavily);
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"non riesco a salvare la key nel portachiavi: nessuna modifica fatta"});
+}
+
+TEST(VoiceHandlers, RefusedCloudVoiceIsToldOncePerRun) {
+    VoiceFixture f;
+    f.h.world().pet.showBubble("qualcosa", 5, false);
+    f.handlers->handleGoogleTTSForbidden();
+    f.handlers->handleGoogleTTSForbidden();
+    ASSERT_EQ(shownLines(f.h.world()).size(), 1);
+    EXPECT_TRUE(shownLines(f.h.world())[0].startsWith("🔒 voce Google bloccata (403)."));
+}
+
+TEST(PersonalityHandlers, RenameTrimsAndIgnoresBlankOrUnchangedNames) {
+    WorldHarness h;
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    PersonalityHandlers handlers(h.world(), prompts, {});
+    quietPet(h.world());
+    prompts->press(0, "   ");
+    handlers.showRenameDialog();
+    prompts->press(0, "Tarbik");
+    handlers.showRenameDialog();
+    prompts->press(1, "Pippo");
+    handlers.showRenameDialog();
+    EXPECT_EQ(h.world().personality.name, "Tarbik");
+    EXPECT_TRUE(shownLines(h.world()).isEmpty());
+    EXPECT_EQ(prompts->asked[0].field, QString("Tarbik"));
+
+    prompts->press(0, "  Pippo\n");
+    handlers.showRenameDialog();
+    EXPECT_EQ(h.world().personality.name, "Pippo");
+    EXPECT_EQ(PersonalityStore::load().name, "Pippo");
+    EXPECT_EQ(shownLines(h.world()), QStringList{"ciao, ora sono Pippo!"});
+}
+
+TEST(PersonalityHandlers, ReloadKeepsTheRunningPersonalityWhenTheFileIsBroken) {
+    WorldHarness h;
+    PersonalityHandlers handlers(h.world(), std::make_shared<ScriptedPrompts>(), {});
+    PersonalitySettings p;
+    p.name = "Nuvola";
+    h.world().updatePersonality(p);
+    quietPet(h.world());
+    {
+        QFile f(PersonalityStore::url());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{\"name\": \"Rotto\",");
+    }
+    handlers.reloadPersonality();
+    EXPECT_EQ(h.world().personality.name, "Nuvola");
+    ASSERT_EQ(shownLines(h.world()).size(), 1);
+    EXPECT_TRUE(shownLines(h.world())[0].startsWith("JSON personalità rotto: "));
+
+    QFile::remove(PersonalityStore::url());
+    quietPet(h.world());
+    handlers.reloadPersonality();
+    EXPECT_EQ(h.world().personality.name, "Tarbik");
+    EXPECT_EQ(shownLines(h.world()), QStringList{"personalità ricaricata: ora sono Tarbik"});
+}
+
+TEST(PersonalityHandlers, TranslationRepliesAreUnfencedOrRejected) {
+    struct Case {
+        const char* reply;
+        bool ok;
+        int interests;
+    };
+    const Case cases[] = {
+        {"{\"personality\":\"curious\",\"style\":\"short\",\"interests\":[\"carrots\",\"files\"]}", true, 2},
+        {"```json\n{\"personality\":\"curious\",\"style\":\"short\"}\n```", true, 0},
+        {"Here you go: {\"personality\":1}", false, 0},
+        {"[1,2]", false, 0},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = PersonalityHandlers::parseTranslation(QString::fromUtf8(c.reply));
+        EXPECT_EQ(parsed.has_value(), c.ok) << c.reply;
+        if (parsed && c.interests) EXPECT_EQ(parsed->interests->size(), c.interests);
+        if (parsed && !c.interests) EXPECT_FALSE(parsed->interests);
+    }
+    PersonalitySettings p;
+    p.interests = {"carote", "file"};
+    const QString prompt = PersonalityHandlers::translationPrompt(p);
+    EXPECT_TRUE(prompt.startsWith("Translate this Italian pet personality into natural English, keeping\n"));
+    EXPECT_TRUE(prompt.endsWith("\n- interests: carote | file\n\nEnglish JSON output:"));
+}
+
+TEST(PersonalityHandlers, TranslationNeedsTheCloudKeyAndSwitchesTellTheirState) {
+    WorldHarness h;
+    PersonalityHandlers handlers(h.world(), std::make_shared<ScriptedPrompts>(), {});
+    quietPet(h.world());
+    QCoro::waitFor(handlers.translatePersonalityToEnglish());
+    EXPECT_EQ(shownLines(h.world()), QStringList{"serve API key Gemini per tradurre"});
+
+    quietPet(h.world());
+    handlers.toggleAutoEvolve();
+    handlers.toggleAutoEvolve();
+    handlers.toggleSpontaneous();
+    EXPECT_FALSE(h.world().personality.spontaneousEnabled);
+    EXPECT_EQ(shownLines(h.world()), QStringList({"auto-evoluzione spenta", "auto-evoluzione attiva",
+                                                  "comportamenti spontanei: spenti"}));
+    quietPet(h.world());
+    handlers.showLastSpontaneous();
+    EXPECT_EQ(shownLines(h.world()), QStringList{"non ho ancora detto niente di mio"});
+
+    // A backup path the diary does not list is ignored.
+    quietPet(h.world());
+    handlers.restoreBackup(QDir::tempPath() + "/altro.md");
+    EXPECT_TRUE(shownLines(h.world()).isEmpty());
+}
+
+TEST(StatsReset, AsksFirstAndOnlyThenStartsOver) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.stats.xp = 420;
+    w.pet.stats.filesEaten = 33;
+    w.personality.name = "Nuvola";
+    quietPet(w);
+    ScriptedPrompts prompts;
+    int refreshed = 0;
+    prompts.press(1);
+    EXPECT_FALSE(StatsReset::resetStats(w, prompts, [&] { ++refreshed; }));
+    EXPECT_EQ(w.pet.stats.xp, 420);
+    EXPECT_TRUE(shownLines(w).isEmpty());
+    EXPECT_EQ(prompts.asked[0].buttons, QStringList({"Azzera", "Annulla"}));
+
+    const int savesBefore = h.stats->saves;
+    prompts.press(0);
+    EXPECT_TRUE(StatsReset::resetStats(w, prompts, [&] { ++refreshed; }));
+    EXPECT_EQ(w.pet.stats.xp, 0);
+    EXPECT_EQ(w.pet.stats.filesEaten, 0);
+    EXPECT_GT(h.stats->saves, savesBefore);
+    EXPECT_EQ(h.stats->saved->xp, 0);
+    EXPECT_EQ(w.personality.name, "Nuvola");
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(shownLines(w), QStringList{"ciao! sono appena nato!"});
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include "Core/Absence/WorldAbsence.h"
+#include "Core/World/World.h"
+#include "Storage/TarbikMDStore.h"
+#include "support/ScriptedRouter.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// Monday 9 March 2026, 10:00 local time.
+const QDateTime kStart(QDate(2026, 3, 9), QTime(10, 0), Qt::LocalTime);
+
+struct BootRituals : ::testing::Test {
+    WorldHarness h;
+    std::shared_ptr<ScriptedRouter> models = std::make_shared<ScriptedRouter>();
+    BootRituals() {
+        h.router = models;
+        h.clock.setWall(kStart);
+    }
+    World& w() {
+        World& world = h.world();
+        return world;
+    }
+    // A fresh start: no bubbles, the last run `daysAgo` days ago.
+    void awayFor(double daysAgo) {
+        w().pet.bubble.reset();
+        w().pet.bubbleQueue.clear();
+        w().pet.stats.lastRunAt = kStart.addMSecs(-qint64(daysAgo * 86400 * 1000));
+    }
+    double scheduledSeconds() {
+        double total = w().pet.bubble ? w().pet.bubble->duration : 0;
+        for (const auto& b : w().pet.bubbleQueue) total += b.duration;
+        return total;
+    }
+    void settle(int ms = 50) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+}  // namespace
+
+TEST(AbsenceRules, TiersBucketsAndDecisions) {
+    const QDateTime now = kStart;
+    const std::pair<double, AbsenceTier> tiers[] = {{23.0 / 24, AbsenceTier::none}, {1, AbsenceTier::short_},
+                                                    {2.9, AbsenceTier::short_},      {3, AbsenceTier::medium},
+                                                    {6.9, AbsenceTier::medium},      {7, AbsenceTier::long_},
+                                                    {-2, AbsenceTier::none}};
+    for (const auto& [days, want] : tiers)
+        EXPECT_EQ(AbsenceRules::absenceTier(now.addSecs(-qint64(days * 86400)), now, true, 1, 3, 7), want) << days;
+    // Borders out of order: the first one reached, from long down, wins.
+    EXPECT_EQ(AbsenceRules::absenceTier(now.addDays(-2), now, true, 5, 1, 2), AbsenceTier::long_);
+    const std::pair<double, AbsenceRelationshipBucket> buckets[] = {{34.9, AbsenceRelationshipBucket::freddo},
+                                                                    {35, AbsenceRelationshipBucket::medio},
+                                                                    {84.9, AbsenceRelationshipBucket::medio},
+                                                                    {85, AbsenceRelationshipBucket::caldo}};
+    for (const auto& [affinity, want] : buckets) EXPECT_EQ(AbsenceRules::bucketForAffinity(affinity), want) << affinity;
+    EXPECT_EQ(AbsenceRules::relationshipLabel(60), "confidenziale");
+    EXPECT_EQ(AbsenceRules::relationshipLabel(85), "complice");
+
+    const QTimeZone tz = QTimeZone::systemTimeZone();
+    const auto fresh = [&](double hoursAgo) {
+        return AbsenceRules::dreamDecision(AbsenceTier::none, now.addDays(-1), std::nullopt,
+                                           now.addMSecs(-qint64(hoursAgo * 3600 * 1000)), QString(" sogno \n"), 20, true, now, tz);
+    };
+    EXPECT_EQ(fresh(20), (DreamRitualDecision{DreamRitualDecision::Kind::tellFragment, "sogno"}));
+    EXPECT_EQ(fresh(20 + 1.0 / 3600).kind, DreamRitualDecision::Kind::degradeNoDream);
+    EXPECT_EQ(AbsenceRules::dreamDecision(AbsenceTier::none, std::nullopt, std::nullopt, now.addSecs(-60), QString("x"), 20,
+                                          true, now, tz)
+                  .kind,
+              DreamRitualDecision::Kind::tellFragment);  // a first run still tells the dream
+}
+
+TEST_F(BootRituals, CursorOffsetsFollowTheTier) {
+    const std::pair<double, double> cases[] = {{0.5, 2.5}, {1.5, 5.0}, {4, 6.0}, {8, 13.0}};
+    for (const auto& [days, seconds] : cases) {
+        awayFor(days);
+        w().pet.stats.lastDreamRitualAt = kStart;  // the dream already told today: only the greeting
+        double cursor = 0;
+        WorldAbsence::fireReturnGreeting(w(), w().pet.stats.lastRunAt, kStart, cursor);
+        EXPECT_DOUBLE_EQ(cursor, seconds) << days;
+        EXPECT_DOUBLE_EQ(scheduledSeconds(), seconds) << days;
+    }
+}
+
+TEST_F(BootRituals, AShowingBubbleQueuesTheGreetingAtThePresent) {
+    awayFor(0.1);
+    w().pet.showBubble("già qui", 3, false);
+    double cursor = 0;
+    WorldAbsence::fireReturnGreeting(w(), w().pet.stats.lastRunAt, kStart, cursor);
+    EXPECT_EQ(w().pet.bubble->text, "già qui");
+    ASSERT_EQ(w().pet.bubbleQueue.size(), 1u);
+    EXPECT_DOUBLE_EQ(w().pet.bubbleQueue[0].startTime, h.clock.now());
+    EXPECT_TRUE(w().pet.bubbleQueue[0].text.startsWith("ciao di nuovo, sono "));
+}
+
+TEST_F(BootRituals, LongAbsenceWritesTheRoundedNoteOnceAndAsksTheModel) {
+    auto backend = std::make_shared<FakeLLMBackend>();
+    backend->replies = {QString("  \"non è che mi sei mancato, è che mi annoiavo\"  "), QString("(Gemini: quota esaurita)")};
+    models->backendForAll = backend;
+    awayFor(7.4);
+    double cursor = 0;
+    EXPECT_EQ(WorldAbsence::fireReturnGreeting(w(), w().pet.stats.lastRunAt, kStart, cursor), AbsenceTier::long_);
+    EXPECT_TRUE(w().tarbikMD.contains(CannedPool::absenceReturnDiaryNote(AbsenceRules::bucketForAffinity(w().pet.stats.affinity), 7)));
+    EXPECT_EQ(h.log->texts("affinity-diary").size(), 1);
+    ASSERT_EQ(backend->prompts.size(), 1);
+    EXPECT_TRUE(backend->prompts[0].contains("dopo 7 giorni in cui l'utente non si è fatto vivo"));
+    settle();
+    // The model's line arrives cleaned of its wrapping quotes.
+    EXPECT_EQ(w().pet.bubbleQueue.back().text, "non è che mi sei mancato, è che mi annoiavo");
+
+    // The same note again is not added, but the model is still asked; its service note never shows.
+    const size_t queued = w().pet.bubbleQueue.size();
+    w().pet.stats.lastRunAt = kStart.addMSecs(-qint64(7.4 * 86400 * 1000));
+    double again = 0;
+    WorldAbsence::fireReturnGreeting(w(), w().pet.stats.lastRunAt, kStart, again);
+    EXPECT_EQ(h.log->texts("affinity-diary").size(), 1);
+    EXPECT_EQ(backend->prompts.size(), 2);
+    settle();
+    EXPECT_EQ(w().pet.bubbleQueue.size(), queued + 2);  // the two greeting lines only
+}
+
+TEST_F(BootRituals, StartUpTellsTheDreamAfterTheGreetingOncePerDay) {
+    w().tarbikMD = TarbikMDStore::addDream(QStringLiteral("volavo sopra un mare di tasti"), w().tarbikMD, 5, {}).value_or(w().tarbikMD);
+    w().pet.stats.lastDreamWrittenAt = kStart.addSecs(-6 * 3600);
+    awayFor(1.5);
+    w().handleBootGreetingsAndRituals();
+    ASSERT_TRUE(w().pet.bubble);
+    ASSERT_EQ(w().pet.bubbleQueue.size(), 2u);
+    EXPECT_DOUBLE_EQ(w().pet.bubbleQueue[0].startTime, h.clock.now() + 5.0);
+    EXPECT_TRUE(CannedPool::dreamRitualOpenerLines.contains(w().pet.bubbleQueue[0].text));
+    EXPECT_EQ(w().pet.bubbleQueue[1].text, "💤 volavo sopra un mare di tasti");
+    EXPECT_DOUBLE_EQ(w().pet.bubbleQueue[1].startTime, h.clock.now() + 8.0);
+    EXPECT_EQ(w().pet.stats.lastRunAt, kStart);
+    EXPECT_EQ(w().pet.stats.lastDreamRitualAt, kStart);
+
+    // A second start the same day greets only.
+    w().pet.bubble.reset();
+    w().pet.bubbleQueue.clear();
+    w().handleBootGreetingsAndRituals();
+    EXPECT_TRUE(w().pet.bubbleQueue.empty());
+    // The debug command forces it, and "debug: assenza 7.5" greets as eight days and comes back to now.
+    WorldAbsence::debugForceDreamRitual(w());
+    EXPECT_EQ(w().pet.bubbleQueue.size(), 1u);
+    WorldAbsence::debugSimulateAbsence(w(), 7.5);
+    EXPECT_EQ(w().pet.stats.lastRunAt, kStart);
+    EXPECT_TRUE(w().tarbikMD.contains(CannedPool::absenceReturnDiaryNote(AbsenceRules::bucketForAffinity(w().pet.stats.affinity), 8)));
+}

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Core/Calendar/WorldCalendar.h"
+#include "Core/World/World.h"
+#include "Services/Calendar/CalendarService.h"
+#include "support/ReadDenied.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// Wednesday 12 November 2025, 10:00 local time.
+const QDateTime kWednesday(QDate(2025, 11, 12), QTime(10, 0), Qt::LocalTime);
+
+QDateTime on(int day, int hour, int minute = 0) { return QDateTime(QDate(2025, 11, day), QTime(hour, minute), Qt::LocalTime); }
+
+// A world whose calendar is the private home's own folder, on the world's clock.
+struct CalendarChat : ::testing::Test {
+    WorldHarness h;
+    CalendarChat() {
+        h.clock.setWall(kWednesday);
+        CalendarService::shared().setNowSource([this] { return h.clock.wallNow(); });
+    }
+    ~CalendarChat() override { CalendarService::shared().setNowSource({}); }
+    World& w() { return h.world(); }
+    QString ask(const QString& text) {
+        w().pet.bubble.reset();
+        EXPECT_TRUE(w().tryQuickAction(text, text.toLower())) << text.toStdString();
+        return w().memory.chat.empty() ? QString() : w().memory.chat.back().text;
+    }
+    void freePet() {
+        w().pet.bubble.reset();
+        w().pet.bubbleQueue.clear();
+        w().pet.setState(PetState::walk, 0);
+    }
+    QString bubble() { return w().pet.bubble ? w().pet.bubble->text : QString(); }
+};
+
+}  // namespace
+
+TEST(CreateEventIntent, ReadsTitleDayAndTime) {
+    struct Case {
+        const char* text;
+        std::optional<const char*> title;
+        QDateTime start;
+    };
+    const Case cases[] = {
+        {"crea evento domani alle 15 riunione con marco", "Riunione con marco", on(13, 15)},
+        {"ricordami di chiamare la mamma alle 18:30", "Chiamare la mamma", on(12, 18, 30)},
+        {"ricordami domani di pagare la bolletta", "Di pagare la bolletta", on(13, 9)},
+        {"segna in calendario venerdì: dentista alle 9.30", "Dentista", on(14, 9, 30)},
+        {"fissa un appuntamento 'cena da luca' sabato alle 20", "Cena da luca", on(15, 20)},
+        {"crea un evento chiamato standup per le 10", "Standup", on(12, 10)},
+        {"promemoria: alle 7 sveglia.", "Sveglia", on(12, 7)},
+        {"crea evento dopodomani pranzo", "Pranzo", on(14, 9)},
+        {"crea evento domani lunedì cena", "Cena", on(17, 9)},
+        {"crea evento mercoledì yoga alle 9,15", "Yoga", on(19, 9, 15)},
+        {"crea evento corsa per la 14", "Corsa", on(12, 14)},
+        {"crea evento “cena”", "Cena", on(12, 9)},
+        {"aggiungi al calendario", std::nullopt, {}},
+        {"crea evento alle 25 festa", std::nullopt, {}},
+        {"che tempo fa domani", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const auto got = WorldCalendar::detectCreateEventIntent(QString::fromUtf8(c.text), kWednesday);
+        if (!c.title) {
+            EXPECT_FALSE(got) << c.text;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.text;
+        EXPECT_EQ(got->title, QString::fromUtf8(*c.title)) << c.text;
+        EXPECT_EQ(got->start, c.start) << c.text;
+        EXPECT_EQ(got->durationMin, 60);
+    }
+}
+
+TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
+    const QString saved = ask("segna in calendario venerdì: dentista alle 9.30");
+    EXPECT_EQ(saved, "✅ ho aggiunto \"Dentista\" — venerdì 14 novembre alle 09:30");
+    EXPECT_EQ(w().memory.chat.size(), 2u);  // the question once, then the answer
+    EXPECT_EQ(h.log->texts("calendar-create").last(),
+              "saved 'Dentista' at " + on(14, 9, 30).toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000");
+
+    EXPECT_EQ(ask("cosa ho venerdì?"), "dopodomani hai 1 evento:\n🗓️ 09:30 — Dentista");
+    EXPECT_EQ(ask("cosa ho lunedì?"), "non ho niente in agenda lunedì 17 novembre 😌");
+    EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
+    EXPECT_EQ(ask("cosa ho oggi"), "non ho niente in agenda oggi 😌");
+
+    // Friday morning: the first free minute gives the briefing, the next ones the single alert.
+    h.clock.setWall(on(14, 9, 22).addSecs(30));
+    freePet();
+    w().updateCalendarAlerts(60);
+    EXPECT_EQ(bubble(), "buongiorno! oggi solo \"Dentista\"");
+    freePet();
+    h.clock.setWall(on(14, 9, 23).addSecs(30));  // 6 min 30 s before
+    w().pet.showBubble("occupato", 5, false);
+    w().updateCalendarAlerts(60);
+    EXPECT_EQ(bubble(), "occupato");  // a bubble on screen postpones the check by a minute
+    h.clock.setWall(on(14, 9, 23).addSecs(30));
+    freePet();
+    w().updateCalendarAlerts(30);
+    EXPECT_EQ(bubble(), "");  // not a minute yet
+    w().updateCalendarAlerts(30);
+    EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
+    for (int minute = 0; minute < 4; ++minute) {
+        freePet();
+        h.clock.setWall(h.clock.wallNow().addSecs(60));
+        w().updateCalendarAlerts(60);
+        EXPECT_EQ(bubble(), "") << minute;
+    }
+    EXPECT_EQ(h.log->texts("calendar-alert"), QStringList{"imminent: 'Dentista' in 6min"});
+    EXPECT_EQ(h.log->texts("calendar-briefing"), QStringList{"morning brief, 1 events today"});
+}
+
+TEST_F(CalendarChat, ABlockedCalendarIsSaidAndNothingIsWritten) {
+    const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
+    QDir().mkpath(root);
+    QFile::setPermissions(root, QFileDevice::WriteOwner);
+    {
+        ReadDenied denied;
+        EXPECT_EQ(ask("cosa ho domani"),
+                  "🚫 il calendario è bloccato (Impostazioni → Privacy → Calendari, dai accesso a Gorvantile)");
+        EXPECT_EQ(ask("crea evento domani alle 15 riunione"),
+                  "🚫 calendario bloccato (Privacy → Calendari, dai accesso a Gorvantile)");
+        EXPECT_TRUE(h.voice->spoken.isEmpty());
+    }
+    QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QDir(root).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CalendarChat, ACalendarThatTakesNoEventsIsSaid) {
+    const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
+    QDir().mkpath(root + "/lavoro");
+    const auto request = WorldCalendar::detectCreateEventIntent("crea evento domani alle 15 riunione", kWednesday);
+    ASSERT_TRUE(request);
+    {
+        ReadDenied denied;
+        QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        WorldCalendar::handleCreateEvent(w(), *request, "crea evento domani alle 15 riunione");
+        EXPECT_EQ(w().memory.chat.back().text, "🚫 nessun calendario modificabile disponibile");
+    }
+    QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+}

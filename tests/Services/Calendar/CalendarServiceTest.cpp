@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include "Services/Calendar/CalendarService.h"
+#include "Services/Calendar/ICalendarFiles.h"
+#include "support/ReadDenied.h"
+
+namespace {
+
+QByteArray vcal(const QByteArray& body) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n" + body + "END:VCALENDAR\r\n";
+}
+
+// A calendar folder of our own and a clock that stands still where the test puts it.
+struct CalendarFolder : ::testing::Test {
+    QTemporaryDir tmp;
+    CalendarService service;
+    QDateTime now = QDateTime(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    QString root() const { return tmp.path() + "/cal"; }
+
+    CalendarFolder() {
+        service.setRootOverride(root());
+        service.setNowSource([this] { return now; });
+    }
+    void write(const QString& calendar, const QString& name, const QByteArray& text) {
+        QDir().mkpath(root() + "/" + calendar);
+        QFile f(root() + "/" + calendar + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    void timed(const QString& uid, const QDateTime& start, const QString& title = "x", const QString& cal = "casa") {
+        const QByteArray s = start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
+        write(cal, uid + ".ics",
+              vcal("BEGIN:VEVENT\r\nUID:" + uid.toUtf8() + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + s +
+                   "\r\nSUMMARY:" + title.toUtf8() + "\r\nEND:VEVENT\r\n"));
+    }
+    bool grant() {
+        auto task = service.requestAccess();
+        return QCoro::waitFor(task);
+    }
+};
+
+QStringList titles(const std::vector<CalendarEvent>& events) {
+    QStringList out;
+    for (const auto& e : events) out << e.title.value_or("-");
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CalendarFolder, WithoutAccessEverythingIsEmptyAndNothingIsSaved) {
+    EXPECT_EQ(service.authorizationStatus(), CalendarService::Authorization::notDetermined);
+    EXPECT_TRUE(service.eventsToday().empty());
+    EXPECT_FALSE(service.nextEvent());
+    EXPECT_FALSE(service.promptSnapshot());
+    const auto result = service.saveEvent("x", now);
+    ASSERT_TRUE(std::holds_alternative<CalendarService::WriteError>(result));
+    EXPECT_EQ(std::get<CalendarService::WriteError>(result).kind, CalendarService::WriteError::Kind::noPermission);
+    EXPECT_FALSE(QFileInfo::exists(root()));
+
+    EXPECT_TRUE(grant());
+    EXPECT_EQ(service.lastAccessGranted, true);
+    EXPECT_EQ(service.authorizationStatus(), CalendarService::Authorization::fullAccess);
+    // Full access with an empty agenda still gives the block.
+    ASSERT_TRUE(service.promptSnapshot());
+    EXPECT_TRUE(service.promptSnapshot()->contains("Nessun evento nei prossimi 14 giorni."));
+}
+
+TEST_F(CalendarFolder, AnUnreadableFolderIsDeniedAndNeverRecreated) {
+    QDir().mkpath(root());
+    QFile::setPermissions(root(), QFileDevice::WriteOwner);
+    {
+        ReadDenied denied;
+        EXPECT_EQ(service.authorizationStatus(), CalendarService::Authorization::denied);
+        EXPECT_FALSE(grant());
+        EXPECT_EQ(service.lastAccessGranted, false);
+    }
+    QFile::setPermissions(root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(CalendarFolder, SavedEventIsAnIcsFileReadBackByEveryQuery) {
+    ASSERT_TRUE(grant());
+    const QDateTime start = now.addSecs(3 * 3600);
+    const auto result = service.saveEvent("Riunione con marco", start, start.addSecs(1800));
+    ASSERT_TRUE(std::holds_alternative<CalendarEvent>(result));
+    const QStringList files = QDir(root()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.front().endsWith(".ics"));
+
+    const auto today = service.eventsToday();
+    ASSERT_EQ(today.size(), 1u);
+    EXPECT_EQ(today[0].title, "Riunione con marco");
+    EXPECT_EQ(today[0].startDate, start);
+    EXPECT_EQ(today[0].endDate, start.addSecs(1800));
+    EXPECT_FALSE(today[0].isAllDay);
+    EXPECT_EQ(service.nextEvent()->identifier, std::get<CalendarEvent>(result).identifier);
+    // Without an end the event lasts an hour.
+    const auto hour = std::get<CalendarEvent>(service.saveEvent("b", start));
+    EXPECT_EQ(hour.endDate, start.addSecs(3600));
+}
+
+TEST_F(CalendarFolder, ReadOnlyCalendarsAreSkippedForNewEvents) {
+    write("a-readonly", "keep.ics", vcal(""));
+    write("b-writable", "keep.ics", vcal(""));
+    QFile::setPermissions(root() + "/a-readonly", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    {
+        ReadDenied denied;  // root writes anywhere otherwise
+        const auto result = service.saveEvent("x", now);
+        ASSERT_TRUE(std::holds_alternative<CalendarEvent>(result));
+        EXPECT_EQ(std::get<CalendarEvent>(result).calendarTitle, "b-writable");
+        QFile::setPermissions(root() + "/b-writable", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const auto none = service.saveEvent("y", now);
+        ASSERT_TRUE(std::holds_alternative<CalendarService::WriteError>(none));
+        EXPECT_EQ(std::get<CalendarService::WriteError>(none).kind, CalendarService::WriteError::Kind::noWritableCalendar);
+    }
+    for (const char* d : {"/a-readonly", "/b-writable"})
+        QFile::setPermissions(root() + d, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(CalendarFolder, QueriesSortByStartAndKeepTheirRanges) {
+    const QDateTime today(now.date(), QTime(0, 0), Qt::LocalTime);
+    timed("late", today.addSecs(20 * 3600), "tardi");
+    timed("same1", today.addSecs(15 * 3600), "prima", "a");
+    timed("same2", today.addSecs(15 * 3600), "seconda", "b");
+    timed("begun", now.addSecs(-60), "iniziato");
+    timed("soon", now.addSecs(300), "fra5");
+    timed("edge", now.addSecs(420), "fra7");
+    timed("out", now.addSecs(421), "fra7e1");
+    write("casa", "allday.ics",
+          vcal("BEGIN:VEVENT\r\nUID:ad\r\nDTSTART;VALUE=DATE:20261009\r\nDTEND;VALUE=DATE:20261010\r\nSUMMARY:festa\r\nEND:VEVENT\r\n"));
+    write("casa", "broken.ics", "not a calendar at all");
+
+    EXPECT_EQ(titles(service.eventsToday()),
+              QStringList({"festa", "iniziato", "fra5", "fra7", "fra7e1", "prima", "seconda", "tardi"}));
+    EXPECT_EQ(service.nextEvent()->title, "fra5");
+    EXPECT_EQ(titles(service.upcomingImminent(300, 420)), QStringList({"fra5", "fra7"}));
+    EXPECT_TRUE(service.eventsNextDays(0).empty() || service.eventsNextDays(0).front().startDate <= now);
+    EXPECT_TRUE(service.eventsTomorrow().empty());
+
+    // Friday 9 October: the week runs to Sunday 23:59:59; Friday again is today, Thursday is six days on.
+    const auto week = service.eventsForCurrentWeek();
+    EXPECT_EQ(week.from, today);
+    EXPECT_EQ(week.to, QDateTime(QDate(2026, 10, 11), QTime(23, 59, 59), Qt::LocalTime));
+    EXPECT_EQ(service.eventsForNextWeekday(6).date, today);
+    EXPECT_EQ(service.eventsForNextWeekday(5).date.date(), QDate(2026, 10, 15));
+    now = QDateTime(QDate(2026, 10, 11), QTime(9, 0), Qt::LocalTime);  // a Sunday
+    const auto sunday = service.eventsForCurrentWeek();
+    EXPECT_EQ(sunday.from.date(), QDate(2026, 10, 11));
+    EXPECT_EQ(sunday.to, QDateTime(QDate(2026, 10, 11), QTime(23, 59, 59), Qt::LocalTime));
+}
+
+TEST(ICalendarFiles, RecurrencesFollowTheirZoneAcrossDaylightSaving) {
+    // Every Tuesday 10:00 in Rome: summer time ends on Sunday 25 October 2026.
+    const QByteArray ics = vcal(
+        "BEGIN:VEVENT\r\nUID:weekly\r\nDTSTART;TZID=Europe/Rome:20261020T100000\r\n"
+        "DTEND;TZID=Europe/Rome:20261020T110000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\n"
+        "EXDATE;TZID=Europe/Rome:20261103T100000\r\nSUMMARY:standup\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly\r\nRECURRENCE-ID;TZID=Europe/Rome:20261110T100000\r\n"
+        "DTSTART;TZID=Europe/Rome:20261110T120000\r\nDTEND;TZID=Europe/Rome:20261110T130000\r\n"
+        "SUMMARY:standup spostato\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:gone\r\nDTSTART:20261021T080000Z\r\nSTATUS:CANCELLED\r\nSUMMARY:annullato\r\nEND:VEVENT\r\n");
+    const auto events = ICalendarFiles::eventsInRange(ics, QDateTime(QDate(2026, 10, 1), QTime(0, 0), Qt::UTC),
+                                                      QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC), "lavoro");
+    ASSERT_TRUE(events);
+    std::vector<QString> got;
+    for (const auto& e : *events)
+        got.push_back(e.title.value_or("") + " " + e.startDate.toUTC().toString("yyyy-MM-dd HH:mm") + " " +
+                      e.endDate.toUTC().toString("HH:mm"));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<QString>{"standup 2026-10-20 08:00 09:00", "standup 2026-10-27 09:00 10:00",
+                                         "standup spostato 2026-11-10 11:00 12:00"}));
+    std::set<QString> ids;
+    for (const auto& e : *events) ids.insert(e.identifier);
+    EXPECT_EQ(ids.size(), events->size());
+}
+
+TEST(ICalendarFiles, AllDayEventsSpanLocalDaysAndGarbageIsRefused) {
+    const QByteArray ics = vcal(
+        "BEGIN:VEVENT\r\nUID:ferie\r\nDTSTART;VALUE=DATE:20261224\r\nDTEND;VALUE=DATE:20261227\r\n"
+        "RRULE:FREQ=YEARLY\r\nSUMMARY:ferie\r\nEND:VEVENT\r\n");
+    const auto events = ICalendarFiles::eventsInRange(ics, QDateTime(QDate(2027, 12, 26), QTime(0, 0), Qt::LocalTime),
+                                                      QDateTime(QDate(2027, 12, 31), QTime(0, 0), Qt::LocalTime), "c");
+    ASSERT_TRUE(events);
+    ASSERT_EQ(events->size(), 1u);
+    EXPECT_TRUE(events->front().isAllDay);
+    EXPECT_EQ(events->front().startDate, QDateTime(QDate(2027, 12, 24), QTime(0, 0), Qt::LocalTime));
+    EXPECT_EQ(events->front().endDate, QDateTime(QDate(2027, 12, 27), QTime(0, 0), Qt::LocalTime));
+    EXPECT_FALSE(ICalendarFiles::eventsInRange("garbage", {}, {}, "c"));
+}

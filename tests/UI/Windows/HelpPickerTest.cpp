@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "Core/Chat/HelpPickerChat.h"
+#include "Core/Chat/WorldIntentContext.h"
+#include "UI/Windows/Pickers/HelpPicker.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// A picker at its standard size, drawn after each move as the window would be.
+struct HelpFixture {
+    WorldHarness h;
+    HelpPickerView view;
+    int closed = 0;
+    HelpFixture() {
+        view.resize(420, 360);
+        view.world = &h.world();
+        view.onClose = [this] { ++closed; };
+        view.reset();
+        draw();
+    }
+    QImage draw() {
+        QImage img(420, 360, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, 360);
+        p.scale(1, -1);
+        view.drawCard(p);
+        return img;
+    }
+    void key(int k) {
+        view.keyPressed(k);
+        draw();
+    }
+    // What reached the chat: answered at once, or queued while the pet is busy (it is falling in).
+    QStringList sent() {
+        QStringList out;
+        for (const auto& c : h.chat->answered) out << c.text;
+        if (h.world().pet.queuedUserMessage) out << *h.world().pet.queuedUserMessage;
+        return out;
+    }
+    QString selectedLabel() { return view.rowLabel(view.rows[size_t(view.selected)]); }
+    int rowOf(const QString& label) {
+        for (int i = 0; i < int(view.rows.size()); ++i)
+            if (view.rowLabel(view.rows[size_t(i)]).contains(label)) return i;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST(HelpPicker, CatalogueOpensShutWithFourteenCountedHeaders) {
+    HelpFixture f;
+    const auto cats = HelpPickerView::buildCategories();
+    ASSERT_EQ(cats.size(), 14u);
+    int examples = 0;
+    for (const auto& c : cats) examples += int(c.items.size());
+    EXPECT_EQ(examples, 82);
+    EXPECT_EQ(cats[10].items[4].label, "nota: ricordami X");
+    EXPECT_EQ(cats[10].items[4].prompt, "nota: ricordami ");
+    EXPECT_EQ(cats[12].items[0].label, "non dire più \"carissimo\"");
+    EXPECT_TRUE(cats[0].icon.endsWith(QChar(0xFE0F)));
+
+    EXPECT_EQ(f.view.rows.size(), 14u);
+    EXPECT_EQ(f.selectedLabel(), "▶ 🖥️ Il tuo Mac (11)");
+    EXPECT_DOUBLE_EQ(f.view.contentHeight(), 364);
+    EXPECT_DOUBLE_EQ(f.view.maxScrollOffset(), 64);
+    EXPECT_EQ(f.view.rowFrames[0], QRectF(20, 294, 380, 22));
+}
+
+TEST(HelpPicker, KeysFoldMoveAndSendExamples) {
+    HelpFixture f;
+    // Nothing above the first row; End with every category shut does nothing; letters do nothing.
+    f.key(Qt::Key_Up);
+    f.key(Qt::Key_End);
+    f.key(Qt::Key_A);
+    f.key(Qt::Key_PageUp);
+    EXPECT_EQ(f.view.selected, 0);
+    EXPECT_DOUBLE_EQ(f.view.scrollOffset, 0);
+
+    // Right arrow on "Batteria" opens it and stays on its header; down reaches its first example.
+    f.view.selected = 2;
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(f.view.selected, 2);
+    EXPECT_EQ(f.selectedLabel(), "▼ 🔋 Batteria");
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.selectedLabel(), "      • quanta batteria");
+    // Left arrow on an example shuts its category and selects the header.
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Left);
+    EXPECT_EQ(f.selectedLabel(), "▶ 🔋 Batteria (5)");
+
+    // Return on a header folds only; on an example it hides the card and sends it.
+    f.view.selected = f.rowOf("Tempo e date");
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.closed, 0);
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(f.sent(), QStringList{"che ore sono"});
+
+    // End selects the last example shown and scrolls to the bottom; Home goes back.
+    f.key(Qt::Key_End);
+    EXPECT_EQ(f.selectedLabel(), "      • che tempo fa a Palermo");
+    EXPECT_DOUBLE_EQ(f.view.scrollOffset, f.view.maxScrollOffset());
+    f.key(Qt::Key_Home);
+    EXPECT_EQ(f.view.selected, 0);
+    EXPECT_DOUBLE_EQ(f.view.scrollOffset, 0);
+
+    // Page moves near the ends do nothing; Escape hides the card.
+    f.view.selected = 4;
+    f.key(Qt::Key_PageUp);
+    EXPECT_EQ(f.view.selected, 4);
+    f.view.selected = int(f.view.rows.size()) - 5;
+    f.key(Qt::Key_PageDown);
+    EXPECT_EQ(f.view.selected, int(f.view.rows.size()) - 5);
+    f.key(Qt::Key_Escape);
+    EXPECT_EQ(f.closed, 2);
+}
+
+TEST(HelpPicker, ScrollingKeepsTheSelectionInViewAndClicksSendOnlyOnDoubleClick) {
+    HelpFixture f;
+    f.view.selected = f.rowOf("Utility (9)");
+    f.key(Qt::Key_Right);
+    for (int i = 0; i < 5; ++i) f.key(Qt::Key_Down);
+    EXPECT_EQ(f.selectedLabel(), "      • nota: ricordami X");
+    // The selected row lies within the visible band after every move.
+    const QRectF sel = f.view.rowFrames[size_t(f.view.selected)];
+    EXPECT_GE(sel.top(), 20 - 0.001);
+    EXPECT_GT(f.view.scrollOffset, 0);
+
+    f.view.scrolled(1000);
+    EXPECT_DOUBLE_EQ(f.view.scrollOffset, 0);
+    f.view.scrolled(-1000);
+    EXPECT_DOUBLE_EQ(f.view.scrollOffset, f.view.maxScrollOffset());
+    f.draw();
+
+    const int target = f.rowOf("nota: ricordami X");
+    const QPointF at = f.view.rowFrames[size_t(target)].center();
+    f.view.selected = 0;
+    f.view.pointerPressed(at, 1);
+    EXPECT_EQ(f.view.selected, target);
+    EXPECT_TRUE(f.sent().isEmpty());
+    f.view.pointerPressed(at, 2);
+    EXPECT_EQ(f.sent(), QStringList{"nota: ricordami "});
+    f.view.pointerPressed({2, 2}, 2);  // outside every row
+    EXPECT_EQ(f.sent(), QStringList{"nota: ricordami "});
+}
+
+TEST(HelpPicker, DrawsTheCardAndTheSelection) {
+    HelpFixture f;
+    const QImage img = f.draw();
+    // Card white inside its border, selection colour on the first header, clear outside the card.
+    const QColor inside = img.pixelColor(405, 200);
+    EXPECT_GT(inside.red(), 240);
+    EXPECT_GT(inside.alpha(), 240);
+    const QColor sel = img.pixelColor(390, 360 - 305);  // the first header's right end, y-down
+    EXPECT_GT(sel.red(), 240);
+    EXPECT_LT(sel.blue(), 200);
+    EXPECT_EQ(img.pixelColor(3, 3).alpha(), 0);
+}
+
+TEST(HelpPicker, AskingInChatOpensTheCardWhenTheShellIsThere) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    int opened = 0;
+    HelpPickerChat::setOpener([&] {
+        ++opened;
+        return true;
+    });
+    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(w.pet.bubble);
+
+    // Without a desktop shell the pet says it cannot show it yet.
+    HelpPickerChat::setOpener({});
+    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
+    EXPECT_TRUE(w.pet.bubble);
+}

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The help card on a virtual desktop (openbox + xcompmgr): asking "/help" in the chat opens the card
+# of example requests beside the pet; the arrow keys open the first category and pick its first
+# example, Return sends it to the pet as if typed (it lands in the chat memory) and hides the card.
+set -euo pipefail
+prog="$1"
+work="$(mktemp -d)"
+
+if [ -z "${TARBIK_IN_XVFB:-}" ]; then
+  export TARBIK_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
+export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
+{"space.pinned": true, "space.pinX": 300, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
+JSON
+
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+openbox >/dev/null 2>&1 & pids+=($!)
+xcompmgr >/dev/null 2>&1 & pids+=($!)
+sleep 1
+xsetroot -solid "#3b6ea5"
+
+"$prog" >"$work/app.log" 2>&1 &
+app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+xdotool key ctrl+shift+p
+win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
+  fail "Ctrl+Shift+P did not open the chat history window"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+sleep 0.5
+xdotool type --delay 40 "/help"
+xdotool key Return
+
+card="$(timeout 15 xdotool search --sync --onlyvisible --name "cosa puoi chiedermi" | head -n 1)" ||
+  fail "asking for help did not open the help card"
+sleep 0.5
+# The card is translucent: look at the screen where it stands.
+eval "$(xdotool getwindowgeometry --shell "$card")"
+import -window root "$work/screen.png"
+white="$(convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz 3% \
+  -fill black +opaque white -fill white -opaque white -format "%[fx:round(mean*w*h)]" info:)"
+echo "white card pixels: $white"
+[ "$white" -gt 60000 ] || fail "the help card is not drawn"
+
+# The card takes the keyboard itself: the keys go straight to it.
+xdotool key Right
+sleep 0.3
+xdotool key Down
+sleep 0.3
+xdotool key Return
+
+memory="$XDG_DATA_HOME/Gorvantile/memory.json"
+deadline=$((SECONDS + 60)); sent=""
+while [ "$SECONDS" -lt "$deadline" ]; do
+  if [ -f "$memory" ] && grep -qF '"che mac sei"' "$memory"; then sent=1; break; fi
+  sleep 0.5
+done
+[ -n "$sent" ] || fail "the chosen example never reached the chat"
+if xdotool search --onlyvisible --name "cosa puoi chiedermi" >/dev/null 2>&1; then
+  fail "the card stayed open after choosing an example"
+fi
+echo "ok"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "App/HandlerPrompts.h"
+
+// Answers the handlers' dialogs from a script and records what was asked. An unscripted dialog
+// is answered as closed (button -1).
+class ScriptedPrompts final : public HandlerPrompts {
+public:
+    std::deque<HandlerAnswer> answers;
+    std::vector<HandlerAlert> asked;
+
+    void press(int button, QString field = {}) { answers.push_back({button, std::move(field)}); }
+
+    HandlerAnswer run(const HandlerAlert& alert) override {
+        asked.push_back(alert);
+        if (answers.empty()) return {};
+        HandlerAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
