@@ -79,9 +79,13 @@ TEST_F(DeveloperChat, CarrotSpawnPutsOneOnTheDesktop) {
 
 // Commands whose behaviour the pet does not have yet say so instead of claiming it happened.
 TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
-    for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload", "debug: worker rifai il README"}) {
+    const QString worker = send("debug: worker rifai il README");
+    EXPECT_TRUE(worker.contains("non è ancora disponibile")) << worker.toStdString();
+    // The visitor, animation and skin commands act now: none of them answers with the not-yet line.
+    for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload"}) {
         const QString reply = send(text);
-        EXPECT_TRUE(reply.contains("non è ancora disponibile")) << text << " → " << reply.toStdString();
+        EXPECT_FALSE(reply.isEmpty()) << text;
+        EXPECT_FALSE(reply.contains("non è ancora disponibile")) << text << " → " << reply.toStdString();
     }
     // The return loop's replays are there: the confirmation comes first, the days in decimal form.
     EXPECT_EQ(send("debug: assenza 2"), "🔧 Debug: assenza simulata di 2.0gg — regia di boot innescata");
