@@ -184,10 +184,10 @@ void AppDelegate::showInstallLlamaInstructions() {
     alert.informative = QStringLiteral(
         "llama3.2:1b è un modello locale che parla italiano discreto, occupa\n"
         "~770 MB di RAM e usa ~1.3 GB di disco.\n\n"
-        "⚠️ Velocità dipende dal Mac:\n"
+        "⚠️ Velocità dipende dal computer:\n"
         "• Apple Silicon (M1/M2/M3): 2-5 s per risposta — comodo\n"
         "• Intel: 15-30 s per risposta — usabile ma lento\n"
-        "• Su Mac con poca RAM (8 GB): tienine d'occhio l'attività\n\n"
+        "• Su un computer con poca RAM (8 GB): tienine d'occhio l'attività\n\n"
         "Per installarlo apri il Terminale ed esegui:\n"
         "    ollama pull llama3.2:1b\n\n"
         "Quando finisce, torna qui e scegli \"🐯 IT  llama3.2 1b\" dal menu.");

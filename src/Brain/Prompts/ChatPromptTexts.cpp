@@ -4,7 +4,7 @@ namespace ChatPromptText {
 
 // What the pet can really do through the machine, so it never claims to be "just text".
 const char* const capabilities =
-    "LE TUE CAPACITÀ REALI (NON sei \"solo testo\"): tramite macOS hai accesso a:\n"
+    "LE TUE CAPACITÀ REALI (NON sei \"solo testo\"): tramite Linux hai accesso a:\n"
     "- musica in riproduzione (Spotify/Music) — sai titolo + artista\n"
     "- WiFi, IP locale/pubblico, ping, top processi, app aperte\n"
     "- volume sistema (anche cambiarlo), batteria %, tempo residuo, salute\n"

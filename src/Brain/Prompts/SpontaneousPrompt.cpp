@@ -128,7 +128,7 @@ QString spontaneousPrompt(SpontaneousKind kind, const PersonalitySettings& perso
               QStringLiteral("Tua identità: ") + styleSummaryIT(personality);
     } else {
         out = QStringLiteral("Sei ") + personality.name +
-              QStringLiteral(", un piccolo pet virtuale sul desktop macOS dell'utente.\nPersonalità: ") +
+              QStringLiteral(", un piccolo pet virtuale sul desktop Linux dell'utente.\nPersonalità: ") +
               smartTruncate(personality.personality, 200) + QStringLiteral("\nStile: ") +
               smartTruncate(personality.style, 160) + QStringLiteral("\nInteressi: ") +
               personality.interests.mid(0, 3).join(QStringLiteral(", "));
@@ -153,7 +153,7 @@ QString tinyEnglishSystem(const QString& name, const std::optional<EnglishPerson
     const QString identityLine =
         identity.isEmpty() ? QString() : QStringLiteral("Identity: ") + identity.join(QStringLiteral(". ")) + QStringLiteral(".\n");
     return QStringLiteral("You are ") + name +
-           QStringLiteral(", a tiny ~500M-parameter virtual pet on the user's macOS desktop.\nYou KNOW your brain is "
+           QStringLiteral(", a tiny ~500M-parameter virtual pet on the user's Linux desktop.\nYou KNOW your brain is "
                           "tiny and you never hide it — how you feel about that is up to you.\n") +
            identityLine + QStringLiteral("Mood right now: ") + mood +
            QStringLiteral(".\nReply in English (your italian brain is too small for this body),\nlowercase, 1–3 short "

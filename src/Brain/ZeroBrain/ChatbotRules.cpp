@@ -57,7 +57,7 @@ const QList<ChatbotRule>& defaults() {
         {R"(\b(che\s+fai|cosa\s+fai|stai\s+facendo)\b)",
          {"girovago", "esploro il desktop", "esisto qui dentro :)", "guardo i pixel passare", "aspetto un tuo file"}},
         {R"(\b(dove\s+(?:sei|stai|abiti|vivi))\b)",
-         {"nel tuo Mac, dove altro?", "vivo sul tuo desktop", "fra i tuoi pixel preferiti"}},
+         {"nel tuo computer, dove altro?", "vivo sul tuo desktop", "fra i tuoi pixel preferiti"}},
         {R"(\b(quanti\s+anni\s+hai|quanto\s+sei\s+vecchio)\b)",
          {"sono nato quando mi hai lanciato", "vecchio quanto la sessione", "abbastanza giovane"}},
         {R"(^\s*(ciao\s+ciao|bye|arrivederci|a\s+dopo|a\s+presto|alla\s+prossima)\b)",

@@ -56,7 +56,7 @@ void disableLocationSharingFromIntent(World& world, const QString& userMessage) 
     if (wasOn) {
         world.services().eventLog->event(QString::fromLatin1(locationConsentTag), QStringLiteral("livello 2 REVOCATO da chat"));
         reply = QStringLiteral("📍 fatto, rubinetto chiuso: il cervello torna a sapere solo che tempo fa e a che ora "
-                               "tramonta il sole. Le coordinate restano qui sul Mac, dove stavano bene.");
+                               "tramonta il sole. Le coordinate restano qui sul computer, dove stavano bene.");
     } else {
         reply = QStringLiteral("📍 tranquillo, non la stavo condividendo: il cervello sa solo che tempo fa da te e "
                                "quando tramonta il sole.");

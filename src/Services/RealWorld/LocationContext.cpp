@@ -104,7 +104,7 @@ QString promptBlock(const std::optional<PetPlace>& place, const std::optional<We
         closing = QStringList{
             QStringLiteral("🔒 COSA SAI DELLA POSIZIONE (regola fattuale, non negoziabile nei FATTI):"),
             QStringLiteral("l'utente ti ha dato la sua posizione SOLO per due cose, il meteo e gli orari del sole. Le "
-                           "coordinate e il nome della città restano sul suo Mac e il SISTEMA a te non li passa — infatti "
+                           "coordinate e il nome della città restano sul suo computer e il SISTEMA a te non li passa — infatti "
                            "qui sopra non ci sono. Quindi:"),
             QStringLiteral("- NON dire che non hai accesso al mondo reale né che non sai niente del tempo: è falso, i dati "
                            "qui sopra sono i suoi e sono di adesso."),
@@ -122,7 +122,7 @@ QString promptBlock(const std::optional<PetPlace>& place, const std::optional<We
         closing = QStringLiteral("📍 DOVE SI TROVA L'UTENTE (te l'ha condivisa ESPLICITAMENTE: puoi usarla e puoi dirla): ") +
                   locationCoordinatesPhrase(*place) + QStringLiteral(".");
         if (!place->hasRealName())
-            closing += QStringLiteral(" Il nome della città non ce l'hai (la posizione arriva dal Mac, non da un elenco): "
+            closing += QStringLiteral(" Il nome della città non ce l'hai (la posizione arriva dal computer, non da un elenco): "
                                       "se ti serve, ricavalo tu dalle coordinate.");
         closing += QStringLiteral("\nParla di città o di zona, MAI di indirizzi o di punti precisi: quelle cifre sono "
                                   "volutamente grossolane. Se ti chiede dove si trova, rispondi. L'utente può revocare "
@@ -149,7 +149,7 @@ QString cannedKnowledgeAnswer(const std::optional<PetPlace>& place, const std::o
                               "meteo e per gli orari del sole.");
     if (!share)
         return QStringLiteral("📍 so che tempo fa fuori da te e quando tramonta il sole; le coordinate restano sul tuo "
-                              "Mac — la privacy è l'unica cosa su cui non faccio battute. Se vuoi però posso passarla al "
+                              "computer — la privacy è l'unica cosa su cui non faccio battute. Se vuoi però posso passarla al "
                               "cervello: dimmi \"condividi la posizione col cervello\" e lo faccio.");
     const QString weatherSentence =
         weather ? QStringLiteral(" Al momento lì: ") + RealWorldContext::weatherDescriptionIT(weather->weatherCode) +

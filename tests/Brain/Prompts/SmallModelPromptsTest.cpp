@@ -150,7 +150,7 @@ TEST(SpontaneousPromptTest, FormsByTier) {
     }
     EXPECT_TRUE(make(LocalModelTier::small, SpontaneousKind::desire).contains(QStringLiteral("Tua identità: vibe: ")));
     EXPECT_TRUE(make(LocalModelTier::medium, SpontaneousKind::observation)
-                    .contains(QStringLiteral("sul desktop macOS dell'utente.\nPersonalità: Un gremlin cinico")));
+                    .contains(QStringLiteral("sul desktop Linux dell'utente.\nPersonalità: Un gremlin cinico")));
     EXPECT_TRUE(make(LocalModelTier::medium, SpontaneousKind::observation).contains(QStringLiteral("Interessi: cavi, carote, pisolini\n")));
 
     EXPECT_EQ(make(LocalModelTier::tiny, SpontaneousKind::tiredComment),
@@ -180,7 +180,7 @@ TEST(SpontaneousPromptTest, SharedMemoryKeepsTheLastFourMeals) {
 
 TEST(SmallModelPromptsTest, TinyEnglishSystem) {
     EXPECT_EQ(PromptBuilder::tinyEnglishSystem(QStringLiteral("Tarbo"), std::nullopt, QStringLiteral("chill")),
-              QStringLiteral("You are Tarbo, a tiny ~500M-parameter virtual pet on the user's macOS desktop.\nYou KNOW your "
+              QStringLiteral("You are Tarbo, a tiny ~500M-parameter virtual pet on the user's Linux desktop.\nYou KNOW your "
                              "brain is tiny and you never hide it — how you feel about that is up to you.\nMood right now: "
                              "chill.\nReply in English (your italian brain is too small for this body),\nlowercase, 1–3 "
                              "short sentences (~30–60 words MAX), finish your thought!\nNo markdown, no \"as an AI\", no "

@@ -203,7 +203,7 @@ TEST(WorldSpontaneous, ALocalModelGetsThePromptOfItsSizeClass) {
         const char* marker;
     };
     const Case cases[] = {{"prova-tiny:latest", "a tiny virtual pet on the user's desktop"},
-                          {"prova:3b", "un piccolo pet virtuale sul desktop macOS"},
+                          {"prova:3b", "un piccolo pet virtuale sul desktop Linux"},
                           {"prova:latest", "Tua identità: "}};
     for (const Case& c : cases) {
         struct LocalRouter final : BasicModelRouter {

@@ -65,7 +65,7 @@ TEST(HelpPicker, CatalogueOpensShutWithFourteenCountedHeaders) {
     EXPECT_TRUE(cats[0].icon.endsWith(QChar(0xFE0F)));
 
     EXPECT_EQ(f.view.rows.size(), 14u);
-    EXPECT_EQ(f.selectedLabel(), "▶ 🖥️ Il tuo Mac (11)");
+    EXPECT_EQ(f.selectedLabel(), "▶ 🖥️ Il tuo computer (11)");
     EXPECT_DOUBLE_EQ(f.view.contentHeight(), 364);
     EXPECT_DOUBLE_EQ(f.view.maxScrollOffset(), 64);
     EXPECT_EQ(f.view.rowFrames[0], QRectF(20, 294, 380, 22));

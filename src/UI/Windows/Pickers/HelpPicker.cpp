@@ -51,7 +51,7 @@ HelpPickerView::HelpPickerView(QWidget* parent) : QWidget(parent) {
 
 std::vector<HelpCategory> HelpPickerView::buildCategories() {
     std::vector<HelpCategory> c = {
-        helpCategory("🖥️", "Il tuo Mac",
+        helpCategory("🖥️", "Il tuo computer",
                      {"che mac sei", "quanta ram", "che cpu", "che macos", "uptime", "quanto spazio sul disco",
                       "quanti anni ha il mac", "numero di serie", "quante app aperte", "in che lingua", "quante lingue"}),
         helpCategory("📊", "Stato live", {"come sta il mac", "come va la ram", "cpu carica", "fa caldo?", "che temperatura"}),
