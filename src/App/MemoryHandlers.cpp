@@ -14,6 +14,9 @@
 #include "Brain/Router/LLMRouter.h"
 #include "Core/Chat/VectorMemoryMigration.h"
 #include "Core/World/World.h"
+#include "Core/World/Services/Voice.h"
+#include "Intents/IntentExpander.h"
+#include "Intents/IntentRegistry.h"
 #include "Platform/Defaults.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/VectorMemoryStore.h"
@@ -210,6 +213,27 @@ void MemoryHandlers::expandBrainViaGemini() {
         say(QStringLiteral("manca il cervello cloud, non posso espandermi!"), 3.0);
         return;
     }
-    // The expansion of the intents by the cloud model comes with the intent expander, not in this build yet.
-    say(PetActionMenu::notYetLine(), 3.0);
+    const int count = int(IntentRegistry::shared().intents().size());
+    say(QStringLiteral("🧠 espando il cervello su ") + QString::number(count) + QStringLiteral(" intent… ~30s"), 60.0);
+    // The callbacks come back on the main thread; the world may be gone by then.
+    QPointer<World> world(&world_);
+    const Hooks hooks = hooks_;
+    IntentExpander::expandAll(
+        world_.services().router,
+        [world](int done, int total, const QString& intentId, int added) {
+            if (!world) return;
+            world->pet.bubble.reset();
+            memorySay(*world,
+                      QStringLiteral("🧠 ") + QString::number(done) + u'/' + QString::number(total) + QStringLiteral(" — ") +
+                          intentId + QStringLiteral(" (+") + QString::number(added) + u')',
+                      4.0);
+        },
+        [world, hooks](int total) {
+            if (!world) return;
+            world->pet.bubble.reset();
+            memorySay(*world, QStringLiteral("🧠 fatto! ora ho ") + QString::number(total) + QStringLiteral(" modi di capirti"),
+                      6.0);
+            if (world->services().voice->enabled()) world->services().voice->speakInternal(QStringLiteral("cervello espanso"));
+            memoryRefresh(hooks);
+        });
 }
