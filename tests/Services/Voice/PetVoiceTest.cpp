@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
@@ -124,6 +125,17 @@ TEST(PetVoice, QuietWindowAndVoiceChoices) {
 
 TEST(PetVoice, EspeakRendersAPlausibleWav) {
     if (!QFileInfo("/usr/bin/espeak-ng").isExecutable()) GTEST_SKIP() << "espeak-ng missing";
+    // A temporary folder of its own: other tests speaking at the same time leave their own files.
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    struct RestoreTmp {
+        QByteArray value;
+        ~RestoreTmp() {
+            if (value.isEmpty()) qunsetenv("TMPDIR");
+            else qputenv("TMPDIR", value);
+        }
+    } restoreTmp{oldTmp};
     VoiceRig r;
     r.voice->setVoice(QString(PetVoice::sayMarker));
     r.voice->speakInternal("ciao, sono il tuo animaletto e ho fame");
@@ -147,7 +159,8 @@ TEST(PetVoice, EspeakRendersAPlausibleWav) {
     r.waitFor([&] { return r.audio->played.size() == 2; });
     EXPECT_EQ(r.audio->played.size(), 2u);
     // No temporary file is left behind.
-    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tarbik-say-*"}).isEmpty());
+    EXPECT_EQ(QDir::tempPath(), tmp.path());
+    EXPECT_TRUE(QDir(tmp.path()).entryList({"tarbik-say-*"}).isEmpty());
 }
 
 TEST(PetVoice, FailingSayFallsBackAndStopsAfterThree) {
