@@ -59,6 +59,17 @@ std::optional<Embedding> vectorFromJson(const nlohmann::json& j) {
     return v;
 }
 
+std::optional<VectorMap> vectorMapFromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    VectorMap map;
+    for (const auto& [key, value] : j.items()) {
+        auto vec = vectorFromJson(value);
+        if (!vec) return std::nullopt;
+        map[QString::fromStdString(key)] = std::move(*vec);
+    }
+    return map;
+}
+
 nlohmann::json vectorToJson(const Embedding& v) {
     nlohmann::json a = nlohmann::json::array();
     for (float x : v) a.push_back(x);

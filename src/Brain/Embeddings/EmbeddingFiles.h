@@ -37,5 +37,7 @@ QString joinDotted(const QStringList& parts);
 // A JSON array of numbers as a vector; none when an element is not a number.
 std::optional<Embedding> vectorFromJson(const nlohmann::json& j);
 nlohmann::json vectorToJson(const Embedding& v);
+// A JSON object of id → vector; none when it is not an object or any vector is malformed.
+std::optional<VectorMap> vectorMapFromJson(const nlohmann::json& j);
 
 }  // namespace EmbeddingFiles

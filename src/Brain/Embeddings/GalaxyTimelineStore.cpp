@@ -57,17 +57,6 @@ ordered_json galaxyVectors(const EmbeddingFiles::VectorMap& map) {
     return o;
 }
 
-std::optional<EmbeddingFiles::VectorMap> galaxyVectorsFrom(const json& j) {
-    if (!j.is_object()) return std::nullopt;
-    EmbeddingFiles::VectorMap map;
-    for (const auto& [key, value] : j.items()) {
-        auto vec = EmbeddingFiles::vectorFromJson(value);
-        if (!vec) return std::nullopt;
-        map[QString::fromStdString(key)] = std::move(*vec);
-    }
-    return map;
-}
-
 bool galaxyString(const json& j, const char* key, QString& out) {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return false;
@@ -131,7 +120,7 @@ std::optional<GalaxySnapshot> galaxyDecode(const QByteArray& bytes) {
                                std::pair{"poolEmbeddings", &s.poolEmbeddings},
                                std::pair{"kindEmbeddings", &s.kindEmbeddings}}) {
         if (!j.contains(key)) return std::nullopt;
-        auto map = galaxyVectorsFrom(j[key]);
+        auto map = EmbeddingFiles::vectorMapFromJson(j[key]);
         if (!map) return std::nullopt;
         *target = std::move(*map);
     }

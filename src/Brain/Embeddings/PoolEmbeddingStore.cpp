@@ -19,17 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<EmbeddingFiles::VectorMap> poolEmbeddingMap(const json& j) {
-    if (!j.is_object()) return std::nullopt;
-    EmbeddingFiles::VectorMap map;
-    for (const auto& [key, value] : j.items()) {
-        auto vec = EmbeddingFiles::vectorFromJson(value);
-        if (!vec) return std::nullopt;
-        map[QString::fromStdString(key)] = std::move(*vec);
-    }
-    return map;
-}
-
 json poolEmbeddingObject(const EmbeddingFiles::VectorMap& map, bool* finite) {
     json o = json::object();
     for (const auto& [id, vec] : map) {
@@ -82,8 +71,8 @@ void PoolEmbeddingStore::load() {
         if (parsed && parsed->is_object() && parsed->contains("pools") && parsed->contains("kinds") &&
             parsed->contains("createdAt") && (*parsed)["createdAt"].is_number() && parsed->contains("model") &&
             (*parsed)["model"].is_string()) {
-            pools = poolEmbeddingMap((*parsed)["pools"]);
-            kinds = poolEmbeddingMap((*parsed)["kinds"]);
+            pools = EmbeddingFiles::vectorMapFromJson((*parsed)["pools"]);
+            kinds = EmbeddingFiles::vectorMapFromJson((*parsed)["kinds"]);
             createdAt = (*parsed)["createdAt"].get<double>();
             model = QString::fromStdString((*parsed)["model"].get<std::string>());
         }
