@@ -25,11 +25,12 @@ QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
 }  // namespace
 
 void World::updateCalendarAlerts(double dt) {
-    CalendarService& cal = CalendarService::shared();
-    if (cal.authorizationStatus() != CalendarService::Authorization::fullAccess) return;
+    // The access check reads the file system: once a period, not every frame.
     calendar.calendarCheckAccum += dt;
     if (calendar.calendarCheckAccum < kCalendarAlertPeriod) return;
     calendar.calendarCheckAccum = 0;
+    CalendarService& cal = CalendarService::shared();
+    if (cal.authorizationStatus() != CalendarService::Authorization::fullAccess) return;
 
     if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
 
