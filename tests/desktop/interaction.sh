@@ -26,8 +26,16 @@ fail() {
   exit 1
 }
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
-trap 'cleanup; rm -rf "$work"' EXIT
+# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for _ in $(seq 1 40); do
+    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    [ "$alive" = 0 ] && break; sleep 0.25
+  done
+  rm -rf "$work" 2>/dev/null || true
+}
+trap cleanup EXIT
 
 openbox >/dev/null 2>&1 & pids+=($!)
 xcompmgr >/dev/null 2>&1 & pids+=($!)
