@@ -39,7 +39,7 @@ std::vector<Holiday> forYear(int year) {
         on(12, 26, "Santo Stefano"),
         on(12, 31, "San Silvestro"),
     };
-    // The feast of Saint Francis is a national holiday again from 2026.
+    // The feast of Saint Francis is a national holiday again from 2026 (law 151 of 2025).
     if (year >= 2026) days.push_back(on(10, 4, "San Francesco d'Assisi"));
     // Easter or its Monday falls on 25 April now and then (2011, 2038): the Easter name comes first.
     std::stable_sort(days.begin(), days.end(), [](const Holiday& x, const Holiday& y) { return x.date < y.date; });
