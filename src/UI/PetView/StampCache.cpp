@@ -12,9 +12,10 @@
 
 namespace {
 
-constexpr qint64 kStampBytesMax = 8 << 20;
+constexpr qint64 kStampBytesMax = 16 << 20;
 constexpr int kStampPhases = 4;
-constexpr int kStampSideMax = 2048;
+// A larger drawing is drawn directly: one image must not crowd out the rest.
+constexpr qint64 kStampPixelsMax = 1 << 18;
 constexpr size_t kStampSeenSlots = 4096;
 
 struct StampKey {
@@ -112,7 +113,7 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
         const QRectF dev = QTransform(sx, 0, 0, sy, 0, 0).mapRect(bounds);
         const int ox = int(std::floor(dev.left())) - 1, oy = int(std::floor(dev.top())) - 1;
         const int w = int(std::ceil(dev.right())) + 1 - ox, h = int(std::ceil(dev.bottom())) + 1 - oy;
-        if (w <= 0 || h <= 0 || w > kStampSideMax || h > kStampSideMax) return false;
+        if (w <= 0 || h <= 0 || qint64(w) * h > kStampPixelsMax) return false;
         QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {

@@ -75,7 +75,7 @@ TEST(StampCache, ACopyLooksLikeTheDrawingAtAnyScaleAndFractionalPosition) {
     }
 }
 
-TEST(StampCache, RotatedOrOtherwiseCompositedPaintersDrawDirectly) {
+TEST(StampCache, RotatedOrOtherwiseCompositedPaintersAndHugeDrawingsDrawDirectly) {
     StampCache::clear();
     for (int i = 0; i < 3; ++i) {
         QImage rotated(100, 100, QImage::Format_ARGB32_Premultiplied), added(rotated);
@@ -92,22 +92,29 @@ TEST(StampCache, RotatedOrOtherwiseCompositedPaintersDrawDirectly) {
         plus.end();
         EXPECT_NE(rotated.pixel(50, 50), QColor(Qt::white).rgb()) << "still drawn";
         EXPECT_NE(added.pixel(20, 20), QColor(Qt::black).rgb()) << "still drawn";
+        QImage huge(700, 700, QImage::Format_ARGB32_Premultiplied);
+        huge.fill(Qt::white);
+        QPainter hp(&huge);
+        StampCache::draw(hp, QStringLiteral("test-huge"), QPointF(350, 350), QRectF(-340, -340, 680, 680),
+                         [](QPainter& q) { q.fillRect(QRectF(-340, -340, 680, 680), Qt::blue); });
+        hp.end();
+        EXPECT_EQ(huge.pixel(20, 680), QColor(Qt::blue).rgb()) << "still drawn";
     }
     EXPECT_EQ(StampCache::cacheSize(), 0);
 }
 
 TEST(StampCache, StaysWithinItsBudgetAndKeepsWhatIsInUse) {
     StampCache::clear();
-    QImage img(600, 600, QImage::Format_ARGB32_Premultiplied);
+    QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
-    p.scale(2, 2);
     const auto big = [](QPainter& q) { q.fillRect(QRectF(-100, -100, 200, 200), Qt::red); };
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
         for (const QString& key : {QStringLiteral("test-kept"), QStringLiteral("test-big-%1").arg(i)})
             for (int twice = 0; twice < 2; ++twice)
                 StampCache::draw(p, key, QPointF(150, 150), QRectF(-100, -100, 200, 200), big);
     }
-    EXPECT_LE(StampCache::cacheBytes(), qint64(8 << 20) + 200 * 1024);
+    EXPECT_LE(StampCache::cacheBytes(), qint64(16 << 20) + 200 * 1024);
+    EXPECT_GT(StampCache::cacheBytes(), qint64(4 << 20)) << "the budget is used";
     const int before = StampCache::cacheSize();
     // Had it been dropped, the second of these would store it anew.
     for (int twice = 0; twice < 2; ++twice)

@@ -149,7 +149,7 @@ Pose poseFor(const Pet& pet, const Frame& f, const PoseTable& table) {
 
 namespace {
 // Kinds of drawing the shared helpers copy from the stamp cache.
-enum class Drawn : quint64 { fillEllipse = 0x5250fe, strokeEllipse, strokeLine, fillPath, strokePath, halo };
+enum class Drawn : quint64 { fillEllipse = 0x5250fe, strokeEllipse, strokeLine, fillPath, strokePath, halo, radialDisc };
 
 StampCache::Key stampKey(Drawn kind, const QColor& c) {
     return StampCache::Key(quint64(kind)).add(quint64(c.rgba64()));
@@ -279,6 +279,20 @@ void radialFill(QPainter& p, QPointF c, double r0, double r1, Stops stops) {
     g.setSpread(QGradient::PadSpread);
     const QColor last = (stops.end() - 1)->second;
     if (last.alpha() == 0) {
+        // A glow that fades out within its disc: the same glow is copied where it moves.
+        StampCache::Key key(quint64(Drawn::radialDisc));
+        key.add(r0).add(r1);
+        for (const auto& [at, colour] : stops) key.add(at).add(quint64(colour.rgba64()));
+        const bool copied = StampCache::tryDraw(p, key.value(), c, QRectF(-r1 - 1, -r1 - 1, 2 * r1 + 2, 2 * r1 + 2),
+                                                [&g, c, r1](QPainter& q) {
+            QRadialGradient local(g);
+            local.setCenter(0, 0);
+            local.setFocalPoint(0, 0);
+            QPainterPath disc;
+            disc.addEllipse(QPointF(0, 0), r1, r1);
+            q.fillPath(disc, local);
+        });
+        if (copied) return;
         QPainterPath disc;
         disc.addEllipse(c, r1, r1);
         p.fillPath(disc, g);
