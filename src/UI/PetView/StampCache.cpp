@@ -92,6 +92,11 @@ void paintDirect(QPainter& p, QPointF at, PaintFn fn, void* context) {
     p.restore();
 }
 
+bool copiesOn(const QPainter& p) {
+    return !stamps().rendering && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           p.deviceTransform().type() <= QTransform::TxScale;
+}
+
 bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, PaintFn fn, void* context) {
     Stamps& cache = stamps();
     if (cache.rendering || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;

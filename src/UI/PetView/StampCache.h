@@ -38,6 +38,9 @@ private:
     quint64 h_ = 0xcbf29ce484222325ULL;
 };
 
+// Whether a drawing on `p` can come from the cache at all: lets a caller skip working out a key.
+bool copiesOn(const QPainter& p);
+
 using PaintFn = void (*)(void* context, QPainter& q);
 bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, PaintFn fn, void* context);
 

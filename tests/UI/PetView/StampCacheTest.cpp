@@ -84,10 +84,15 @@ TEST(StampCache, RotatedOrOtherwiseCompositedPaintersAndHugeDrawingsDrawDirectly
         QPainter p(&rotated);
         p.translate(50, 50);
         p.rotate(30);
+        EXPECT_FALSE(StampCache::copiesOn(p));
         StampCache::draw(p, QStringLiteral("test-rotated"), QPointF(0, 0), kBadgeBounds, [](QPainter& q) { stampBadge(q); });
         p.end();
         QPainter plus(&added);
+        plus.scale(2, -2);
+        EXPECT_TRUE(StampCache::copiesOn(plus));
+        plus.resetTransform();
         plus.setCompositionMode(QPainter::CompositionMode_Plus);
+        EXPECT_FALSE(StampCache::copiesOn(plus));
         StampCache::draw(plus, QStringLiteral("test-plus"), QPointF(20, 20), kBadgeBounds, [](QPainter& q) { stampBadge(q); });
         plus.end();
         EXPECT_NE(rotated.pixel(50, 50), QColor(Qt::white).rgb()) << "still drawn";

@@ -206,6 +206,10 @@ void strokeLine(QPainter& p, QPointF a, QPointF b, const QColor& c, double width
 }
 void fillPath(QPainter& p, const QPainterPath& path, const QColor& c) {
     if (path.isEmpty()) return;
+    if (!StampCache::copiesOn(p)) {
+        p.fillPath(path, c);
+        return;
+    }
     const QPointF o = path.elementAt(0);
     const bool copied =
         StampCache::tryDraw(p, stampKey(Drawn::fillPath, c).add(shapeHash(path, o)).value(), o,
@@ -218,6 +222,10 @@ void strokePath(QPainter& p, const QPainterPath& path, const QColor& c, double w
     QPen pen(c, width);
     pen.setCapStyle(cap);
     pen.setJoinStyle(cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
+    if (!StampCache::copiesOn(p)) {
+        p.strokePath(path, pen);
+        return;
+    }
     const QPointF o = path.elementAt(0);
     // A miter join reaches up to a width past a sharp corner.
     const double m = 1.5 * width + 2;
