@@ -22,11 +22,12 @@ struct StampKey {
     quint64 name = 0;
     qint64 sx = 0, sy = 0;  // the painter's scale in 1/4096 steps
     int qx = 0, qy = 0;     // the quarter-pixel phase of the position
+    int hints = 0;          // antialiased or not
     bool operator==(const StampKey& o) const = default;
 };
 
 size_t qHash(const StampKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.name, k.sx, k.sy, k.qx, k.qy);
+    return qHashMulti(seed, k.name, k.sx, k.sy, k.qx, k.qy, k.hints);
 }
 
 struct Stamp {
@@ -111,7 +112,7 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
     if (qx == kStampPhases) qx = 0, ++ix;
     if (qy == kStampPhases) qy = 0, ++iy;
 
-    const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), qx, qy};
+    const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), qx, qy, int(p.renderHints())};
     auto it = cache.entries.find(k);
     if (it == cache.entries.end()) {
         if (!cache.seenBefore(k)) return false;
