@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr qint64 kStampBytesMax = 16 << 20;
+// A pet lives all day beside everything else: a frame's repeated drawings fit in far less.
+constexpr qint64 kStampBytesMax = 4 << 20;
 constexpr int kStampPhases = 4;
 // A larger drawing is drawn directly: one image must not crowd out the rest.
 constexpr qint64 kStampPixelsMax = 1 << 18;
@@ -152,6 +153,7 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
 
 int cacheSize() { return int(stamps().entries.size()); }
 qint64 cacheBytes() { return stamps().bytes; }
+qint64 budgetBytes() { return kStampBytesMax; }
 
 void clear() {
     stamps().seen.fill(0);

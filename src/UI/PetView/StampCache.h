@@ -77,6 +77,8 @@ void draw(QPainter& p, const QString& key, QPointF at, const QRectF& bounds, Pai
 
 int cacheSize();
 qint64 cacheBytes();
+// The most the images may hold before the least recently used half goes.
+qint64 budgetBytes();
 void clear();
 
 }  // namespace StampCache

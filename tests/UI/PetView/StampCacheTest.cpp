@@ -118,8 +118,8 @@ TEST(StampCache, StaysWithinItsBudgetAndKeepsWhatIsInUse) {
             for (int twice = 0; twice < 2; ++twice)
                 StampCache::draw(p, key, QPointF(150, 150), QRectF(-100, -100, 200, 200), big);
     }
-    EXPECT_LE(StampCache::cacheBytes(), qint64(16 << 20) + 200 * 1024);
-    EXPECT_GT(StampCache::cacheBytes(), qint64(4 << 20)) << "the budget is used";
+    EXPECT_LE(StampCache::cacheBytes(), StampCache::budgetBytes() + 200 * 1024);
+    EXPECT_GT(StampCache::cacheBytes(), StampCache::budgetBytes() / 4) << "the budget is used";
     const int before = StampCache::cacheSize();
     // Had it been dropped, the second of these would store it anew.
     for (int twice = 0; twice < 2; ++twice)
