@@ -108,6 +108,10 @@ TEST(Gadgets, UnknownIdsAreSkippedAndTheWornOrderDecidesWhatLiesOnTop) {
         Gadgets::drawWornInFront(c.p, worn, pet, 20, 0);
         return c.done();
     };
+    // Repeated shapes are copied from images from their second drawing on, a fraction of a pixel
+    // apart from the first: compare warmed drawings only.
+    render({QStringLiteral("hat"), QStringLiteral("halo")});
+    render({QStringLiteral("halo"), QStringLiteral("hat")});
     const QImage hatThenHalo = render({QStringLiteral("hat"), QStringLiteral("cape"), QStringLiteral("halo")});
     const QImage haloThenHat = render({QStringLiteral("halo"), QStringLiteral("hat")});
     EXPECT_EQ(hatThenHalo, render({QStringLiteral("hat"), QStringLiteral("halo")}));
