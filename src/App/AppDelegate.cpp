@@ -241,13 +241,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::tick(const FrameTimer::Tick& t) {
     if (!world_ || !petView_) return;
     if (t.backgroundCredit > 0) world_->creditBackgroundTime(t.backgroundCredit);
-    if (t.refreshWindows) {
+    // The desktop is read again when it says something changed, and now and then regardless.
+    if (t.refreshWindows &&
+        desktopRefresh_.shouldRefresh(Clock::system().now(), world_->services().desktop->desktopMayHaveChanged()))
         world_->refreshWindows(screenFrame_);
-        // A compositor can come and go while the pet runs.
-        if (t.count % 60 == 0) {
-            overlayWindow_->refreshCompositor();
-            syncShapeSink();
-        }
+    // A compositor can come and go while the pet runs.
+    if (t.count % 60 == 0) {
+        overlayWindow_->refreshCompositor();
+        syncShapeSink();
     }
     petView_->tick();
     if (holdCalm_ && !PetView::petIsCalm(*world_)) {
