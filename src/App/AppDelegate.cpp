@@ -257,8 +257,12 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
         pet.bubbleQueue.clear();
         pet.setState(PetState::idle(IdleAction::lookAround), 1e9);
     }
-    timer_->setPetCalm(PetView::petIsCalm(*world_));
+    using Pace = FrameTimer::Pace;
+    timer_->setPetPace(PetView::petIsCalm(*world_) ? Pace::calm
+                       : petView_->movingInPlace() ? Pace::inPlace
+                                                   : Pace::visible);
     petView_->setCalmPaced(timer_->calmPaced());
+    petView_->setTickInterval(timer_->lowPowerTicking() ? 0 : timer_->interval());
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();

@@ -31,8 +31,10 @@
 namespace {
 
 constexpr double kMaxStep = 0.05;
-// A still pointer is asked for this often anyway: a warp moves it without a motion event.
+// A still pointer is asked for this often anyway: a warp moves it without a motion event. A calm
+// pet can wait longer for it.
 constexpr double kPointerRefresh = 0.25;
+constexpr double kCalmPointerRefresh = 1.0;
 
 Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
 
@@ -174,15 +176,25 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
 
 void PetView::tick() {
     const double now = clock_.now();
-    const double dt = std::min(now - lastUpdate_, kMaxStep);
+    // A stall (a suspended machine, a debugger) is not simulated: beyond the budget time is lost.
+    const double budget = std::max(kMaxStep, 2 * tickInterval_);
+    const double elapsed = std::clamp(now - lastUpdate_, 0.0, budget);
     lastUpdate_ = now;
     // Asking for the pointer costs the display server a round trip: only after it moved.
-    if (ScreenMapping::cursorMayHaveMoved() || now - lastPointerQuery_ >= kPointerRefresh) {
+    if (ScreenMapping::cursorMayHaveMoved() ||
+        now - lastPointerQuery_ >= (calmPaced_ ? kCalmPointerRefresh : kPointerRefresh)) {
         world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
         lastPointerQuery_ = now;
     }
-    world_.step(std::max(dt, 0.0));
+    const int steps = std::max(1, int(std::ceil(elapsed / kMaxStep - 1e-9)));
+    for (int i = 0; i < steps; ++i) world_.step(elapsed / steps);
     ++frameTick_;
+    const Pet& pet = world_.pet;
+    const qint64 wholeX = std::llround(pet.x), wholeY = std::llround(pet.y);
+    movingInPlace_ = !petIsCalm(world_) && poseHz(pet.state.kind()) > 0 && drawingIsKeyed(world_) &&
+                     wholeX == lastWholeX_ && wholeY == lastWholeY_;
+    lastWholeX_ = wholeX;
+    lastWholeY_ = wholeY;
     if (tally_) {
         const auto ms = qint64(now * 1000);
         if (!tally_->ticks) tally_->firstTickMs = ms;

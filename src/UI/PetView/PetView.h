@@ -41,6 +41,13 @@ public:
     void tick();
     // The frame timer runs at the calm pace: a calm pet is redrawn on every tick, not one in three.
     void setCalmPaced(bool paced) { calmPaced_ = paced; }
+    // The frame timer's interval while the pet can be seen (0 in the slow mode, where the time the
+    // view does not step is credited elsewhere). A tick steps the world by up to twice that, in
+    // steps no longer than the step cap, so a slow pace loses no simulated time.
+    void setTickInterval(double seconds) { tickInterval_ = seconds; }
+    // The last tick found the pet walking, running or exercising where it stood: its drawing
+    // changes at its pose pace, so the frame timer may slow down.
+    bool movingInPlace() const { return movingInPlace_; }
 
     // The overlay's bottom-left corner in world coordinates (0,0 on the primary screen).
     void setOverlayOrigin(Point origin) { overlayOrigin_ = origin; }
@@ -53,7 +60,7 @@ public:
     static bool petIsCalm(const World& world);
     // How often a calm body that moves on its own (breathing, eyes following the pointer, wings) is
     // redrawn: a few times a second instead of at every tick.
-    static constexpr double kCalmBodyHz = 8;
+    static constexpr double kCalmBodyHz = 5;
     // The classic body alone moves only with what the redraw key names: once a second is a safety net.
     static constexpr double kStillBodyHz = 1;
     // How often a procedural body moving in place is redrawn: the pace of a drawn walk cycle
@@ -158,6 +165,9 @@ private:
     const Clock& clock_;
     double lastUpdate_;
     double lastPointerQuery_ = -1e9;
+    double tickInterval_ = 0;
+    bool movingInPlace_ = false;
+    qint64 lastWholeX_ = 0, lastWholeY_ = 0;
     qint64 frameTick_ = 0;
     bool calmPaced_ = false;
     qint64 redrawRequests_ = 0;

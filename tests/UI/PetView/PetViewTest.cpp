@@ -262,6 +262,52 @@ TEST_F(PetViewFixture, APetMovingInPlaceIsDrawnAtItsPosePace) {
     EXPECT_LE(asleep, PetView::kZParticleHz + 3);
 }
 
+// A slow pace loses no simulated time: each tick steps the world in pieces no longer than the step
+// cap; a stall is not made up for.
+TEST_F(PetViewFixture, ASlowPaceStepsTheWorldThroughItsWholeInterval) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::idle(IdleAction::sit), 1000);
+    struct Case {
+        double interval;    // the frame timer's, 0 in the slow mode
+        double tick;        // the time between ticks
+        double simulated;   // per tick
+    };
+    for (const Case& c : {Case{1.0 / 60, 1.0 / 60, 1.0 / 60}, Case{0.1, 0.1, 0.1}, Case{1.0 / 30, 1.0 / 30, 1.0 / 30},
+                          Case{0.1, 5.0, 0.2}, Case{0, 1.0, 0.05}, Case{1.0 / 60, 1.0, 0.05}}) {
+        view.setTickInterval(c.interval);
+        view.tick();
+        const double before = w.pet.stats.age;
+        for (int i = 0; i < 10; ++i) {
+            h.clock.advance(c.tick);
+            view.tick();
+        }
+        EXPECT_NEAR(w.pet.stats.age - before, 10 * c.simulated, 1e-6) << c.interval << " " << c.tick;
+    }
+}
+
+// Walking where it stands, the pet lets the frame timer slow down; carried along, it does not.
+TEST_F(PetViewFixture, APinnedWalkerMovesInPlace) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+    w.pet.surface = Surface{0, 0, 1440};
+    w.pet.setState(PetState::walk, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_TRUE(view.movingInPlace());
+    w.pet.x += 1;
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace());
+    w.pet.setState(PetState::alert, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace());
+}
+
 TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
     PetView view(w, h.clock);
     const auto draw = [&] {
