@@ -263,6 +263,7 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
                                                    : Pace::visible);
     petView_->setCalmPaced(timer_->calmPaced());
     petView_->setTickInterval(timer_->lowPowerTicking() ? 0 : timer_->interval());
+    petView_->setUnseen(timer_->lowPowerTicking());
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();

@@ -8,16 +8,16 @@ class Clock;
 // The one repeating timer that drives the simulation: 60 Hz while the pet can be seen, 1 Hz while it
 // cannot (display asleep, screen locked, session switched away, overlay covered). In the slow mode
 // each tick reports the time the view will not simulate, so the caller can credit it to the pet.
-// While the pet is calm the visible rate drops to ten ticks a second, and while it walks or runs in
-// place (pinned) to thirty: its drawing changes only that often (a resting body a few times a
-// second, a walk cycle at its pose pace), and the view steps the world in pieces no longer than its
-// step cap, so no simulated time is lost.
+// While the pet is calm the visible rate drops to ten ticks a second, and while it walks in place
+// (pinned) to fifteen: its drawing changes only that often (a resting body a few times a second, a
+// walk cycle at its pose pace), and the view steps the world in pieces no longer than its step
+// cap, so no simulated time is lost.
 class FrameTimer : public QObject {
     Q_OBJECT
 public:
     static constexpr double kVisibleInterval = 1.0 / 60.0;
     static constexpr double kInvisibleInterval = 1.0;
-    static constexpr double kInPlaceInterval = 1.0 / 30.0;
+    static constexpr double kInPlaceInterval = 1.0 / 15.0;
     static constexpr double kCalmInterval = 0.1;
     // The part of each slow tick that the view still simulates itself.
     static constexpr double kViewStepShare = 0.05;

@@ -74,7 +74,7 @@ TEST(FrameTimer, CalmPetTicksAtItsRedrawPaceOnlyWhileVisible) {
     EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
     timer.setPetPace(FrameTimer::Pace::inPlace);
     EXPECT_FALSE(timer.calmPaced());
-    EXPECT_NEAR(timer.interval(), 1.0 / 30, 1e-9);
+    EXPECT_NEAR(timer.interval(), 1.0 / 15, 1e-9);
     timer.setPetPace(FrameTimer::Pace::calm);
     timer.setScreenLocked(true);
     EXPECT_FALSE(timer.calmPaced());

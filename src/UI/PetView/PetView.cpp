@@ -191,7 +191,8 @@ void PetView::tick() {
     ++frameTick_;
     const Pet& pet = world_.pet;
     const qint64 wholeX = std::llround(pet.x), wholeY = std::llround(pet.y);
-    movingInPlace_ = !petIsCalm(world_) && poseHz(pet.state.kind()) > 0 && drawingIsKeyed(world_) &&
+    const double pose = poseHz(pet.state.kind());
+    movingInPlace_ = !petIsCalm(world_) && pose > 0 && pose <= kWalkPoseHz && drawingIsKeyed(world_) &&
                      wholeX == lastWholeX_ && wholeY == lastWholeY_;
     lastWholeX_ = wholeX;
     lastWholeY_ = wholeY;
@@ -200,6 +201,11 @@ void PetView::tick() {
         if (!tally_->ticks) tally_->firstTickMs = ms;
         tally_->lastTickMs = ms;
         ++tally_->ticks;
+    }
+    if (unseen_) {
+        // Whatever changed meanwhile is drawn on the first tick it can be seen.
+        shownKey_.reset();
+        return;
     }
     if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) {
         if (tally_) ++tally_->pacedOut;

@@ -45,9 +45,12 @@ public:
     // view does not step is credited elsewhere). A tick steps the world by up to twice that, in
     // steps no longer than the step cap, so a slow pace loses no simulated time.
     void setTickInterval(double seconds) { tickInterval_ = seconds; }
-    // The last tick found the pet walking, running or exercising where it stood: its drawing
-    // changes at its pose pace, so the frame timer may slow down.
+    // The last tick found the pet walking, exercising or doing yoga where it stood: its drawing
+    // changes at most kWalkPoseHz times a second, so the frame timer may slow down to that.
     bool movingInPlace() const { return movingInPlace_; }
+    // The pet cannot be seen (screen locked, display asleep, overlay covered): the world goes on,
+    // nothing is drawn until it can be seen again.
+    void setUnseen(bool unseen) { unseen_ = unseen; }
 
     // The overlay's bottom-left corner in world coordinates (0,0 on the primary screen).
     void setOverlayOrigin(Point origin) { overlayOrigin_ = origin; }
@@ -167,6 +170,7 @@ private:
     double lastPointerQuery_ = -1e9;
     double tickInterval_ = 0;
     bool movingInPlace_ = false;
+    bool unseen_ = false;
     qint64 lastWholeX_ = 0, lastWholeY_ = 0;
     qint64 frameTick_ = 0;
     bool calmPaced_ = false;

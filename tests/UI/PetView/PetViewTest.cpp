@@ -273,7 +273,7 @@ TEST_F(PetViewFixture, ASlowPaceStepsTheWorldThroughItsWholeInterval) {
         double tick;        // the time between ticks
         double simulated;   // per tick
     };
-    for (const Case& c : {Case{1.0 / 60, 1.0 / 60, 1.0 / 60}, Case{0.1, 0.1, 0.1}, Case{1.0 / 30, 1.0 / 30, 1.0 / 30},
+    for (const Case& c : {Case{1.0 / 60, 1.0 / 60, 1.0 / 60}, Case{0.1, 0.1, 0.1}, Case{1.0 / 15, 1.0 / 15, 1.0 / 15},
                           Case{0.1, 5.0, 0.2}, Case{0, 1.0, 0.05}, Case{1.0 / 60, 1.0, 0.05}}) {
         view.setTickInterval(c.interval);
         view.tick();
@@ -284,6 +284,25 @@ TEST_F(PetViewFixture, ASlowPaceStepsTheWorldThroughItsWholeInterval) {
         }
         EXPECT_NEAR(w.pet.stats.age - before, 10 * c.simulated, 1e-6) << c.interval << " " << c.tick;
     }
+}
+
+// While the pet cannot be seen nothing is drawn; the first tick it can be seen again draws it.
+TEST_F(PetViewFixture, AnUnseenPetIsNotDrawn) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::walk, 100);
+    view.setUnseen(true);
+    const double age = w.pet.stats.age;
+    for (int i = 0; i < 3; ++i) {
+        h.clock.advance(1.0);
+        view.tick();
+    }
+    EXPECT_EQ(view.redrawRequests(), 0);
+    EXPECT_NEAR(w.pet.stats.age - age, 0.15, 1e-9) << "the world goes on";
+    view.setUnseen(false);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_EQ(view.redrawRequests() - view.skippedRepaints(), 1);
 }
 
 // Walking where it stands, the pet lets the frame timer slow down; carried along, it does not.
@@ -302,6 +321,10 @@ TEST_F(PetViewFixture, APinnedWalkerMovesInPlace) {
     h.clock.advance(1.0 / 60);
     view.tick();
     EXPECT_FALSE(view.movingInPlace());
+    w.pet.setState(PetState::running, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace()) << "a run's poses come faster than the slow pace";
     w.pet.setState(PetState::alert, 100);
     h.clock.advance(1.0 / 60);
     view.tick();
