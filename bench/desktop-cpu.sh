@@ -12,6 +12,8 @@
 # silent for the whole run so that figure repeats. Wake-ups are the program's context switches per
 # second (all threads), a figure the machine's load spoils less than the CPU shares. The machine's
 # load is printed with the figures: other builds running at the same time inflate the costs.
+# With REDRAW_TALLY=1 each run of the pet also prints who asked it to redraw and why (its
+# "tarbik.PetView" debug log): which part of its drawing changed, at what rate.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prog="${1:-$root/build/tarbik}"
@@ -25,10 +27,12 @@ fi
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+if [ -n "${REDRAW_TALLY:-}" ]; then export QT_LOGGING_RULES="tarbik.PetView.debug=true"; fi
 mkdir -p "$XDG_CONFIG_HOME/Tarbik"
-# Pinned on the ground (see above).
-echo '{"space.pinned": true, "space.pinX": 600, "space.pinY": 0, "onboarding.completed": true}' \
-  >"$XDG_CONFIG_HOME/Tarbik/defaults.json"
+# Pinned on the ground (see above). Its reactions to the machine's load (sweat, running) are off:
+# other programs' load, and the benchmark's own, would decide what it does.
+echo '{"space.pinned": true, "space.pinX": 600, "space.pinY": 0, "onboarding.completed": true,
+       "HardwareReactions.enabled": false}' >"$XDG_CONFIG_HOME/Tarbik/defaults.json"
 
 hz="$(getconf CLK_TCK)"
 ticks() {  # utime + stime of a process, in clock ticks
@@ -67,6 +71,7 @@ measure() {  # label, then the command; prints one line of figures
         printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s   peak memory %6.1f MB (media stack: %s)\n",
                l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, m / 1024, media }' \
     | tee -a "$work/figures"
+  if [ -n "${REDRAW_TALLY:-}" ]; then grep -a "PetView:" "$work/out.log" | sed 's/^/    /' || true; fi
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -241,13 +241,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::tick(const FrameTimer::Tick& t) {
     if (!world_ || !petView_) return;
     if (t.backgroundCredit > 0) world_->creditBackgroundTime(t.backgroundCredit);
-    if (t.refreshWindows) {
+    // The desktop is read again when it says something changed, and now and then regardless.
+    if (t.refreshWindows &&
+        desktopRefresh_.shouldRefresh(Clock::system().now(), world_->services().desktop->desktopMayHaveChanged()))
         world_->refreshWindows(screenFrame_);
-        // A compositor can come and go while the pet runs.
-        if (t.count % 60 == 0) {
-            overlayWindow_->refreshCompositor();
-            syncShapeSink();
-        }
+    // A compositor can come and go while the pet runs.
+    if (t.count % 60 == 0) {
+        overlayWindow_->refreshCompositor();
+        syncShapeSink();
     }
     petView_->tick();
     if (holdCalm_ && !PetView::petIsCalm(*world_)) {
@@ -256,8 +257,13 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
         pet.bubbleQueue.clear();
         pet.setState(PetState::idle(IdleAction::lookAround), 1e9);
     }
-    timer_->setPetCalm(PetView::petIsCalm(*world_));
+    using Pace = FrameTimer::Pace;
+    timer_->setPetPace(PetView::petIsCalm(*world_) ? Pace::calm
+                       : petView_->movingInPlace() ? Pace::inPlace
+                                                   : Pace::visible);
     petView_->setCalmPaced(timer_->calmPaced());
+    petView_->setTickInterval(timer_->lowPowerTicking() ? 0 : timer_->interval());
+    petView_->setUnseen(timer_->lowPowerTicking());
     interactionView_->repositionForPet();
     repositionBubbleWindow();
     repositionYesNo();

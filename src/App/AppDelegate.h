@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "App/DesktopRefreshPacer.h"
 #include "App/FrameTimer.h"
 #include "Geometry/Rect.h"
 
@@ -211,6 +212,7 @@ private:
     PetView* petView_ = nullptr;
     InteractionView* interactionView_ = nullptr;
     FrameTimer* timer_ = nullptr;
+    DesktopRefreshPacer desktopRefresh_;
     QTimer saveTimer_;
     SessionMonitor* session_ = nullptr;
     StatusTray* statusItem_ = nullptr;

@@ -38,14 +38,23 @@ void FrameTimer::updateTickRateForVisibility() {
     if (invisible == lowPowerTicking_) return;
     lowPowerTicking_ = invisible;
     lastTickAt_ = clock_.now();
-    scheduleTick(invisible ? kInvisibleInterval : petCalm_ ? kCalmInterval : kVisibleInterval);
+    scheduleTick(invisible ? kInvisibleInterval : intervalFor(pace_));
     qCDebug(lcFrameTimer).noquote() << (QStringLiteral("W1-C1: tick → ") +
                                        (invisible ? QStringLiteral("1Hz (pet invisibile)")
                                                   : QStringLiteral("60Hz")));
 }
 
-void FrameTimer::setPetCalm(bool calm) {
-    if (calm == petCalm_) return;
-    petCalm_ = calm;
-    if (!lowPowerTicking_) scheduleTick(calm ? kCalmInterval : kVisibleInterval);
+double FrameTimer::intervalFor(Pace pace) {
+    switch (pace) {
+    case Pace::calm: return kCalmInterval;
+    case Pace::inPlace: return kInPlaceInterval;
+    case Pace::visible: break;
+    }
+    return kVisibleInterval;
+}
+
+void FrameTimer::setPetPace(Pace pace) {
+    if (pace == pace_) return;
+    pace_ = pace;
+    if (!lowPowerTicking_) scheduleTick(intervalFor(pace));
 }

@@ -8,15 +8,17 @@ class Clock;
 // The one repeating timer that drives the simulation: 60 Hz while the pet can be seen, 1 Hz while it
 // cannot (display asleep, screen locked, session switched away, overlay covered). In the slow mode
 // each tick reports the time the view will not simulate, so the caller can credit it to the pet.
-// While the pet is calm (and so redrawn only one tick in three) the visible rate drops to the pace
-// of those redraws, just under the view's 50 ms step cap so no simulated time is lost: the frames
-// the user sees are the same, without the two wake-ups in between.
+// While the pet is calm the visible rate drops to ten ticks a second, and while it walks in place
+// (pinned) to fifteen: its drawing changes only that often (a resting body a few times a second, a
+// walk cycle at its pose pace), and the view steps the world in pieces no longer than its step
+// cap, so no simulated time is lost.
 class FrameTimer : public QObject {
     Q_OBJECT
 public:
     static constexpr double kVisibleInterval = 1.0 / 60.0;
     static constexpr double kInvisibleInterval = 1.0;
-    static constexpr double kCalmInterval = 0.048;
+    static constexpr double kInPlaceInterval = 1.0 / 15.0;
+    static constexpr double kCalmInterval = 0.1;
     // The part of each slow tick that the view still simulates itself.
     static constexpr double kViewStepShare = 0.05;
     static constexpr int kWindowRefreshEvery = 10;
@@ -38,10 +40,14 @@ public:
     void setScreenLocked(bool v) { screenLocked_ = v; updateTickRateForVisibility(); }
     void setSessionInactive(bool v) { sessionInactive_ = v; updateTickRateForVisibility(); }
     void setPetWindowOccluded(bool v) { petWindowOccluded_ = v; updateTickRateForVisibility(); }
-    // Told after every tick whether the pet is calm now.
-    void setPetCalm(bool calm);
+    enum class Pace { visible, inPlace, calm };
+    // Told after every tick how the pet moves now.
+    void setPetPace(Pace pace);
+    void setPetCalm(bool calm) { setPetPace(calm ? Pace::calm : Pace::visible); }
     // Ticking at the calm pace: every tick is a redraw tick for a calm pet.
-    bool calmPaced() const { return !lowPowerTicking_ && petCalm_; }
+    bool calmPaced() const { return !lowPowerTicking_ && pace_ == Pace::calm; }
+    // The interval of the pace, while visible.
+    static double intervalFor(Pace pace);
 
     bool lowPowerTicking() const { return lowPowerTicking_; }
     double interval() const { return interval_; }
@@ -64,5 +70,5 @@ private:
     bool screenLocked_ = false;
     bool sessionInactive_ = false;
     bool petWindowOccluded_ = false;
-    bool petCalm_ = false;
+    Pace pace_ = Pace::visible;
 };

@@ -52,6 +52,11 @@ public:
     // The query may be called from a background thread.
     virtual bool desktopIconsReadable() = 0;
     virtual std::vector<Rect> queryDesktopIcons(double screenHeight) = 0;
+
+    // Whether a window may have appeared, gone, moved, changed size or stacking, or the active
+    // window, the desktop or the work area changed, since the last call; true when the source
+    // cannot tell. Lets the caller skip reading an unchanged desktop. Main thread only.
+    virtual bool desktopMayHaveChanged() { return true; }
 };
 
 // A desktop with nothing on it: no windows, no Dock, no icons, one screen of the given size.
@@ -66,6 +71,7 @@ public:
     std::optional<Rect> queryDockRect(double) override { return std::nullopt; }
     bool desktopIconsReadable() override { return false; }
     std::vector<Rect> queryDesktopIcons(double) override { return {}; }
+    bool desktopMayHaveChanged() override { return false; }
 
 private:
     std::vector<Screen> screens_;

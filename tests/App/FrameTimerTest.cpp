@@ -72,14 +72,19 @@ TEST(FrameTimer, CalmPetTicksAtItsRedrawPaceOnlyWhileVisible) {
     timer.setPetCalm(true);
     EXPECT_TRUE(timer.calmPaced());
     EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
-    // Never slower than the view's step cap, so a calm pet loses no simulated time.
-    EXPECT_LT(FrameTimer::kCalmInterval, 0.05);
+    timer.setPetPace(FrameTimer::Pace::inPlace);
+    EXPECT_FALSE(timer.calmPaced());
+    EXPECT_NEAR(timer.interval(), 1.0 / 15, 1e-9);
+    timer.setPetPace(FrameTimer::Pace::calm);
     timer.setScreenLocked(true);
     EXPECT_FALSE(timer.calmPaced());
     EXPECT_DOUBLE_EQ(timer.interval(), 1.0);
     timer.setPetCalm(false);
     timer.setPetCalm(true);
     EXPECT_DOUBLE_EQ(timer.interval(), 1.0);  // the slow mode wins
+    timer.setPetPace(FrameTimer::Pace::inPlace);
+    EXPECT_DOUBLE_EQ(timer.interval(), 1.0);
+    timer.setPetPace(FrameTimer::Pace::calm);
     timer.setScreenLocked(false);
     EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
     timer.setPetCalm(false);

@@ -39,6 +39,8 @@ struct X11DesktopSource::Impl {
         currentDesktop, windowType, typeNormal, typeDialog, typeDock, typeDesktop, opacity, strutPartial, strut,
         workArea;
 
+    bool watching = false;
+
     explicit Impl(Display* display) : d(display), root(DefaultRootWindow(display)) {
         auto atom = [&](const char* name) { return XInternAtom(d, name, False); };
         clientList = atom("_NET_CLIENT_LIST");
@@ -59,6 +61,34 @@ struct X11DesktopSource::Impl {
         strutPartial = atom("_NET_WM_STRUT_PARTIAL");
         strut = atom("_NET_WM_STRUT");
         workArea = atom("_NET_WORKAREA");
+    }
+
+    // This connection's own selection: the window manager's and Qt's selections on the root window
+    // are theirs and stay as they are.
+    void watchRoot() {
+        XSelectInput(d, root, SubstructureNotifyMask | PropertyChangeMask);
+        XFlush(d);
+        watching = true;
+    }
+
+    bool changesDesktop(const XEvent& ev) const {
+        switch (ev.type) {
+        case ConfigureNotify:
+        case MapNotify:
+        case UnmapNotify:
+        case DestroyNotify:
+        case ReparentNotify:
+        case CirculateNotify:
+        case GravityNotify:
+            return true;
+        case PropertyNotify: {
+            const Atom a = ev.xproperty.atom;
+            return a == clientListStacking || a == clientList || a == activeWindow || a == currentDesktop ||
+                   a == workArea;
+        }
+        default:
+            return false;
+        }
     }
 
     // A 32-bit property as a list of longs (Xlib's format-32 representation); none when absent.
@@ -161,7 +191,9 @@ struct X11DesktopSource::Impl {
 
 X11DesktopSource::X11DesktopSource() {
     display_ = XOpenDisplay(nullptr);
-    if (display_) impl_ = std::make_unique<Impl>(display_);
+    if (!display_) return;
+    impl_ = std::make_unique<Impl>(display_);
+    impl_->watchRoot();
 }
 
 X11DesktopSource::~X11DesktopSource() {
@@ -173,6 +205,20 @@ std::shared_ptr<DesktopSource> X11DesktopSource::create() {
     auto source = std::make_shared<X11DesktopSource>();
     if (source->isConnected()) return source;
     return std::make_shared<EmptyDesktopSource>();
+}
+
+bool X11DesktopSource::desktopMayHaveChanged() {
+    std::lock_guard lock(mutex_);
+    if (!impl_ || !impl_->watching) return true;
+    // What the socket already holds, without waiting; every event is drained so none is left over
+    // for the next call.
+    bool changed = false;
+    while (XPending(display_) > 0) {
+        XEvent ev;
+        XNextEvent(display_, &ev);
+        if (impl_->changesDesktop(ev)) changed = true;
+    }
+    return changed;
 }
 
 std::optional<std::vector<DesktopSource::WindowEntry>> X11DesktopSource::windowList() {

@@ -10,7 +10,7 @@ struct _XDisplay;
 // The desktop as an EWMH window manager describes it: the stacking list with frame extents, the
 // active window, dock windows with their struts, the work area. Uses a private display connection
 // (guarded by a lock) so the Dock query can run off the main thread. Without a display or a window
-// manager every list is empty.
+// manager every list is empty. The same connection listens to the root window for changes.
 class X11DesktopSource final : public DesktopSource {
 public:
     // Connects to $DISPLAY; `create()` gives an empty desktop when that fails.
@@ -31,6 +31,10 @@ public:
     std::optional<Rect> queryDockRect(double flipHeight) override;
     bool desktopIconsReadable() override { return false; }
     std::vector<Rect> queryDesktopIcons(double) override { return {}; }
+    // From the events of the root window: its top-level children mapped, unmapped, destroyed,
+    // reparented or configured (moved, resized, restacked; under a reparenting window manager these
+    // are the frames), and its window-list, active-window, desktop and work-area properties.
+    bool desktopMayHaveChanged() override;
 
 private:
     struct Impl;

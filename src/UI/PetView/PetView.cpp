@@ -22,6 +22,7 @@
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/ProcOverlays.h"
+#include "UI/PetView/RedrawTally.h"
 #include "UI/PetView/SkinSilkEffects.h"
 #include "UI/PetView/StampCache.h"
 #include "UI/Skins/SpriteSkin.h"
@@ -31,17 +32,33 @@
 namespace {
 
 constexpr double kMaxStep = 0.05;
-// A still pointer is asked for this often anyway: a warp moves it without a motion event.
+// A still pointer is asked for this often anyway: a warp moves it without a motion event. A calm
+// pet can wait longer for it.
 constexpr double kPointerRefresh = 0.25;
+constexpr double kCalmPointerRefresh = 1.0;
 
 Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
 
+// Grown outward to a coarse grid: the area drawn around drifting particles then changes only when
+// one crosses into another cell, not with every pixel it moves.
+Rect snappedOutward(const Rect& r, double grid) {
+    const double x0 = std::floor(r.minX() / grid) * grid, y0 = std::floor(r.minY() / grid) * grid;
+    const double x1 = std::ceil(r.maxX() / grid) * grid, y1 = std::ceil(r.maxY() / grid) * grid;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // Folds the values a drawing depends on into one number; a collision would only cost one frame.
+// Each part of the key is folded on its own too, so the redraw tally can tell which one changed.
 struct RedrawKeyBuilder {
     quint64 h = 0xcbf29ce484222325ULL;
+    std::array<quint64, RedrawTally::partCount> parts{};
+    int current = 0;
+    void part(RedrawTally::Part p) { current = p; }
     void add(qint64 v) {
         h ^= quint64(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
         h *= 0x100000001b3ULL;
+        quint64& q = parts[size_t(current)];
+        q = (q ^ quint64(v)) * 0x100000001b3ULL + 1;
     }
     // `v` in steps of 1/q.
     void add(double v, double q) { add(qint64(std::llround(v * q))); }
@@ -54,9 +71,12 @@ PetView::PetView(World& world, const Clock& clock, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    if (lcPetView().isDebugEnabled()) tally_ = std::make_unique<RedrawTally>();
 }
 
-PetView::~PetView() = default;
+PetView::~PetView() {
+    if (tally_) tally_->writeToLog();
+}
 
 SpriteSkinRenderer* PetView::activeSpriteRenderer() {
     RenderDefaults::refreshIfStale();
@@ -87,6 +107,24 @@ bool PetView::petIsCalm(const World& world) {
     return k == PetState::Kind::idle || k == PetState::Kind::sleep || k == PetState::Kind::collapsed;
 }
 
+double PetView::poseHz(PetState::Kind kind) {
+    using K = PetState::Kind;
+    switch (kind) {
+    case K::walk: return kWalkPoseHz;
+    case K::exercise: return kWalkPoseHz;
+    case K::running: return kRunPoseHz;
+    case K::yoga: return kYogaPoseHz;
+    default: return 0;
+    }
+}
+
+bool PetView::drawingIsKeyed(const World& world) {
+    if (petIsCalm(world)) return true;
+    const Pet& pet = world.pet;
+    if (pet.musicBobIntensity > 0.05 || world.pursuit.laserToyOn) return false;
+    return poseHz(pet.state.kind()) > 0;
+}
+
 std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteSkinRenderer* renderer) {
     const Pet& pet = world.pet;
     using K = PetState::Kind;
@@ -97,6 +135,8 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     }
     if (pet.signatureMove) return std::nullopt;
     if (world.game.gameModeActive) return std::nullopt;
+    // A visiting character crosses the whole screen.
+    if (world.cameo.flight) return std::nullopt;
     const auto skinName = RenderDefaults::skinActive();
     const auto skin = skinName ? SpriteSkin::cachedSkin(*skinName) : nullptr;
     // A spider's web lines reach far from the body.
@@ -109,8 +149,8 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     const double m = std::max(4 * R + 40, 2.5 * S);
     Rect r{x - m, y - m, 2 * m, 2 * m};
     const auto both = [&](double px, double py, double side) {
-        r = r.united(squareAround({px, py}, side));
-        r = r.united(squareAround({x + k * (px - x), y + k * (py - y)}, side));
+        r = r.united(snappedOutward(squareAround({px, py}, side), 32));
+        r = r.united(snappedOutward(squareAround({x + k * (px - x), y + k * (py - y)}, side), 32));
     };
     for (const auto& z : pet.zParticles) both(z.x, z.y, 68);
     for (const auto& d : pet.sweatDrops) both(d.x, d.y, 44);
@@ -137,16 +177,41 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
 
 void PetView::tick() {
     const double now = clock_.now();
-    const double dt = std::min(now - lastUpdate_, kMaxStep);
+    // A stall (a suspended machine, a debugger) is not simulated: beyond the budget time is lost.
+    const double budget = std::max(kMaxStep, 2 * tickInterval_);
+    const double elapsed = std::clamp(now - lastUpdate_, 0.0, budget);
     lastUpdate_ = now;
     // Asking for the pointer costs the display server a round trip: only after it moved.
-    if (ScreenMapping::cursorMayHaveMoved() || now - lastPointerQuery_ >= kPointerRefresh) {
+    if (ScreenMapping::cursorMayHaveMoved() ||
+        now - lastPointerQuery_ >= (calmPaced_ ? kCalmPointerRefresh : kPointerRefresh)) {
         world_.geometry.mouseLocation = ScreenMapping::cursorLocation();
         lastPointerQuery_ = now;
     }
-    world_.step(std::max(dt, 0.0));
+    const int steps = std::max(1, int(std::ceil(elapsed / kMaxStep - 1e-9)));
+    for (int i = 0; i < steps; ++i) world_.step(elapsed / steps);
     ++frameTick_;
-    if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) return;
+    const Pet& pet = world_.pet;
+    const qint64 wholeX = std::llround(pet.x), wholeY = std::llround(pet.y);
+    const double pose = poseHz(pet.state.kind());
+    movingInPlace_ = !petIsCalm(world_) && pose > 0 && pose <= kWalkPoseHz && drawingIsKeyed(world_) &&
+                     wholeX == lastWholeX_ && wholeY == lastWholeY_;
+    lastWholeX_ = wholeX;
+    lastWholeY_ = wholeY;
+    if (tally_) {
+        const auto ms = qint64(now * 1000);
+        if (!tally_->ticks) tally_->firstTickMs = ms;
+        tally_->lastTickMs = ms;
+        ++tally_->ticks;
+    }
+    if (unseen_) {
+        // Whatever changed meanwhile is drawn on the first tick it can be seen.
+        shownKey_.reset();
+        return;
+    }
+    if (petIsCalm(world_) && !calmPaced_ && frameTick_ % 3 != 0) {
+        if (tally_) ++tally_->pacedOut;
+        return;
+    }
     invalidateForCurrentFrame();
 }
 
@@ -163,18 +228,30 @@ void PetView::invalidateForCurrentFrame() {
     RenderDefaults::refreshIfStale();
     const bool fullRedraw = RenderDefaults::fullRedraw();
     const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_, activeSpriteRenderer());
+    if (tally_) ++tally_->requests;
     if (global) {
         const QRect r = toWidget(*global).intersected(rect());
-        const auto key = petIsCalm(world_) ? redrawKey(r) : std::nullopt;
+        const bool keyed = drawingIsKeyed(world_);
+        if (!keyed && tally_) {
+            ++tally_->unkeyed[RedrawTally::notCalm];
+            ++tally_->notCalmByKind[size_t(world_.pet.state.kind())];
+        }
+        const auto key = keyed ? redrawKey(r) : std::nullopt;
         if (key && key == shownKey_ && r == lastRenderRect_) {
             // The same drawing again: nothing to send to the display, nothing for it to compose.
             ++skippedRepaints_;
+            if (tally_) ++tally_->skipped;
             return;
         }
+        if (tally_) ++tally_->drawn;
         shownKey_ = key;
         update(r.united(lastRenderRect_).intersected(rect()));
         lastRenderRect_ = r;
     } else {
+        if (tally_) {
+            ++tally_->unkeyed[RedrawTally::wholeView];
+            ++tally_->drawn;
+        }
         shownKey_.reset();
         lastRenderRect_ = rect();
         update();
@@ -215,22 +292,30 @@ bool PetView::needsContinuousRedraw() const {
 }
 
 std::optional<quint64> PetView::redrawKey(const QRect& area) {
-    if (area.isEmpty() || needsContinuousRedraw()) return std::nullopt;
+    if (area.isEmpty()) return unkeyed(RedrawTally::emptyArea);
+    if (needsContinuousRedraw()) return unkeyed(RedrawTally::animationSource);
     const Pet& pet = world_.pet;
-    // Carrots bob, dice and coins fly, the thought number counts: all with the clock.
-    if (!pet.carrots.empty() || !pet.diceThrows.empty() || pet.coinThrow || pet.thoughtNumber) return std::nullopt;
+    // Carrots bob, dice and coins fly, the thought number counts, a visitor flies: all with the clock.
+    if (!pet.carrots.empty() || !pet.diceThrows.empty() || pet.coinThrow || pet.thoughtNumber || world_.cameo.flight)
+        return unkeyed(RedrawTally::clockOverlays);
+    const bool calm = petIsCalm(world_);
+    const double now = clock_.now();
 
     RedrawKeyBuilder k;
+    k.part(RedrawTally::area);
     k.add(area.x());
     k.add(area.y());
     k.add(area.width());
     k.add(area.height());
     // A setting or a skin can change the drawing without the pet moving.
+    k.part(RedrawTally::generations);
     k.add(qint64(world_.defaults().generation()));
     k.add(qint64(SkinPackage::cacheGeneration()));
     const double px = backingScale();
+    k.part(RedrawTally::position);
     k.add(pet.x, px);
     k.add(pet.y, px);
+    k.part(RedrawTally::pose);
     const auto kind = pet.state.kind();
     k.add(qint64(kind));
     if (kind == PetState::Kind::idle) k.add(qint64(pet.state.idleAction()));
@@ -241,16 +326,19 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
 
     if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
         const auto frame = renderer->prepare(pet);
+        k.part(RedrawTally::spriteFrame);
         if (frame) {
             k.add(qint64(qHash(frame->folder)));
             k.add(frame->index);
             k.add(frame->signature);
             k.add(frame->flightImage);
             const SpriteSkin& skin = renderer->skin();
-            // The skins' auras and halos pulse with the clock.
-            if (skin.proc(frame->folder) && skin.name != QStringLiteral("zevevodo") &&
-                skin.locomotionStyle != QStringLiteral("spider"))
-                return std::nullopt;
+            const bool ownEffects =
+                skin.name == QStringLiteral("zevevodo") || skin.locomotionStyle == QStringLiteral("spider");
+            // The skins' auras and halos pulse with the clock; the deved and spider skins' own
+            // effects move with it while the pet is up and about.
+            if ((skin.proc(frame->folder) && !ownEffects) || (ownEffects && !calm))
+                return unkeyed(RedrawTally::skinAura);
         } else {
             k.add(-1);
         }
@@ -259,12 +347,19 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
         // few steps a second are enough while the pet rests. The classic body alone moves only by
         // what the key names below, so it is looked at again once a second just in case. Its pose
         // eases in and out over the first and last 0.35 s of an idle action, too fast for those
-        // steps, and a blink is shorter than one.
+        // steps, and a blink is shorter than one. A body walking or running in place is drawn at
+        // the pace of a drawn walk cycle.
         const double t = pet.stateTimer;
-        if (kind == PetState::Kind::idle && (t < 0.35 || t > pet.stateDuration - 0.35)) return std::nullopt;
-        k.add(qint64(std::floor(clock_.now() * (classicBodyOnly() ? kStillBodyHz : kCalmBodyHz))));
+        if (kind == PetState::Kind::idle && (t < 0.35 || t > pet.stateDuration - 0.35))
+            return unkeyed(RedrawTally::idleEase);
+        k.part(RedrawTally::bodyClock);
+        const double hz = calm ? (classicBodyOnly() ? kStillBodyHz : kCalmBodyHz) : poseHz(kind);
+        k.add(qint64(std::floor(now * hz)));
+        k.part(RedrawTally::blink);
         k.add(std::fmod(pet.idleBlink, 4.5) < 0.12);
+        k.part(RedrawTally::yawn);
         if (kind == PetState::Kind::idle && pet.state.idleAction() == IdleAction::yawn) k.add(std::sin(5 * t) > 0.4);
+        k.part(RedrawTally::eyes);
         if (pet.lookTarget) {
             // The eyes turn toward it: a direction in 64 steps.
             const double R = bodyRadius(world_);
@@ -273,40 +368,56 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
         }
         // Eyes, mouth and colours follow thresholds of the needs, the mood and the machine's load
         // (its colour shades from 60 % up).
+        k.part(RedrawTally::needsAndMood);
         k.add(pet.stats.energy < 15);
         k.add(pet.stats.energy < 20);
         k.add(pet.stats.hunger <= 70 && pet.stats.happiness >= 25);
         k.add(qint64(world_.currentMood()));
         k.add(std::fmod(pet.idleBlink, 9.0) < 2.2);  // a playful pet's happy eyes
+        k.part(RedrawTally::machineLoad);
         if (const auto& mon = world_.services().sysMon) k.add(mon->cpuPercent < 60 ? 0.0 : mon->cpuPercent, 1);
+        k.part(RedrawTally::pendingAndEra);
         k.add(!pet.pendingFiles.empty());
         k.add(pet.stats.currentEra);
     }
 
-    // Overlays, each at the precision it is drawn with.
+    // Overlays, each at the precision it is drawn with. The sleep Zs drift and fade slowly: they
+    // move on at their own few steps a second.
+    k.part(RedrawTally::zParticles);
     k.add(qint64(pet.zParticles.size()));
-    for (const ZParticle& z : pet.zParticles) {
-        k.add(z.x, px);
-        k.add(z.y, px);
-        k.add(z.life, 64);
-        k.add(z.scale, 32);
-    }
+    if (!pet.zParticles.empty()) k.add(qint64(std::floor(now * kZParticleHz)));
+    k.part(RedrawTally::sweat);
     k.add(qint64(pet.sweatDrops.size()));
     for (const SweatDrop& d : pet.sweatDrops) {
         k.add(d.x, px);
         k.add(d.y, px);
         k.add(d.life, 64);
     }
+    k.part(RedrawTally::pinBadge);
     if (world_.isPinned()) {
         const Point m = world_.geometry.mouseLocation;
         k.add(pinBadgeAlpha(std::hypot(m.x - pet.x, m.y - pet.y)), 64);
     }
+    k.part(RedrawTally::bubble);
+    if (pet.bubble) {
+        k.add(qint64(qHash(pet.bubble->text)));
+        k.add(pet.bubble->startTime, 1000);
+        k.add(pet.bubble->isSpontaneous);
+        k.add(balloonAlpha(pet, now), 64);
+    }
+    k.part(RedrawTally::battery);
     if (const auto& mon = world_.services().sysMon; mon && mon->batteryPercent) {
         k.add(*mon->batteryPercent, 4);
         k.add(mon->isPlugged);
         k.add(mon->isCharging);
     }
+    if (tally_) tally_->noteKeyParts(k.parts);
     return k.h;
+}
+
+std::optional<quint64> PetView::unkeyed(int why) {
+    if (tally_) ++tally_->unkeyed[size_t(why)];
+    return std::nullopt;
 }
 
 void PetView::updateShape(const std::optional<Rect>& global) {
@@ -323,6 +434,7 @@ void PetView::updateShape(const std::optional<Rect>& global) {
 }
 
 void PetView::paintEvent(QPaintEvent* event) {
+    if (tally_) ++tally_->paints;
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(event->rect(), Qt::transparent);
@@ -412,17 +524,22 @@ void PetView::drawWindowPeekReveal(QPainter& p) {
     pet.state = kept;
 }
 
+double PetView::balloonAlpha(const Pet& pet, double now) {
+    if (!pet.bubble) return 0;
+    const double age = now - pet.bubble->startTime;
+    if (age < 0) return 0;
+    const double remaining = pet.bubble->duration - age;
+    // A frozen line stays fully drawn however old it is.
+    const double fadeOut = pet.bubbleFrozen || remaining >= 0.3 ? 1.0 : std::max(remaining / 0.3, 0.0);
+    return std::min(age / 0.18, 1.0) * fadeOut;
+}
+
 void PetView::drawBubble(QPainter& p) {
     // Only the balloon: the words are in the bubble window laid over it.
     const Pet& pet = world_.pet;
     if (!pet.bubble) return;
     const SpeechBubble& bubble = *pet.bubble;
-    const double age = clock_.now() - bubble.startTime;
-    if (age < 0) return;
-    const double remaining = bubble.duration - age;
-    // A frozen line stays fully drawn however old it is.
-    const double fadeOut = pet.bubbleFrozen || remaining >= 0.3 ? 1.0 : std::max(remaining / 0.3, 0.0);
-    const double alpha = std::min(age / 0.18, 1.0) * fadeOut;
+    const double alpha = balloonAlpha(pet, clock_.now());
     if (alpha <= 0.01) return;
     const auto b = BubbleLayout::compute(bubble.text, pet);
     // The balloon fades in steps of 1/64 of opacity; between fades it is copied, not redrawn.

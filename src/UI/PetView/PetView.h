@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "Core/Pet/PetState.h"
 #include "Geometry/Point.h"
 #include "Geometry/Rect.h"
 
@@ -22,12 +23,14 @@ class Pet;
 class World;
 class QPainter;
 class QPainterPath;
+class RedrawTally;
 
 // The view that draws the pet, and the frame pump of the simulation: each tick reads the pointer,
 // steps the world and marks for redrawing the part of the screen the pet occupies now and occupied
-// before. A calm pet is looked at on every third tick only, and redrawn only when something its
-// drawing depends on has changed (see redrawKey). Drawing happens in world coordinates (y up,
-// global screen points): the painter is flipped and shifted by the overlay's origin.
+// before. A calm pet is looked at on every third tick only. A calm pet, and one walking, running or
+// exercising in place, is redrawn only when something its drawing depends on has changed (see
+// redrawKey). Drawing happens in world coordinates (y up, global screen points): the painter is
+// flipped and shifted by the overlay's origin.
 class PetView : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +41,16 @@ public:
     void tick();
     // The frame timer runs at the calm pace: a calm pet is redrawn on every tick, not one in three.
     void setCalmPaced(bool paced) { calmPaced_ = paced; }
+    // The frame timer's interval while the pet can be seen (0 in the slow mode, where the time the
+    // view does not step is credited elsewhere). A tick steps the world by up to twice that, in
+    // steps no longer than the step cap, so a slow pace loses no simulated time.
+    void setTickInterval(double seconds) { tickInterval_ = seconds; }
+    // The last tick found the pet walking, exercising or doing yoga where it stood: its drawing
+    // changes at most kWalkPoseHz times a second, so the frame timer may slow down to that.
+    bool movingInPlace() const { return movingInPlace_; }
+    // The pet cannot be seen (screen locked, display asleep, overlay covered): the world goes on,
+    // nothing is drawn until it can be seen again.
+    void setUnseen(bool unseen) { unseen_ = unseen; }
 
     // The overlay's bottom-left corner in world coordinates (0,0 on the primary screen).
     void setOverlayOrigin(Point origin) { overlayOrigin_ = origin; }
@@ -50,9 +63,21 @@ public:
     static bool petIsCalm(const World& world);
     // How often a calm body that moves on its own (breathing, eyes following the pointer, wings) is
     // redrawn: a few times a second instead of at every tick.
-    static constexpr double kCalmBodyHz = 8;
+    static constexpr double kCalmBodyHz = 5;
     // The classic body alone moves only with what the redraw key names: once a second is a safety net.
     static constexpr double kStillBodyHz = 1;
+    // How often a procedural body moving in place is redrawn: the pace of a drawn walk cycle
+    // (about ten poses a step), faster for a run, slower for yoga's slow stretches.
+    static constexpr double kWalkPoseHz = 15;
+    static constexpr double kRunPoseHz = 30;
+    static constexpr double kYogaPoseHz = 10;
+    // Sleep Zs drift and fade slowly: they move on this many times a second.
+    static constexpr double kZParticleHz = 10;
+    // The pose pace of a state whose body moves in place; 0 for the others.
+    static double poseHz(PetState::Kind kind);
+    // Whether the drawing is compared by key (calm, or moving in place without music or the laser
+    // toy) rather than drawn on every tick.
+    static bool drawingIsKeyed(const World& world);
 
     // Something drawn over the pet that moves with time (an accessory that sways, an effect that
     // glows) registers here: while any source answers true a calm pet is redrawn on every tick,
@@ -130,6 +155,10 @@ private:
     // on its own the time in steps of 1/kCalmBodyHz. Nothing when something drawn moves with time at
     // full rate: then every tick is drawn.
     std::optional<quint64> redrawKey(const QRect& area);
+    // No key for this frame, for the given reason (counted by the redraw tally).
+    std::optional<quint64> unkeyed(int why);
+    // The balloon's opacity as it fades in and out.
+    static double balloonAlpha(const Pet& pet, double now);
     // The procedural body draws the classic body and nothing that moves with the clock.
     bool classicBodyOnly() const;
     // The pet's layers alone, drawn into an image of the given widget area.
@@ -139,12 +168,18 @@ private:
     const Clock& clock_;
     double lastUpdate_;
     double lastPointerQuery_ = -1e9;
+    double tickInterval_ = 0;
+    bool movingInPlace_ = false;
+    bool unseen_ = false;
+    qint64 lastWholeX_ = 0, lastWholeY_ = 0;
     qint64 frameTick_ = 0;
     bool calmPaced_ = false;
     qint64 redrawRequests_ = 0;
     qint64 skippedRepaints_ = 0;
     std::optional<quint64> shownKey_;
     std::vector<std::function<bool()>> animationSources_;
+    // Counts of who asks for redraws, kept only while the view's debug log is on.
+    std::unique_ptr<RedrawTally> tally_;
     QRect lastRenderRect_;
     Point overlayOrigin_;
     std::function<void(const QRegion&)> shapeSink_;

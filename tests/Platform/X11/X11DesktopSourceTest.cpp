@@ -295,6 +295,51 @@ TEST(X11DesktopTest, AWorldOnTheRealDesktopSeesItsWindowsAndStandsOnTheDock) {
     EXPECT_FALSE(w.pet.surface);
 }
 
+TEST(X11DesktopTest, TheDesktopSaysWhenItsWindowsChanged) {
+    if (!enabled("wm")) GTEST_SKIP() << "needs the virtual desktop of tests/desktop/trackers.sh";
+    Desktop desk;
+    ASSERT_TRUE(desk.ok());
+    const Window a = desk.make(100, 200, 400, 300, "TarbikProvaA");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk.managed(a); }, 5000));
+
+    X11DesktopSource source;
+    ASSERT_TRUE(source.isConnected());
+    // Quiet: a look that finds nothing new after a pause.
+    const auto settles = [&] {
+        for (int i = 0; i < 20; ++i) {
+            QTest::qWait(150);
+            if (!source.desktopMayHaveChanged()) return true;
+        }
+        return false;
+    };
+    const auto reports = [&] { return QTest::qWaitFor([&] { return source.desktopMayHaveChanged(); }, 3000); };
+    ASSERT_TRUE(settles());
+    EXPECT_FALSE(source.desktopMayHaveChanged()) << "nothing happened since the last look";
+
+    desk.move(a, 300, 250);
+    EXPECT_TRUE(reports()) << "a window moved";
+    ASSERT_TRUE(settles());
+
+    // The pointer moving over the desktop is not a change of its windows.
+    desk.warpPointer(20, 20);
+    desk.warpPointer(600, 400);
+    QTest::qWait(300);
+    EXPECT_FALSE(source.desktopMayHaveChanged());
+
+    const Window b = desk.make(700, 150, 300, 200, "TarbikProvaB");
+    EXPECT_TRUE(reports()) << "a window appeared";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desk.managed(b); }, 5000));
+    ASSERT_TRUE(settles());
+
+    desk.activate(a);
+    EXPECT_TRUE(reports()) << "another window became the active one";
+    ASSERT_TRUE(settles());
+
+    XUnmapWindow(desk.display(), b);
+    XFlush(desk.display());
+    EXPECT_TRUE(reports()) << "a window went away";
+}
+
 TEST(X11DesktopTest, WithoutAWindowManagerEverythingIsEmpty) {
     if (!enabled("nowm")) GTEST_SKIP() << "needs the bare virtual display of tests/desktop/trackers.sh";
     Desktop desk;

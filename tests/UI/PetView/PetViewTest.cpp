@@ -183,7 +183,7 @@ TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     EXPECT_TRUE(drawsAfter([&] { w.pet.facingRight = !w.pet.facingRight; }));
     EXPECT_TRUE(drawsAfter([&] { w.pet.idleBlink = 4.55; }));  // a blink is shorter than a step
     EXPECT_TRUE(drawsAfter([&] { w.pet.zParticles.push_back(ZParticle{w.pet.x, w.pet.y + 60}); }));
-    EXPECT_TRUE(drawsAfter([&] { w.pet.zParticles.back().y += 1; }));
+    EXPECT_FALSE(drawsAfter([&] { w.pet.zParticles.back().y += 1; })) << "a Z drifts on at its own pace";
     EXPECT_FALSE(drawsAfter([] {}));
 
     bool animating = true;
@@ -194,11 +194,141 @@ TEST_F(PetViewFixture, CalmPetRedrawnOnlyWhenItsDrawingWouldChange) {
     EXPECT_TRUE(drawsAfter([] {}));  // the end of the animation is drawn too
     EXPECT_FALSE(drawsAfter([] {}));
 
-    // A pet that is not calm is drawn on every tick.
+    // A pet that is neither calm nor moving in place is drawn on every tick.
     view.setCalmPaced(false);
-    w.pet.setState(PetState::walk);
+    w.pet.setState(PetState::alert, 100);
     EXPECT_TRUE(drawsAfter([] {}));
     EXPECT_TRUE(drawsAfter([] {}));
+}
+
+// A pet moving in place (a pinned pet walking, running, exercising) is drawn at its pose pace, not
+// at every tick; one that moves is drawn at every whole pixel; a balloon is drawn at every tick
+// while it fades in, sleep Zs at their own slow pace; music makes every tick count again.
+TEST_F(PetViewFixture, APetMovingInPlaceIsDrawnAtItsPosePace) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+    w.pet.surface = Surface{0, 0, 1440};
+    const auto drawnOverOneSecond = [&](PetState state, const std::function<void()>& each = {}) {
+        w.pet.setState(state, 100);
+        const qint64 before = view.redrawRequests() - view.skippedRepaints();
+        for (int i = 0; i < 60; ++i) {
+            h.clock.advance(1.0 / 60);
+            if (each) each();
+            view.tick();
+            EXPECT_EQ(w.pet.state, state) << "the world left the state under test";
+        }
+        return view.redrawRequests() - view.skippedRepaints() - before;
+    };
+    struct Case {
+        PetState state;
+        double hz;
+    };
+    for (const Case& c : {Case{PetState::walk, PetView::kWalkPoseHz}, Case{PetState::running, PetView::kRunPoseHz},
+                          Case{PetState::exercise, PetView::kWalkPoseHz}, Case{PetState::yoga, PetView::kYogaPoseHz}}) {
+        const qint64 n = drawnOverOneSecond(c.state);
+        EXPECT_GE(n, c.hz - 1) << c.state.debugName().toStdString();
+        EXPECT_LE(n, c.hz + 2) << c.state.debugName().toStdString();
+    }
+    // Carried along a whole pixel a tick: every tick shows it.
+    EXPECT_EQ(drawnOverOneSecond(PetState::walk, [&] { w.pet.x += 1; }), 60);
+    w.pet.x = 400;
+
+    // A balloon appears: its fade-in (0.18 s, 11 ticks) is drawn tick by tick, then it holds still.
+    drawnOverOneSecond(PetState::walk);
+    w.pet.bubble = SpeechBubble{QStringLiteral("ciao"), h.clock.now(), 100};
+    const qint64 withBalloon = drawnOverOneSecond(PetState::walk);
+    EXPECT_GE(withBalloon, PetView::kWalkPoseHz + 6);
+    EXPECT_LE(withBalloon, PetView::kWalkPoseHz + 12);
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+
+    w.pet.currentTrack = NowPlayingTrack{};
+    w.pet.musicBobIntensity = 0.5;
+    EXPECT_EQ(drawnOverOneSecond(PetState::walk), 60) << "the body bobs to the music at every tick";
+    w.pet.currentTrack.reset();
+    w.pet.musicBobIntensity = 0;
+
+    // Asleep: the classic body is still, the Zs drift on at their own pace.
+    w.pet.zParticles = {ZParticle{400, 60}, ZParticle{410, 80}};
+    for (ZParticle& z : w.pet.zParticles) {
+        z.vy = 20;
+        z.life = 100;  // alive through the second
+    }
+    w.pet.lastZSpawn = 1e9;  // no new ones
+    view.setCalmPaced(true);
+    const qint64 asleep = drawnOverOneSecond(PetState::sleep);
+    EXPECT_GE(asleep, PetView::kZParticleHz - 1);
+    EXPECT_LE(asleep, PetView::kZParticleHz + 3);
+}
+
+// A slow pace loses no simulated time: each tick steps the world in pieces no longer than the step
+// cap; a stall is not made up for.
+TEST_F(PetViewFixture, ASlowPaceStepsTheWorldThroughItsWholeInterval) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::idle(IdleAction::sit), 1000);
+    struct Case {
+        double interval;    // the frame timer's, 0 in the slow mode
+        double tick;        // the time between ticks
+        double simulated;   // per tick
+    };
+    for (const Case& c : {Case{1.0 / 60, 1.0 / 60, 1.0 / 60}, Case{0.1, 0.1, 0.1}, Case{1.0 / 15, 1.0 / 15, 1.0 / 15},
+                          Case{0.1, 5.0, 0.2}, Case{0, 1.0, 0.05}, Case{1.0 / 60, 1.0, 0.05}}) {
+        view.setTickInterval(c.interval);
+        view.tick();
+        const double before = w.pet.stats.age;
+        for (int i = 0; i < 10; ++i) {
+            h.clock.advance(c.tick);
+            view.tick();
+        }
+        EXPECT_NEAR(w.pet.stats.age - before, 10 * c.simulated, 1e-6) << c.interval << " " << c.tick;
+    }
+}
+
+// While the pet cannot be seen nothing is drawn; the first tick it can be seen again draws it.
+TEST_F(PetViewFixture, AnUnseenPetIsNotDrawn) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.pet.setState(PetState::walk, 100);
+    view.setUnseen(true);
+    const double age = w.pet.stats.age;
+    for (int i = 0; i < 3; ++i) {
+        h.clock.advance(1.0);
+        view.tick();
+    }
+    EXPECT_EQ(view.redrawRequests(), 0);
+    EXPECT_NEAR(w.pet.stats.age - age, 0.15, 1e-9) << "the world goes on";
+    view.setUnseen(false);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_EQ(view.redrawRequests() - view.skippedRepaints(), 1);
+}
+
+// Walking where it stands, the pet lets the frame timer slow down; carried along, it does not.
+TEST_F(PetViewFixture, APinnedWalkerMovesInPlace) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    h.home.defaults().setBool(QStringLiteral("space.pinned"), true);
+    w.pet.surface = Surface{0, 0, 1440};
+    w.pet.setState(PetState::walk, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_TRUE(view.movingInPlace());
+    w.pet.x += 1;
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace());
+    w.pet.setState(PetState::running, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace()) << "a run's poses come faster than the slow pace";
+    w.pet.setState(PetState::alert, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.movingInPlace());
 }
 
 TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
