@@ -178,6 +178,10 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
         {"stai fermo?", "space.pin-on", ""},
         {"condividi la mia posizione?", "location.share-on", "location.what-i-know"},
         {"quando insegui il cursore", "chase.on", ""},
+        // Free disk space is asked about, the pet is not set free.
+        {"quanto spazio libero ho", "space.pin-off", "mac.storage"},
+        {"quanto disco libero mi resta", "space.pin-off", "mac.storage"},
+        {"ti libero, vai pure", "", "space.pin-off"},
         // Chat that is no intent at all.
         {"ciao come stai", "", ""},
         {"mi piace la pizza", "", ""},
