@@ -182,6 +182,8 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
         {"quanto spazio libero ho", "space.pin-off", "mac.storage"},
         {"quanto disco libero mi resta", "space.pin-off", "mac.storage"},
         {"ti libero, vai pure", "", "space.pin-off"},
+        // Talking about oneself being free sets nothing free.
+        {"domani sono libero tutto il giorno", "space.pin-off", nullptr},
         // Chat that is no intent at all.
         {"ciao come stai", "", ""},
         {"mi piace la pizza", "", ""},
