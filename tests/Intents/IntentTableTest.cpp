@@ -186,6 +186,9 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
         {"domani sono libero tutto il giorno", "space.pin-off", nullptr},
         // Chat that is no intent at all.
         {"ciao come stai", "", ""},
+        {"come va?", "", ""},
+        {"come ti va?", "", ""},
+        {"internet va?", "", "quick.ping"},
         {"mi piace la pizza", "", ""},
     };
     for (const Row& r : rows) {
