@@ -303,7 +303,19 @@ void macVolumeDown(const IntentMatch& m, IntentContext& w) {
     stepVolume(m, w, -10, QStringLiteral("volume abbassato a "), QStringLiteral("% 🔉"), QStringLiteral("volume-down"));
 }
 
+// "togli il muto" names the mute only to lift it: muting again would be the opposite of the request.
+static bool intentAsksToUnmute(const QString& text) {
+    static const QRegularExpression unmute(
+        QStringLiteral(R"(\b(?:togli|toglimi|togliere|leva|levare|rimuovi|disattiva|esci\s+da)\s+(?:il\s+|dal\s+|la\s+modalità\s+)?mut[oe]\b|\bsmuta|\bunmute\b)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return unmute.match(text).hasMatch();
+}
+
 void macVolumeMute(const IntentMatch& m, IntentContext& w) {
+    if (intentAsksToUnmute(m.userMessage)) {
+        macVolumeUp(m, w);
+        return;
+    }
     const bool done = w.setSystemVolumePercent(0).has_value();
     reply(w, m, done ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare"),
           QStringLiteral("volume-mute"));

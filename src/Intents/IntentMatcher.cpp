@@ -33,6 +33,8 @@ const QSet<QString>& weakTokens() {
         "oggi",   "ieri",   "domani", "dopodomani", "stamattina", "stamani", "stasera", "stanotte",
         "sempre", "mai",    "ancora", "gia",        "già",        "appena",  "subito",  "ormai",
         "intanto", "quanto", "quanti", "quanta",    "quante",     "alto",    "basso",
+        // "come va?" is a greeting: the verb alone must not reach "internet va" and ping the network.
+        "va",
     };
     return words;
 }

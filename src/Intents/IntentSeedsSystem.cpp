@@ -106,7 +106,7 @@ void IntentSeedsRows::appendSystemRows(QList<Intent>& rows) {
             "you can move now", "you are free to move", "stop standing still"},
         {
             R"re(\bnon\b[^.!?]{0,30}\b(stare|restare|rimanere|stai|resta|rimani)\b[^.!?]{0,15}\bferm[oa]\b)re",
-            R"re(\b(liberati|sciogliti|sganciati)\b)re", R"re(\b(ti\s+)?libero\b(?![^?]*\?))re",
+            R"re(\b(liberati|sciogliti|sganciati)\b)re", R"re(\bti\s+libero\b(?![^?]*\?))re", R"re(^\s*libero\s*!*\s*$)re",
             R"re(\bsei\s+liber[oa]\b(?![^?]*\?))re",
             R"re(\bpuoi\s+(muoverti|camminare|andare\s+in\s+giro|girare)\b(?![^?]*\?))re",
             R"re(\b(muoviti|cammina|sgranchisciti)\s+(pure|liberamente)\b)re",

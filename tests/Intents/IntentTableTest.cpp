@@ -178,8 +178,17 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
         {"stai fermo?", "space.pin-on", ""},
         {"condividi la mia posizione?", "location.share-on", "location.what-i-know"},
         {"quando insegui il cursore", "chase.on", ""},
+        // Free disk space is asked about, the pet is not set free.
+        {"quanto spazio libero ho", "space.pin-off", "mac.storage"},
+        {"quanto disco libero mi resta", "space.pin-off", "mac.storage"},
+        {"ti libero, vai pure", "", "space.pin-off"},
+        // Talking about oneself being free sets nothing free.
+        {"domani sono libero tutto il giorno", "space.pin-off", nullptr},
         // Chat that is no intent at all.
         {"ciao come stai", "", ""},
+        {"come va?", "", ""},
+        {"come ti va?", "", ""},
+        {"internet va?", "", "quick.ping"},
         {"mi piace la pizza", "", ""},
     };
     for (const Row& r : rows) {

@@ -214,6 +214,9 @@ const QStringList& createEventTriggers() {
 namespace WorldCalendar {
 
 std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, const QDateTime& now) {
+    // "hai un promemoria per domani?" asks about the calendar: it goes on to the calendar questions
+    // instead of creating an event named "?".
+    if (text.trimmed().endsWith(QLatin1Char('?'))) return std::nullopt;
     QString work;
     bool triggered = false;
     for (const QString& trigger : createEventTriggers()) {
@@ -320,7 +323,9 @@ std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, c
     }
     if (title->isEmpty()) return std::nullopt;
     QString finalTitle = calendarChatTrimWhere(*title, calendarChatTitleTrim);
-    if (finalTitle.isEmpty()) return std::nullopt;
+    // A title of marks alone ("!", "?!") names nothing the user could recognise in the calendar.
+    if (std::none_of(finalTitle.cbegin(), finalTitle.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return std::nullopt;
     finalTitle[0] = finalTitle[0].toUpper();
 
     // "alle 25" names no hour of any day: no event rather than one on the wrong day.

@@ -73,6 +73,10 @@ std::optional<VolumeIntent> World::tryVolumeIntent(const QString& lower) {
         R"(\bzittiscit)",
         R"(\bspegni\s+(?:il\s+)?audio\b)",
     });
+    // Lifting the mute brings the sound back up one step instead of muting again.
+    static const QRegularExpression unmute = quickActionPattern(QStringLiteral(
+        R"(\b(?:togli|toglimi|togliere|leva|levare|rimuovi|disattiva|esci\s+da)\s+(?:il\s+|dal\s+|la\s+modalità\s+)?mut[oe]\b|\bsmuta|\bunmute\b)"));
+    if (unmute.match(lower).hasMatch()) return VolumeIntent::change(10);
     if (quickActionAnyMatch(mute, lower)) return VolumeIntent::mute();
 
     static const auto up = quickActionPatterns({

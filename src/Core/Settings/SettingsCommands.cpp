@@ -101,7 +101,12 @@ std::optional<Parsed> parse(const QString& message) {
                                              "seleziona", "porta"});
     const bool mode = settingsHasAny(lower, {"modalità scur", "modalità chiar", "modo scur", "modo chiar", "dark mode",
                                              "light mode"});
-    const bool theme = settingsHasAny(lower, {"palette", "tema", "aspetto", "colori", "theme"});
+    // "tema" also hides inside "sistema": alone there it counts only beside a change verb ("usa il
+    // sistema"), so a sentence about the operating system never switches the palette.
+    const bool themeInSystemOnly = !settingsHasAny(lower, {"palette", "aspetto", "colori", "theme"}) &&
+                                   lower.count(QStringLiteral("tema")) == lower.count(QStringLiteral("sistema"));
+    const bool theme = settingsHasAny(lower, {"palette", "tema", "aspetto", "colori", "theme"}) &&
+                       (verb || !themeInSystemOnly);
 
     if (words.contains(QStringLiteral("dark"))) return Parsed{"palette", "scura"};
     if (words.contains(QStringLiteral("light"))) return Parsed{"palette", "chiara"};

@@ -62,6 +62,10 @@ TEST(CreateEventIntent, ReadsTitleDayAndTime) {
         {"aggiungi al calendario", std::nullopt, {}},
         {"crea evento alle 25 festa", std::nullopt, {}},
         {"che tempo fa domani", std::nullopt, {}},
+        // Questions about the calendar, and titles with nothing to read, create nothing.
+        {"hai un promemoria per domani?", std::nullopt, {}},
+        {"ricordami di chiamare mamma?", std::nullopt, {}},
+        {"promemoria per domani alle 10 !", std::nullopt, {}},
     };
     for (const auto& c : cases) {
         const auto got = WorldCalendar::detectCreateEventIntent(QString::fromUtf8(c.text), kWednesday);
@@ -87,6 +91,11 @@ TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
     EXPECT_EQ(ask("cosa ho lunedì?"), "non ho niente in agenda lunedì 17 novembre 😌");
     EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
     EXPECT_EQ(ask("cosa ho oggi"), "non ho niente in agenda oggi 😌");
+    // Asked, not told: nothing is added to the calendar.
+    const auto created = h.log->texts("calendar-create").size();
+    w().tryQuickAction("hai un promemoria per domani?", "hai un promemoria per domani?");
+    EXPECT_EQ(h.log->texts("calendar-create").size(), created);
+    EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
 
     // Friday morning: the first free minute gives the briefing, the next ones the single alert.
     h.clock.setWall(on(14, 9, 22).addSecs(30));

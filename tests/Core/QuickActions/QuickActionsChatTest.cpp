@@ -110,6 +110,12 @@ TEST_F(QuickChat, VolumeSentencesChangeTheMixerAndTellTheTruth) {
     EXPECT_EQ(volumeFile(), "0.30");
     EXPECT_EQ(ask("muto"), "muto 🔇");
     EXPECT_EQ(volumeFile(), "0.00 [MUTED]");
+    // Lifting the mute brings the sound back, never mutes again.
+    for (const char* unmute : {"togli il muto", "leva il muto per favore"}) {
+        EXPECT_EQ(ask(unmute), "volume alzato a 10% 🔊") << unmute;
+        EXPECT_EQ(volumeFile(), "0.10") << unmute;
+        ask("muto");
+    }
     EXPECT_EQ(ask("volume al massimo"), "volume al massimo 🔊");
     EXPECT_EQ(volumeFile(), "1.00");
     EXPECT_EQ(ask("livello volume"), "volume alto! (100%) 🔊");

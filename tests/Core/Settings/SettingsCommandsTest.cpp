@@ -14,6 +14,10 @@ TEST(SettingsCommands, SentencesReduceToASettingAndAValue) {
         {"sono in dark!", ParsedSetting{"palette", "scura"}},
         {"cambia tema", ParsedSetting{"palette", "?"}},
         {"usa il sistema", ParsedSetting{"palette", "sistema"}},  // "tema" inside "sistema"
+        // Without a change verb, the operating system is only talked about.
+        {"sistema operativo", std::nullopt},
+        {"il sistema è lento oggi", std::nullopt},
+        {"il tema del sistema", ParsedSetting{"palette", "sistema"}},
         {"passa a gemini", ParsedSetting{"cervello", "cloud"}},
         {"usa ollama", ParsedSetting{"cervello", "locale"}},
         {"cervello zero", ParsedSetting{"cervello", "zero"}},
