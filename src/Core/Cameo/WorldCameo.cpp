@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "Core/Cameo/CameoClips.h"
+#include "Core/Cameo/CameoScheduler.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Random.h"
 
 namespace {
 
-constexpr double cameoRollMin = 7200;
-constexpr double cameoRollMax = 18000;
-constexpr double cameoGapAfterLast = 3600;
 constexpr double cameoPopupOffset = 70;
 constexpr double cameoEdgeMargin = 160;
 const QString cameoSpaceshipName = QStringLiteral("l'astronave");
@@ -28,6 +26,14 @@ bool cameoCounts(const CameoSkinInfo& info) {
 
 QString cameoOneDecimal(double v) { return QString::asprintf("%.1f", v); }
 
+CameoScheduler::PetActivity cameoPetActivity(const World& w) {
+    return {.petFree = w.petIsFree(),
+            .mouseChase = w.mouseChaseRunning(),
+            .laserOn = w.pursuit.laserToyOn,
+            .ascension = w.pet.state == PetState::phoenixAscension || w.pet.state == PetState::sageAscension,
+            .signatureMove = w.pet.signatureMove.has_value()};
+}
+
 }  // namespace
 
 bool World::cameoInFlight() const { return cameo.flight.has_value(); }
@@ -35,27 +41,26 @@ bool World::cameoInFlight() const { return cameo.flight.has_value(); }
 void World::updateCameo(double dt) {
     cameoClock.cameoClock += dt;
     const double now = cameoClock.cameoClock;
-    if (!cameo.nextRollAt) cameo.nextRollAt = now + random().uniform(cameoRollMin, cameoRollMax);
+    if (!cameo.nextRollAt) cameo.nextRollAt = now + CameoScheduler::drawRollWait(random());
     if (!cameo.flight) {
-        if (game.gameModeActive || isPinned() || *cameo.nextRollAt > now || now - cameo.lastEndedAt < cameoGapAfterLast)
-            return;
-        if (!cameoCounts(cameoSkinInfo())) return;
-        beginCameoFlight(std::nullopt);
+        // The clock decides on most frames; the skin and the settings are consulted only when it allows.
+        if (!CameoScheduler::rollDue(cameo, now)) return;
+        const CameoScheduler::StartGates gates{.skinHasCameo = cameoCounts(cameoSkinInfo()),
+                                               .gameMode = game.gameModeActive,
+                                               .pinned = isPinned()};
+        if (CameoScheduler::shouldStart(cameo, now, gates)) beginCameoFlight(std::nullopt);
         return;
     }
     CameoFlight& f = *cameo.flight;
-    bool interrupted = false;
-    if (f.mode == CameoPlayMode::replace)
-        interrupted = mouseChaseRunning() || pet.signatureMove || pursuit.laserToyOn ||
-                      pet.state == PetState::phoenixAscension || pet.state == PetState::sageAscension;
+    const bool interrupted = CameoScheduler::interrupts(f.mode, cameoPetActivity(*this));
     if (!interrupted) {
         f.elapsed += dt;
-        if (f.elapsed < f.duration) return;
+        if (!CameoScheduler::flightFinished(f)) return;
     }
     const QString name = cameoDisplayName();
     cameo.flight.reset();
     cameo.lastEndedAt = now;
-    cameo.nextRollAt = now + random().uniform(cameoRollMin, cameoRollMax);
+    cameo.nextRollAt = now + CameoScheduler::drawRollWait(random());
     services_.eventLog->event(QStringLiteral("cameo"),
                               name + QStringLiteral(" sparita/o, ") +
                                   (interrupted ? QStringLiteral("interrotta con grazia (caccia/laser/ascensione)")
@@ -65,10 +70,10 @@ void World::updateCameo(double dt) {
 bool World::beginCameoFlight(std::optional<int> forcedIndex) {
     const CameoSkinInfo& info = cameoSkinInfo();
     const int count = int(info.clips.size());
-    int index = -1;
-    if (forcedIndex) index = *forcedIndex;
-    else if (count == 1) index = 0;
-    else if (count > 1) index = random().intIn(0, count - 1);
+    const int index = forcedIndex ? *forcedIndex
+                                  : CameoScheduler::pickEventIndex(count, [this](int n) {
+                                        return random().intIn(0, n - 1);
+                                    }).value_or(-1);
     const CameoClip* clip = (index >= 0 && index < count) ? &info.clips[size_t(index)] : nullptr;
     const auto mode = clip ? CameoModes::fromRaw(clip->event.playMode()).value_or(CameoPlayMode::cross)
                            : CameoPlayMode::cross;
@@ -78,7 +83,7 @@ bool World::beginCameoFlight(std::optional<int> forcedIndex) {
     f.mode = mode;
     if (mode == CameoPlayMode::cross) {
         f.direction = random().chance(0.5) ? CameoDirection::leftToRight : CameoDirection::rightToLeft;
-        f.duration = random().uniform(6, 10);
+        f.duration = CameoScheduler::drawCrossDuration(random());
         Rect b = geometry.gameBounds;
         if (!(b.width() > 0 && b.height() > 0)) b = geometry.fullBounds;
         if (!(b.width() > 0 && b.height() > 0)) b = Rect(0, 0, 1440, 900);
@@ -93,14 +98,10 @@ bool World::beginCameoFlight(std::optional<int> forcedIndex) {
                                       QStringLiteral(", ") + cameoOneDecimal(f.duration) + QStringLiteral("s)"));
         return true;
     }
-    if (mode == CameoPlayMode::replace) {
-        const bool ascending = pet.state == PetState::phoenixAscension || pet.state == PetState::sageAscension;
-        if (!petIsFree() || ascending || mouseChaseRunning() || pursuit.laserToyOn) return false;
-    }
+    if (!CameoScheduler::mayStart(mode, cameoPetActivity(*this))) return false;
     const auto tweaks = CameoScheduler::resolveTweaks(mode, clip->event.scaleTweak, clip->event.dy,
                                                       clip->event.holdFirst);
-    f.duration = tweaks.holdFirst +
-                 (clip->frameCount > 0 ? clip->frameCount / std::max(clip->event.effectiveFps(), 1.0) : 6.0);
+    f.duration = CameoScheduler::naturalSceneDuration(tweaks.holdFirst, clip->frameCount, clip->event.effectiveFps());
     f.direction = CameoDirection::leftToRight;
     if (mode == CameoPlayMode::popup) {
         f.anchorX = pet.x + (pet.facingRight ? cameoPopupOffset : -cameoPopupOffset);

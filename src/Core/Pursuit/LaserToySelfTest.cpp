@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "Core/Cameo/CameoScheduler.h"
 #include "Core/Evolution/RegnoDominante.h"
 #include "Core/Pursuit/LaserTargets.h"
 #include "Core/Pursuit/LaserToyConfig.h"
@@ -69,6 +70,14 @@ struct LaserRun {
     void lines();
     void bebopSprite();
     void cameo();
+    void cameoScheduler();
+    void cameoModes();
+    void cameoReplaceGuards();
+    void cameoClamp();
+    void cameoTweaks();
+    void cameoFrames();
+    void cameoSceneLength();
+    void cameoJson();
     void intents();
 };
 
@@ -503,10 +512,215 @@ void LaserRun::bebopSprite() {
 }
 
 void LaserRun::cameo() {
-    // The cameo's scheduler and geometry come with the cameo itself; until then only the description
-    // of a skin's cameo.json can be checked.
-    SelfTestReport::line(QStringLiteral("--- Cameo: scheduler, volo, geometria e tempi ---"));
-    SelfTestReport::line(QStringLiteral("  (il cameo non è ancora disponibile in questa versione: controlli saltati)"));
+    cameoScheduler();
+    cameoModes();
+    cameoReplaceGuards();
+    cameoClamp();
+    cameoTweaks();
+    cameoFrames();
+    cameoSceneLength();
+    cameoJson();
+}
+
+void LaserRun::cameoScheduler() {
+    using namespace CameoScheduler;
+    SelfTestReport::line(QStringLiteral("--- Fase 3: cameo Swordfish — scheduler puro ---"));
+    Random& sys = Random::system();
+    bool waitsIn = true, durationsIn = true;
+    for (int i = 0; i < 100; ++i) {
+        const double w = drawRollWait(sys);
+        waitsIn = waitsIn && w >= 7200 && w <= 18000;
+    }
+    for (int i = 0; i < 100; ++i) {
+        const double d = drawCrossDuration(sys);
+        durationsIn = durationsIn && d >= 6 && d <= 10;
+    }
+    r.checkBool(QStringLiteral("100 intervalli estratti, tutti in [2h, 5h]"), waitsIn, true);
+    r.checkBool(QStringLiteral("100 durate estratte, tutte in [6s, 10s]"), durationsIn, true);
+    r.check(QStringLiteral("2h in secondi"), QString::number(qint64(minRollWait)), "7200");
+    r.check(QStringLiteral("5h in secondi"), QString::number(qint64(maxRollWait)), "18000");
+    r.check(QStringLiteral("gap minimo 1h in secondi"), QString::number(qint64(minGapAfterFlight)), "3600");
+
+    // A roll that came due a minute ago, long after any earlier visit.
+    const double now = 50000;
+    CameoState due;
+    due.nextRollAt = now - 60;
+    const StartGates clear{.skinHasCameo = true};
+    r.checkBool(QStringLiteral("timer scaduto + skin col cameo + nessun gate → parte"), shouldStart(due, now, clear),
+                true);
+    r.checkBool(QStringLiteral("il cameo NON parte se la skin attiva non ne ha uno (fase 4: proprio o legacy)"),
+                shouldStart(due, now, {.skinHasCameo = false}), false);
+    r.checkBool(QStringLiteral("🎮 modalità gioco → non parte"),
+                shouldStart(due, now, {.skinHasCameo = true, .gameMode = true}), false);
+    r.checkBool(QStringLiteral("📌 inchiodato → non parte"),
+                shouldStart(due, now, {.skinHasCameo = true, .pinned = true}), false);
+    CameoState early = due;
+    early.nextRollAt = now + 60;
+    r.checkBool(QStringLiteral("timer non ancora scaduto (now < nextRollAt) → non parte"), shouldStart(early, now, clear),
+                false);
+    CameoState flying = due;
+    flying.flight = CameoFlight{.elapsed = 1, .duration = 8};
+    r.checkBool(QStringLiteral("un volo è già in corso → non ne parte un secondo"), shouldStart(flying, now, clear),
+                false);
+    CameoState recent = due;
+    recent.lastEndedAt = now - 30 * 60;
+    r.checkBool(QStringLiteral("gap minimo NON ancora passato (30min dalla fine) → non parte"),
+                shouldStart(recent, now, clear), false);
+    CameoState rested = due;
+    rested.lastEndedAt = now - (3600 + 1);
+    r.checkBool(QStringLiteral("gap minimo passato (1h+1s dalla fine) → parte"), shouldStart(rested, now, clear), true);
+    CameoState unset = due;
+    unset.nextRollAt.reset();
+    r.checkBool(QStringLiteral("nextRollAt nil (mai inizializzato) → non parte"), shouldStart(unset, now, clear), false);
+
+    auto percent = [](const CameoFlight& f) { return QString::number(int(f.progress() * 100)); };
+    const CameoFlight start{.elapsed = 0, .duration = 8};
+    r.check(QStringLiteral("volo appena iniziato: progress 0%"), percent(start), "0");
+    r.checkBool(QStringLiteral("…non ancora finito"), flightFinished(start), false);
+    r.check(QStringLiteral("a metà strada: progress 50%"), percent({.elapsed = 4, .duration = 8}), "50");
+    r.checkBool(QStringLiteral("a fine durata: finito"), flightFinished({.elapsed = 8, .duration = 8}), true);
+    r.check(QStringLiteral("oltre la durata: progress resta clampato a 100%"), percent({.elapsed = 20, .duration = 8}),
+            "100");
+}
+
+void LaserRun::cameoModes() {
+    using CameoScheduler::pickEventIndex;
+    SelfTestReport::line(QStringLiteral("--- Doppio cameo Venom (batch skin-live-pack-2): mode + pickEventIndex ---"));
+    const CameoFlight plain;
+    r.checkBool(QStringLiteral("CameoFlight senza mode esplicito → .cross (retro-compat)"),
+                plain.mode == CameoPlayMode::cross, true);
+    r.check(QStringLiteral("CameoFlight senza eventIndex esplicito → -1 (nessun evento per-skin)"),
+            QString::number(plain.eventIndex), "-1");
+    const CameoFlight popup{.mode = CameoPlayMode::popup, .anchorX = 300, .eventIndex = 1};
+    r.checkBool(QStringLiteral("CameoFlight .popup: mode preservato"), popup.mode == CameoPlayMode::popup, true);
+    r.check(QStringLiteral("CameoFlight .popup: anchorX preservato"), SelfTestReport::shortestText(popup.anchorX),
+            "300.0");
+    r.check(QStringLiteral("CameoFlight .popup: eventIndex preservato"), QString::number(popup.eventIndex), "1");
+
+    int seen = -1;
+    const auto answersTwo = [&seen](int count) {
+        seen = count;
+        return 2;
+    };
+    auto indexText = [](std::optional<int> i) { return i ? QString::number(*i) : QStringLiteral("nil"); };
+    r.check(QStringLiteral("pickEventIndex(count: 0) → nil (nessun evento, ricade sul legacy)"),
+            b(!pickEventIndex(0, answersTwo).has_value()), "true");
+    r.check(QStringLiteral("pickEventIndex(count: 1) → SEMPRE 0, mai chiama l'rng"), indexText(pickEventIndex(1, answersTwo)),
+            "0");
+    r.check(QStringLiteral("pickEventIndex(count: 3) → passa count all'rng e ne riusa l'esito"),
+            indexText(pickEventIndex(3, answersTwo)), "2");
+    r.check(QStringLiteral("count passato all'rng"), QString::number(seen), "3");
+    bool allIn = true;
+    for (int i = 0; i < 200; ++i) {
+        const auto k = pickEventIndex(4);
+        allIn = allIn && k && *k >= 0 && *k < 4;
+    }
+    r.checkBool(QStringLiteral("pickEventIndex(count: 4) senza rng iniettato: 200 estrazioni, tutte in 0..<4"), allIn,
+                true);
+}
+
+void LaserRun::cameoReplaceGuards() {
+    using namespace CameoScheduler;
+    SelfTestReport::line(QStringLiteral("--- Cameo .replace: guardie di partenza/interruzione ---"));
+    const auto replace = CameoPlayMode::replace;
+    r.checkBool(QStringLiteral("pet libero, niente in corso → parte"), mayStart(replace, {}), true);
+    r.checkBool(QStringLiteral("pet NON in walk/idle → non parte"), mayStart(replace, {.petFree = false}), false);
+    r.checkBool(QStringLiteral("caccia in corso → non parte"), mayStart(replace, {.mouseChase = true}), false);
+    r.checkBool(QStringLiteral("laser acceso → non parte"), mayStart(replace, {.laserOn = true}), false);
+    r.checkBool(QStringLiteral("ascensione in corso → non parte"), mayStart(replace, {.ascension = true}), false);
+    r.checkBool(QStringLiteral("più gate insieme (non walk/idle E caccia) → non parte"),
+                mayStart(replace, {.petFree = false, .mouseChase = true}), false);
+    r.check(QStringLiteral("nessuna delle tre → NON interrompe un .replace in corso"), b(interrupts(replace, {})),
+            "false");
+    r.check(QStringLiteral("scatta la caccia → interrompe"), b(interrupts(replace, {.mouseChase = true})), "true");
+    r.check(QStringLiteral("si accende il laser → interrompe"), b(interrupts(replace, {.laserOn = true})), "true");
+    r.check(QStringLiteral("parte un'ascensione → interrompe"), b(interrupts(replace, {.ascension = true})), "true");
+    r.check(QStringLiteral("replace si interrompe anche per una mossa-firma (appunto review: il timer si congelerebbe)"),
+            b(interrupts(replace, {.signatureMove = true})), "true");
+    r.check(QStringLiteral("replace: senza firma attiva il default non cambia niente"),
+            b(interrupts(replace, {.signatureMove = false})), "false");
+    const CameoFlight standIn{.mode = replace, .anchorX = 111};
+    r.checkBool(QStringLiteral("CameoFlight .replace: mode preservato"), standIn.mode == replace, true);
+    r.check(QStringLiteral("CameoFlight .replace: anchorX preservato (dove stava il pet)"),
+            SelfTestReport::shortestText(standIn.anchorX), "111.0");
+}
+
+void LaserRun::cameoClamp() {
+    using CameoGeometry::clampAxis;
+    SelfTestReport::line(QStringLiteral("--- CameoGeometry.clampAxis: mai sotto il pavimento/fuori overlay ---"));
+    // An overlay 1000 points across with the usual 4-point margin; a visitor 80 points wide about its anchor.
+    auto n = [](double v) { return SelfTestReport::shortestText(v); };
+    r.check(QStringLiteral("dentro i bounds, niente da correggere"), n(clampAxis(500, 40, 40, 0, 1000, 4)), "500.0");
+    r.check(QStringLiteral("troppo a sinistra (l'ingombro sforerebbe il bordo min) → spinto dentro"),
+            n(clampAxis(10, 40, 40, 0, 1000, 4)), "44.0");
+    r.check(QStringLiteral("troppo a destra → spinto dentro"), n(clampAxis(990, 40, 40, 0, 1000, 4)), "956.0");
+    r.check(QStringLiteral("il bug reale: piedi (extentBefore=0) sotto il pavimento → sollevato fino al margine"),
+            n(clampAxis(-30, 0, 120, 0, 1000, 4)), "4.0");
+    r.check(QStringLiteral("testa oltre il bordo alto (extentAfter grande) → abbassato"),
+            n(clampAxis(900, 0, 200, 0, 1000, 4)), "796.0");
+    r.check(QStringLiteral("bounds degeneri (hi<=lo, es. schermo non ancora pronto) → no-op, mai un crash"),
+            n(clampAxis(42, 40, 40, 0, 0, 4)), "42.0");
+}
+
+void LaserRun::cameoTweaks() {
+    using CameoScheduler::resolveTweaks;
+    SelfTestReport::line(QStringLiteral("--- Cameo rifinitura 23/08 notte: resolveTweaks (default per-modo) ---"));
+    auto n = [](double v) { return SelfTestReport::shortestText(v); };
+    const auto none = std::nullopt;
+    const auto replaceBare = resolveTweaks(CameoPlayMode::replace, none, none, none);
+    r.check(QStringLiteral("replace, tutto assente → scaleTweak neutro"), n(replaceBare.scale), "1.0");
+    r.check(QStringLiteral("replace, tutto assente → dy neutro"), n(replaceBare.dy), "0.0");
+    r.check(QStringLiteral("replace, tutto assente → holdFirst 0 (comportamento invariato)"), n(replaceBare.holdFirst),
+            "0.0");
+    r.check(QStringLiteral("cross, tutto assente → holdFirst 0 (comportamento invariato)"),
+            n(resolveTweaks(CameoPlayMode::cross, none, none, none).holdFirst), "0.0");
+    const auto popupBare = resolveTweaks(CameoPlayMode::popup, none, none, none);
+    r.check(QStringLiteral("popup, holdFirst assente → default ~1s (\"restare immobile per un po'\")"),
+            n(popupBare.holdFirst), "1.0");
+    r.check(QStringLiteral("popup, tutto assente → scaleTweak comunque neutro"), n(popupBare.scale), "1.0");
+    const auto popupSet = resolveTweaks(CameoPlayMode::popup, 1.3, -8.0, 2.5);
+    r.check(QStringLiteral("popup, valori dichiarati → scaleTweak passa (baked dal pacchetto)"), n(popupSet.scale), "1.3");
+    r.check(QStringLiteral("popup, valori dichiarati → dy passa"), n(popupSet.dy), "-8.0");
+    r.check(QStringLiteral("popup, valori dichiarati → holdFirst dichiarato scavalca il default"), n(popupSet.holdFirst),
+            "2.5");
+    r.check(QStringLiteral("replace, holdFirst dichiarato ESPLICITAMENTE → non resta a 0"),
+            n(resolveTweaks(CameoPlayMode::replace, none, none, 0.4).holdFirst), "0.4");
+}
+
+void LaserRun::cameoFrames() {
+    using CameoScheduler::frameIndex;
+    SelfTestReport::line(
+        QStringLiteral("--- Cameo rifinitura: frameIndex (fermo sul primo frame prima dell'hold) ---"));
+    auto at = [](double elapsed, double hold) { return frameIndex(elapsed, hold, 10, 12); };
+    r.checkBool(QStringLiteral("t=0 < hold(1.0) → frame 0 (fermo)"), at(0, 1.0) == 0, true);
+    r.checkBool(QStringLiteral("t=0.9 < hold(1.0) → ANCORA frame 0 (immobile fino all'ultimo istante)"),
+                at(0.9, 1.0) == 0, true);
+    r.check(QStringLiteral("t=hold ESATTO (1.0) → l'animazione parte, frame 0 (fps 10 × 0s)"),
+            QString::number(at(1.0, 1.0)), "0");
+    r.check(QStringLiteral("t=1.15, hold=1.0, fps=10 → 0.15s dentro l'animazione = frame 1"),
+            QString::number(at(1.15, 1.0)), "1");
+    r.check(QStringLiteral("hold=0 (replace/cross, comportamento invariato) → animazione da subito, come prima"),
+            QString::number(at(0.25, 0)), "2");
+    r.check(QStringLiteral("il loop CONTINUA a girare dopo l'hold (modulo sui frame)"), QString::number(at(2.25, 1.0)),
+            "0");
+    r.checkBool(QStringLiteral("frameCount 0 (autoring error) → 0, mai un crash/modulo-per-zero"),
+                frameIndex(5.0, 0, 10, 0) == 0, true);
+}
+
+void LaserRun::cameoSceneLength() {
+    using CameoScheduler::naturalSceneDuration;
+    SelfTestReport::line(
+        QStringLiteral("--- Cameo rifinitura: naturalSceneDuration (hold + riproduzione naturale) ---"));
+    auto n = [](double v) { return SelfTestReport::shortestText(v); };
+    r.check(QStringLiteral("replace-style (hold 0) + 10 frame @5fps → 2s netti, come PRIMA della rifinitura"),
+            n(naturalSceneDuration(0, 10, 5)), "2.0");
+    r.check(QStringLiteral("popup-style (hold 1.0) + 10 frame @10fps → 1s di hold + 1s di scena = 2s"),
+            n(naturalSceneDuration(1.0, 10, 10)), "2.0");
+    r.check(QStringLiteral("frame vuoti (autoring error) → fallback breve (minCrossDuration) + hold, mai zero"),
+            n(naturalSceneDuration(1.0, 0, 10)), "7.0");
+}
+
+void LaserRun::cameoJson() {
     SelfTestReport::line(QStringLiteral("--- Cameo rifinitura: parsing cameo.json (campi nuovi opzionali) ---"));
     const auto first = CameoDescription::decodeEvents(
         R"([{"mode": "popup", "name": "Venom", "fps": 10.0, "folder": "popup_venom"}])");

@@ -1,6 +1,10 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Core/Cameo/CameoCore.h"
+#include "Core/Cameo/CameoScheduler.h"
+#include "Core/Space/PetSpaceStore.h"
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "support/SkinFixture.h"
@@ -28,6 +32,18 @@ TEST(CameoCore, ProgressFramesAndTweaks) {
         CameoScheduler::resolveTweaks(CameoPlayMode::cross, std::nullopt, std::nullopt, std::nullopt).holdFirst, 0);
     EXPECT_EQ(CameoModes::fromRaw(QStringLiteral("popup")), CameoPlayMode::popup);
     EXPECT_FALSE(CameoModes::fromRaw(QStringLiteral("Popup")));
+}
+
+TEST(CameoCore, DegenerateInputsNeverDivideByZeroOrMisplace) {
+    // A visitor taller than the room: the top wins, as on screen the head matters more than the feet.
+    EXPECT_DOUBLE_EQ(CameoGeometry::clampAxis(50, 0, 300, 0, 200, 4), -104);
+    // A room narrower than its two margins, or bounds that are not numbers yet, leave it alone.
+    EXPECT_DOUBLE_EQ(CameoGeometry::clampAxis(3, 10, 10, 0, 6, 4), 3);
+    EXPECT_DOUBLE_EQ(CameoGeometry::clampAxis(3, 10, 10, 0, std::nan(""), 4), 3);
+
+    EXPECT_DOUBLE_EQ(CameoScheduler::naturalSceneDuration(0, 4, 0), 4);
+    EXPECT_DOUBLE_EQ(CameoScheduler::naturalSceneDuration(0, 0, 0), CameoScheduler::minCrossDuration);
+    EXPECT_FALSE(CameoScheduler::pickEventIndex(-2, [](int) { return 0; }));
 }
 
 namespace {
@@ -142,4 +158,38 @@ TEST_F(Cameo, DebugRepliesForSkinsWithoutTheAskedClip) {
     EXPECT_EQ(w->forceCameo(CameoPlayMode::popup),
               QStringLiteral("debug: la skin 'visite' non ha un cameo in modalità popup (spunta vicino, fermo) — niente "
                              "da mostrare."));
+}
+
+TEST_F(Cameo, ADueVisitWaitsWhilePinnedOrPlayingAndComesOnceBothEnd) {
+    useSkin(QStringLiteral("visite"), R"([{"mode": "cross", "name": "la cometa", "folder": "vola"}])");
+    w->cameo.nextRollAt = 0;
+    w->game.gameModeActive = true;
+    w->updateCameo(1.0 / 60);
+    EXPECT_FALSE(w->cameo.flight);
+    w->game.gameModeActive = false;
+    h.home.defaults().setBool(QString::fromLatin1(PetSpaceStore::pinnedKey), true);
+    w->updateCameo(1.0 / 60);
+    EXPECT_FALSE(w->cameo.flight);
+    h.home.defaults().setBool(QString::fromLatin1(PetSpaceStore::pinnedKey), false);
+    w->updateCameo(1.0 / 60);
+    ASSERT_TRUE(w->cameo.flight);
+    EXPECT_EQ(w->cameo.flight->mode, CameoPlayMode::cross);
+}
+
+TEST_F(Cameo, TheLaserEndsAStandInButLeavesAPopupAlone) {
+    useSkin(QStringLiteral("visite"), threeClips);
+    w->pet.setState(PetState::walk, 0);
+    ASSERT_TRUE(w->beginCameoFlight(2));
+    w->pursuit.laserToyOn = true;
+    w->updateCameo(1.0 / 60);
+    EXPECT_FALSE(w->cameo.flight);
+    EXPECT_TRUE(h.log->texts(QStringLiteral("cameo")).back().endsWith(QStringLiteral("interrotta con grazia (caccia/laser/ascensione)")));
+    // A stand-in does not even start while the laser plays; a popup does, and plays to its end.
+    EXPECT_FALSE(w->beginCameoFlight(2));
+    ASSERT_TRUE(w->beginCameoFlight(1));
+    w->updateCameo(1.0);
+    ASSERT_TRUE(w->cameo.flight);
+    w->updateCameo(1.5);
+    EXPECT_FALSE(w->cameo.flight);
+    EXPECT_TRUE(h.log->texts(QStringLiteral("cameo")).back().endsWith(QStringLiteral("fine volo")));
 }
