@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <malloc.h>
+
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentRegistry.h"
 #include "Intents/IntentSeeds.h"
@@ -71,11 +73,16 @@ void BM_IntentMatchSentence(benchmark::State& state) {
 }
 BENCHMARK(BM_IntentMatchSentence)->Unit(benchmark::kMillisecond);
 
-// Building and registering the whole table, as start-up does once.
+// Building and registering the whole table, as start-up does once; table_MB is the heap the
+// registered table holds for the life of the program.
 void BM_IntentTableRegister(benchmark::State& state) {
     GeneratedPhrasingsStore store;
     IntentRegistry registry(store);
+    const size_t before = mallinfo2().uordblks;
+    registry.registerIntents(IntentSeeds::allIntents());
+    const double held = double(mallinfo2().uordblks) - double(before);
     for (auto _ : state) registry.registerIntents(IntentSeeds::allIntents());
+    state.counters["table_MB"] = held / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_IntentTableRegister)->Unit(benchmark::kMillisecond)->Iterations(3);
 

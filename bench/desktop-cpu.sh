@@ -58,11 +58,14 @@ measure() {  # label, then the command; prints one line of figures
   p1="$(ticks "$pid")"; x1="$(ticks "$xserver")"; c1="$(ticks "$comp")"; s1="$(switches "$pid")"
   t1="$(date +%s.%N)"
   local peak; peak="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
+  # A sound (the sweat splash on a busy machine, a chime) starts the media stack, some 15 MB more:
+  # the line says so, since that decides the peak more than anything else in a short run.
+  local media="no"; grep -q libgstreamer "/proc/$pid/maps" 2>/dev/null && media="yes"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
   awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" \
-      -v t1="$t1" -v s=$((s1 - s0)) -v m="$peak" 'BEGIN { w = t1 - t0
-        printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s   peak memory %6.1f MB\n",
-               l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, m / 1024 }' \
+      -v t1="$t1" -v s=$((s1 - s0)) -v m="$peak" -v media="$media" 'BEGIN { w = t1 - t0
+        printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s   peak memory %6.1f MB (media stack: %s)\n",
+               l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, m / 1024, media }' \
     | tee -a "$work/figures"
 }
 

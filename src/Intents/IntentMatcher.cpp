@@ -37,13 +37,18 @@ const QSet<QString>& weakTokens() {
     return words;
 }
 
-int visibleLength(const QString& word) {
-    int n = 0;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const QChar c = word.at(i);
+namespace {
+
+int visibleLengthOf(QStringView word) {
+    // Nothing below U+0300 combines or pairs: the common case counts one per character.
+    qsizetype i = 0;
+    while (i < word.size() && word[i].unicode() < 0x300) ++i;
+    int n = int(i);
+    for (; i < word.size(); ++i) {
+        const QChar c = word[i];
         if (c.isLowSurrogate()) continue;
         if (c.isHighSurrogate() && i + 1 < word.size()) {
-            const char32_t ucs = QChar::surrogateToUcs4(c, word.at(i + 1));
+            const char32_t ucs = QChar::surrogateToUcs4(c, word[i + 1]);
             const auto cat = QChar::category(ucs);
             if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing) continue;
             ++n;
@@ -56,43 +61,58 @@ int visibleLength(const QString& word) {
     return n;
 }
 
-QSet<QString> tokenize(const QString& text) {
-    QString s = text.toLower();
-    for (QChar& c : s) {
-        switch (c.unicode()) {
-        case '?': case '!': case '.': case ',': case ';': case ':': case '(': case ')':
-        case '"': case '\'': case '`': c = QLatin1Char(' '); break;
-        default: break;
+// The stopwords as views, so that a word is looked up before it is copied out of its sentence.
+const QSet<QStringView>& stopwordViews() {
+    static const QSet<QStringView> views = [] {
+        QSet<QStringView> out;
+        for (const QString& w : stopwords()) out.insert(QStringView(w));
+        return out;
+    }();
+    return views;
+}
+
+bool separatesWords(QChar c) {
+    switch (c.unicode()) {
+    case ' ': case '?': case '!': case '.': case ',': case ';': case ':': case '(': case ')':
+    case '"': case '\'': case '`': return true;
+    default: return false;
+    }
+}
+
+// Calls sink(word) for each token of the text, in order, repeats included.
+template <class Emit>
+void forEachToken(const QString& text, Emit&& sink) {
+    const QString s = text.toLower();
+    const auto& stop = stopwordViews();
+    const QChar* d = s.constData();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        while (i < n && separatesWords(d[i])) ++i;
+        qsizetype j = i;
+        while (j < n && !separatesWords(d[j])) ++j;
+        if (j > i) {
+            const QStringView w(d + i, j - i);
+            if (visibleLengthOf(w) >= 2 && !stop.contains(w)) sink(w);
         }
+        i = j;
     }
+}
+
+}  // namespace
+
+int visibleLength(const QString& word) { return visibleLengthOf(word); }
+
+QSet<QString> tokenize(const QString& text) {
     QSet<QString> out;
-    const auto& stop = stopwords();
-    for (const auto piece : QStringView(s).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString w = piece.toString();
-        if (visibleLength(w) < 2 || stop.contains(w)) continue;
-        out.insert(w);
-    }
+    forEachToken(text, [&](QStringView w) { out.insert(w.toString()); });
     return out;
 }
 
 QStringList sortedTokens(const QString& text) {
     // The table is built from some twenty thousand phrasings at start-up: a sorted list with its
     // repeats removed gives the same tokens as tokenize() without a hash per phrasing.
-    QString s = text.toLower();
-    for (QChar& c : s) {
-        switch (c.unicode()) {
-        case '?': case '!': case '.': case ',': case ';': case ':': case '(': case ')':
-        case '"': case '\'': case '`': c = QLatin1Char(' '); break;
-        default: break;
-        }
-    }
     QStringList out;
-    const auto& stop = stopwords();
-    for (const auto piece : QStringView(s).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        QString w = piece.toString();
-        if (visibleLength(w) < 2 || stop.contains(w)) continue;
-        out << std::move(w);
-    }
+    forEachToken(text, [&](QStringView w) { out << w.toString(); });
     out.sort();
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

@@ -63,10 +63,17 @@ double fuzzyDice(const std::vector<FuzzyWord>& a, const std::vector<FuzzyWord>& 
 bool nearWords(const FuzzyWord& a, const FuzzyWord& b);
 
 // fuzzyDice with the pairing rule supplied by the caller as near(index in a, word of b), so that
-// a caller comparing one message with many phrasings can remember each pair's answer.
-template <class Near>
-double fuzzyDiceWith(const std::vector<FuzzyWord>& a, const std::vector<FuzzyWord>& b, Near&& near) {
-    if (a.empty() || b.empty()) return 0;
+// a caller comparing one message with many phrasings can remember each pair's answer. The words of
+// b are read through wordOf(index), so a caller may keep each distinct word prepared only once.
+template <class WordOf, class Near>
+double fuzzyDiceWith(const std::vector<FuzzyWord>& a, size_t bSize, WordOf&& wordOf, Near&& near) {
+    struct View {
+        size_t n;
+        WordOf& at;
+        size_t size() const { return n; }
+        const FuzzyWord& operator[](size_t i) const { return at(i); }
+    } b{bSize, wordOf};
+    if (a.empty() || b.size() == 0) return 0;
     // Words of b already claimed; sets are small, so a bit mask usually does.
     std::vector<char> spill;
     uint64_t mask = 0;
@@ -105,6 +112,11 @@ double fuzzyDiceWith(const std::vector<FuzzyWord>& a, const std::vector<FuzzyWor
     if ((exact == 0 && nearCount < 2) || !strong) return 0;
     const double s = 2.0 * (exact + 0.7 * nearCount) / double(a.size() + b.size());
     return (a.size() >= 2 && b.size() >= 2 && exact + nearCount < 2) ? s / 2 : s;
+}
+
+template <class Near>
+double fuzzyDiceWith(const std::vector<FuzzyWord>& a, const std::vector<FuzzyWord>& b, Near&& near) {
+    return fuzzyDiceWith(a, b.size(), [&](size_t i) -> const FuzzyWord& { return b[i]; }, near);
 }
 
 }  // namespace IntentMatcher

@@ -1,6 +1,7 @@
 #include "Intents/IntentRegistry.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 
 #include <QRegularExpression>
@@ -82,27 +83,62 @@ const QRegularExpression& clauseBreak() {
 
 }  // namespace
 
-// What registration prepares once per intent.
+// What registration prepares once per intent. The patterns are compiled (to machine code) the first
+// time a message could match them: most intents wait long for that, many never see it, and start-up
+// does not pay for any of them.
 struct IntentRegistry::Compiled {
-    // The intent's patterns that compile, as one alternation: any of them hitting is the same hit,
-    // and one search costs far less than one per pattern.
-    std::optional<QRegularExpression> patterns;
+    QStringList sources;  // the intent's patterns
     // One of these is in every subject the patterns match; nothing when that cannot be told.
     std::optional<std::vector<RequiredLiteral>> literals;
     QSet<QString> vocabulary;  // every word of its examples, for the negation guard
+
+    // The patterns that compile, as one alternation: any of them hitting is the same hit, and one
+    // search costs far less than one per pattern. Null when none compiles.
+    const QRegularExpression* patterns() const {
+        std::call_once(once_, [this] { compile(); });
+        return alternation_ ? &*alternation_ : nullptr;
+    }
+
+private:
+    void compile() const {
+        if (sources.isEmpty()) return;
+        // Only whether a pattern hits matters here: no capture is recorded. The patterns are tried
+        // one by one only when their alternation does not compile: a broken pattern then costs only
+        // its own hits.
+        constexpr auto options = kPatternOptions | QRegularExpression::DontCaptureOption;
+        auto alternation = [](const QStringList& patterns) {
+            QStringList wrapped;
+            for (const QString& p : patterns) wrapped << QStringLiteral("(?:") + p + QLatin1Char(')');
+            return wrapped.join(QLatin1Char('|'));
+        };
+        alternation_.emplace(alternation(sources), options);
+        if (alternation_->isValid()) return;
+        QStringList valid;
+        for (const QString& p : sources)
+            if (QRegularExpression(p, kPatternOptions).isValid()) valid << p;
+        alternation_.reset();
+        if (!valid.isEmpty()) alternation_.emplace(alternation(valid), options);
+        if (alternation_ && !alternation_->isValid()) alternation_.reset();
+    }
+
+    mutable std::once_flag once_;
+    mutable std::optional<QRegularExpression> alternation_;
 };
 
 // Every token set the token and fuzzy stages compare with (seed examples and generated phrasings),
 // with words interned so that the token stage touches only the sets sharing a word with the message.
+// Each distinct word is prepared for the fuzzy stage once; a set is a run of word ids in one shared
+// array, so tens of thousands of phrasings cost no allocation each.
 struct IntentRegistry::Index {
     struct Set {
         int intent = 0;
-        std::vector<int> ids;                           // sorted word ids
-        std::vector<IntentMatcher::FuzzyWord> words;    // sorted by text
+        int begin = 0;  // its word ids, sorted by text, are setWords[begin, begin + size)
+        int size = 0;
     };
     quint64 generation = 0;
     QHash<QString, int> vocab;
-    std::vector<char> weak;
+    std::vector<IntentMatcher::FuzzyWord> words;  // by id
+    std::vector<int> setWords;
     std::vector<Set> sets;
     std::vector<std::vector<int>> setsOfIntent;
     std::vector<std::vector<int>> postings;  // word id → sets holding it
@@ -110,9 +146,10 @@ struct IntentRegistry::Index {
     int intern(const QString& w) {
         auto it = vocab.constFind(w);
         if (it != vocab.constEnd()) return *it;
-        const int id = int(weak.size());
+        const int id = int(words.size());
         vocab.insert(w, id);
-        weak.push_back(IntentMatcher::weakTokens().contains(w) ? 1 : 0);
+        words.push_back(IntentMatcher::fuzzyWord(w));
+        words.back().id = id;
         postings.emplace_back();
         return id;
     }
@@ -139,43 +176,22 @@ void IntentRegistry::registerIntents(QList<Intent> intents) {
         categories.insert(intent.category);
         seeds += intent.examples.size();
         auto c = std::make_shared<Compiled>();
-        // Only whether a pattern hits matters here: no capture is recorded. Every pattern compiled
-        // is also compiled to machine code at once, so the patterns are tried one by one only when
-        // their alternation does not compile: a broken pattern then costs only its own hits.
-        constexpr auto options = kPatternOptions | QRegularExpression::DontCaptureOption;
-        auto alternation = [](const QStringList& patterns) {
-            QStringList wrapped;
-            for (const QString& p : patterns) wrapped << QStringLiteral("(?:") + p + QLatin1Char(')');
-            return wrapped.join(QLatin1Char('|'));
-        };
-        if (!intent.regex.isEmpty()) {
-            QStringList used = intent.regex;
-            c->patterns.emplace(alternation(intent.regex), options);
-            if (!c->patterns->isValid()) {
-                QStringList valid;
-                for (const QString& p : intent.regex)
-                    if (QRegularExpression(p, kPatternOptions).isValid()) valid << p;
-                c->patterns.reset();
-                if (!valid.isEmpty()) c->patterns.emplace(alternation(valid), options);
-                if (c->patterns && !c->patterns->isValid()) c->patterns.reset();
-                used = valid;
+        c->sources = intent.regex;
+        // Read from every pattern, even one that will not compile: a literal too many only lets a
+        // few more subjects through to the search.
+        QStringList words;
+        for (const QString& p : intent.regex) {
+            const auto required = IntentMatcher::requiredLiterals(p);
+            if (!required) {
+                words.clear();
+                break;
             }
-            if (c->patterns) {
-                QStringList words;
-                for (const QString& p : used) {
-                    const auto required = IntentMatcher::requiredLiterals(p);
-                    if (!required) {
-                        words.clear();
-                        break;
-                    }
-                    words << *required;
-                }
-                words.removeDuplicates();
-                if (!words.isEmpty()) {
-                    c->literals.emplace();
-                    for (const QString& w : words) c->literals->emplace_back(w);
-                }
-            }
+            words << *required;
+        }
+        words.removeDuplicates();
+        if (!words.isEmpty()) {
+            c->literals.emplace();
+            for (const QString& w : words) c->literals->emplace_back(w);
         }
         for (const auto& tokens : intent.exampleTokens)
             for (const QString& w : tokens) c->vocabulary.insert(w);
@@ -200,48 +216,48 @@ std::shared_ptr<const IntentRegistry::Index> IntentRegistry::buildIndex(quint64 
     index->generation = generation;
     index->setsOfIntent.resize(size_t(intents_.size()));
     const auto snapshot = store_.snapshot();
+    std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
+    std::vector<int> ids, sortedIds;
+    std::set<std::pair<const QString*, qsizetype>> seenLists;
+    auto addSet = [&](int intent, const QStringList& tokens) {
+        if (tokens.isEmpty()) return;
+        ids.clear();
+        for (const QString& w : tokens) ids.push_back(index->intern(w));
+        sortedIds = ids;
+        std::sort(sortedIds.begin(), sortedIds.end());
+        if (!distinct.insert(sortedIds).second) return;
+        const int setIndex = int(index->sets.size());
+        for (int id : sortedIds) index->postings[size_t(id)].push_back(setIndex);
+        index->sets.push_back({intent, int(index->setWords.size()), int(ids.size())});
+        index->setWords.insert(index->setWords.end(), ids.begin(), ids.end());
+        index->setsOfIntent[size_t(intent)].push_back(setIndex);
+    };
     for (int i = 0; i < intents_.size(); ++i) {
         const Intent& intent = intents_[i];
         if (intent.requireRegex) continue;  // never compared by words
+        distinct.clear();
         // Token sets as sorted lists without repeats: the visiting order fuzzy matching wants.
-        std::vector<QStringList> all;
-        all.reserve(size_t(intent.exampleTokens.size()));
+        // Variants share one list (the table builds them so): each distinct list is read once.
+        seenLists.clear();
         for (const auto& tokens : intent.exampleTokens) {
+            if (tokens.isEmpty() || !seenLists.insert({tokens.constData(), tokens.size()}).second) continue;
             const bool sortedUnique =
                 std::adjacent_find(tokens.begin(), tokens.end(), [](const QString& a, const QString& b) {
                     return !(a < b);
                 }) == tokens.end();
             if (sortedUnique) {
-                all.push_back(tokens);
+                addSet(i, tokens);
             } else {
                 QStringList copy = tokens;
                 copy.sort();
                 copy.erase(std::unique(copy.begin(), copy.end()), copy.end());
-                all.push_back(std::move(copy));
+                addSet(i, copy);
             }
         }
-        for (const QString& p : snapshot.value(intent.id)) all.push_back(IntentMatcher::sortedTokens(p));
-        std::set<std::vector<int>> distinct;  // variants often tokenize alike; one copy scores the same
-        for (const QStringList& tokens : all) {
-            if (tokens.isEmpty()) continue;
-            std::vector<int> ids;
-            ids.reserve(size_t(tokens.size()));
-            for (const QString& w : tokens) ids.push_back(index->intern(w));
-            std::vector<int> sortedIds = ids;
-            std::sort(sortedIds.begin(), sortedIds.end());
-            if (!distinct.insert(sortedIds).second) continue;
-            const int setIndex = int(index->sets.size());
-            for (int id : sortedIds) index->postings[size_t(id)].push_back(setIndex);
-            std::vector<IntentMatcher::FuzzyWord> words;
-            words.reserve(size_t(tokens.size()));
-            for (qsizetype k = 0; k < tokens.size(); ++k) {
-                words.push_back(IntentMatcher::fuzzyWord(tokens[k]));
-                words.back().id = ids[size_t(k)];
-            }
-            index->sets.push_back({i, std::move(sortedIds), std::move(words)});
-            index->setsOfIntent[size_t(i)].push_back(setIndex);
-        }
+        for (const QString& p : snapshot.value(intent.id)) addSet(i, IntentMatcher::sortedTokens(p));
     }
+    index->setWords.shrink_to_fit();
+    index->sets.shrink_to_fit();
     return index;
 }
 
@@ -310,8 +326,9 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         };
         for (int i = 0; i < n; ++i) {
             const Compiled& c = *compiled_[size_t(i)];
-            if (c.patterns && mayMatch(c) &&
-                c.patterns->match(lower, 0, QRegularExpression::NormalMatch, options).hasMatch() && !blocked(i))
+            if (c.sources.isEmpty() || !mayMatch(c)) continue;
+            const QRegularExpression* patterns = c.patterns();
+            if (patterns && patterns->match(lower, 0, QRegularExpression::NormalMatch, options).hasMatch() && !blocked(i))
                 return result(i, 1.0);
         }
     }
@@ -329,7 +346,7 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
     for (const QString& w : tokens) {
         const auto it = index->vocab.constFind(w);
         if (it == index->vocab.constEnd()) continue;
-        const bool strongWord = !index->weak[size_t(*it)];
+        const bool strongWord = !index->words[size_t(*it)].weak;
         for (int s : index->postings[size_t(*it)]) {
             if (scratch.shared[size_t(s)]++ == 0) scratch.touched.push_back(s);
             if (strongWord) scratch.strong[size_t(s)] = 1;
@@ -342,7 +359,7 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         scratch.strong[size_t(s)] = 0;
         if (!strong) continue;
         const auto& set = index->sets[size_t(s)];
-        const int sizeB = int(set.ids.size());
+        const int sizeB = set.size;
         double d = 2.0 * shared / double(sizeA + sizeB);
         if (shared == 1 && sizeA >= 2 && sizeB >= 2) d /= 2;
         scores[size_t(set.intent)] = std::max(scores[size_t(set.intent)], d);
@@ -375,7 +392,7 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         std::vector<IntentMatcher::FuzzyWord> messageWords;
         const size_t sizeWords = size_t(tokens.size());
         // The same phrasing words recur across an intent's sets: each edit distance is worked out once.
-        const size_t vocabSize = index->weak.size();
+        const size_t vocabSize = index->words.size();
         std::vector<signed char> nearCache;
         auto near = [&](size_t ai, const IntentMatcher::FuzzyWord& b) {
             signed char& known = nearCache[ai * vocabSize + size_t(b.id)];
@@ -385,17 +402,19 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         for (const auto& [i, unused] : considered) {
             double fuzzy = 0;
             for (int s : index->setsOfIntent[size_t(i)]) {
-                const auto& words = index->sets[size_t(s)].words;
+                const auto& set = index->sets[size_t(s)];
+                const size_t setSize = size_t(set.size);
                 // No pairing can score above 2·min(|A|,|B|)/(|A|+|B|); skip sets that cannot win.
-                const double bound = 2.0 * double(std::min(words.size(), sizeWords)) /
-                                     double(words.size() + sizeWords);
+                const double bound = 2.0 * double(std::min(setSize, sizeWords)) / double(setSize + sizeWords);
                 if (bound <= std::max(fuzzy, bestScore) || bound < floor) continue;
                 if (messageWords.empty()) {
                     messageWords = IntentMatcher::fuzzyWords(tokens);
                     for (auto& w : messageWords) w.id = index->vocab.value(w.text, IntentMatcher::kAbsentWord);
                     nearCache.assign(messageWords.size() * vocabSize, -1);
                 }
-                fuzzy = std::max(fuzzy, IntentMatcher::fuzzyDiceWith(messageWords, words, near));
+                const int* ids = index->setWords.data() + set.begin;
+                auto wordOf = [&](size_t k) -> const IntentMatcher::FuzzyWord& { return index->words[size_t(ids[k])]; };
+                fuzzy = std::max(fuzzy, IntentMatcher::fuzzyDiceWith(messageWords, setSize, wordOf, near));
             }
             if (fuzzy > bestScore) {
                 best = i;

@@ -65,6 +65,7 @@ const QStringList politePrefixesEN = {"please", "could you", "could you please",
 
 struct CompiledKey {
     QRegularExpression re;
+    QString lowerKey;
     QStringList replacements;
 };
 
@@ -76,15 +77,20 @@ std::vector<CompiledKey> compile(const SynonymTable& table) {
                                   QRegularExpression::UseUnicodePropertiesOption);
         if (!re.isValid() || replacements.isEmpty()) continue;
         re.optimize();
-        out.push_back({std::move(re), replacements});
+        out.push_back({std::move(re), key.toLower(), replacements});
     }
     return out;
 }
 
 QStringList applySynonyms(const QString& phrase, const std::vector<CompiledKey>& keys) {
     QStringList out;
+    // Most keys are absent from a phrase, which a plain search tells far faster than the pattern;
+    // only letters that case-insensitive matching folds onto others can hide a key from it.
+    const QString lower = phrase.toLower();
+    const bool plainSearchTells = !IntentMatcher::hasFoldingLetters(lower);
     for (const auto& k : keys) {
-        if (!k.re.match(phrase).hasMatch()) continue;  // most keys are absent from a phrase
+        if (plainSearchTells && !lower.contains(k.lowerKey)) continue;
+        if (!k.re.match(phrase).hasMatch()) continue;
         for (const QString& r : k.replacements) {
             QString v = phrase;
             v.replace(k.re, r);
@@ -147,18 +153,32 @@ QStringList expand(const QStringList& seeds, Locale locale) {
     const QStringList& fillers = it ? fillerPrefixes : fillerPrefixesEN;
     const QStringList& polite = it ? politePrefixes : politePrefixesEN;
 
+    // The table keeps every variant for the life of the program: each is built at its exact size
+    // rather than with the spare room a growing string keeps.
+    auto joined = [](const QString& head, QChar between, const QString& tail) {
+        QString v;
+        v.reserve(head.size() + 1 + tail.size());
+        v.append(head).append(between).append(tail);
+        return v;
+    };
+    auto ended = [](const QString& s, QChar end) {
+        QString v;
+        v.reserve(s.size() + 1);
+        v.append(s).append(end);
+        return v;
+    };
     Collector c;
     for (const QString& s : seeds) c.add(s);
     for (const QString& s : seeds)
         for (const QString& v : applySynonyms(s, swaps)) c.add(v);
     for (const QString& s : seeds)
-        for (const QString& p : fillers) c.add(p + QLatin1Char(' ') + s);
+        for (const QString& p : fillers) c.add(joined(p, QLatin1Char(' '), s));
     for (const QString& s : seeds)
-        for (const QString& p : polite) c.add(p + QLatin1Char(' ') + s);
+        for (const QString& p : polite) c.add(joined(p, QLatin1Char(' '), s));
     for (const QString& s : seeds) {
-        c.add(s + QLatin1Char('?'));
-        c.add(s + QLatin1Char('.'));
-        c.add(s + QLatin1Char('!'));
+        c.add(ended(s, QLatin1Char('?')));
+        c.add(ended(s, QLatin1Char('.')));
+        c.add(ended(s, QLatin1Char('!')));
     }
     if (it)
         for (const QString& s : seeds)

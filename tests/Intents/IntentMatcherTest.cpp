@@ -12,6 +12,7 @@ using IntentMatcher::dice;
 using IntentMatcher::fuzzyDice;
 using IntentMatcher::tokenize;
 using Words = QSet<QString>;
+using namespace Qt::StringLiterals;
 
 TEST(IntentMatcher, Tokenize) {
     EXPECT_EQ(tokenize("Che ore sono?"), Words{"ore"});
@@ -21,6 +22,9 @@ TEST(IntentMatcher, Tokenize) {
     EXPECT_EQ(tokenize("VOLUME\tsu,giù"), (Words{"volume\tsu", "giù"}));
     EXPECT_EQ(tokenize("È già (così)"), (Words{"già", "così"}));
     EXPECT_TRUE(tokenize("  ?! ").isEmpty());
+    // Words are measured in characters as seen: a combining accent adds none, an emoji counts one.
+    EXPECT_EQ(tokenize(u"x\u0301 ca\u0301 🙂 🙂🙂"_s), (Words{u"ca\u0301"_s, u"🙂🙂"_s}));
+    EXPECT_EQ(IntentMatcher::sortedTokens("Volume, alto! volume giù"), (QStringList{"alto", "giù", "volume"}));
 }
 
 TEST(IntentMatcher, DiceHalvesSingleSharedWordsAndIgnoresWeakOnes) {

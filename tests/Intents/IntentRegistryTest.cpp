@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentMatcher.h"
 #include "Intents/IntentRegistry.h"
@@ -59,6 +62,26 @@ TEST_F(Registry, PatternsWinOutrightInPriorityOrder) {
     registry.registerIntents({intent("city", 1, {}, {"\\bcittà\\b"})});
     EXPECT_EQ(recognise("In quale CITTÀ?"), "city");
     EXPECT_EQ(recognise("cittàdina"), "");
+}
+
+TEST_F(Registry, PatternsCompileOnceOnFirstUseFromAnyThread) {
+    registry.registerIntents({
+        intent("broken", 60, {"spegni il ventilatore"}, {"(broken", "[also broken"}),  // never hits by pattern
+        intent("light", 50, {}, {"\\bluce\\b", "\\blampada\\b"}),
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> hits = 0;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int k = 0; k < 50; ++k) {
+                const auto r = registry.match(k % 2 ? "accendi la lampada" : "la luce");
+                if (r && r->intent.id == "light" && r->match.score == 1.0) ++hits;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(hits, 200);
+    // The intent whose patterns all fail is still found by its words.
+    EXPECT_EQ(recognise("spegni il ventilatore"), "broken");
 }
 
 TEST_F(Registry, RequireRegexIntentsIgnoreTheirExamples) {

@@ -4,6 +4,7 @@
 
 using PhrasingExpander::expand;
 using PhrasingExpander::Locale;
+using namespace Qt::StringLiterals;
 
 TEST(PhrasingExpander, WorkedExample) {
     const QStringList out = expand({"dimmi che ore sono"}, Locale::it);
@@ -45,6 +46,10 @@ TEST(PhrasingExpander, SynonymsAndTypos) {
     EXPECT_TRUE(expand({"fammi vedere"}, Locale::it).contains("famme vedere"));
     EXPECT_TRUE(expand({"dimmi la commissione"}, Locale::it).contains("dimme la commessione"));
     EXPECT_EQ(expand({"commissione"}, Locale::it).filter("commessione").size(), 0);
+
+    // A key is found whatever its case, also through letters that fold onto its own (ſ is s).
+    EXPECT_TRUE(expand({"SHOW me the weather"}, Locale::en).contains("tell me the weather"));
+    EXPECT_TRUE(expand({u"ſhow me the weather"_s}, Locale::en).contains("tell me the weather"));
 
     const QStringList en = expand({"what time is it"}, Locale::en);
     EXPECT_TRUE(en.contains("which time is it"));

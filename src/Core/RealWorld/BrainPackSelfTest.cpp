@@ -5,8 +5,13 @@
 #include "Brain/Prompts/ChatPromptTexts.h"
 #include "Brain/Prompts/PromptBuilder.h"
 #include "Brain/Prompts/SpontaneousPrompt.h"
+#include "Brain/Router/ModelRouter.h"
 #include "Brain/ZeroBrain/CannedGrowthStore.h"
+#include "Core/Chat/AvoidRuleParser.h"
+#include "Core/World/World.h"
 #include "Intents/IntentMatcher.h"
+#include "Intents/IntentRegistry.h"
+#include "Intents/IntentSeeds.h"
 #include "Storage/TarbikMDStore.h"
 
 namespace {
@@ -27,11 +32,201 @@ void brainPackBool(const QString& label, bool got, bool want) {
 
 void brainPackTitle(const char* title) { std::printf("%s\n", title); }
 
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+QString describe(const std::optional<AvoidRuleParser::Removal>& removal) {
+    if (!removal) return QStringLiteral("(niente)");
+    switch (removal->kind) {
+    case AvoidRuleParser::Removal::Kind::index: return QStringLiteral("indice(") + QString::number(removal->number) + QLatin1Char(')');
+    case AvoidRuleParser::Removal::Kind::subject: return QStringLiteral("soggetto(") + removal->text + QLatin1Char(')');
+    case AvoidRuleParser::Removal::Kind::soft: return QStringLiteral("soft(") + removal->text + QLatin1Char(')');
+    }
+    return QStringLiteral("(niente)");
+}
+
+// A soft permission only counts for a word that some rule of the list is about.
+std::optional<AvoidRuleParser::Removal> effectiveRemoval(const QString& phrase, const QStringList& rules) {
+    auto removal = AvoidRuleParser::parseRemoval(phrase);
+    if (removal && removal->kind == AvoidRuleParser::Removal::Kind::soft && !AvoidRuleParser::resolve(removal->text, rules))
+        return std::nullopt;
+    return removal;
+}
+
+void checkFree(const QString& phrase) {
+    const auto found = IntentRegistry::shared().match(phrase);
+    brainPackCheck(QStringLiteral("strada libera per ") + quoted(phrase), found ? found->intent.id : QStringLiteral("(libera)"),
+                   QStringLiteral("(libera)"));
+}
+
+void styleCaptureSection() {
+    brainPackTitle("--- ✍️ Cattura direttive di STILE (frasi vere di un utente, non inventate) ---");
+    const std::pair<const char*, const char*> phrases[] = {
+        {"evita le risposte lunghe", "risposte lunghe"},
+        {"evita le rispsote lunghe", "risposte lunghe"},
+        {"rispondi più brevemente", "risposte lunghe"},
+        {"evita di dare risposte lunghe", "risposte lunghe"},
+        {"devi rispondere in modo un po' più breve", "risposte lunghe"},
+        {"vorrei che tu rispondessi con risposte brevi", "risposte lunghe"},
+        {"rispondi ancora più brevemente. stolto", "risposte lunghe"},
+        {"basta con i muri di testo", "risposte lunghe"},
+        {"niente più emoji", "emoji"},
+        {"meno emoji", "emoji"},
+        {"evita gli elenchi puntati", "elenchi puntati"},
+        {"basta prediche", "prediche"},
+        {"evita le ripetizioni", "ripetizioni"},
+        {"niente preamboli", "preamboli"},
+        {"evita i paroloni", "paroloni"},
+        {"evita il traffico", "(niente)"},
+        {"basta col lavoro", "(niente)"},
+        {"evita di svegliarmi domani", "(niente)"},
+        {"niente scuse", "(niente)"},
+        {"meno male che ci sei", "(niente)"},
+        {"perché eviti le risposte lunghe?", "(niente)"},
+        {"non evitare le risposte lunghe", "(niente)"},
+        {"scrivi un riassunto breve del file", "(niente)"},
+        {"scrivimi una poesia breve", "(niente)"},
+        {"mi hanno detto al lavoro di evitare le risposte lunghe nelle mail", "(niente)"},
+    };
+    for (const auto& [phrase, want] : phrases) {
+        const QString text = QString::fromUtf8(phrase);
+        brainPackCheck(QStringLiteral("stile(") + quoted(text) + QLatin1Char(')'),
+                       AvoidRuleParser::parseStyleRule(text).value_or(QStringLiteral("(niente)")), QString::fromUtf8(want));
+    }
+    brainPackBool(QStringLiteral("Damerau: rispsote ≈ risposte"),
+                  AvoidRuleParser::withinOneEdit(QStringLiteral("rispsote"), QStringLiteral("risposte")), true);
+    brainPackBool(QStringLiteral("Damerau: emoij ≈ emoji"), AvoidRuleParser::withinOneEdit(QStringLiteral("emoij"), QStringLiteral("emoji")),
+                  true);
+    brainPackBool(QStringLiteral("Damerau: risorse ≉ risposte"),
+                  AvoidRuleParser::withinOneEdit(QStringLiteral("risorse"), QStringLiteral("risposte")), false);
+    brainPackBool(QStringLiteral("Damerau: casa ≉ cosa? (sostituzione singola, sì)"),
+                  AvoidRuleParser::withinOneEdit(QStringLiteral("casa"), QStringLiteral("cosa")), true);
+    brainPackCheck(QStringLiteral("il refuso viene normalizzato prima del confronto"),
+                   AvoidRuleParser::correctingTypos(QStringLiteral("rispsote lunghe")), QStringLiteral("risposte lunghe"));
+    brainPackCheck(QStringLiteral("una parola fuori vocabolario resta com'è"),
+                   AvoidRuleParser::correctingTypos(QStringLiteral("traffico intenso")), QStringLiteral("traffico intenso"));
+}
+
+void avoidListSection() {
+    brainPackTitle("--- 📝 \"Da evitare\" via chat: elenca e rimuovi ---");
+    const QStringList RL = {QStringLiteral("non usare \"carissimo\""), QStringLiteral("risposte lunghe"),
+                            QStringLiteral("non usare \"awww 💛\""), QStringLiteral("Non usare la parola \"carote\".")};
+    const QString E = QStringLiteral(
+        "# Da evitare\n(qui aggiungerò regole di stile esplicite quando l'utente me le insegna)\n- non usare \"carissimo\"\n"
+        "- risposte lunghe\n\n# Cosa sogno\n- un sogno");
+
+    const std::pair<const char*, bool> lists[] = {
+        {"che regole hai?", true},
+        {"che regole ti ho dato?", true},
+        {"quali sono le tue regole", true},
+        {"elencami le regole", true},
+        {"cosa devi evitare?", true},
+        {"mostrami le tue regole", true},
+        {"lista delle regole", true},
+        {"dimentica la regola 2", false},
+        {"dimentica tutto", false},
+        {"che ore sono?", false},
+        {"quali sono le tue regole di vita, filosoficamente parlando, secondo te?", false},
+    };
+    for (const auto& [phrase, want] : lists) {
+        const QString text = QString::fromUtf8(phrase);
+        brainPackBool(QStringLiteral("elenco(") + quoted(text) + QLatin1Char(')'), AvoidRuleParser::isListRequest(text), want);
+    }
+
+    using Removal = AvoidRuleParser::Removal;
+    const std::pair<const char*, std::optional<Removal>> removals[] = {
+        {"dimentica la regola 2", Removal::byIndex(2)},
+        {"togli la regola numero 3", Removal::byIndex(3)},
+        {"cancella la regola n. 1", Removal::byIndex(1)},
+        {"dimentica la regola sulle carote", Removal::bySubject(QStringLiteral("carote"))},
+        {"togli la regola su carissimo", Removal::bySubject(QStringLiteral("carissimo"))},
+        {"elimina la regola che riguarda le emoji", Removal::bySubject(QStringLiteral("le emoji"))},
+        {"puoi ridire carissimo", Removal::softly(QStringLiteral("carissimo"))},
+        {"ora puoi tornare a dire carissimo", Removal::softly(QStringLiteral("carissimo"))},
+        {"dimentica tutto", std::nullopt},
+        {"dimentica tutto quello che sai", std::nullopt},
+        {"cancella tutta la memoria", std::nullopt},
+        {"ricomincia da capo", std::nullopt},
+        {"dimentica tutte le regole", std::nullopt},
+        {"che regole hai?", std::nullopt},
+        {"dimentica quello che ti ho detto ieri sul lavoro", std::nullopt},
+        {"puoi dire una parola in francese", std::nullopt},
+        {"puoi ridire quella cosa sui funghi", std::nullopt},
+    };
+    for (const auto& [phrase, want] : removals) {
+        const QString text = QString::fromUtf8(phrase);
+        brainPackCheck(QStringLiteral("rimozione(") + quoted(text) + QLatin1Char(')'), describe(effectiveRemoval(text, RL)), describe(want));
+    }
+
+    const std::tuple<const char*, const char*, int> resolutions[] = {
+        {"risolve \"carissimo\" → 1ª regola", "carissimo", 0},
+        {"risolve \"carote\" → 4ª regola", "carote", 3},
+        {"risolve \"risposte lunghe\" → 2ª regola", "risposte lunghe", 1},
+        {"non risolve una cosa che non c'è", "patate", -1},
+    };
+    for (const auto& [label, subject, want] : resolutions)
+        brainPackCheck(QString::fromUtf8(label), QString::number(AvoidRuleParser::resolve(QString::fromUtf8(subject), RL).value_or(-1)),
+                       QString::number(want));
+
+    const QString X = TarbikMDStore::removeAvoidRule(1, E).value_or(QStringLiteral("(nil)"));
+    brainPackBool(QStringLiteral("la regola tolta sparisce"), X.contains(QStringLiteral("risposte lunghe")), false);
+    brainPackBool(QStringLiteral("l'altra regola resta"), X.contains(QStringLiteral("carissimo")), true);
+    brainPackBool(QStringLiteral("il segnaposto dell'utente non viene toccato"), X.contains(QStringLiteral("qui aggiungerò regole")), true);
+    brainPackBool(QStringLiteral("le altre sezioni restano"), X.contains(QStringLiteral("# Cosa sogno")), true);
+    brainPackCheck(QStringLiteral("dopo la rimozione le regole sono 1"), QString::number(TarbikMDStore::parseAvoidList(X).size()),
+                   QStringLiteral("1"));
+    brainPackBool(QStringLiteral("indice inesistente → nessuna modifica"), !TarbikMDStore::removeAvoidRule(9, E).has_value(), true);
+}
+
+void freeRoadSection() {
+    brainPackTitle("--- 🚦 Nessun intent ruba le frasi di elenco/rimozione ---");
+    // The generated phrasings first, then the built-in table, as the chat sees them.
+    IntentSeeds::registerAll();
+    for (const char* phrase : {"che regole hai?", "che regole ti ho dato?", "cosa devi evitare?", "dimentica la regola 2",
+                               "dimentica la regola sulle carote", "evita le rispsote lunghe", "rispondi più brevemente"})
+        checkFree(QString::fromUtf8(phrase));
+    const auto reset = IntentRegistry::shared().match(QStringLiteral("dimentica tutto"));
+    brainPackCheck(QStringLiteral("\"dimentica tutto\" resta il reset"), reset ? reset->intent.id : QStringLiteral("(libera)"),
+                   QStringLiteral("system.let-go"));
+}
+
+void contractionSection() {
+    brainPackTitle("--- ✂️ AvoidRuleParser: la contrazione \"d'ora in poi\" ---");
+    const std::pair<const char*, const char*> phrases[] = {
+        {"d'ora in poi rispondi più breve", " (apostrofo dritto)"},
+        {"d’ora in poi rispondi più breve", " (apostrofo tipografico)"},
+        {"da ora in poi rispondi più breve", " (nessuna regressione)"},
+        {"d'ora in poi sii più sintetico", " (altro verbo)"},
+    };
+    for (const auto& [phrase, remark] : phrases) {
+        const QString text = QString::fromUtf8(phrase);
+        brainPackCheck(quoted(text) + QString::fromUtf8(remark), AvoidRuleParser::parseStyleRule(text).value_or(QStringLiteral("(nil)")),
+                       QStringLiteral("risposte lunghe"));
+    }
+}
+
+// Whether the kinds that must never fall silent have a canned line and the ones that need real
+// material have none, on a world of the private home (its grown lines are the home's, not the
+// user's).
+void fallbackSection() {
+    brainPackTitle("--- 💬 World.spontaneousCannedFallback: mai silenzio sul cloud giù ---");
+    WorldServices services;
+    services.router = std::make_shared<BasicModelRouter>();
+    World world(Rect(0, 0, 1440, 900), services);
+    brainPackBool(QStringLiteral("kind .desire ha SEMPRE un fallback (pool statico non è mai vuoto)"),
+                  world.spontaneousCannedFallback(SpontaneousKind::desire).has_value(), true);
+    brainPackBool(QStringLiteral("kind .hungerComplaint ha SEMPRE un fallback"),
+                  world.spontaneousCannedFallback(SpontaneousKind::hungerComplaint).has_value(), true);
+    brainPackBool(QStringLiteral(".sharedMemory NON ha fallback generico (cita episodi veri, non se ne inventano)"),
+                  !world.spontaneousCannedFallback(SpontaneousKind::sharedMemory).has_value(), true);
+    brainPackBool(QStringLiteral(".playProposal NON ha fallback generico (gated-cloud by design)"),
+                  !world.spontaneousCannedFallback(SpontaneousKind::playProposal).has_value(), true);
+}
+
 }  // namespace
 
 namespace BrainPackSelfTest {
 
-int run() {
+int brainPackSelfTest() {
     brainPackFailures = 0;
     const PersonalitySettings personality;
     const PetStats stats;
@@ -132,12 +327,17 @@ int run() {
     brainPackBool(QStringLiteral("il task-desiderio porta l'anti-fotocopia"), W.contains(QStringLiteral("ANTI-FOTOCOPIA")), true);
     brainPackBool(QStringLiteral("…e vieta lo scheletro, non solo le parole"), W.contains(QStringLiteral("SCHELETRO DA NON RIUSARE")), true);
 
+    styleCaptureSection();
+    avoidListSection();
+    freeRoadSection();
+
     std::fflush(stdout);
     return brainPackFailures;
 }
 
-int runGrowth() {
+int brainPack2SelfTest() {
     brainPackFailures = 0;
+    contractionSection();
     using Table = CannedGrowthStore::Table;
     const QString P = QStringLiteral("(gemini: quota esaurita per oggi)");
     const Table F1 = {{QStringLiteral("desire"), {P, QStringLiteral("vorrei volare tra le nuvole di dati")}},
@@ -213,6 +413,8 @@ int runGrowth() {
     brainPackBool(QStringLiteral("un sogno DAVVERO nuovo viene aggiunto"),
                   N && N->contains(QStringLiteral("sogno una biblioteca infinita di ricordi")), true);
     brainPackBool(QStringLiteral("…e il vecchio sogno resta (append, non replace)"), N && N->contains(dreamA), true);
+
+    fallbackSection();
 
     std::fflush(stdout);
     return brainPackFailures;

@@ -12,6 +12,7 @@
 #include "Brain/ZeroBrain/RiveBrain.h"
 #include "Intents/IntentRegistry.h"
 #include "Intents/IntentSeeds.h"
+#include "Platform/PrivateHome.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/LocationContext.h"
 #include "Services/RealWorld/OpenMeteo.h"
@@ -631,18 +632,23 @@ namespace RealWorldSelfTest {
 
 int run() {
     rwFailures = 0;
+    // Phrasings, grown lines, settings and the world's files of this run live in a throw-away home.
+    const PrivateHome home;
+    if (!home.isValid()) {
+        rwPrint(QStringLiteral("--- RealWorldContext self-test ---"));
+        rwPrint(QStringLiteral("  FAIL cartella temporanea privata: non riesco a crearla, la prova non tocca i tuoi file"));
+        rwPrint(QStringLiteral("--- Esito: 1 FALLIMENTI ---"));
+        return 1;
+    }
     QTimeZone cal("Europe/Rome");
     if (!cal.isValid()) cal = QTimeZone::systemTimeZone();
     rwPrint(QStringLiteral("--- RealWorldContext self-test ---"));
     sectionsOneToSeven(cal);
     sectionsEightToSeventeen(cal);
     sectionsEighteenToTwentySix(cal);
-    rwFailures += BrainPackSelfTest::run();
-    // The style rules learned from chat, the grown lines and the fallbacks are not checked by this
-    // build yet: said, not counted as passed.
-    rwPrint(QStringLiteral("  INFO  controlli delle regole di stile dalla chat e dei fallback spontanei non ancora disponibili in questa versione"));
+    rwFailures += BrainPackSelfTest::brainPackSelfTest();
     rwFailures += toySpontaneousSelfTest();
-    rwFailures += BrainPackSelfTest::runGrowth();
+    rwFailures += BrainPackSelfTest::brainPack2SelfTest();
     rwPrint(QStringLiteral("--- Esito: ") +
             (rwFailures == 0 ? QStringLiteral("TUTTO OK") : QString::number(rwFailures) + QStringLiteral(" FALLIMENTI")) +
             QStringLiteral(" ---"));

@@ -18,6 +18,7 @@
 #include "Platform/UserIdle.h"
 #include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
+#include "Services/RealWorld/ItalianHolidays.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "Services/RealWorld/RealWorldContext.h"
 #include "Storage/TarbikMDStore.h"
@@ -151,11 +152,15 @@ bool tryRealWorldHoliday(World& w, const QDateTime& now, const QTimeZone& cal) {
     if (realWorldResolvedToday(w, key, now, cal)) return false;
     CalendarService& calendar = CalendarService::shared();
     if (calendar.authorizationStatus() != CalendarService::Authorization::fullAccess) return false;
-    const QDateTime dayStart(now.toTimeZone(cal).date(), QTime(0, 0), cal);
+    const QDate today = now.toTimeZone(cal).date();
+    const QDateTime dayStart(today, QTime(0, 0), cal);
     std::vector<RealWorldContext::CalendarDayEvent> day;
     for (const CalendarEvent& e : calendar.events(dayStart, dayStart.addDays(1).addSecs(-1)))
         day.push_back({e.title.value_or(QString()), e.isAllDay,
                        e.calendarTitle.isEmpty() ? std::nullopt : std::optional<QString>(e.calendarTitle)});
+    // The desktop subscribes to no holiday calendar: the built-in one stands in for it, after the
+    // user's own (a holiday calendar they sync comes first).
+    if (const auto builtIn = ItalianHolidays::titleOn(today)) day.push_back({*builtIn, true, ItalianHolidays::calendarTitle});
     const auto title = RealWorldContext::holidayTitle(day);
     if (!title) return false;
     return WorldRealWorld::realWorldRollAndFire(w, key, CannedPool::realWorldHolidayLines(*title), now, 6.5);

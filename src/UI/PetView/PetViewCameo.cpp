@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "Core/Cameo/CameoClips.h"
+#include "Core/Cameo/CameoScheduler.h"
 #include "Core/Motion/MotionSkin.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
@@ -92,15 +93,9 @@ void PetView::drawCameo(QPainter& p) {
     double x = at->x, y = at->y + tweaks.dy + dyKnob;
     Rect b = world_.geometry.gameBounds;
     if (!(b.width() > 0 && b.height() > 0)) b = Rect(0, 0, 1440, 900);
-    const double lo = b.minX() + 4, hi = b.maxX() - 4, bottom = b.minY() + 4, top = b.maxY() - 4;
-    if (lo < hi) {
-        if (x - o < lo) x = lo + o;
-        if (x - o + W > hi) x = hi - W + o;
-    }
-    if (bottom < top) {
-        y = std::max(y, bottom);
-        if (y + H > top) y = top - H;
-    }
+    // Never under the floor nor out of the overlay: the feet are the y origin, the anchor the x one.
+    x = CameoGeometry::clampAxis(x, o, W - o, b.minX(), b.maxX(), 4);
+    y = CameoGeometry::clampAxis(y, 0, H, b.minY(), b.maxY(), 4);
     p.translate(x, y);
     p.scale(mirror, 1);
     p.drawImage(QRectF(-a * s, 0, W, H), frame);

@@ -105,6 +105,23 @@ TEST_F(AwarenessTick, HolidayComesFromTheCalendar) {
     EXPECT_TRUE(CannedPool::realWorldHolidayLines("Natale").contains(line)) << line.toStdString();
 }
 
+// With calendar access but no holiday calendar among the user's, the pet still knows the Italian
+// holidays, moving ones too; without access it says nothing of them.
+TEST_F(AwarenessTick, BuiltInHolidaysComeWithCalendarAccess) {
+    w().personality.talkativeness = 1;
+    const QDateTime easterMonday(QDate(2027, 3, 29), QTime(11, 0), Qt::LocalTime);
+    ASSERT_NE(CalendarService::shared().authorizationStatus(), CalendarService::Authorization::fullAccess);
+    const QStringList easterMondayLines = CannedPool::realWorldHolidayLines(QStringLiteral("Lunedì dell'Angelo"));
+    EXPECT_FALSE(easterMondayLines.contains(passAt(easterMonday)));  // a Monday morning, nothing more
+    ASSERT_TRUE(QDir().mkpath(QDir(h.home.path()).filePath("data/Tarbik/calendar/personale")));
+    w().realWorld.realWorldResolvedToday.clear();
+    const QString line = passAt(easterMonday);
+    EXPECT_TRUE(easterMondayLines.contains(line)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("Lunedì dell'Angelo"))) << line.toStdString();
+    const QString christmas = passAt(QDateTime(QDate(2027, 12, 25), QTime(11, 0), Qt::LocalTime));
+    EXPECT_TRUE(CannedPool::realWorldHolidayLines(QStringLiteral("Natale")).contains(christmas)) << christmas.toStdString();
+}
+
 TEST_F(AwarenessTick, DeepNightNeedsAnActiveUser) {
     w().personality.talkativeness = 1;
     const QDateTime night(QDate(2026, 11, 10), QTime(4, 59), Qt::LocalTime);

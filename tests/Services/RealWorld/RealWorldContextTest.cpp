@@ -94,17 +94,25 @@ TEST(RealWorldContext, HolidayTitlePrefersAHolidayCalendar) {
 
 // Published almanac times (local clock time of the place, rounded to the minute).
 TEST(RealWorldContext, SunTimesAgreeWithAlmanacTables) {
-    struct Case { const char* zone; double lat, lon; int y, m, d; const char* rise; const char* set; };
+    struct Case { const char* zone; double lat, lon; int y, m, d; const char* rise; const char* set; double tolerance = 1.0; };
     const Case cases[] = {
         {"Europe/London", 51.5074, -0.1278, 2026, 6, 21, "04:43", "21:21"},
         {"Europe/London", 51.5074, -0.1278, 2026, 12, 21, "08:04", "15:53"},
         {"Europe/Helsinki", 60.1699, 24.9384, 2026, 6, 21, "03:54", "22:50"},
+        // Rome the day before and the day the clocks went back (29 October 2017).
+        {"Europe/Rome", 41.9028, 12.4964, 2017, 10, 28, "07:38", "18:09"},
+        {"Europe/Rome", 41.9028, 12.4964, 2017, 10, 29, "06:39", "17:08"},
+        // Tromsø, inside the Arctic Circle, on the naval observatory's one-day tables (UT+1). One
+        // pass with the declination of noon drifts there by up to two and a half minutes in spring.
+        {"UTC+01:00", 69.5, 19.0, 2014, 4, 1, "04:50", "18:49", 3.0},
+        {"UTC+01:00", 69.5, 19.0, 2014, 4, 30, "02:29", "20:58", 3.0},
     };
     for (const auto& c : cases) {
         const QTimeZone tz(c.zone);
+        ASSERT_TRUE(tz.isValid()) << c.zone;
         const auto sun = RWC::solarTimes(c.lat, c.lon, QDateTime(QDate(c.y, c.m, c.d), QTime(12, 0), tz), tz);
-        EXPECT_LE(rwcOffMinutes(sun.sunrise, QString::fromLatin1(c.rise), tz), 1.0) << c.zone << " " << c.m;
-        EXPECT_LE(rwcOffMinutes(sun.sunset, QString::fromLatin1(c.set), tz), 1.0) << c.zone << " " << c.m;
+        EXPECT_LE(rwcOffMinutes(sun.sunrise, QString::fromLatin1(c.rise), tz), c.tolerance) << c.zone << " " << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_LE(rwcOffMinutes(sun.sunset, QString::fromLatin1(c.set), tz), c.tolerance) << c.zone << " " << c.y << "-" << c.m << "-" << c.d;
     }
 }
 

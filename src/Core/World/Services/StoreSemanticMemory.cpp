@@ -16,8 +16,9 @@ Embeddings::EmbedCredentials storeSemanticCreds(const EmbedCredentials& creds) {
 
 }  // namespace
 
-StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
-    : store_(store ? *store : VectorMemoryStore::shared()) {}
+StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store) : injected_(store) {}
+
+VectorMemoryStore& StoreSemanticMemory::store() { return injected_ ? *injected_ : VectorMemoryStore::shared(); }
 
 EmbedCredentials StoreSemanticMemory::credentials() { return EmbedCredentials{EmbeddingService::credentials().apiKey}; }
 
@@ -29,28 +30,28 @@ QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomic(QString te
     return EmbeddingService::embedNomic(std::move(text));
 }
 
-void StoreSemanticMemory::wipe() { store_.wipe(); }
+void StoreSemanticMemory::wipe() { store().wipe(); }
 
 void StoreSemanticMemory::store(const QString& text, const QString& kind, const QDateTime& ts,
                                 const Embedding& embedding, EmbeddingModel model, const std::optional<QString>& source) {
-    store_.store(text, kind, ts, embedding, storeSemanticModel(model), source);
+    store().store(text, kind, ts, embedding, storeSemanticModel(model), source);
 }
 
 std::vector<VectorHit> StoreSemanticMemory::search(const Embedding& query, EmbeddingModel model, int topK,
                                                    const QDateTime& now) {
-    return store_.search(query, storeSemanticModel(model), topK, now);
+    return store().search(query, storeSemanticModel(model), topK, now);
 }
 
 std::optional<PetReplyMatch> StoreSemanticMemory::searchPetReplyFor(const Embedding& query, EmbeddingModel model,
                                                                     float minCosine, int maxAgeDays,
                                                                     const QStringList& sources,
                                                                     double excludeSelfWithinSec, const QDateTime& now) {
-    const auto found = store_.searchPetReplyFor(query, storeSemanticModel(model), minCosine, maxAgeDays, sources,
+    const auto found = store().searchPetReplyFor(query, storeSemanticModel(model), minCosine, maxAgeDays, sources,
                                                 excludeSelfWithinSec, now);
     if (!found) return std::nullopt;
     return PetReplyMatch{found->userText, found->petReply, found->cosine, found->ts};
 }
 
 QCoro::Task<int> StoreSemanticMemory::migrateFromMemory(PetMemory memory, EmbeddingModel model) {
-    return store_.migrateFromMemory(std::move(memory), storeSemanticModel(model));
+    return store().migrateFromMemory(std::move(memory), storeSemanticModel(model));
 }

@@ -26,5 +26,8 @@ public:
     QCoro::Task<int> migrateFromMemory(PetMemory memory, EmbeddingModel model);
 
 private:
-    VectorMemoryStore& store_;
+    // The shared store is opened on first use: a session without a chat never loads the database.
+    VectorMemoryStore& store();
+
+    VectorMemoryStore* injected_;
 };

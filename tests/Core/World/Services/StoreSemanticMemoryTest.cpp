@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QCoro/QCoroTask>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Core/World/Services/StoreSemanticMemory.h"
+#include "Platform/Paths.h"
 #include "Storage/VectorMemoryStore.h"
 #include "support/EmbeddingFixtures.h"
 #include "support/TempHome.h"
@@ -33,4 +35,12 @@ TEST(StoreSemanticMemory, EmbedsStoresAndRecallsThroughTheRealStore) {
     memory.wipe();
     EXPECT_EQ(store.countTotal(), 0);
     EmbeddingService::setCredentialsProvider({});
+}
+
+// The shared database is opened when a chat first needs it, not when the program starts.
+TEST(StoreSemanticMemory, OpensTheSharedDatabaseOnlyOnFirstUse) {
+    TempHome home;
+    const QString file = Paths::dataFile(QStringLiteral("vector-memory.sqlite"));
+    StoreSemanticMemory memory;
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
