@@ -29,7 +29,8 @@ QImage glowCanvas(const std::function<void(QPainter&)>& draw, double scale = 1) 
     return img;
 }
 int alphaAt(const QImage& img, QPointF q, double scale = 1) {
-    return img.pixelColor(int(std::floor(q.x() * scale)), int(std::floor((glowSide - q.y()) * scale))).alpha();
+    return img.pixelColor(int(std::floor(q.x() * scale)), int(std::floor((glowSide - q.y()) * scale)))
+        .alpha();
 }
 // The alpha profile across a line from `mid` along `n`, at the given distances.
 std::vector<int> profile(const QImage& img, QPointF mid, QPointF n, const std::vector<double>& at) {
@@ -44,7 +45,9 @@ const QColor cyan = QColor::fromRgbF(0, 1, 1, 1);
 
 TEST(StrokeGlow, AGlowFadesSmoothlyAwayFromItsLineAndStopsWithinItsReach) {
     // A vertical line, glow width 2.4 and blur 6 (a sigma of about 3 points).
-    const QImage line = glowCanvas([](QPainter& p) { StrokeGlow::segment(p, {100, 160}, {100, 40}, 2.4, 6, cyan); });
+    const QImage line = glowCanvas([](QPainter& p) {
+        StrokeGlow::segment(p, {100, 160}, {100, 40}, 2.4, 6, cyan);
+    });
     const auto across = profile(line, {100, 100}, {1, 0}, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     // Brightest on the line (a thin line's glow is faint), fading point by point with no steps (three
     // wider strokes would drop by a third at each edge), still there seven points out, gone well beyond.
@@ -68,13 +71,18 @@ TEST(StrokeGlow, AStraightGlowIsTheSameHoweverTheLineLiesAndWhateverItsLength) {
     // The same 120 pt line upright and at 30°: the same profile across its middle.
     const double a = std::numbers::pi / 6;
     const QPointF from(40, 40), along(std::cos(a), std::sin(a)), n(-std::sin(a), std::cos(a));
-    const QImage upright = glowCanvas([](QPainter& p) { StrokeGlow::segment(p, {100, 160}, {100, 40}, 2.4, 6, cyan); });
-    const QImage slanted = glowCanvas([&](QPainter& p) { StrokeGlow::segment(p, from, from + 120 * along, 2.4, 6, cyan); });
+    const QImage upright = glowCanvas([](QPainter& p) {
+        StrokeGlow::segment(p, {100, 160}, {100, 40}, 2.4, 6, cyan);
+    });
+    const QImage slanted =
+        glowCanvas([&](QPainter& p) { StrokeGlow::segment(p, from, from + 120 * along, 2.4, 6, cyan); });
     const std::vector<double> at = {0.5, 2, 4, 6, 8};
     const auto u = profile(upright, {100, 100}, {1, 0}, at), s = profile(slanted, from + 60 * along, n, at);
     for (size_t i = 0; i < at.size(); ++i) EXPECT_NEAR(s[i], u[i], 24) << at[i];
     // A length between two cached ones is stretched to end where the line ends.
-    const QImage odd = glowCanvas([](QPainter& p) { StrokeGlow::segment(p, {100, 40}, {100, 40 + 123}, 2.4, 6, cyan); });
+    const QImage odd = glowCanvas([](QPainter& p) {
+        StrokeGlow::segment(p, {100, 40}, {100, 40 + 123}, 2.4, 6, cyan);
+    });
     EXPECT_NEAR(alphaAt(odd, {100, 163 + 4}), alphaAt(odd, {100 + 4, 100}), 24);
     EXPECT_EQ(alphaAt(odd, {100, 163 + 20}), 0);
     // The cached straight glow and the glow blurred afresh for a bent path agree on a straight one.
@@ -90,9 +98,8 @@ TEST(StrokeGlow, ABentGlowFollowsItsPathAndTakesTheColoursAlpha) {
     QPainterPath zig(QPointF(30, 30));
     for (int i = 1; i <= 6; ++i) zig.lineTo(30 + 20 * i + (i % 2 ? 6 : -6), 30 + 20 * i - (i % 2 ? 6 : -6));
     const QImage full = glowCanvas([&](QPainter& p) { StrokeGlow::path(p, zig, 6, 8, cyan); });
-    const QImage faint = glowCanvas([&](QPainter& p) {
-        StrokeGlow::path(p, zig, 6, 8, QColor::fromRgbF(0, 1, 1, 0.5f));
-    });
+    const QImage faint =
+        glowCanvas([&](QPainter& p) { StrokeGlow::path(p, zig, 6, 8, QColor::fromRgbF(0, 1, 1, 0.5f)); });
     for (int i = 1; i <= 5; ++i) {
         const QPointF corner(30 + 20 * i + (i % 2 ? 6 : -6), 30 + 20 * i - (i % 2 ? 6 : -6));
         EXPECT_GT(alphaAt(full, corner), 100) << i;
@@ -113,7 +120,9 @@ TEST(StrokeGlow, AnImageGlowIsItsSilhouetteBlurredAndMadeOnce) {
     const QRectF rect(80, 90, 40, 20);
     const int before = SoftShadow::cacheSize();
     const auto draw = [&] {
-        return glowCanvas([&](QPainter& p) { SoftShadow::drawImageGlow(p, QStringLiteral("bar|test"), bar, rect, 8, cyan); });
+        return glowCanvas([&](QPainter& p) {
+            SoftShadow::drawImageGlow(p, QStringLiteral("bar|test"), bar, rect, 8, cyan);
+        });
     };
     const QImage glow = draw();
     draw();
