@@ -12,7 +12,8 @@
 // One frame of the pet's layers as the overlay draws it on a 2× screen: a realm body walking with
 // every overlay and badge at once (sleep Zs, carrots, sweat, pin and battery badges, two dice, the
 // coin, the thought cloud and the bubble), into a warm 400 × 400 pt area. The first argument is the
-// realm (0 to 16); the second, when 1, dresses the pet in all six accessories.
+// realm (0 to 16); the second, when 1, dresses the pet in all six accessories. The CPU time counts
+// every thread of the process: Qt hands large fills to its pooled threads.
 static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     WorldHarness h;
     World& w = h.world();
@@ -53,6 +54,7 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawBusiestPetFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 // One accessory in one realm style on a 2× screen: the first argument is the accessory (0 wings,

@@ -23,6 +23,7 @@
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/ProcOverlays.h"
 #include "UI/PetView/SkinSilkEffects.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -424,30 +425,30 @@ void PetView::drawBubble(QPainter& p) {
     const double alpha = std::min(age / 0.18, 1.0) * fadeOut;
     if (alpha <= 0.01) return;
     const auto b = BubbleLayout::compute(bubble.text, pet);
-    const QColor fill = bubble.isSpontaneous ? QColor::fromRgbF(1, 0.97, 0.86, 0.97 * alpha)
-                                             : QColor::fromRgbF(1, 1, 1, 0.97 * alpha);
-    const QPen stroke(QColor::fromRgbF(0.2, 0.2, 0.2, alpha), 1.4);
-
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(b.x, b.y, b.width, b.height);
-    p.setPen(stroke);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, 10, 10);
-
-    const double tx = std::clamp(pet.x, b.x + 14, std::max(b.x + 14, b.x + b.width - 14));
-    QPolygonF tail;
-    tail << QPointF(tx - 6, b.y + 1) << QPointF(tx, b.y - 7) << QPointF(tx + 6, b.y + 1);
-    p.setPen(Qt::NoPen);
-    p.drawPolygon(tail);
-    p.setPen(stroke);
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(tail);
-
-    if (bubble.isSpontaneous) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0.95, 0.6, 0.2, alpha));
-        p.drawEllipse(QRectF(b.x + b.width - 10, b.y + b.height - 10, 6, 6));
-    }
-    p.restore();
+    // The balloon fades in steps of 1/64 of opacity; between fades it is copied, not redrawn.
+    const double a = std::round(alpha * 64) / 64;
+    const bool spontaneous = bubble.isSpontaneous;
+    const double W = b.width, H = b.height;
+    const double tail = std::clamp(pet.x, b.x + 14, std::max(b.x + 14, b.x + b.width - 14)) - b.x;
+    StampCache::draw(p, QStringLiteral("bubble|%1|%2|%3|%4|%5").arg(W).arg(H).arg(tail).arg(a).arg(spontaneous),
+                     QPointF(b.x, b.y), QRectF(-2, -9, W + 4, H + 11), [=](QPainter& q) {
+        const QColor fill = spontaneous ? QColor::fromRgbF(1, 0.97, 0.86, 0.97 * a) : QColor::fromRgbF(1, 1, 1, 0.97 * a);
+        const QPen stroke(QColor::fromRgbF(0.2, 0.2, 0.2, a), 1.4);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(stroke);
+        q.setBrush(fill);
+        q.drawRoundedRect(QRectF(0, 0, W, H), 10, 10);
+        QPolygonF tip;
+        tip << QPointF(tail - 6, 1) << QPointF(tail, -7) << QPointF(tail + 6, 1);
+        q.setPen(Qt::NoPen);
+        q.drawPolygon(tip);
+        q.setPen(stroke);
+        q.setBrush(Qt::NoBrush);
+        q.drawPolyline(tip);
+        if (spontaneous) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor::fromRgbF(0.95, 0.6, 0.2, a));
+            q.drawEllipse(QRectF(W - 10, H - 10, 6, 6));
+        }
+    });
 }

@@ -11,6 +11,7 @@
 #include "Core/World/World.h"
 #include "UI/PetView/GlyphCache.h"
 #include "UI/PetView/PetView.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 
@@ -67,24 +68,25 @@ void PetView::drawCarrots(QPainter& p) {
     const Pet& pet = world_.pet;
     if (pet.carrots.empty()) return;
     const double now = clock_.now();
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     for (const Carrot& c : pet.carrots) {
         const double by = c.y + 14 + 2 * std::sin(c.bobPhase + 2 * (now - c.spawnedAt));
-        QPolygonF root;
-        root << QPointF(c.x - 7, by) << QPointF(c.x + 7, by) << QPointF(c.x, by - 22);
-        p.setPen(QPen(QColor::fromRgbF(0.55, 0.28, 0.1), 1.4));
-        p.setBrush(QColor::fromRgbF(0.95, 0.55, 0.2));
-        p.drawPolygon(root);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgbF(0.3, 0.65, 0.3));
-        for (const QPointF apex : {QPointF(c.x - 4.5, by + 8.79), QPointF(c.x, by + 11), QPointF(c.x + 4.5, by + 8.79)}) {
-            QPolygonF leaf;
-            leaf << QPointF(c.x - 2, by + 1) << QPointF(c.x + 2, by + 1) << apex;
-            p.drawPolygon(leaf);
-        }
+        // Every carrot looks the same: drawn once, copied where it bobs.
+        StampCache::draw(p, QStringLiteral("carrot"), QPointF(c.x, by), QRectF(-9, -24, 18, 37), [](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            QPolygonF root;
+            root << QPointF(-7, 0) << QPointF(7, 0) << QPointF(0, -22);
+            q.setPen(QPen(QColor::fromRgbF(0.55, 0.28, 0.1), 1.4));
+            q.setBrush(QColor::fromRgbF(0.95, 0.55, 0.2));
+            q.drawPolygon(root);
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor::fromRgbF(0.3, 0.65, 0.3));
+            for (const QPointF apex : {QPointF(-4.5, 8.79), QPointF(0, 11), QPointF(4.5, 8.79)}) {
+                QPolygonF leaf;
+                leaf << QPointF(-2, 1) << QPointF(2, 1) << apex;
+                q.drawPolygon(leaf);
+            }
+        });
     }
-    p.restore();
 }
 
 void PetView::drawSweat(QPainter& p) {
@@ -94,17 +96,19 @@ void PetView::drawSweat(QPainter& p) {
     const double k = spriteRatio(renderer, world_);
     const double f = renderer ? 0.5 : 1.0;
     const double r = 3 * f * k;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
     for (const SweatDrop& d : pet.sweatDrops) {
-        const double alpha = std::clamp(d.life, 0.0, 1.0);
-        p.setBrush(QColor::fromRgbF(0.3, 0.6, 0.95, alpha));
+        // A drop fades in steps of 1/64 of opacity, each drawn once.
+        const double alpha = std::round(std::clamp(d.life, 0.0, 1.0) * 64) / 64;
         const double px = pet.x + k * (d.x - pet.x), py = pet.y + k * (d.y - pet.y);
-        p.drawEllipse(QPointF(px, py), r, r);
-        QPolygonF tip;
-        tip << QPointF(px - 0.55 * r, py + 0.2 * r) << QPointF(px, py + 2.1 * r) << QPointF(px + 0.55 * r, py + 0.2 * r);
-        p.drawPolygon(tip);
+        StampCache::draw(p, QStringLiteral("sweat|%1|%2").arg(r).arg(alpha), QPointF(px, py),
+                         QRectF(-r - 1, -r - 1, 2 * r + 2, 3.1 * r + 2), [r, alpha](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor::fromRgbF(0.3, 0.6, 0.95, alpha));
+            q.drawEllipse(QPointF(0, 0), r, r);
+            QPolygonF tip;
+            tip << QPointF(-0.55 * r, 0.2 * r) << QPointF(0, 2.1 * r) << QPointF(0.55 * r, 0.2 * r);
+            q.drawPolygon(tip);
+        });
     }
-    p.restore();
 }

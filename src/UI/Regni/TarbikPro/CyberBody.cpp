@@ -7,6 +7,7 @@
 
 #include "Core/Pet/Pet.h"
 #include "UI/PetView/GlyphCache.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -27,6 +28,32 @@ void cyberLine(QPainter& p, QPointF a, QPointF b, Qt::PenCapStyle cap = Qt::Roun
 void haloRect(QPainter& p, const QRectF& r, double G, const QColor& c) {
     for (const auto& [s, alpha] : {std::pair{1.4, 0.07}, std::pair{0.9, 0.16}, std::pair{0.45, 0.32}})
         fillRect(p, r.adjusted(-G * s, -G * s, G * s, G * s), scaledAlpha(c, alpha));
+}
+
+// The hexagonal chip with its glow, centred on the origin.
+void cyberChip(QPainter& p, double r) {
+    QPainterPath hex;
+    hex.moveTo(0.866 * r, 0.5 * r);
+    hex.lineTo(0, r);
+    hex.lineTo(-0.866 * r, 0.5 * r);
+    hex.lineTo(-0.866 * r, -0.5 * r);
+    hex.lineTo(0, -r);
+    hex.lineTo(0.866 * r, -0.5 * r);
+    hex.closeSubpath();
+    QPen glow(scaledAlpha(rgba(0, 1, 1, 1), 0.12), 32);
+    glow.setJoinStyle(Qt::RoundJoin);
+    p.strokePath(hex, glow);
+    glow.setColor(scaledAlpha(rgba(0, 1, 1, 1), 0.26));
+    glow.setWidthF(16);
+    p.strokePath(hex, glow);
+    p.fillPath(hex, rgba(0.05, 0.1, 0.2, 0.95));
+    QPen rim(NS::cyan(), 2.5);
+    rim.setJoinStyle(Qt::RoundJoin);
+    p.strokePath(hex, rim);
+    const QColor spoke = NS::withAlpha(NS::cyan(), 0.4);
+    strokeLine(p, {0, 0}, {r, 0}, spoke, 1);
+    strokeLine(p, {0, 0}, {-0.5 * r, 0.866 * r}, spoke, 1);
+    strokeLine(p, {0, 0}, {-0.5 * r, -0.866 * r}, spoke, 1);
 }
 
 void cyberRelaxing(QPainter& p, const Frame& f) {
@@ -206,31 +233,12 @@ void drawCyber(QPainter& p, const Pet& pet, double radius) {
                 strokeLine(p, {x, M}, {x, cy + 0.5 * r * u}, rgba(0, 1, 1, 0.25), 1);
             }
 
-            p.save();
-            p.translate(x, cy);
-            QPainterPath hex;
-            hex.moveTo(0.866 * r, 0.5 * r);
-            hex.lineTo(0, r);
-            hex.lineTo(-0.866 * r, 0.5 * r);
-            hex.lineTo(-0.866 * r, -0.5 * r);
-            hex.lineTo(0, -r);
-            hex.lineTo(0.866 * r, -0.5 * r);
-            hex.closeSubpath();
-            QPen glow(scaledAlpha(rgba(0, 1, 1, 1), 0.12), 32);
-            glow.setJoinStyle(Qt::RoundJoin);
-            p.strokePath(hex, glow);
-            glow.setColor(scaledAlpha(rgba(0, 1, 1, 1), 0.26));
-            glow.setWidthF(16);
-            p.strokePath(hex, glow);
-            p.fillPath(hex, rgba(0.05, 0.1, 0.2, 0.95));
-            QPen rim(NS::cyan(), 2.5);
-            rim.setJoinStyle(Qt::RoundJoin);
-            p.strokePath(hex, rim);
-            const QColor spoke = NS::withAlpha(NS::cyan(), 0.4);
-            strokeLine(p, {0, 0}, {r, 0}, spoke, 1);
-            strokeLine(p, {0, 0}, {-0.5 * r, 0.866 * r}, spoke, 1);
-            strokeLine(p, {0, 0}, {-0.5 * r, -0.866 * r}, spoke, 1);
-            p.restore();
+            // The chip never changes shape: its glow, rim and spokes are drawn once per size and copied.
+            StampCache::draw(p, QStringLiteral("cyber-chip|%1").arg(r), QPointF(x, cy),
+                             QRectF(-0.9 * r - 18, -r - 18, 1.8 * r + 36, 2 * r + 36), [r](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing);
+                cyberChip(q, r);
+            });
 
             const double ey = cy + 0.1 * r * u;
             for (const double ex : {x - 0.55 * r, x + 0.15 * r}) {

@@ -139,7 +139,9 @@ void draw(QPainter& p, int style, double x, double y, double r, double t, double
             break;
         }
         case 10: {
-            const double pulse = 0.85 + 0.15 * std::sin(2.4 * t);
+            // The glow breathes in steps of 1/48, too fine to see in a fading glow, so each step is
+            // drawn once and copied.
+            const double pulse = std::round((0.85 + 0.15 * std::sin(2.4 * t)) * 48) / 48;
             radialFill(p, {x, cy}, 0, 2.2 * r * pulse,
                        {{0, rgba(1, 0.55, 0.1, 0.4 * pulse)}, {0.55, rgba(1, 0.35, 0.05, 0.18 * pulse)},
                         {1, rgba(1, 0.25, 0.05, 0)}});

@@ -5,6 +5,7 @@
 
 #include "Core/Pet/Pet.h"
 #include "UI/PetView/GlyphCache.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -64,11 +65,8 @@ void patchZz(QPainter& p, double ax, double ay, double t) {
     p.restore();
 }
 
-// The ball itself; `cap` is the line cap strokes inherit from the limbs drawn before it.
-void patchSphere(QPainter& p, double cx, double cy, double R, double T, Qt::PenCapStyle cap) {
-    const double s = 1 + 0.04 * std::sin(2.5 * T), V = s * R;
-    p.save();
-    p.translate(cx, cy);
+// The sewn ball without its yarn, centred on the origin: R wide, V tall.
+void patchBall(QPainter& p, double R, double V, Qt::PenCapStyle cap) {
     QPainterPath body;
     body.addEllipse(QRectF(-R, -V, 2 * R, 2 * V));
     fillEllipse(p, QRectF(-0.95 * R, -0.05 * R - V, 1.9 * R, 0.4 * V), rgba(0, 0, 0, 0.25));
@@ -120,6 +118,20 @@ void patchSphere(QPainter& p, double cx, double cy, double R, double T, Qt::PenC
     }
     strokePath(p, blanket, rgba(0.12, 0.08, 0.06, 0.6), 0.7, cap);
     strokePath(p, body, rgba(0.3, 0.2, 0.18, 1), 1.4, cap);
+}
+
+// The ball itself; `cap` is the line cap strokes inherit from the limbs drawn before it.
+void patchSphere(QPainter& p, double cx, double cy, double R, double T, Qt::PenCapStyle cap) {
+    // The ball breathes by a few percent: its height in eighths of a point lets the sewn ball be
+    // drawn once per height and copied, where drawing it costs dozens of clipped fills and strokes.
+    const double V = std::round((1 + 0.04 * std::sin(2.5 * T)) * R * 8) / 8;
+    p.save();
+    p.translate(cx, cy);
+    StampCache::draw(p, QStringLiteral("patch-ball|%1|%2|%3").arg(R).arg(V).arg(int(cap)), QPointF(0, 0),
+                     QRectF(-R - 3, -1.1 * V - 3, 2 * R + 6, 2.1 * V + 6), [&](QPainter& q) {
+        q.setRenderHint(QPainter::Antialiasing);
+        patchBall(q, R, V, cap);
+    });
     const double th = -0.45 * kPatchPi + 0.18 * std::sin(1.5 * T);
     const QPointF S(0.6 * R * std::cos(th), -0.95 * V), E(S.x() + 3 * std::sin(1.3 * T), -0.95 * V - 0.5 * R);
     QPainterPath yarn(S);

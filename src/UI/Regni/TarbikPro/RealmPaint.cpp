@@ -8,10 +8,33 @@
 
 #include "Core/Pet/Pet.h"
 #include "UI/PetView/SoftShadow.h"
+#include "UI/PetView/StampCache.h"
 
 namespace {
 double unit(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+// A length in 1/1024 pt: the same shape computed at another place differs in the last bits.
+qint64 quantized(double v) {
+    return std::isfinite(v) ? std::llround(v * 1024) : 0;
+}
+
+// A path's shape wherever it lies: its elements relative to `origin`, folded into one number.
+quint64 shapeHash(const QPainterPath& path, QPointF origin) {
+    quint64 h = 0xcbf29ce484222325ULL;
+    const auto mix = [&h](quint64 v) {
+        h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        h *= 0x100000001b3ULL;
+    };
+    mix(quint64(path.fillRule()));
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        mix(quint64(e.type));
+        mix(quint64(quantized(e.x - origin.x())));
+        mix(quint64(quantized(e.y - origin.y())));
+    }
+    return h;
 }
 }  // namespace
 
@@ -124,12 +147,38 @@ Pose poseFor(const Pet& pet, const Frame& f, const PoseTable& table) {
     }
 }
 
+namespace {
+// Kinds of drawing the shared helpers copy from the stamp cache.
+enum class Drawn : quint64 { fillEllipse = 0x5250fe, strokeEllipse, strokeLine, fillPath, strokePath, halo, radialDisc };
+
+StampCache::Key stampKey(Drawn kind, const QColor& c) {
+    return StampCache::Key(quint64(kind)).add(quint64(c.rgba64()));
+}
+}  // namespace
+
 void fillEllipse(QPainter& p, const QRectF& r, const QColor& c) {
+    const double w = r.width(), h = r.height();
+    const bool copied = StampCache::tryDraw(p, stampKey(Drawn::fillEllipse, c).add(w).add(h).value(), r.center(),
+                                            QRectF(-w / 2 - 1, -h / 2 - 1, w + 2, h + 2), [w, h, &c](QPainter& q) {
+        QPainterPath path;
+        path.addEllipse(QRectF(-w / 2, -h / 2, w, h));
+        q.fillPath(path, c);
+    });
+    if (copied) return;
     QPainterPath path;
     path.addEllipse(r);
     p.fillPath(path, c);
 }
 void strokeEllipse(QPainter& p, const QRectF& r, const QColor& c, double width) {
+    const double w = r.width(), h = r.height(), m = width / 2 + 1;
+    const bool copied = StampCache::tryDraw(p, stampKey(Drawn::strokeEllipse, c).add(w).add(h).add(width).value(),
+                                            r.center(), QRectF(-w / 2 - m, -h / 2 - m, w + 2 * m, h + 2 * m),
+                                            [w, h, &c, width](QPainter& q) {
+        QPainterPath path;
+        path.addEllipse(QRectF(-w / 2, -h / 2, w, h));
+        strokePath(q, path, c, width);
+    });
+    if (copied) return;
     QPainterPath path;
     path.addEllipse(r);
     strokePath(p, path, c, width);
@@ -140,18 +189,50 @@ void fillRect(QPainter& p, const QRectF& r, const QColor& c) {
 void strokeLine(QPainter& p, QPointF a, QPointF b, const QColor& c, double width, Qt::PenCapStyle cap) {
     QPen pen(c, width);
     pen.setCapStyle(cap);
-    p.setPen(pen);
-    p.drawLine(a, b);
+    const QPointF d = b - a;
+    const double m = width + 1;
+    const quint64 key =
+        stampKey(Drawn::strokeLine, c).add(quint64(quantized(d.x()))).add(quint64(quantized(d.y()))).add(width).add(int(cap)).value();
+    const bool copied = StampCache::tryDraw(p, key, a, QRectF(QPointF(0, 0), d).normalized().adjusted(-m, -m, m, m),
+                                            [&pen, d](QPainter& q) {
+        q.setPen(pen);
+        q.drawLine(QPointF(0, 0), d);
+    });
+    if (!copied) {
+        p.setPen(pen);
+        p.drawLine(a, b);
+    }
     p.setPen(Qt::NoPen);
 }
 void fillPath(QPainter& p, const QPainterPath& path, const QColor& c) {
-    p.fillPath(path, c);
+    if (path.isEmpty()) return;
+    if (!StampCache::copiesOn(p)) {
+        p.fillPath(path, c);
+        return;
+    }
+    const QPointF o = path.elementAt(0);
+    const bool copied =
+        StampCache::tryDraw(p, stampKey(Drawn::fillPath, c).add(shapeHash(path, o)).value(), o,
+                            path.boundingRect().translated(-o).adjusted(-1, -1, 1, 1),
+                            [&path, o, &c](QPainter& q) { q.fillPath(path.translated(-o), c); });
+    if (!copied) p.fillPath(path, c);
 }
 void strokePath(QPainter& p, const QPainterPath& path, const QColor& c, double width, Qt::PenCapStyle cap) {
+    if (path.isEmpty()) return;
     QPen pen(c, width);
     pen.setCapStyle(cap);
     pen.setJoinStyle(cap == Qt::RoundCap ? Qt::RoundJoin : Qt::MiterJoin);
-    p.strokePath(path, pen);
+    if (!StampCache::copiesOn(p)) {
+        p.strokePath(path, pen);
+        return;
+    }
+    const QPointF o = path.elementAt(0);
+    // A miter join reaches up to a width past a sharp corner.
+    const double m = 1.5 * width + 2;
+    const bool copied = StampCache::tryDraw(p, stampKey(Drawn::strokePath, c).add(shapeHash(path, o)).add(width).add(int(cap)).value(),
+                                            o, path.boundingRect().translated(-o).adjusted(-m, -m, m, m),
+                                            [&path, o, &pen](QPainter& q) { q.strokePath(path.translated(-o), pen); });
+    if (!copied) p.strokePath(path, pen);
 }
 void glowDot(QPainter& p, double cx, double cy, double a, double b, const QColor& fill, const QColor& glow,
              double blur) {
@@ -164,10 +245,17 @@ void glowDot(QPainter& p, double cx, double cy, double a, double b, const QColor
     p.restore();
 }
 void haloEllipse(QPainter& p, const QRectF& r, double G, const QColor& c, const QColor& fill) {
-    for (const auto& [s, alpha] : {std::pair{1.4, 0.07}, std::pair{0.9, 0.16}, std::pair{0.45, 0.32}}) {
-        fillEllipse(p, r.adjusted(-G * s, -G * s, G * s, G * s), scaledAlpha(c, alpha));
-    }
-    fillEllipse(p, r, fill);
+    // Four overlapping ellipses for one glowing dot, and the same dots recur every frame wherever
+    // they move: each kind is drawn once and copied.
+    const double w = r.width(), h = r.height(), m = 1.4 * std::abs(G) + 1;
+    const quint64 key = stampKey(Drawn::halo, c).add(quint64(fill.rgba64())).add(w).add(h).add(G).value();
+    StampCache::draw(p, key, r.center(), QRectF(-w / 2 - m, -h / 2 - m, w + 2 * m, h + 2 * m),
+                     [w, h, G, &c, &fill](QPainter& q) {
+        const QRectF local(-w / 2, -h / 2, w, h);
+        for (const auto& [s, alpha] : {std::pair{1.4, 0.07}, std::pair{0.9, 0.16}, std::pair{0.45, 0.32}})
+            fillEllipse(q, local.adjusted(-G * s, -G * s, G * s, G * s), scaledAlpha(c, alpha));
+        fillEllipse(q, local, fill);
+    });
 }
 void glowStroke(QPainter& p, const QPainterPath& path, double w, double G, const QColor& halo,
                 const QColor& core) {
@@ -199,6 +287,20 @@ void radialFill(QPainter& p, QPointF c, double r0, double r1, Stops stops) {
     g.setSpread(QGradient::PadSpread);
     const QColor last = (stops.end() - 1)->second;
     if (last.alpha() == 0) {
+        // A glow that fades out within its disc: the same glow is copied where it moves.
+        StampCache::Key key(quint64(Drawn::radialDisc));
+        key.add(r0).add(r1);
+        for (const auto& [at, colour] : stops) key.add(at).add(quint64(colour.rgba64()));
+        const bool copied = StampCache::tryDraw(p, key.value(), c, QRectF(-r1 - 1, -r1 - 1, 2 * r1 + 2, 2 * r1 + 2),
+                                                [&g, c, r1](QPainter& q) {
+            QRadialGradient local(g);
+            local.setCenter(0, 0);
+            local.setFocalPoint(0, 0);
+            QPainterPath disc;
+            disc.addEllipse(QPointF(0, 0), r1, r1);
+            q.fillPath(disc, local);
+        });
+        if (copied) return;
         QPainterPath disc;
         disc.addEllipse(c, r1, r1);
         p.fillPath(disc, g);

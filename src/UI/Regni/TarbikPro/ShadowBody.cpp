@@ -7,6 +7,7 @@
 
 #include "Core/Pet/Pet.h"
 #include "UI/PetView/GlyphCache.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -36,6 +37,23 @@ void shadowGradientFill(QPainter& p, const QPainterPath& clip, QPointF from, QPo
     QLinearGradient g(from, to);
     for (const auto& [at, c] : stops) g.setColorAt(at, c);
     p.fillPath(clip, QBrush(g));
+}
+
+// The ghost's outline around its centre; S and W sway the hem and the crown.
+QPainterPath shadowGhost(double r, double u, double S, double W) {
+    QPainterPath ghost(QPointF(-0.55 * r, -0.95 * u * r + S));
+    ghost.cubicTo(QPointF(-0.85 * r, -0.5 * u * r + W), QPointF(-1.05 * r, -0.1 * u * r),
+                  QPointF(-r, 0.15 * u * r));
+    ghost.quadTo(QPointF(-1.15 * r, 0.65 * u * r), QPointF(-0.6 * r, 0.95 * u * r));
+    ghost.quadTo(QPointF(0, 1.35 * u * r), QPointF(0.6 * r, 0.95 * u * r));
+    ghost.quadTo(QPointF(1.15 * r, 0.65 * u * r), QPointF(r, 0.15 * u * r));
+    ghost.cubicTo(QPointF(1.05 * r, -0.1 * u * r), QPointF(0.85 * r, -0.5 * u * r + S),
+                  QPointF(0.55 * r, -0.95 * u * r + W));
+    ghost.quadTo(QPointF(0.35 * r, -1.1 * u * r), QPointF(0.18 * r, -0.75 * u * r + S));
+    ghost.quadTo(QPointF(0, -0.55 * u * r), QPointF(-0.18 * r, -0.95 * u * r + W));
+    ghost.quadTo(QPointF(-0.35 * r, -1.1 * u * r), QPointF(-0.55 * r, -0.95 * u * r + S));
+    ghost.closeSubpath();
+    return ghost;
 }
 
 void shadowGraveyard(QPainter& p, const Frame& f) {
@@ -303,23 +321,18 @@ void drawShadow(QPainter& p, const Pet& pet, double radius) {
         p.save();
         p.translate(x, cy);
         const double S = 0.1 * r * std::sin(1.6 * t), W = 0.07 * r * std::cos(2.1 * t);
-        QPainterPath ghost(QPointF(-0.55 * r, -0.95 * u * r + S));
-        ghost.cubicTo(QPointF(-0.85 * r, -0.5 * u * r + W), QPointF(-1.05 * r, -0.1 * u * r),
-                      QPointF(-r, 0.15 * u * r));
-        ghost.quadTo(QPointF(-1.15 * r, 0.65 * u * r), QPointF(-0.6 * r, 0.95 * u * r));
-        ghost.quadTo(QPointF(0, 1.35 * u * r), QPointF(0.6 * r, 0.95 * u * r));
-        ghost.quadTo(QPointF(1.15 * r, 0.65 * u * r), QPointF(r, 0.15 * u * r));
-        ghost.cubicTo(QPointF(1.05 * r, -0.1 * u * r), QPointF(0.85 * r, -0.5 * u * r + S),
-                      QPointF(0.55 * r, -0.95 * u * r + W));
-        ghost.quadTo(QPointF(0.35 * r, -1.1 * u * r), QPointF(0.18 * r, -0.75 * u * r + S));
-        ghost.quadTo(QPointF(0, -0.55 * u * r), QPointF(-0.18 * r, -0.95 * u * r + W));
-        ghost.quadTo(QPointF(-0.35 * r, -1.1 * u * r), QPointF(-0.55 * r, -0.95 * u * r + S));
-        ghost.closeSubpath();
+        const QPainterPath ghost = shadowGhost(r, u, S, W);
         shadowGradientFill(p, ghost, QPointF(0, u * r), QPointF(0, -u * r),
                            {{0, rgba(0.06, 0.06, 0.06, 0.92)},
                             {0.55, rgba(0.1, 0.1, 0.1, 0.7)},
                             {1, rgba(0.15, 0.15, 0.15, 0.08)}});
-        shadowGlow(p, ghost, rgba(0, 0, 0, 0.55), 20, 1.2);
+        // The hem sways a few points inside a glow twenty points wide: the resting ghost's glow,
+        // drawn once, stands for every frame's, where stroking it costs more than the rest of the body.
+        StampCache::draw(p, QStringLiteral("ghost-glow|%1|%2").arg(r).arg(u), QPointF(0, 0),
+                         QRectF(-1.2 * r - 22, -1.4 * r - 22, 2.4 * r + 44, 2.8 * r + 44), [r, u](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            shadowGlow(q, shadowGhost(r, u, 0, 0), rgba(0, 0, 0, 0.55), 20, 1.2);
+        });
         strokePath(p, ghost, rgba(0.08, 0.08, 0.08, 0.6), 1.2);
         p.restore();
 

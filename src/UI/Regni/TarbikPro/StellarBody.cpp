@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "Core/Pet/Pet.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -244,10 +245,16 @@ void drawStellar(QPainter& p, const Pet& pet, double radius) {
 
         p.save();
         p.translate(x, cy);
-        radialFill(p, {0, 0}, 0.92 * r, 1.55 * r * (1 + 0.08 * std::sin(3 * t)),
-                   {{0, rgba(0.85, 0.55, 1, 0.55)}, {0.55, rgba(0.45, 0.3, 0.85, 0.25)}, {1, rgba(0.45, 0.3, 0.85, 0)}});
-        fillEllipse(p, dotRect(0, 0, 2 * r, 2 * r), NS::black());
-        strokeEllipse(p, dotRect(0, 0, 2 * r, 2 * r), rgba(0.75, 0.55, 1, 0.85), 1.5);
+        // The pulsing glow in half-point steps of its reach, which fades to nothing there: the glow
+        // and the dark disc are drawn once per step and copied.
+        const double reach = std::round(2 * 1.55 * r * (1 + 0.08 * std::sin(3 * t))) / 2;
+        StampCache::draw(p, QStringLiteral("stellar-orb|%1|%2").arg(r).arg(reach), QPointF(0, 0),
+                         QRectF(-reach - 2, -reach - 2, 2 * reach + 4, 2 * reach + 4), [r, reach](QPainter& q) {
+            radialFill(q, {0, 0}, 0.92 * r, reach,
+                       {{0, rgba(0.85, 0.55, 1, 0.55)}, {0.55, rgba(0.45, 0.3, 0.85, 0.25)}, {1, rgba(0.45, 0.3, 0.85, 0)}});
+            fillEllipse(q, dotRect(0, 0, 2 * r, 2 * r), NS::black());
+            strokeEllipse(q, dotRect(0, 0, 2 * r, 2 * r), rgba(0.75, 0.55, 1, 0.85), 1.5);
+        });
         for (int i = 0; i < 5; ++i) {
             const double a = 1.6 * t + i * 2 * kStellarPi / 5;
             haloDot(p, 1.25 * r * std::cos(a), 0.62 * r * std::sin(1.3 * a), 1.5, 4, stellarWhite(), stellarWhite());

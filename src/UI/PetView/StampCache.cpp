@@ -1,0 +1,162 @@
+#include "UI/PetView/StampCache.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+namespace {
+
+constexpr qint64 kStampBytesMax = 16 << 20;
+constexpr int kStampPhases = 4;
+// A larger drawing is drawn directly: one image must not crowd out the rest.
+constexpr qint64 kStampPixelsMax = 1 << 18;
+constexpr size_t kStampSeenSlots = 4096;
+
+struct StampKey {
+    quint64 name = 0;
+    qint64 sx = 0, sy = 0;  // the painter's scale in 1/4096 steps
+    int qx = 0, qy = 0;     // the quarter-pixel phase of the position
+    int hints = 0;          // antialiased or not
+    bool operator==(const StampKey& o) const = default;
+};
+
+size_t qHash(const StampKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.name, k.sx, k.sy, k.qx, k.qy, k.hints);
+}
+
+struct Stamp {
+    QImage image;
+    QPoint origin;  // the image's top-left corner, in device pixels from the position's whole pixel
+    quint64 used = 0;
+};
+
+struct Stamps {
+    QHash<StampKey, Stamp> entries;
+    // Keys asked for once, by hash, in a table that forgets on collision: a drawing becomes an
+    // image only when it comes back, so shapes that change every frame cost little more than
+    // drawing them.
+    std::array<size_t, kStampSeenSlots> seen{};
+    qint64 bytes = 0;
+    quint64 clock = 0;
+    // While a stamp is being drawn, the drawings inside it are drawn directly into it.
+    bool rendering = false;
+
+    bool seenBefore(const StampKey& k) {
+        const size_t h = qHash(k) | 1;
+        size_t& slot = seen[h % kStampSeenSlots];
+        if (slot == h) {
+            slot = 0;
+            return true;
+        }
+        slot = h;
+        return false;
+    }
+
+    void trim() {
+        if (bytes <= kStampBytesMax) return;
+        // Keep the more recently used half: the drawings of the current frames survive.
+        std::vector<quint64> ages;
+        ages.reserve(entries.size());
+        for (const Stamp& s : entries) ages.push_back(s.used);
+        std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+        const quint64 cut = ages[ages.size() / 2];
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->used < cut) {
+                bytes -= it->image.sizeInBytes();
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Stamps& stamps() {
+    static Stamps s;
+    return s;
+}
+
+}  // namespace
+
+namespace StampCache {
+
+void paintDirect(QPainter& p, QPointF at, PaintFn fn, void* context) {
+    p.save();
+    p.translate(at);
+    fn(context, p);
+    p.restore();
+}
+
+bool copiesOn(const QPainter& p) {
+    return !stamps().rendering && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           p.deviceTransform().type() <= QTransform::TxScale;
+}
+
+bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, PaintFn fn, void* context) {
+    Stamps& cache = stamps();
+    if (cache.rendering || p.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    const QTransform dt = p.deviceTransform();
+    const QPointF d = dt.map(at);
+    if (dt.type() > QTransform::TxScale || dt.m11() == 0 || dt.m22() == 0 || !std::isfinite(d.x()) ||
+        !std::isfinite(d.y()) || std::abs(d.x()) > 1e6 || std::abs(d.y()) > 1e6 || bounds.isEmpty())
+        return false;
+    const double sx = dt.m11(), sy = dt.m22();
+    int ix = int(std::floor(d.x())), iy = int(std::floor(d.y()));
+    int qx = int(std::lround((d.x() - ix) * kStampPhases)), qy = int(std::lround((d.y() - iy) * kStampPhases));
+    if (qx == kStampPhases) qx = 0, ++ix;
+    if (qy == kStampPhases) qy = 0, ++iy;
+
+    const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), qx, qy, int(p.renderHints())};
+    auto it = cache.entries.find(k);
+    if (it == cache.entries.end()) {
+        if (!cache.seenBefore(k)) return false;
+        const QRectF dev = QTransform(sx, 0, 0, sy, 0, 0).mapRect(bounds);
+        const int ox = int(std::floor(dev.left())) - 1, oy = int(std::floor(dev.top())) - 1;
+        const int w = int(std::ceil(dev.right())) + 1 - ox, h = int(std::ceil(dev.bottom())) + 1 - oy;
+        if (w <= 0 || h <= 0 || qint64(w) * h > kStampPixelsMax) return false;
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            ip.setRenderHints(p.renderHints());
+            ip.setTransform(QTransform(sx, 0, 0, sy, double(qx) / kStampPhases - ox, double(qy) / kStampPhases - oy));
+            cache.rendering = true;
+            fn(context, ip);
+            cache.rendering = false;
+        }
+        cache.bytes += img.sizeInBytes();
+        it = cache.entries.insert(k, Stamp{std::move(img), QPoint(ox, oy), 0});
+    }
+    it->used = ++cache.clock;
+    // Copied pixel for pixel: without the world transform the image lands on whole device pixels.
+    p.save();
+    p.setWorldTransform(QTransform());
+    const QTransform base = p.deviceTransform();
+    const QPoint topLeft(ix + it->origin.x(), iy + it->origin.y());
+    if (base.isIdentity()) {
+        p.drawImage(topLeft, it->image);
+    } else {
+        p.setWorldTransform(base.inverted());
+        p.drawImage(QPointF(topLeft), it->image);
+    }
+    p.restore();
+    cache.trim();
+    return true;
+}
+
+int cacheSize() { return int(stamps().entries.size()); }
+qint64 cacheBytes() { return stamps().bytes; }
+
+void clear() {
+    stamps().seen.fill(0);
+    stamps().entries.clear();
+    stamps().bytes = 0;
+}
+
+}  // namespace StampCache
