@@ -59,9 +59,10 @@ openbox >/dev/null 2>&1 & pids+=($!)
 xcompmgr >/dev/null 2>&1 & pids+=($!)
 sleep 1
 xsetroot -solid "#3b6ea5"
-# A window in the middle of the screen: something to jump onto and to swing below. xmessage does not
-# say which process owns its window, as every toolkit application does: say it for it.
-xmessage -geometry 420x160+300+400 "una finestra qualsiasi" >/dev/null 2>&1 & win=$!; pids+=($win)
+# A window to the right, clear of the middle where the pet first drops, so it starts on the ground:
+# something to jump onto and to swing below. xmessage does not say which process owns its window,
+# as every toolkit application does: say it for it.
+xmessage -geometry 360x160+560+400 "una finestra qualsiasi" >/dev/null 2>&1 & win=$!; pids+=($win)
 wid="$(timeout 20 xdotool search --sync --classname xmessage | head -n 1)" || true
 [ -n "$wid" ] || fail "the window did not open"
 xprop -id "$wid" -f _NET_WM_PID 32c -set _NET_WM_PID "$win"
@@ -87,7 +88,7 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 # Look for up to three and a half minutes of the clock, however slowly the machine draws.
 start=$SECONDS
-floor=0; shots=0; seen=0
+floor=0; shots=0; seen=0; top=9999; topx=0
 wide=""; lifted=""; moves=""; found=""
 while [ $((SECONDS - start)) -lt 210 ]; do
   kill -0 "$app" 2>/dev/null || fail "the program ended while it was left alone"
@@ -98,6 +99,7 @@ while [ $((SECONDS - start)) -lt 210 ]; do
     read -r w h x y <<<"$box"
     bottom=$((y + h))
     [ "$bottom" -gt "$floor" ] && floor=$bottom
+    if [ "$bottom" -lt "$top" ]; then top=$bottom; topx=$x; fi
     # The walking and sleeping frames are taller than wide; the signature frame is 3.5 times wider.
     if [ -z "$wide" ] && [ $((w * 10)) -ge $((h * 25)) ]; then
       wide="${w}x${h} at x=$x after $((SECONDS - start)) s"
@@ -126,10 +128,11 @@ while [ $((SECONDS - start)) -lt 210 ]; do
   sleep 0.3
 done
 moves="$(log_moves)"
-echo "screenshots: $shots, the pet in $seen of them; ground at y=$floor"
+echo "screenshots: $shots, the pet in $seen of them; ground at y=$floor, its feet highest at y=$top (x=$topx)"
 echo "signature pose: ${wide:-never seen}"
 echo "off the ground: ${lifted:-never seen}"
 echo "moves in the event log: ${moves:-none}"
+grep -hE '\] \[(window-jump|swing|hide|relax)\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | sed 's/^/  /' || true
 [ -n "$found" ] && echo "it hid and the pointer found its $found"
 [ "$seen" -gt 0 ] || fail "the pet never showed on the screen"
 [ -n "$wide$lifted" ] || fail "the screenshots show only walking and sleeping"
