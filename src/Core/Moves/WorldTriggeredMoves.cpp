@@ -1,6 +1,7 @@
 // Moves the pet makes on request or by itself: its skin's signature move, a jump onto the focused
 // window, a drink, a swing, and the playful moves that pick a hide or a swing now and then.
 
+#include <algorithm>
 #include <cmath>
 
 #include "Brain/ZeroBrain/CannedPool.h"
@@ -31,6 +32,14 @@ constexpr double drinkSeconds = 6;
 
 const QString pinnedRefusal = QStringLiteral("sono inchiodato qui, ricordi? prima liberami.");
 const QString busyRefusal = QStringLiteral("aspetta che mi libero…");
+
+// The time the pet's own decisions see in a frame of dt seconds: faster only when the debug time
+// scale asks for it, never slower, and bounded so a typo cannot turn the pet into a strobe.
+double idleLifeDt(const Defaults& d, double dt) {
+    const double scale = FeatureSwitches::idleLifeTimeScale(d);
+    if (!std::isfinite(scale) || scale <= 1) return dt;
+    return dt * std::min(scale, 60.0);
+}
 
 QString trueFalse(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -80,10 +89,11 @@ void World::maybeTriggerSpontaneousSignature(double dt) {
         moves.signatureAccum = 0;
         return;
     }
-    moves.signatureAccum += dt;
+    const double paced = idleLifeDt(defaults(), dt);
+    moves.signatureAccum += paced;
     if (moves.signatureAccum <= signatureFreeTime) return;
     // One chance in 2400 per sixtieth of a second, whatever the frame pace.
-    if (!random().chance(perSixtieth(1.0 / signatureOdds, dt))) return;
+    if (!random().chance(perSixtieth(1.0 / signatureOdds, paced))) return;
     moves.signatureAccum = 0;
     triggerSignatureMove();
 }
@@ -136,7 +146,7 @@ bool World::triggerWindowJump(bool force) {
 void World::updateWindowJump(double dt) {
     if (!FeatureSwitches::windowJumpsEnabled(defaults()) || game.gameModeActive || isPinned() || petIsHunting())
         return;
-    windowJump.winJumpAccum += dt;
+    windowJump.winJumpAccum += idleLifeDt(defaults(), dt);
     if (windowJump.winJumpAccum < windowJumpEvery) return;
     windowJump.winJumpAccum = 0;
     if (!petIsFree() || services_.voice->isBusy() || !pet.pendingFiles.empty() || !pet.pendingLogSnack.empty())
@@ -213,7 +223,7 @@ bool World::triggerSwing(bool force) {
 void World::updatePlayfulMoves(double dt) {
     if (!FeatureSwitches::playfulMovesEnabled(defaults()) || game.gameModeActive || isPinned() || petIsHunting())
         return;
-    playful.playfulMovesAccum += dt;
+    playful.playfulMovesAccum += idleLifeDt(defaults(), dt);
     if (playful.playfulMovesAccum < playfulEvery) return;
     playful.playfulMovesAccum = 0;
     const double now = clock().now();

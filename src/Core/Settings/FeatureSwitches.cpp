@@ -37,6 +37,7 @@ double carrotJumpMaxReach(const Defaults& d) { return knob(d, "carrot.jumpMaxRea
 double carrotJumpMaxHeight(const Defaults& d) { return knob(d, "carrot.jumpMaxHeight", 240); }
 double carrotJumpApexMargin(const Defaults& d) { return knob(d, "carrot.jumpApexMargin", 20); }
 double carrotJumpMaxVy(const Defaults& d) { return knob(d, "carrot.jumpMaxVy", 820); }
+double idleLifeTimeScale(const Defaults& d) { return knob(d, "debug.idleLifeTimeScale", 1); }
 
 int diaryEvolutionsSincePersonalitySync(const Defaults& d) {
     return d.intValue(QStringLiteral("World.diaryEvolutionsSinceSync"), 0);

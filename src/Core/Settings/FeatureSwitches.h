@@ -29,6 +29,10 @@ double carrotJumpMaxReach(const Defaults& d);    // "carrot.jumpMaxReach", 350 p
 double carrotJumpMaxHeight(const Defaults& d);   // "carrot.jumpMaxHeight", 240 pt
 double carrotJumpApexMargin(const Defaults& d);  // "carrot.jumpApexMargin", 20 pt
 double carrotJumpMaxVy(const Defaults& d);       // "carrot.jumpMaxVy", 820 pt/s
+// How many times faster than real time the pet decides on its own moves (signature move, window
+// jump, playful hide or swing); 1 when absent. For trying a skin or the desktop tests, not a
+// user setting: the moves themselves keep their real speed.
+double idleLifeTimeScale(const Defaults& d);      // "debug.idleLifeTimeScale", 1
 
 // Diary evolutions since the personality was last synced from the diary
 // ("World.diaryEvolutionsSinceSync"), 0 when absent.

@@ -92,6 +92,9 @@ void World::step(double dt) {
 
     stage("maybeTriggerSpontaneousSignature");
     maybeTriggerSpontaneousSignature(dt);
+    // A move that starts now owns the frame already: the idle stepper would otherwise end the still
+    // pose it stands in at once, and the move would play out with the pet walking on the spot.
+    if (pet.signatureMove) return;
     stage("updateMouseChase");
     updateMouseChase(dt);
     stage("updateLaserToy");

@@ -17,6 +17,7 @@
 #include "UI/PetView/PetView.h"
 #include "UI/PetView/RealmRopes.h"
 #include "UI/PetView/SkinSilkEffects.h"
+#include "UI/PetView/StrokeGlow.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 
@@ -45,14 +46,10 @@ RopeFrame ropeFrame(Point a, Point g) {
 
 QPointF qp(Point p) { return {p.x, p.y}; }
 
-// A glow standing in for a blurred shadow: the stroke drawn a few times wider and fainter first.
+// The glow under a stroke: a blurred copy of it in the glow's colour (a silk thread or a bolt bends
+// anew every frame, so it is blurred small each time).
 void strokeWithGlow(QPainter& p, const QPainterPath& path, QColor glow, double width, double blur) {
-    for (int i = 3; i >= 1; --i) {
-        QColor c = glow;
-        c.setAlphaF(float(glow.alphaF() * 0.25));
-        QPen pen(c, width + blur * i / 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.strokePath(path, pen);
-    }
+    StrokeGlow::path(p, path, width, blur, glow);
 }
 
 QPainterPath wavyPath(const RopeFrame& f, int n, const std::function<double(double)>& w) {

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include "UI/PetView/StrokeGlow.h"
+
 namespace {
 
 constexpr double rrPi = std::numbers::pi;
@@ -66,18 +68,13 @@ QPainterPath rrPolygon(std::initializer_list<QPointF> points) {
     path.closeSubpath();
     return path;
 }
-// A soft glow under a stroke, standing in for a blurred shadow of that colour.
+// The glow under a stroke: a blurred copy of it in the glow's colour. A cable is straight, so its
+// glow is blitted from a cache however it swings; a bent line is blurred small each frame.
 void rrGlow(QPainter& p, const QPainterPath& path, QColor glow, double width, double blur) {
-    for (int i = 3; i >= 1; --i) {
-        QColor c = glow;
-        c.setAlphaF(float(glow.alphaF() * 0.22));
-        p.strokePath(path, rrPen(c, width + blur * i / 1.5));
-    }
+    StrokeGlow::path(p, path, width, blur, glow);
 }
-QPainterPath rrSegment(const QPointF& a, const QPointF& b) {
-    QPainterPath path(a);
-    path.lineTo(b);
-    return path;
+void rrGlowLine(QPainter& p, const QPointF& a, const QPointF& b, QColor glow, double width, double blur) {
+    StrokeGlow::segment(p, a, b, width, blur, glow);
 }
 
 void drawBio(QPainter& p, const RealmRopeFrame& f, double ph) {
@@ -102,7 +99,7 @@ void drawBio(QPainter& p, const RealmRopeFrame& f, double ph) {
 
 void drawCyber(QPainter& p, const RealmRopeFrame& f, double ph) {
     const QColor cyan = rrRgb(0, 1, 1);
-    rrGlow(p, rrSegment(f.a, f.g), cyan, 2.4, 6);
+    rrGlowLine(p, f.a, f.g, cyan, 2.4, 6);
     rrLine(p, f.a, f.g, rrPen(cyan, 2.4));
     rrLine(p, f.a, f.g, rrPen(rrWhite(1, 0.85), 0.9));
     for (int k = 0; k < 3; ++k) rrDisc(p, f.at(rrFrac(ph + k / 3.0)), 1.8, rrWhite(1, 0.95));
@@ -159,7 +156,7 @@ void drawCrystal(QPainter& p, const RealmRopeFrame& f, double ph) {
 }
 
 void drawStellar(QPainter& p, const RealmRopeFrame& f, double ph) {
-    rrGlow(p, rrSegment(f.a, f.g), rrRgb(0.65, 0.35, 1.00, 0.9), 2.4, 7);
+    rrGlowLine(p, f.a, f.g, rrRgb(0.65, 0.35, 1.00, 0.9), 2.4, 7);
     rrLine(p, f.a, f.g, rrPen(rrRgb(0.55, 0.30, 0.95, 0.85), 2.4));
     rrLine(p, f.a, f.g, rrPen(rrWhite(1, 0.9), 0.7));
     for (int k = 0; k < 5; ++k) {
@@ -355,7 +352,7 @@ void drawGatto(QPainter& p, const RealmRopeFrame& f, double R, double stateTimer
 
 void drawAstro(QPainter& p, const RealmRopeFrame& f, double ph, double R) {
     const double width = std::max(0.08 * R, 1.5);
-    rrGlow(p, rrSegment(f.a, f.g), rrRgb(0.40, 0.90, 1.00, 0.9), width, 8);
+    rrGlowLine(p, f.a, f.g, rrRgb(0.40, 0.90, 1.00, 0.9), width, 8);
     rrLine(p, f.a, f.g, rrPen(rrRgb(0.50, 0.95, 1.00, 0.95), width));
     rrLine(p, f.a, f.g, rrPen(rrWhite(1, 0.9), std::max(0.03 * R, 0.6)));
     for (int k = 0; k < 3; ++k) rrDisc(p, f.at(rrFrac(ph + k / 3.0)), 0.05 * R, rrWhite(1, 0.95));

@@ -15,6 +15,7 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/World/World.h"
 #include "UI/PetView/ProcOverlays.h"
+#include "UI/PetView/StrokeGlow.h"
 #include "UI/Skins/SpriteSkin.h"
 
 namespace {
@@ -29,13 +30,9 @@ QColor silkRgb(double r, double g, double b, double a) {
 }
 QPen silkPen(const QColor& c, double width) { return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
-// A soft halo under a stroke, standing in for a blurred shadow.
+// The halo under a silk stroke: a blurred copy of it in the glow's colour.
 void silkGlow(QPainter& p, const QPainterPath& path, const QColor& glow, double width, double blur) {
-    for (int i = 3; i >= 1; --i) {
-        QColor c = glow;
-        c.setAlphaF(float(glow.alphaF() * 0.25));
-        p.strokePath(path, silkPen(c, width + blur * i / 1.5));
-    }
+    StrokeGlow::path(p, path, width, blur, glow);
 }
 
 // Spokes from `c` and closed rings through the same angles: the little web rosettes.

@@ -68,40 +68,68 @@ void blurAlpha(QImage& image, int radius) {
     }
 }
 
-void draw(QPainter& p, const QString& key, const QPainterPath& path, double dx, double dy, double blur,
-          const QColor& color) {
+namespace {
+
+// The cached blurred silhouette under `fullKey`, made by `paint` (in the shape's own coordinates)
+// the first time; `bounds` is where the shape lies.
+template <typename Paint>
+const CachedShadow& cachedShadow(const QString& fullKey, const QRectF& shapeBounds, double blur, const QColor& color,
+                                 Paint&& paint) {
     auto& cache = shadowCache();
-    const QString fullKey = key + QLatin1Char('|') + QString::number(color.rgb() & 0xffffff, 16) +
-                            QLatin1Char('|') + QString::number(blur);
     auto it = cache.find(fullKey);
-    if (it == cache.end()) {
-        if (cache.size() >= kShadowCacheMax) cache.clear();
-        const double pad = std::ceil(blur * 2 + 2);
-        const QRectF bounds = path.boundingRect().adjusted(-pad, -pad, pad, pad);
-        QImage img(std::max(1, int(std::ceil(bounds.width() * kShadowRes))),
-                   std::max(1, int(std::ceil(bounds.height() * kShadowRes))), QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter ip(&img);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.scale(kShadowRes, kShadowRes);
-            ip.translate(-bounds.x(), -bounds.y());
-            ip.fillPath(path, Qt::black);
-        }
-        // Three box passes of radius r spread about like a Gaussian of sigma r; a shadow's blur
-        // radius is about two sigmas.
-        blurAlpha(img, int(std::lround(blur * kShadowRes / 2)));
-        if (color.red() || color.green() || color.blue()) {
-            QPainter tp(&img);
-            tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tp.fillRect(img.rect(), QColor(color.red(), color.green(), color.blue()));
-        }
-        it = cache.insert(fullKey, CachedShadow{std::move(img), bounds});
+    if (it != cache.end()) return *it;
+    if (cache.size() >= kShadowCacheMax) cache.clear();
+    const double pad = std::ceil(blur * 2 + 2);
+    const QRectF bounds = shapeBounds.adjusted(-pad, -pad, pad, pad);
+    QImage img(std::max(1, int(std::ceil(bounds.width() * kShadowRes))),
+               std::max(1, int(std::ceil(bounds.height() * kShadowRes))), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter ip(&img);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.setRenderHint(QPainter::SmoothPixmapTransform);
+        ip.scale(kShadowRes, kShadowRes);
+        ip.translate(-bounds.x(), -bounds.y());
+        paint(ip);
     }
+    // Three box passes of radius r spread about like a Gaussian of sigma r; a shadow's blur
+    // radius is about two sigmas.
+    blurAlpha(img, int(std::lround(blur * kShadowRes / 2)));
+    if (color.red() || color.green() || color.blue()) {
+        QPainter tp(&img);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(img.rect(), QColor(color.red(), color.green(), color.blue()));
+    }
+    return *cache.insert(fullKey, CachedShadow{std::move(img), bounds});
+}
+
+QString fullKeyOf(const QString& key, double blur, const QColor& color) {
+    return key + QLatin1Char('|') + QString::number(color.rgb() & 0xffffff, 16) + QLatin1Char('|') +
+           QString::number(blur);
+}
+
+void blit(QPainter& p, const CachedShadow& s, double dx, double dy, const QColor& color) {
     p.save();
     p.setOpacity(p.opacity() * color.alphaF());
-    p.drawImage(it->rect.translated(dx, dy), it->image);
+    p.drawImage(s.rect.translated(dx, dy), s.image);
     p.restore();
+}
+
+}  // namespace
+
+void draw(QPainter& p, const QString& key, const QPainterPath& path, double dx, double dy, double blur,
+          const QColor& color) {
+    const auto& s = cachedShadow(fullKeyOf(key, blur, color), path.boundingRect(), blur, color,
+                                 [&](QPainter& ip) { ip.fillPath(path, Qt::black); });
+    blit(p, s, dx, dy, color);
+}
+
+void drawImageGlow(QPainter& p, const QString& key, const QImage& image, const QRectF& rect, double blur,
+                   const QColor& color) {
+    if (image.isNull() || rect.isEmpty()) return;
+    const auto& s = cachedShadow(fullKeyOf(key, blur, color), rect, blur, color,
+                                 [&](QPainter& ip) { ip.drawImage(rect, image); });
+    blit(p, s, 0, 0, color);
 }
 
 int cacheSize() { return shadowCache().size(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 
@@ -15,6 +16,11 @@ namespace SoftShadow {
 // blur radius `blur` points, in `color`. `key` must name the path's shape and size uniquely.
 void draw(QPainter& p, const QString& key, const QPainterPath& path, double dx, double dy, double blur,
           const QColor& color);
+
+// Draws the blurred silhouette of `image` (its alpha) as the image would lie drawn into `rect`: the
+// glow of a picture. `key` must name the image and the rectangle's size uniquely.
+void drawImageGlow(QPainter& p, const QString& key, const QImage& image, const QRectF& rect, double blur,
+                   const QColor& color);
 
 // Blurs an image's alpha in place with three box passes of the given radius in pixels (close to a
 // Gaussian); the colour channels follow the alpha.

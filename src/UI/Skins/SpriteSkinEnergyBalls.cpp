@@ -6,9 +6,9 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QRadialGradient>
 
 #include "Core/Pet/Pet.h"
+#include "UI/PetView/SoftShadow.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 
 namespace {
@@ -57,6 +57,8 @@ void SpriteSkinRenderer::updateAndDrawEnergyBalls(QPainter& painter, const Pet& 
     }
     const double s = imageScale(pet) * 1.3;
     const double w = image->width(), h = image->height();
+    const QString glowKey = QStringLiteral("energy-ball|") + QString::number(image->cacheKey()) + QLatin1Char('|') +
+                            QString::number(s, 'f', 3);
     for (EnergyBall& b : energyBalls_) {
         b.x += b.vx * dt;
         b.life -= dt / ballLifetime;
@@ -69,18 +71,12 @@ void SpriteSkinRenderer::updateAndDrawEnergyBalls(QPainter& painter, const Pet& 
         painter.setCompositionMode(QPainter::CompositionMode_Plus);
         painter.translate(b.x, b.y);
         painter.scale(b.dirRight ? 1 : -1, 1);
-        // A soft cyan halo stands in for the blurred shadow: a radial glow as wide as the blur.
-        const double glow = s * 10;
-        const double r = std::max(s * std::max(w, h) / 2 + glow, 1.0);
-        QRadialGradient halo(QPointF(0, 0), r);
-        halo.setColorAt(0, QColor::fromRgbF(0.4f, 0.85f, 1.0f, 0.8f));
-        halo.setColorAt(1, QColor::fromRgbF(0.4f, 0.85f, 1.0f, 0.0f));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(halo);
-        painter.drawEllipse(QPointF(0, 0), r, r);
         // Images are stored top row first; the painter's y grows upwards.
         painter.scale(1, -1);
-        painter.drawImage(QRectF(-s * w / 2, -s * h / 2, s * w, s * h), *image);
+        // The cyan glow is the ball's own silhouette blurred, made once per image and size.
+        const QRectF rect(-s * w / 2, -s * h / 2, s * w, s * h);
+        SoftShadow::drawImageGlow(painter, glowKey, *image, rect, s * 10, QColor::fromRgbF(0.4f, 0.85f, 1.0f, float(alpha)));
+        painter.drawImage(rect, *image);
         painter.restore();
     }
     std::erase_if(energyBalls_, [&](const EnergyBall& b) {

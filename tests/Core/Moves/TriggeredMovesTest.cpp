@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
@@ -249,6 +250,26 @@ TEST_F(Moves, AnIdleUserAndACalmMachineBringAnAutomaticBreak) {
     EXPECT_EQ(h.log->texts(QStringLiteral("relax")).value(0).left(12), QStringLiteral("force=false,"));
 }
 
+TEST_F(Moves, TheDebugTimeScaleOnlyEverHastensThePetsOwnDecisions) {
+    // A quarter of a second of frames, as the window-jump and playful-move cadences count it.
+    const struct { const char* label; std::optional<double> scale; double seen; } cases[] = {
+        {"absent", std::nullopt, 0.25}, {"ten times", 10, 2.5}, {"never slower", 0.2, 0.25}, {"capped", 1000, 15},
+    };
+    for (const auto& c : cases) {
+        if (c.scale) h.home.defaults().setDouble(QStringLiteral("debug.idleLifeTimeScale"), *c.scale);
+        w->windowJump.winJumpAccum = 0;
+        w->playful.playfulMovesAccum = 0;
+        w->updateWindowJump(0.25);
+        w->updatePlayfulMoves(0.25);
+        EXPECT_DOUBLE_EQ(w->windowJump.winJumpAccum, c.seen) << c.label;
+        EXPECT_DOUBLE_EQ(w->playful.playfulMovesAccum, c.seen) << c.label;
+    }
+    h.home.defaults().setString(QStringLiteral("debug.idleLifeTimeScale"), QStringLiteral("10"));
+    w->playful.playfulMovesAccum = 0;
+    w->updatePlayfulMoves(0.25);
+    EXPECT_DOUBLE_EQ(w->playful.playfulMovesAccum, 0.25) << "a value of another type reads as absent";
+}
+
 TEST_F(Moves, ExerciseRunningAndYogaReturnToWalking) {
     for (const PetState s : {PetState::exercise, PetState::running, PetState::yoga}) {
         w->pet.setState(s, 1.0);
@@ -333,6 +354,30 @@ TEST_F(SkinMoves, ASignatureOfOneActionPlaysItEveryTimeAndNeverTwiceAtOnce) {
         for (int i = 0; i < 100; ++i) frame();
         EXPECT_FALSE(w->pet.signatureMove);
     }
+}
+
+TEST_F(SkinMoves, ASpontaneousSignatureMoveHoldsItsPoseUntilItEnds) {
+    useSkin(QStringLiteral("firma"), R"({"signature": {"action": ["spin"], "label": "giravolta!"},
+                                         "actions": {"spin": {"fps": 4, "loop": false}}})");
+    skins.frames(QStringLiteral("firma"), QStringLiteral("spin"), 6);
+    // Sped up, so the free time and the odds come within seconds.
+    h.home.defaults().setDouble(QStringLiteral("debug.idleLifeTimeScale"), 60);
+    h.home.defaults().setBool(QStringLiteral("PlayfulMoves.enabled"), false);
+    h.home.defaults().setBool(QStringLiteral("WindowJumps.enabled"), false);
+    int frames = 0;
+    while (!w->pet.signatureMove && frames < 60 * 60) {
+        frame();
+        ++frames;
+    }
+    ASSERT_TRUE(w->pet.signatureMove) << "no spontaneous move in a minute";
+    // From the frame it starts to the frame it ends, the pet stands in the move's pose.
+    const double x = w->pet.x;
+    while (w->pet.signatureMove) {
+        EXPECT_EQ(w->pet.state, PetState::idle(IdleAction::lookAround));
+        EXPECT_EQ(w->pet.x, x);
+        frame();
+    }
+    EXPECT_EQ(w->pet.state, PetState::walk);
 }
 
 TEST_F(SkinMoves, ASpiderCrossesThePlayAreaOnWebArcs) {

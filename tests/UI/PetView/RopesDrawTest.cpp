@@ -153,6 +153,34 @@ TEST_F(Ropes, EachRealmHangsFromItsOwnLookEvenWhenTheGripMeetsTheAnchor) {
     }
 }
 
+TEST_F(Ropes, AGlowingRopeGlowsAlongItselfHoweverItSwings) {
+    const Point a(150, 260);
+    const auto cyanGlow = [](QColor c) { return c.alpha() > 0 && c.alpha() < 150 && c.red() < 40 && c.green() > 200 && c.blue() > 200; };
+    const auto greenGlow = [](QColor c) { return c.alpha() > 0 && c.alpha() < 150 && c.green() > c.red() + 100 && c.green() > c.blue(); };
+    for (const double degrees : {0.0, 35.0, -35.0}) {
+        const double th = degrees * std::numbers::pi / 180;
+        const QPointF u(std::sin(th), -std::cos(th)), n(std::cos(th), std::sin(th));
+        const Point g(a.x + 200 * u.x(), a.y + 200 * u.y());
+        const QPointF mid(a.x + 100 * u.x(), a.y + 100 * u.y());
+        const auto at = [&](const QImage& img, double along, double across) {
+            const QPointF q = mid + along * u + across * n;
+            return ropePixel(img, q.x(), q.y());
+        };
+        // Cyber: a cyan haze beside the cable on both sides, fainter than the cable, gone 12 points
+        // out and past the grip.
+        const QImage cyber = ropeCanvas([&](QPainter& p) { RealmRopes::draw(p, 1, a, g, 0, 33, 0); });
+        EXPECT_TRUE(cyanGlow(at(cyber, 0, 4))) << degrees;
+        EXPECT_TRUE(cyanGlow(at(cyber, 40, -4))) << degrees;
+        EXPECT_EQ(at(cyber, 0, 12).alpha(), 0) << degrees;
+        EXPECT_EQ(at(cyber, 100 + 12, 0).alpha(), 0) << degrees;
+        // Shadow: a green haze beside the wavy tendril.
+        const QImage shadow = ropeCanvas([&](QPainter& p) { RealmRopes::draw(p, 8, a, g, 0.3, 33, 0); });
+        EXPECT_TRUE(greenGlow(at(shadow, 0, 6)) || greenGlow(at(shadow, 0, -6))) << degrees;
+        EXPECT_EQ(at(shadow, 0, 20).alpha(), 0) << degrees;
+        EXPECT_EQ(at(shadow, 0, -20).alpha(), 0) << degrees;
+    }
+}
+
 TEST_F(Ropes, TheRopeRealmIsTheForcedOneElseTheFirstStrongestFromTheSecondEra) {
     const std::vector<double> dna = {0.1, 0.5, 0.2, 0.5};
     EXPECT_EQ(PetView::ropeRealm(1, dna), -1);

@@ -418,6 +418,8 @@ TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
     skins_.manifest("s", R"({"signature": {"action": ["kick", "punch"], "label": "calcio", "ball": "ball.png",
                               "fireFrame": 5}})");
     auto r = renderer();
+    // Far right, facing left: its ball flies across the drawn area.
+    pet_.x = 250;
     pet_.facingRight = false;
     pet_.signatureMove = "kick";
     pet_.signatureMoveStart = clock_.now();
@@ -447,8 +449,19 @@ TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
     const auto& b = r->energyBalls().front();
     pet_.signatureMoveHoldLast = true;
     const QImage img = drawAfter(*r, 0);
-    if (b.x >= 0 && b.x < skinRendererSide && b.y >= 0 && b.y < skinRendererSide)
-        EXPECT_GT(qAlpha(at(img, int(b.x), int(b.y))), 0);
+    ASSERT_TRUE(b.x >= 0 && b.x < skinRendererSide && b.y >= 60 && b.y < skinRendererSide - 60) << b.x << ", " << b.y;
+    EXPECT_GT(qAlpha(at(img, int(b.x), int(b.y))), 0);
+    // Around the white ball, its cyan glow, gone 60 points off.
+    int glowing = 0, maxBlueOverRed = 0;
+    for (int dy = -60; dy <= 60; ++dy) {
+        const QRgb c = at(img, int(b.x), int(b.y) + dy);
+        if (qAlpha(c) > 0 && qBlue(c) > qRed(c) + 20) ++glowing;
+        maxBlueOverRed = std::max(maxBlueOverRed, qBlue(c) - qRed(c));
+    }
+    EXPECT_GT(glowing, 6);
+    EXPECT_GT(maxBlueOverRed, 25);
+    EXPECT_EQ(qAlpha(at(img, int(b.x), int(b.y) + 60)), 0);
+    EXPECT_EQ(qAlpha(at(img, int(b.x), int(b.y) - 60)), 0);
 
     // Gone after 1.3 s; the next move, after a plain frame, launches again.
     for (int i = 0; i < 14; ++i) drawAfter(*r, 0.1);
