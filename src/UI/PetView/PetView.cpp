@@ -32,9 +32,10 @@
 namespace {
 
 constexpr double kMaxStep = 0.05;
-// A still pointer is asked for this often anyway: a warp moves it without a motion event. A calm
-// pet can wait longer for it.
-constexpr double kPointerRefresh = 0.25;
+// A still pointer is asked for this often anyway: a warp moves it without a motion event, and each
+// question is a round trip that wakes the display server and both of our threads. Real motion is
+// seen at once; a warp is rare and may wait half a second, a calm pet's a whole one.
+constexpr double kPointerRefresh = 0.5;
 constexpr double kCalmPointerRefresh = 1.0;
 
 Rect squareAround(Point c, double side) { return {c.x - side / 2, c.y - side / 2, side, side}; }
