@@ -151,16 +151,19 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
     return true;
 }
 
-bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn fn, void* context) {
+bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn fn, void* context,
+                       bool alwaysFiltered) {
     Stamps& cache = stamps();
     if (cache.rendering || p.compositionMode() != QPainter::CompositionMode_SourceOver || bounds.isEmpty())
         return false;
     const QTransform dt = p.deviceTransform();
     // Unturned, a copy on whole device pixels is sharper than a filtered one.
-    if (dt.type() <= QTransform::TxScale) return tryDrawWith(p, key, QPointF(), bounds, fn, context);
+    if (!alwaysFiltered && dt.type() <= QTransform::TxScale) return tryDrawWith(p, key, QPointF(), bounds, fn, context);
     if (dt.type() == QTransform::TxProject) return false;
-    const double sx = std::hypot(dt.m11(), dt.m12()), sy = std::hypot(dt.m21(), dt.m22());
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx < 1e-3 || sy < 1e-3 || sx > 64 || sy > 64) return false;
+    const double ex = std::hypot(dt.m11(), dt.m12()), ey = std::hypot(dt.m21(), dt.m22());
+    if (!std::isfinite(ex) || !std::isfinite(ey) || ex > 64 || ey > 64) return false;
+    const double sx = std::round(ex * 8) / 8, sy = std::round(ey * 8) / 8;
+    if (sx <= 0 || sy <= 0) return false;
     // The phase has no meaning for a filtered copy: a negative one marks these entries.
     const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), -1, -1, int(p.renderHints())};
     auto it = cache.entries.find(k);
