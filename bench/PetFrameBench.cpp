@@ -5,6 +5,7 @@
 
 #include "Core/World/Services/SystemMonitor.h"
 #include "UI/PetView/PetView.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/Gadgets.h"
 #include "support/FakeClock.h"
 #include "support/WorldFakes.h"
@@ -51,6 +52,8 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
         pet.bubble = SpeechBubble{QStringLiteral("che bella giornata!"), h.clock.now() - 1, 5, true};
         view.drawPetLayers(p);
     }
+    state.counters["stampKB"] = double(StampCache::cacheBytes()) / 1024;
+    state.counters["stamps"] = StampCache::cacheSize();
 }
 BENCHMARK(BM_DrawBusiestPetFrame)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}})

@@ -151,6 +151,52 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
     return true;
 }
 
+bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn fn, void* context,
+                       bool alwaysFiltered) {
+    Stamps& cache = stamps();
+    if (cache.rendering || p.compositionMode() != QPainter::CompositionMode_SourceOver || bounds.isEmpty())
+        return false;
+    const QTransform dt = p.deviceTransform();
+    // Unturned, a copy on whole device pixels is sharper than a filtered one.
+    if (!alwaysFiltered && dt.type() <= QTransform::TxScale) return tryDrawWith(p, key, QPointF(), bounds, fn, context);
+    if (dt.type() == QTransform::TxProject) return false;
+    const double ex = std::hypot(dt.m11(), dt.m12()), ey = std::hypot(dt.m21(), dt.m22());
+    if (!std::isfinite(ex) || !std::isfinite(ey) || ex > 64 || ey > 64) return false;
+    const double sx = std::round(ex * 8) / 8, sy = std::round(ey * 8) / 8;
+    if (sx <= 0 || sy <= 0) return false;
+    // The phase has no meaning for a filtered copy: a negative one marks these entries.
+    const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), -1, -1, int(p.renderHints())};
+    auto it = cache.entries.find(k);
+    if (it == cache.entries.end()) {
+        if (!cache.seenBefore(k)) return false;
+        const QRectF dev = QTransform(sx, 0, 0, sy, 0, 0).mapRect(bounds);
+        // A transparent border of two pixels lets the filtered edge fade out instead of ending hard.
+        const int ox = int(std::floor(dev.left())) - 2, oy = int(std::floor(dev.top())) - 2;
+        const int w = int(std::ceil(dev.right())) + 2 - ox, h = int(std::ceil(dev.bottom())) + 2 - oy;
+        if (w <= 0 || h <= 0 || qint64(w) * h > kStampPixelsMax) return false;
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter ip(&img);
+            ip.setRenderHints(p.renderHints());
+            ip.setTransform(QTransform(sx, 0, 0, sy, -ox, -oy));
+            cache.rendering = true;
+            fn(context, ip);
+            cache.rendering = false;
+        }
+        cache.bytes += img.sizeInBytes();
+        it = cache.entries.insert(k, Stamp{std::move(img), QPoint(ox, oy), 0});
+    }
+    it->used = ++cache.clock;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(1 / sx, 1 / sy);
+    p.drawImage(QPointF(it->origin), it->image);
+    p.restore();
+    cache.trim();
+    return true;
+}
+
 int cacheSize() { return int(stamps().entries.size()); }
 qint64 cacheBytes() { return stamps().bytes; }
 qint64 budgetBytes() { return kStampBytesMax; }

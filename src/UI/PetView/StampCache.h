@@ -75,6 +75,24 @@ void draw(QPainter& p, const QString& key, QPointF at, const QRectF& bounds, Pai
          bounds, paint);
 }
 
+bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn fn, void* context,
+                       bool alwaysFiltered = false);
+
+// As draw, for a drawing around the painter's origin that the painter may turn (a beating wing, a
+// spinning gear): the drawing is kept upright at the screen's pixel scale and the copy is turned
+// with smooth filtering, so a turn that changes every frame still hits the cache. `key` must name
+// everything the drawing depends on besides the painter's transform. The image is kept at the
+// painter's scale rounded to an eighth; `alwaysFiltered` copies it filtered even onto an unturned
+// painter, so a drawing that also stretches a little (a breathing body) or sits at any fraction of
+// a pixel is kept once.
+template <class Paint>
+void drawTurned(QPainter& p, quint64 key, const QRectF& bounds, Paint&& paint, bool alwaysFiltered = false) {
+    using F = std::remove_reference_t<Paint>;
+    const PaintFn fn = [](void* c, QPainter& q) { (*static_cast<F*>(c))(q); };
+    void* context = const_cast<void*>(static_cast<const void*>(std::addressof(paint)));
+    if (!tryDrawTurnedWith(p, key, bounds, fn, context, alwaysFiltered)) paintDirect(p, QPointF(), fn, context);
+}
+
 int cacheSize();
 qint64 cacheBytes();
 // The most the images may hold before the least recently used half goes.

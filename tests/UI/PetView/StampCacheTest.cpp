@@ -108,6 +108,51 @@ TEST(StampCache, RotatedOrOtherwiseCompositedPaintersAndHugeDrawingsDrawDirectly
     EXPECT_EQ(StampCache::cacheSize(), 0);
 }
 
+TEST(StampCache, ATurnedDrawingIsKeptUprightOnceAndCopiedAtEveryAngle) {
+    StampCache::clear();
+    const quint64 key = StampCache::Key(0x7475726eULL).value();
+    // A y-up painter on a 2x screen, turned about the drawing's origin like a beating wing.
+    const auto render = [&](bool stamped, double degrees, bool mirrored) {
+        QImage img(200, 160, QImage::Format_ARGB32_Premultiplied);
+        img.fill(QColor(236, 240, 244));
+        QPainter p(&img);
+        p.scale(2, 2);
+        p.translate(0, 80);
+        p.scale(mirrored ? -1 : 1, -1);
+        p.translate(mirrored ? -50.3 : 50.3, 39.6);
+        p.rotate(degrees);
+        if (stamped)
+            StampCache::drawTurned(p, key, kBadgeBounds, [](QPainter& q) { stampBadge(q); });
+        else
+            stampBadge(p);
+        return img;
+    };
+    EXPECT_EQ(largestChannelDifference(render(true, 17, false), render(false, 17, false)), 0) << "first: direct";
+    EXPECT_EQ(StampCache::cacheSize(), 0);
+    for (const double degrees : {17.0, 23.4, -41.9, 90.0, 0.0})
+        for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, mirrored " << mirrored);
+            const QImage direct = render(false, degrees, mirrored);
+            // A filtered copy softens an edge by about half a pixel, never moves or mirrors it.
+            EXPECT_LE(largestChannelDifference(render(true, degrees, mirrored), direct), 80);
+            EXPECT_GT(largestChannelDifference(render(false, degrees + 8, mirrored), direct), 120)
+                << "the comparison notices a drawing turned a little further";
+        }
+    // Every turn and mirroring shares one filtered image (upright, the first ask draws directly).
+    EXPECT_EQ(StampCache::cacheSize(), 1);
+    // A painter it cannot copy onto gets the drawing directly.
+    QImage added(100, 100, QImage::Format_ARGB32_Premultiplied);
+    added.fill(Qt::black);
+    QPainter plus(&added);
+    plus.translate(50, 50);
+    plus.rotate(30);
+    plus.setCompositionMode(QPainter::CompositionMode_Plus);
+    StampCache::drawTurned(plus, key, kBadgeBounds, [](QPainter& q) { stampBadge(q); });
+    plus.end();
+    EXPECT_NE(added.pixel(50, 50), QColor(Qt::black).rgb()) << "still drawn";
+    EXPECT_EQ(StampCache::cacheSize(), 1);
+}
+
 TEST(StampCache, StaysWithinItsBudgetAndKeepsWhatIsInUse) {
     StampCache::clear();
     QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);

@@ -1,10 +1,12 @@
 // Worn wings, behind the body: one form per realm, beating on the pet's clock.
 
+#include <algorithm>
 #include <cmath>
 
 #include <QPainter>
 
 #include "UI/PetView/SoftShadow.h"
+#include "UI/PetView/StampCache.h"
 #include "UI/Regni/TarbikPro/Gadgets.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -30,23 +32,27 @@ void gear(QPainter& p, QPointF at, int n, double outer, double inner, const QCol
     p.save();
     p.translate(at);
     rotateRad(p, angle);
-    QPainterPath g;
-    for (int k = 0; k < 2 * n; ++k) {
-        const double a = k * M_PI / n, rho = k % 2 == 0 ? outer : inner;
-        const QPointF v(rho * std::cos(a), rho * std::sin(a));
-        k == 0 ? g.moveTo(v) : g.lineTo(v);
-    }
-    g.closeSubpath();
-    fillPath(p, g, fill);
-    strokePath(p, g, rgba(0.35, 0.22, 0.08, 1), 1.2);
-    QPainterPath spokes;
-    for (int k = 0; k < 4; ++k) {
-        spokes.moveTo(0, 0);
-        spokes.lineTo(0.85 * inner * std::cos(k * M_PI / 2), 0.85 * inner * std::sin(k * M_PI / 2));
-    }
-    strokePath(p, spokes, rgba(0.45, 0.3, 0.1, 0.9), 1.2);
-    fillEllipse(p, disc(0, 0, 0.25 * inner), gray(0.18, 1));
-    strokeEllipse(p, disc(0, 0, 0.25 * inner), rgba(0.85, 0.65, 0.2, 1), 0.8);
+    const quint64 key =
+        StampCache::Key(0x67656172ULL).add(n).add(outer).add(inner).add(quint64(fill.rgba64())).value();
+    StampCache::drawTurned(p, key, disc(0, 0, outer + 1.5), [&](QPainter& p) {
+        QPainterPath g;
+        for (int k = 0; k < 2 * n; ++k) {
+            const double a = k * M_PI / n, rho = k % 2 == 0 ? outer : inner;
+            const QPointF v(rho * std::cos(a), rho * std::sin(a));
+            k == 0 ? g.moveTo(v) : g.lineTo(v);
+        }
+        g.closeSubpath();
+        fillPath(p, g, fill);
+        strokePath(p, g, rgba(0.35, 0.22, 0.08, 1), 1.2);
+        QPainterPath spokes;
+        for (int k = 0; k < 4; ++k) {
+            spokes.moveTo(0, 0);
+            spokes.lineTo(0.85 * inner * std::cos(k * M_PI / 2), 0.85 * inner * std::sin(k * M_PI / 2));
+        }
+        strokePath(p, spokes, rgba(0.45, 0.3, 0.1, 0.9), 1.2);
+        fillEllipse(p, disc(0, 0, 0.25 * inner), gray(0.18, 1));
+        strokeEllipse(p, disc(0, 0, 0.25 * inner), rgba(0.85, 0.65, 0.2, 1), 0.8);
+    });
     p.restore();
 }
 
@@ -239,29 +245,37 @@ void fuoco(QPainter& p, double r, double flap, double t) {
         q(outer, 0.45, -0.35, 0, 0);
         outer.closeSubpath();
         SoftShadow::draw(p, QStringLiteral("wing-fuoco%1r%2").arg(s).arg(r), outer, 0, 0, 14, rgba(1, 0.45, 0.05, 0.8 * k));
-        fillPath(p, outer, rgba(1, 0.45, 0.05, 0.92 * k));
-        strokePath(p, outer, rgba(0.85, 0.2, 0, 0.85), 1.4);
-        QPainterPath middle;
-        middle.moveTo(0, 0);
-        q(middle, 0.05, 0.45, 0.5, 0.65);
-        q(middle, 0.85, 0.9, 1.05, 0.5);
-        q(middle, 1.3, 0.3, 1.25, -0.05);
-        q(middle, 1.35, -0.2, 0.95, -0.35);
-        q(middle, 0.4, -0.2, 0, 0);
-        middle.closeSubpath();
-        fillPath(p, middle, rgba(1, 0.82, 0.18, 0.85 * k));
-        QPainterPath core;
-        core.moveTo(0, 0);
-        q(core, 0.02, 0.25, 0.35, 0.4);
-        q(core, 0.6, 0.6, 0.75, 0.25);
-        q(core, 0.9, 0.1, 0.85, -0.1);
-        q(core, 0.45, -0.15, 0, 0);
-        core.closeSubpath();
-        fillPath(p, core, rgba(1, 0.98, 0.85, 0.75 * k));
-        QPainterPath vein;
-        vein.moveTo(0.08 * s * r, -0.1 * r);
-        q(vein, 0.7, 0.55, 1.5, 0);
-        strokePath(p, vein, rgba(1, 0.95, 0.6, 0.6), 1.2);
+        // The flame flickers as one piece, its outline too: the wing is kept as one image at full
+        // strength and the flicker is the opacity it is copied with.
+        p.save();
+        p.setOpacity(p.opacity() * k);
+        const quint64 key = StampCache::Key(0x66756f636fULL).add(s).add(r).value();
+        StampCache::drawTurned(p, key, outer.controlPointRect().adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+            fillPath(p, outer, rgba(1, 0.45, 0.05, 0.92));
+            strokePath(p, outer, rgba(0.85, 0.2, 0, 0.85), 1.4);
+            QPainterPath middle;
+            middle.moveTo(0, 0);
+            q(middle, 0.05, 0.45, 0.5, 0.65);
+            q(middle, 0.85, 0.9, 1.05, 0.5);
+            q(middle, 1.3, 0.3, 1.25, -0.05);
+            q(middle, 1.35, -0.2, 0.95, -0.35);
+            q(middle, 0.4, -0.2, 0, 0);
+            middle.closeSubpath();
+            fillPath(p, middle, rgba(1, 0.82, 0.18, 0.85));
+            QPainterPath core;
+            core.moveTo(0, 0);
+            q(core, 0.02, 0.25, 0.35, 0.4);
+            q(core, 0.6, 0.6, 0.75, 0.25);
+            q(core, 0.9, 0.1, 0.85, -0.1);
+            q(core, 0.45, -0.15, 0, 0);
+            core.closeSubpath();
+            fillPath(p, core, rgba(1, 0.98, 0.85, 0.75));
+            QPainterPath vein;
+            vein.moveTo(0.08 * s * r, -0.1 * r);
+            q(vein, 0.7, 0.55, 1.5, 0);
+            strokePath(p, vein, rgba(1, 0.95, 0.6, 0.6), 1.2);
+        });
+        p.restore();
     });
     for (int i = 0; i < 8; ++i) {
         const double u = 1.8 * t + 0.9 * i, age = std::fmod(u, 1.6) / 1.6, side = i % 2 == 0 ? 1 : -1;
@@ -274,50 +288,54 @@ void fuoco(QPainter& p, double r, double flap, double t) {
 void patchwork(QPainter& p, double r, double t) {
     const double w = 0.38 + 0.25 * std::sin(2.5 * t);
     perSide(p, w, [&](double s) {
-        QPainterPath o;
-        o.moveTo(0, 0);
-        o.quadTo(0, 0.6 * r, 0.5 * s * r, 0.95 * r);
-        o.quadTo(s * r, 1.15 * r, 1.35 * s * r, 0.6 * r);
-        o.quadTo(1.55 * s * r, 0.15 * r, 1.4 * s * r, -0.35 * r);
-        o.quadTo(0.65 * s * r, -0.45 * r, 0, 0);
-        o.closeSubpath();
-        const double x0 = (s < 0 ? -1.7 : 0) * r, xs = 0.7 * s * r;
-        p.save();
-        p.setClipPath(o, Qt::IntersectClip);
-        fillRect(p, box(x0, 0.25 * r, 1.7 * r, 1.6 * r), rgba(0.95, 0.55, 0.7, 1));
-        fillRect(p, box(xs, 0.25 * r, 1.7 * r, 1.6 * r), rgba(0.55, 0.8, 0.45, 1));
-        fillRect(p, box(x0, -1.35 * r, 1.7 * r, 1.6 * r), rgba(0.98, 0.85, 0.35, 1));
-        fillRect(p, box(xs, -1.35 * r, 1.7 * r, 1.6 * r), rgba(0.4, 0.65, 0.88, 1));
-        QPainterPath stitches;
-        const auto cross = [&stitches](double cx, double cy) {
-            stitches.moveTo(cx - 2.5, cy - 2.5);
-            stitches.lineTo(cx + 2.5, cy + 2.5);
-            stitches.moveTo(cx - 2.5, cy + 2.5);
-            stitches.lineTo(cx + 2.5, cy - 2.5);
-        };
-        for (int j = 0; j < 14; ++j) {
-            cross(xs, (-1.35 + (j + 0.5) * 3.2 / 14) * r);
-            cross(x0 + (j + 0.5) * 1.7 * r / 14, 0.25 * r);
-        }
-        strokePath(p, stitches, rgba(0.25, 0.2, 0.18, 0.85), 1);
-        p.restore();
-        QPen dark(rgba(0.2, 0.15, 0.12, 1), 2.2);
-        dark.setDashPattern({5 / 2.2, 3 / 2.2});
-        p.strokePath(o, dark);
-        QPen light(rgba(0.98, 0.92, 0.78, 0.65), 0.9);
-        light.setDashPattern({3 / 0.9, 5 / 0.9});
-        light.setDashOffset(2.5 / 0.9);
-        p.strokePath(o, light);
-        const QPointF b(xs, 0.25 * r);
-        fillEllipse(p, disc(b.x(), b.y(), 4), rgba(0.95, 0.9, 0.78, 1));
-        strokeEllipse(p, disc(b.x(), b.y(), 4), rgba(0.3, 0.22, 0.18, 1), 0.8);
-        for (const double hx : {-1.3, 1.3})
-            for (const double hy : {-1.3, 1.3}) fillEllipse(p, disc(b.x() + hx, b.y() + hy, 0.7), rgba(0.25, 0.18, 0.15, 1));
-        const QRectF bead1 = disc(0.35 * s * r, 0.65 * r, 3), bead2 = disc(1.05 * s * r, -0.15 * r, 3);
-        fillEllipse(p, bead1, rgba(0.85, 0.55, 0.85, 1));
-        strokeEllipse(p, bead1, rgba(0.3, 0.2, 0.25, 1), 0.6);
-        fillEllipse(p, bead2, rgba(0.95, 0.8, 0.4, 1));
-        strokeEllipse(p, bead2, rgba(0.3, 0.22, 0.1, 1), 0.6);
+        const quint64 key = StampCache::Key(0x7061746368ULL).add(s).add(r).value();
+        const QRectF bounds(std::min(0.0, 1.55 * s * r) - 5, -0.45 * r - 5, 1.55 * r + 10, 1.6 * r + 10);
+        StampCache::drawTurned(p, key, bounds, [&](QPainter& p) {
+            QPainterPath o;
+            o.moveTo(0, 0);
+            o.quadTo(0, 0.6 * r, 0.5 * s * r, 0.95 * r);
+            o.quadTo(s * r, 1.15 * r, 1.35 * s * r, 0.6 * r);
+            o.quadTo(1.55 * s * r, 0.15 * r, 1.4 * s * r, -0.35 * r);
+            o.quadTo(0.65 * s * r, -0.45 * r, 0, 0);
+            o.closeSubpath();
+            const double x0 = (s < 0 ? -1.7 : 0) * r, xs = 0.7 * s * r;
+            p.save();
+            p.setClipPath(o, Qt::IntersectClip);
+            fillRect(p, box(x0, 0.25 * r, 1.7 * r, 1.6 * r), rgba(0.95, 0.55, 0.7, 1));
+            fillRect(p, box(xs, 0.25 * r, 1.7 * r, 1.6 * r), rgba(0.55, 0.8, 0.45, 1));
+            fillRect(p, box(x0, -1.35 * r, 1.7 * r, 1.6 * r), rgba(0.98, 0.85, 0.35, 1));
+            fillRect(p, box(xs, -1.35 * r, 1.7 * r, 1.6 * r), rgba(0.4, 0.65, 0.88, 1));
+            QPainterPath stitches;
+            const auto cross = [&stitches](double cx, double cy) {
+                stitches.moveTo(cx - 2.5, cy - 2.5);
+                stitches.lineTo(cx + 2.5, cy + 2.5);
+                stitches.moveTo(cx - 2.5, cy + 2.5);
+                stitches.lineTo(cx + 2.5, cy - 2.5);
+            };
+            for (int j = 0; j < 14; ++j) {
+                cross(xs, (-1.35 + (j + 0.5) * 3.2 / 14) * r);
+                cross(x0 + (j + 0.5) * 1.7 * r / 14, 0.25 * r);
+            }
+            strokePath(p, stitches, rgba(0.25, 0.2, 0.18, 0.85), 1);
+            p.restore();
+            QPen dark(rgba(0.2, 0.15, 0.12, 1), 2.2);
+            dark.setDashPattern({5 / 2.2, 3 / 2.2});
+            p.strokePath(o, dark);
+            QPen light(rgba(0.98, 0.92, 0.78, 0.65), 0.9);
+            light.setDashPattern({3 / 0.9, 5 / 0.9});
+            light.setDashOffset(2.5 / 0.9);
+            p.strokePath(o, light);
+            const QPointF b(xs, 0.25 * r);
+            fillEllipse(p, disc(b.x(), b.y(), 4), rgba(0.95, 0.9, 0.78, 1));
+            strokeEllipse(p, disc(b.x(), b.y(), 4), rgba(0.3, 0.22, 0.18, 1), 0.8);
+            for (const double hx : {-1.3, 1.3})
+                for (const double hy : {-1.3, 1.3}) fillEllipse(p, disc(b.x() + hx, b.y() + hy, 0.7), rgba(0.25, 0.18, 0.15, 1));
+            const QRectF bead1 = disc(0.35 * s * r, 0.65 * r, 3), bead2 = disc(1.05 * s * r, -0.15 * r, 3);
+            fillEllipse(p, bead1, rgba(0.85, 0.55, 0.85, 1));
+            strokeEllipse(p, bead1, rgba(0.3, 0.2, 0.25, 1), 0.6);
+            fillEllipse(p, bead2, rgba(0.95, 0.8, 0.4, 1));
+            strokeEllipse(p, bead2, rgba(0.3, 0.22, 0.1, 1), 0.6);
+        });
     });
 }
 

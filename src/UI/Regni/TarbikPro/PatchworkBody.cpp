@@ -122,16 +122,22 @@ void patchBall(QPainter& p, double R, double V, Qt::PenCapStyle cap) {
 
 // The ball itself; `cap` is the line cap strokes inherit from the limbs drawn before it.
 void patchSphere(QPainter& p, double cx, double cy, double R, double T, Qt::PenCapStyle cap) {
-    // The ball breathes by a few percent: its height in eighths of a point lets the sewn ball be
-    // drawn once per height and copied, where drawing it costs dozens of clipped fills and strokes.
-    const double V = std::round((1 + 0.04 * std::sin(2.5 * T)) * R * 8) / 8;
+    // The ball breathes by a few percent: the sewn ball, dozens of clipped fills and strokes, is
+    // drawn round once and copied stretched to its breath.
+    const double V = (1 + 0.04 * std::sin(2.5 * T)) * R;
     p.save();
     p.translate(cx, cy);
-    StampCache::draw(p, QStringLiteral("patch-ball|%1|%2|%3").arg(R).arg(V).arg(int(cap)), QPointF(0, 0),
-                     QRectF(-R - 3, -1.1 * V - 3, 2 * R + 6, 2.1 * V + 6), [&](QPainter& q) {
-        q.setRenderHint(QPainter::Antialiasing);
-        patchBall(q, R, V, cap);
-    });
+    p.save();
+    p.scale(1, V / R);
+    const quint64 key = StampCache::Key(0x7061746362616c6cULL).add(R).add(int(cap)).value();
+    StampCache::drawTurned(
+        p, key, QRectF(-R - 3, -1.1 * R - 3, 2 * R + 6, 2.1 * R + 6),
+        [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            patchBall(q, R, R, cap);
+        },
+        true);
+    p.restore();
     const double th = -0.45 * kPatchPi + 0.18 * std::sin(1.5 * T);
     const QPointF S(0.6 * R * std::cos(th), -0.95 * V), E(S.x() + 3 * std::sin(1.3 * T), -0.95 * V - 0.5 * R);
     QPainterPath yarn(S);
