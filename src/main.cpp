@@ -1,6 +1,9 @@
 // Process entry: a diagnostic switch anywhere in the arguments runs its mode and exits; otherwise
 // the pet starts.
 #include <QApplication>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -46,6 +49,9 @@ int main(int argc, char* argv[]) {
 
     if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
+    // Blocking jobs (probes, child programs) share the global pool with skin decoding: on a two-core
+    // machine two slow jobs would leave the pet without frames.
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));
     QApplication::setQuitOnLastWindowClosed(false);
