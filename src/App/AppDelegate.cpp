@@ -35,6 +35,8 @@
 #include "App/StatusTray.h"
 #include "Services/System/ShellRunner.h"
 #include "App/BrainHandlers.h"
+#include "App/SkinHandlers.h"
+#include "UI/Skins/UserSkins.h"
 #include "App/LocalModelHandlers.h"
 #include "App/HandlerPrompts.h"
 #include "App/MemoryHandlers.h"
@@ -113,6 +115,7 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    UserSkins::migrateDevedSkinNameIfNeeded();
     StaleTemporaries::removeAll();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
@@ -217,6 +220,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     interactionView_->setScreenFrame(screenFrame_, ScreenMapping::primaryHeight());
     interactionView_->doubleClickHandler = [self = QPointer<AppDelegate>(this)] {
         if (self) self->showPetActionMenu();
+    };
+    // A skin package dropped on the pet can be imported from the dropped-files menu.
+    interactionView_->importSkin = [self = QPointer<AppDelegate>(this)](const QString& path) {
+        if (self && self->skinHandlers()) self->skinHandlers()->performSkinImport(path);
     };
     interactionView_->raise();
     interactionView_->repositionForPet();
@@ -355,6 +362,7 @@ void AppDelegate::installEditMenu() {
     add(editMenu_, QStringLiteral("Seleziona tutto"), QKeySequence(QStringLiteral("Ctrl+A")),
         toFocus("selectAll"));
     appMenu_->addMenu(editMenu_);
+    installLookMenu();
 }
 
 void AppDelegate::toggleStatusPanel() {

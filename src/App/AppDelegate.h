@@ -13,6 +13,7 @@
 #include "Geometry/Rect.h"
 
 class ActionMenuWindow;
+class SkinHandlers;
 class BrainHandlers;
 class GameModeWindow;
 class ClipboardPickerView;
@@ -190,6 +191,8 @@ public:
     // The handlers' modal dialogs; tests put scripted answers in its place.
     void setPrompts(std::shared_ptr<HandlerPrompts> prompts);
     std::shared_ptr<HandlerPrompts> prompts();
+    // The look commands: skin, forced realm, primary form, accessories, skin import and removal.
+    SkinHandlers* skinHandlers();
 
 private:
     void tick(const FrameTimer::Tick& t);
@@ -247,4 +250,8 @@ private:
     std::unique_ptr<GlobalHotkey> clipboardHotkey_;
     Rect screenFrame_;
     bool terminated_ = false;
+    std::unique_ptr<SkinHandlers> skins_;
+    // The tray menu's look items, rebuilt each time it opens.
+    void installLookMenu();
+    void rebuildLookMenu(QMenu* menu);
 };

@@ -8,6 +8,7 @@
 #include "App/MemoryHandlers.h"
 #include "App/PlaceHandlers.h"
 #include "App/PersonalityHandlers.h"
+#include "App/SkinHandlers.h"
 #include "App/StatsReset.h"
 #include "App/VoiceHandlers.h"
 #include "Core/World/World.h"
@@ -24,6 +25,7 @@ void AppDelegate::setPrompts(std::shared_ptr<HandlerPrompts> prompts) {
     places_.reset();
     voices_.reset();
     personality_.reset();
+    skins_.reset();
 }
 
 MemoryHandlers* AppDelegate::memoryHandlers() {

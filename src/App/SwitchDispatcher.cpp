@@ -31,6 +31,12 @@
 #include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/OverlayCoordinateSpaceSelfTest.h"
 #include "UI/Skins/AnimDebugSelfTest.h"
+#include "UI/Skins/UserSkins.h"
+#include "UI/Skins/UserSkinsSelfTest.h"
+#include "Platform/PrivateHome.h"
+#include "Services/Update/UpdateSelfTest.h"
+#include <QDir>
+#include <QFile>
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
 
@@ -62,6 +68,35 @@ int runPieMenuPreview(int& argc, char** argv, const QStringList& args) {
     }
     std::printf("piemenu-preview: scritto %s (%lld byte)\n", qPrintable(path), static_cast<long long>(png->size()));
     return 0;
+}
+
+// The importer's self-test installs and removes skins: it does so in a throw-away home, temporary
+// folder and working folder, never among the user's own skins.
+int runSkinsTest(int& argc, char** argv, const QStringList&) {
+    QCoreApplication app(argc, argv);
+    PrivateHome home;
+    if (!home.isValid()) {
+        std::fputs("--skins-test: impossibile creare una cartella temporanea\n", stderr);
+        return 1;
+    }
+    QDir().mkpath(home.path() + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(home.path() + QStringLiteral("/tmp")));
+    QDir::setCurrent(home.path());
+    return UserSkinsSelfTest::run();
+}
+
+// The update checks build throw-away install folders and keys: in a private home and temporary folder.
+int runUpdateTest(int& argc, char** argv, const QStringList&) {
+    QCoreApplication app(argc, argv);
+    PrivateHome home;
+    if (!home.isValid()) {
+        std::fputs("--update-test: impossibile creare una cartella temporanea\n", stderr);
+        return 1;
+    }
+    QDir().mkpath(home.path() + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(home.path() + QStringLiteral("/tmp")));
+    if (const int mover = UpdateSelfTest::run(); mover != 0) return mover;
+    return UpdaterSelfTest::run();
 }
 
 int runOverlayTest(int&, char**, const QStringList&) {
@@ -106,13 +141,17 @@ const std::vector<Switch>& table() {
              QCoreApplication app(argc, argv);
              return LaserToySelfTest::run();
          }},
-        {"--skins-test", nullptr},
+        {"--skins-test", runSkinsTest},
         {"--anim-test", [](int& argc, char** argv, const QStringList&) {
              QApplication app(argc, argv);
              return AnimDebugSelfTest::run();
          }},
         {"--motion-test", [](int&, char**, const QStringList&) { return SignatureMotionSelfTest::run(); }},
-        {"--import-skin-debug", nullptr, "--import-skin-debug richiede un path\n"},
+        {"--import-skin-debug", [](int& argc, char** argv, const QStringList& args) {
+             QCoreApplication app(argc, argv);
+             return UserSkins::runImportDebug(*SwitchDispatcher::switchArgument(args, QStringLiteral("--import-skin-debug")));
+         },
+         "--import-skin-debug richiede un path\n"},
         {"--carrot-probe", [](int&, char**, const QStringList&) { return CarrotChaseProbe::run(); }},
         {"--laser-preview", [](int& argc, char** argv, const QStringList& args) {
              // The sheet is drawn off screen: no display is needed.
@@ -128,7 +167,7 @@ const std::vector<Switch>& table() {
         {"--bubble-test", [](int&, char**, const QStringList&) { return BubbleLayoutSelfTest::run(); }},
         {"--overlay-test", runOverlayTest},
         {"--peek-test", [](int&, char**, const QStringList&) { return WindowPeekSelfTest::run(); }},
-        {"--update-test", nullptr},
+        {"--update-test", runUpdateTest},
         {"--keychain-test", KeychainSelfTest::runSwitch},
         {"--worker-models-test", nullptr},
         {"--find-binary-test", nullptr},

@@ -61,3 +61,5 @@ const CameoClips::SkinCameo& CameoClips::active() {
     }
     return cached;
 }
+
+CameoClips::SkinCameo CameoClips::forSkin(const QString& name) { return readCameo(MotionSkin::named(name)); }

@@ -25,5 +25,7 @@ struct SkinCameo {
 };
 
 const SkinCameo& active();
+// The named skin's cameo, read afresh (the importer's self-test looks at skins it installed).
+SkinCameo forSkin(const QString& name);
 
 }  // namespace CameoClips

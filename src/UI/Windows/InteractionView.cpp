@@ -261,7 +261,23 @@ QMenu* InteractionView::buildDroppedFilesMenu(const QList<QUrl>& urls) {
         add(QStringLiteral("🎙️  Trascrivi questo audio"), &InteractionView::handleDroppedTranscribe);
         add(QStringLiteral("🎙️  Trascrivi per ELAN (con speaker)"), &InteractionView::handleDroppedTranscribeELAN);
     }
+    if (const auto package = skinPackageCandidate(urls); package && importSkin) {
+        menu->addSeparator();
+        QAction* a = menu->addAction(QStringLiteral("🧩  Importa come skin"));
+        connect(a, &QAction::triggered, this, [self, path = *package] {
+            if (self && self->importSkin) self->importSkin(path);
+        });
+    }
     return menu;
+}
+
+std::optional<QString> InteractionView::skinPackageCandidate(const QList<QUrl>& urls) {
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+    const QFileInfo f(urls.first().toLocalFile());
+    const QString ext = f.suffix().toLower();
+    if (f.isDir() || (f.isFile() && (ext == QLatin1String("zip") || ext == QLatin1String("tarbikskin"))))
+        return f.absoluteFilePath();
+    return std::nullopt;
 }
 
 void InteractionView::showDroppedFilesMenu(const QList<QUrl>& urls) {

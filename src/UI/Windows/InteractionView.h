@@ -51,6 +51,10 @@ public:
     std::function<bool()> transcribeEnabled;
     // The modal text dialog; replaceable in tests.
     TextAsker askText;
+    // Imports a skin package (a folder, a .zip or .tarbikskin file); offered for one such item.
+    std::function<void(const QString& path)> importSkin;
+    // One dropped folder, .zip or .tarbikskin: what a skin package comes as.
+    static std::optional<QString> skinPackageCandidate(const QList<QUrl>& urls);
     // The overlay's full frame in world coordinates and the primary screen's height, which map
     // the world onto the widget and the pointer onto the world.
     void setScreenFrame(const Rect& frame, double primaryHeight);

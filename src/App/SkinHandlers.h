@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "UI/Skins/UserSkins.h"
+
+class HandlerPrompts;
+struct HandlerAlert;
+class World;
+
+// The commands that change how the pet looks: the sprite skin it wears or the realm forced on its
+// body, its primary form, the accessories it wears, and the import and removal of the user's skin
+// packages. Each changes a setting, lets the pet confirm and asks the panel to rebuild. Main thread.
+class SkinHandlers {
+public:
+    struct Hooks {
+        std::function<void()> refreshPanel;
+        std::function<void()> redrawPet;
+        // Rebuilds the open settings window's tabs; nothing while none is open.
+        std::function<void()> reloadSettings;
+        // The open panel for a package: the chosen path, nothing when cancelled.
+        std::function<std::optional<QString>(const QString& title, const QString& message, const QString& prompt)>
+            choosePackage;
+        // The removal dialog with a pop-up list of titles: the chosen row after the first button,
+        // nothing otherwise.
+        std::function<std::optional<int>(const HandlerAlert& alert, const QStringList& titles)> chooseFromList;
+    };
+
+    SkinHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks);
+
+    // An appearance radio button: "" automatic, "realm:<n>", "skin:<id>".
+    void pickAspetto(const QString& identifier);
+    // A skin button: the skin id, "" for the classic look.
+    void pickSkinInSettings(const QString& identifier);
+    void toggleAlwaysPrimaryForm(bool on);
+    // The settings checkbox: no slot check, no bubble.
+    void toggleGadgetFromSettings(const QString& id);
+    // The menu item: its represented object is the accessory id.
+    void toggleGadget(const QVariant& represented);
+    void clearGadgetsAction();
+    void importSkinDialog();
+    void performSkinImport(const QString& path);
+    void manageImportedSkinsDialog();
+
+    static QString gadgetLabel(const QString& id);
+    // The lines of the "Import riuscito" alert.
+    static QStringList importReportLines(const UserSkins::ImportReport& report);
+
+    // --- Names the settings window owns ---------------------------------------------------------
+    // Until the settings window lands these stand in for its skinDisplayName and realmDisplayName;
+    // at merge they forward to it.
+    static QString skinDisplayName(const QString& id);
+    static QString realmDisplayName(int index);
+
+private:
+    void say(const QString& text, double seconds) const;
+    void saveAccessories(const QStringList& list);
+    void refresh() const;
+
+    World& world_;
+    std::shared_ptr<HandlerPrompts> prompts_;
+    Hooks hooks_;
+};

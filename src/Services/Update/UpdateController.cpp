@@ -1,0 +1,351 @@
+#include "Services/Update/UpdateController.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "Platform/DebugGate.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Services/Update/AppMover.h"
+#include "Services/Update/AppUpdater.h"
+#include "Services/Update/AppVersion.h"
+#include "Storage/SafeArchive.h"
+
+TARBIK_DEFINE_LOG(lcUpdate, "UpdateController")
+
+namespace {
+
+void updateLog(const QString& line) { qCInfo(lcUpdate).noquote() << QStringLiteral("⬆️ update: ") + line; }
+
+QString updateUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+bool ownedByUser(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.ownerId() == ::getuid() && info.isWritable();
+}
+
+// Removes what a replacement leaves in the temporary folder, whatever the outcome.
+struct ReplacementCleanup {
+    QString archive;
+    QString work;
+    ~ReplacementCleanup() {
+        if (!work.isEmpty()) QDir(work).removeRecursively();
+        const QFileInfo a(archive);
+        if (QDir::cleanPath(a.absolutePath()) == QDir::cleanPath(QDir::tempPath()) &&
+            a.fileName().startsWith(QLatin1String("tarbik-update-")))
+            QFile::remove(archive);
+    }
+};
+
+QString readIdentifierAndBuild(const QString& root, qint64* build) {
+    QFile f(root + QStringLiteral("/version.json"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QJsonObject o = QJsonDocument::fromJson(f.read(64 * 1024)).object();
+    *build = AppVersion::build(o.value(QStringLiteral("build")));
+    return o.value(QStringLiteral("identifier")).toString();
+}
+
+bool removeTree(const QString& path) {
+    if (QFile::moveToTrash(path)) return true;
+    return QDir(path).removeRecursively();
+}
+
+}  // namespace
+
+UpdateController::UpdateController(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+    location = [] { return locationOf(AppVersion::installRoot(), AppVersion::build()); };
+    currentBuild = [] { return AppVersion::build(); };
+    currentChannel = [] { return AppVersion::channel(); };
+    currentShortVersion = [] { return AppVersion::shortVersion(); };
+    installContext = [this] { return runningContext(); };
+    now = [] { return QDateTime::currentDateTimeUtc(); };
+    hooks.relaunch = [](const QString& root) {
+        AppMover::relaunchAfterQuit(root);
+        QCoreApplication::quit();
+    };
+    hourly_.setInterval(3600 * 1000);
+    connect(&hourly_, &QTimer::timeout, this, &UpdateController::hourlyTick);
+}
+
+UpdateController& UpdateController::shared() {
+    static auto* instance = new UpdateController(Defaults::shared(), qApp);
+    return *instance;
+}
+
+UpdateController::Location UpdateController::locationOf(const std::optional<QString>& root, qint64 build) {
+    if (!root || build < 1) return Location::development;
+    // A copy in a folder the user does not own belongs to a package manager.
+    const QString parent = QFileInfo(*root).absolutePath();
+    if (!ownedByUser(*root) || !ownedByUser(parent)) return Location::systemPackage;
+    return Location::updatable;
+}
+
+UpdateController::InstallContext UpdateController::runningContext() const {
+    InstallContext ctx;
+    if (location() == Location::updatable) ctx.installRoot = AppVersion::installRoot().value_or(QString());
+    ctx.identifier = AppVersion::identifier();
+    ctx.publicKey = AppUpdater::trustedPublicKey(defaults_);
+    return ctx;
+}
+
+QString UpdateController::userAgent(const std::optional<QString>& shortVersion) {
+    return QStringLiteral("Tarbik/") + shortVersion.value_or(QStringLiteral("dev"));
+}
+
+void UpdateController::tell(const QString& text) const {
+    if (hooks.onMessage) hooks.onMessage(text);
+}
+
+void UpdateController::start(double delaySeconds) {
+    if (started_) return;
+    started_ = true;
+    QTimer::singleShot(int(delaySeconds * 1000), this, [this] { check(false); });
+    hourly_.start();
+}
+
+void UpdateController::hourlyTick() {
+    const double last = defaults_.doubleValue(QStringLiteral("update.lastCheck"), 0);
+    if (double(now().toSecsSinceEpoch()) - last >= 86400) check(false);
+}
+
+void UpdateController::check(bool manual) {
+    if (!manual && !AppUpdater::autoCheckEnabled(defaults_)) return;
+    if (checking || installing) return;
+    switch (location()) {
+    case Location::development:
+        if (manual) tell(QStringLiteral("questa è una versione di sviluppo: niente aggiornamenti"));
+        return;
+    case Location::systemPackage:
+        if (manual) tell(QStringLiteral("questo Tarbik è installato dal sistema: lo aggiorna il gestore dei pacchetti"));
+        return;
+    case Location::updatable:
+        break;
+    }
+    const auto url = AppUpdater::requestURL(AppUpdater::manifestBase(defaults_), now());
+    if (!url) return;
+    checking = true;
+    QNetworkRequest request(*url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // A static file host answers directly: no redirect may carry the request elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(15'000);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(currentShortVersion()));
+    QNetworkReply* reply = network_.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+        reply->deleteLater();
+        checking = false;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const bool httpError = reply->error() != QNetworkReply::NoError && status.isValid();
+        const QByteArray body = reply->read(4 * 1024 * 1024);
+        handleManifest(status.isValid() ? status.toInt() : 200,
+                       reply->error() != QNetworkReply::NoError && !httpError, reply->errorString(), body, manual);
+        emit checkFinished();
+    });
+}
+
+void UpdateController::handleManifest(int status, bool transportError, const QString& errorText, const QByteArray& data,
+                                      bool manual) {
+    if (status != 200) {
+        updateLog(QStringLiteral("manifest HTTP %1").arg(status));
+        if (manual) tell(QStringLiteral("non riesco a controllare gli aggiornamenti adesso, riprova più tardi"));
+        return;
+    }
+    if (transportError) {
+        updateLog(QStringLiteral("niente manifest (") + (errorText.isEmpty() ? QStringLiteral("?") : errorText) + QLatin1Char(')'));
+        if (manual) tell(QStringLiteral("non riesco a controllare gli aggiornamenti: sei connesso?"));
+        return;
+    }
+    const QString channel = currentChannel();
+    const auto manifest = AppUpdater::parse(data, channel);
+    if (!manifest) {
+        // Not counted as a check: the next hourly look tries again.
+        updateLog(QStringLiteral("manifest illeggibile"));
+        if (manual) tell(QStringLiteral("non riesco a leggere le informazioni sull'aggiornamento"));
+        return;
+    }
+    defaults_.setDouble(QStringLiteral("update.lastCheck"), double(now().toSecsSinceEpoch()));
+    const qint64 build = currentBuild();
+    const auto verdict = AppUpdater::evaluate(*manifest, build, DebugGate::unlocked(defaults_),
+                                              AppUpdater::downloadHost(defaults_));
+    if (verdict.isAvailable()) {
+        updateLog(QStringLiteral("disponibile %1 (build %2, noi %3)").arg(manifest->version).arg(manifest->build).arg(build));
+        pending = *manifest;
+        if (hooks.onAvailable) hooks.onAvailable(*manifest);
+    } else if (verdict.isInvalid()) {
+        updateLog(QStringLiteral("manifest rifiutato — ") + std::get<UpdateEvaluation::Invalid>(verdict.value).reason);
+        if (manual) tell(QStringLiteral("le informazioni sull'aggiornamento non tornano, lascio stare"));
+    } else {
+        updateLog(QStringLiteral("già all'ultima (noi %1, manifest %2, canale %3)").arg(build).arg(manifest->build).arg(channel));
+        if (manual)
+            tell(QStringLiteral("sono già all'ultima versione (") + currentShortVersion().value_or(QStringLiteral("?")) +
+                 QLatin1Char(')'));
+    }
+}
+
+void UpdateController::checkForUpdatesNow() {
+    if (pending) confirmAndInstall();
+    else check(true);
+}
+
+void UpdateController::confirmAndInstall() {
+    if (!pending || installing) return;
+    QString informative;
+    if (pending->notes_it && !pending->notes_it->isEmpty()) informative = *pending->notes_it + QStringLiteral("\n\n");
+    informative += QStringLiteral("Tarbik si chiude e si riapre da solo; i suoi ricordi e le tue impostazioni restano come sono.");
+    const QString message = QStringLiteral("Aggiorno Tarbik alla versione ") + pending->version + QLatin1Char('?');
+    if (!hooks.confirm || !hooks.confirm(message, informative)) return;
+    install(*pending);
+}
+
+void UpdateController::install(const UpdateManifest& m) {
+    const QUrl url(m.url);
+    if (!url.isValid()) return;
+    installing = true;
+    tell(QStringLiteral("scarico il Tarbik nuovo…"));
+    if (url.isLocalFile()) {
+        downloaded(url.toLocalFile(), m);
+        return;
+    }
+    const QString archive = QDir::tempPath() + QStringLiteral("/tarbik-update-") + updateUuid() + QStringLiteral(".tar.gz");
+    auto* file = new QFile(archive, this);
+    if (!file->open(QIODevice::WriteOnly)) {
+        delete file;
+        finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + QStringLiteral("impossibile scrivere nella cartella temporanea") + QLatin1Char(')')});
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(60'000);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(currentShortVersion()));
+    QNetworkReply* reply = network_.get(request);
+    // Nothing past the announced size is kept: a longer answer fails the size check anyway.
+    connect(reply, &QNetworkReply::readyRead, this, [reply, file, limit = m.size] {
+        const QByteArray chunk = reply->readAll();
+        if (file->size() + chunk.size() > limit + 1) {
+            file->write(chunk.left(limit + 1 - file->size()));
+            reply->abort();
+            return;
+        }
+        file->write(chunk);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, archive, m] {
+        reply->deleteLater();
+        file->write(reply->readAll());
+        file->close();
+        file->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() != 200) {
+            QFile::remove(archive);
+            finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (HTTP %1)").arg(status.toInt())});
+            return;
+        }
+        if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::OperationCanceledError) {
+            QFile::remove(archive);
+            const QString reason = reply->errorString().isEmpty() ? QStringLiteral("?") : reply->errorString();
+            finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + reason + QLatin1Char(')')});
+            return;
+        }
+        downloaded(archive, m);
+    });
+}
+
+void UpdateController::downloaded(const QString& archive, const UpdateManifest& m) {
+    auto* watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        finishInstall(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(&UpdateController::prepareAndReplace, archive, m, installContext()));
+}
+
+void UpdateController::finishInstall(const Outcome& outcome) {
+    if (const auto* e = std::get_if<UpdateInstallError>(&outcome)) {
+        installing = false;
+        updateLog(QStringLiteral("FALLITO — ") + e->message);
+        if (hooks.alert)
+            hooks.alert(QStringLiteral("Non sono riuscito ad aggiornare Tarbik"),
+                        e->message + QStringLiteral("\n\nNon ho cambiato niente: continui con la versione che hai. ") +
+                            QStringLiteral("Puoi sempre scaricare quella nuova da ") + AppUpdater::baseURL(defaults_) +
+                            QLatin1Char('.'));
+        emit installFinished(false);
+        return;
+    }
+    const QString root = std::get<QString>(outcome);
+    updateLog(QStringLiteral("installato in ") + root + QStringLiteral(", riavvio"));
+    emit installFinished(true);
+    if (hooks.relaunch) hooks.relaunch(root);
+}
+
+UpdateController::Outcome UpdateController::prepareAndReplace(const QString& archive, const UpdateManifest& m,
+                                                              const InstallContext& ctx) {
+    ReplacementCleanup cleanup{archive, {}};
+    using E = UpdateInstallError;
+    if (ctx.installRoot.isEmpty()) return E{QStringLiteral("questa è una build di sviluppo: non la sostituisco")};
+    const QFileInfo info(archive);
+    const qint64 found = info.exists() ? info.size() : -1;
+    if (found != m.size)
+        return E{QStringLiteral("il file scaricato non è completo (%1 byte invece di %2)").arg(found).arg(m.size)};
+    const auto digest = AppUpdater::sha256Hex(archive);
+    if (!digest || *digest != m.sha256.toLower()) return E{QStringLiteral("il file scaricato non corrisponde (sha256 diverso)")};
+    // The signature is checked before a single entry is unpacked.
+    if (!m.signature || !AppUpdater::verifySignature(archive, *m.signature, ctx.publicKey))
+        return E{QStringLiteral("la firma dell'aggiornamento non è valida o non è quella di Tarbik")};
+
+    const QString root = QDir::cleanPath(ctx.installRoot);
+    const QString parent = QFileInfo(root).absolutePath();
+    const QString uuid = updateUuid();
+    // Beside the install folder, so the swap is a rename on one filesystem.
+    cleanup.work = parent + QStringLiteral("/.tarbik-update-") + uuid;
+    if (!QDir().mkpath(cleanup.work)) return E{QStringLiteral("non riesco a scompattare l'aggiornamento")};
+    SafeArchive::Limits limits;
+    limits.maxTotalBytes = ctx.maxExpandedBytes;
+    limits.allowInternalSymlinks = true;
+    const auto unpacked = SafeArchive::extract(archive, cleanup.work, SafeArchive::Format::tarball, limits);
+    switch (unpacked.refusal) {
+    case SafeArchive::Refusal::none: break;
+    case SafeArchive::Refusal::tooLarge:
+        return E{QStringLiteral("l'aggiornamento si espande oltre il limite: non lo installo")};
+    case SafeArchive::Refusal::unsafePath:
+    case SafeArchive::Refusal::link:
+        return E{QStringLiteral("l'aggiornamento contiene percorsi non sicuri (") + unpacked.detail +
+                 QStringLiteral("): non lo installo")};
+    default: return E{QStringLiteral("non riesco a scompattare l'aggiornamento")};
+    }
+    const QString fresh = cleanup.work + QStringLiteral("/tarbik");
+    const QFileInfo program(AppMover::programOf(fresh));
+    if (!QFileInfo(fresh + QStringLiteral("/version.json")).isFile() || !program.isFile() || program.isSymLink() ||
+        !program.isExecutable())
+        return E{QStringLiteral("nell'archivio non c'è la cartella tarbik")};
+    qint64 build = 0;
+    const QString identifier = readIdentifierAndBuild(fresh, &build);
+    if (identifier != ctx.identifier) return E{QStringLiteral("l'archivio contiene un'altra app")};
+    if (build != m.build)
+        return E{QStringLiteral("la versione nell'archivio (%1) non è quella annunciata (%2)").arg(build).arg(m.build)};
+
+    // The swap: two renames, and the old copy goes back on any failure.
+    const QString old = parent + QStringLiteral("/.tarbik-old-") + uuid;
+    if (!QDir().rename(root, old)) return E{QStringLiteral("non riesco a spostare la versione vecchia")};
+    if (!QDir().rename(fresh, root)) {
+        QDir().rename(old, root);
+        return E{QStringLiteral("la copia della versione nuova non è riuscita")};
+    }
+    if (!QFileInfo(AppMover::programOf(root)).isExecutable()) {
+        QDir().rename(root, cleanup.work + QStringLiteral("/refused"));
+        QDir().rename(old, root);
+        return E{QStringLiteral("la copia della versione nuova non è riuscita")};
+    }
+    removeTree(old);
+    return root;
+}

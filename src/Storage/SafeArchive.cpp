@@ -1,0 +1,191 @@
+#include "Storage/SafeArchive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace SafeArchive {
+namespace {
+
+struct ArchiveReader {
+    archive* a = nullptr;
+    explicit ArchiveReader(Format format) {
+        a = archive_read_new();
+        if (format == Format::zip) {
+            // The central directory is the archive's own account of its entries: sizes are known
+            // before any data is read, and a truncated zip has none and is refused outright.
+            archive_read_support_format_zip_seekable(a);
+        } else {
+            archive_read_support_format_tar(a);
+            archive_read_support_format_gnutar(a);
+            archive_read_support_filter_gzip(a);
+            archive_read_support_filter_xz(a);
+            archive_read_support_filter_bzip2(a);
+            archive_read_support_filter_zstd(a);
+        }
+    }
+    ~ArchiveReader() { archive_read_free(a); }
+    bool open(const QString& path) {
+        return archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024) == ARCHIVE_OK;
+    }
+    QString error() const {
+        const char* e = archive_error_string(a);
+        return e ? QString::fromUtf8(e).trimmed() : QStringLiteral("archivio illeggibile");
+    }
+};
+
+QString entryName(archive_entry* entry) {
+    if (const char* u = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(u);
+    if (const char* raw = archive_entry_pathname(entry)) return QFile::decodeName(raw);
+    return {};
+}
+
+// The entry's path as components inside the destination; nothing when it is absolute, steps up
+// or names nothing.
+std::optional<QStringList> safeComponents(const QString& name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/'))) return std::nullopt;
+    QStringList out;
+    for (const QString& part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) return std::nullopt;
+        out << part;
+    }
+    if (out.isEmpty()) return std::nullopt;
+    return out;
+}
+
+// A link's target read from the link's own folder stays inside the destination.
+bool linkStaysInside(const QStringList& linkComponents, const QString& target) {
+    if (target.isEmpty() || target.startsWith(QLatin1Char('/'))) return false;
+    QStringList stack = linkComponents.mid(0, linkComponents.size() - 1);
+    for (const QString& part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (stack.isEmpty()) return false;
+            stack.removeLast();
+        } else {
+            stack << part;
+        }
+    }
+    return true;
+}
+
+// Creates the folders leading to an entry, refusing to pass through a link.
+bool prepareParents(const QString& root, const QStringList& components) {
+    QString path = root;
+    for (qsizetype i = 0; i + 1 < components.size(); ++i) {
+        path += QLatin1Char('/') + components[i];
+        const QFileInfo info(path);
+        if (info.isSymLink()) return false;
+        if (info.exists()) {
+            if (!info.isDir()) return false;
+            continue;
+        }
+        if (!QDir().mkdir(path)) return false;
+    }
+    return true;
+}
+
+Outcome refused(Refusal r, QString detail, quint64 bytes = 0) { return Outcome{r, std::move(detail), bytes}; }
+
+}  // namespace
+
+std::optional<quint64> declaredTotal(const QString& archivePath, Format format) {
+    ArchiveReader reader(format);
+    if (!reader.open(archivePath)) return std::nullopt;
+    quint64 total = 0;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(reader.a, &entry);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return std::nullopt;
+        if (archive_entry_size_is_set(entry)) {
+            const auto size = archive_entry_size(entry);
+            // Saturates: a sum past the 64-bit range is over any cap anyway.
+            if (size > 0) total = (total > ~quint64(0) - quint64(size)) ? ~quint64(0) : total + quint64(size);
+        }
+        if (archive_read_data_skip(reader.a) != ARCHIVE_OK) return std::nullopt;
+    }
+    return total;
+}
+
+Outcome extract(const QString& archivePath, const QString& destination, Format format, const Limits& limits) {
+    ArchiveReader reader(format);
+    if (!reader.open(archivePath)) return refused(Refusal::unreadable, reader.error());
+    const QString root = QDir(destination).absolutePath();
+    quint64 declared = 0;
+    quint64 written = 0;
+    quint64 entries = 0;
+    archive_entry* entry = nullptr;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const int r = archive_read_next_header(reader.a, &entry);
+        if (r == ARCHIVE_EOF) break;
+        if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return refused(Refusal::unreadable, reader.error());
+        if (++entries > limits.maxEntries) return refused(Refusal::tooLarge, QStringLiteral("troppe voci"), written);
+        const QString name = entryName(entry);
+        const auto components = safeComponents(name);
+        if (!components) return refused(Refusal::unsafePath, name);
+        if (archive_entry_hardlink(entry)) return refused(Refusal::unsafePath, name);
+        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
+            declared += quint64(archive_entry_size(entry));
+            if (declared > limits.maxTotalBytes) return refused(Refusal::tooLarge, name, declared);
+        }
+        if (!prepareParents(root, *components)) return refused(Refusal::unsafePath, name);
+        const QString path = root + QLatin1Char('/') + components->join(QLatin1Char('/'));
+        const QFileInfo existing(path);
+        if (existing.isSymLink()) return refused(Refusal::unsafePath, name);
+
+        switch (archive_entry_filetype(entry)) {
+        case AE_IFDIR:
+            if (existing.exists() && !existing.isDir()) return refused(Refusal::unsafePath, name);
+            if (!existing.exists() && !QDir().mkdir(path)) return refused(Refusal::writeFailed, name);
+            break;
+        case AE_IFLNK: {
+            const char* t = archive_entry_symlink_utf8(entry);
+            const QString target = t ? QString::fromUtf8(t) : QString();
+            if (!limits.allowInternalSymlinks || !linkStaysInside(*components, target))
+                return refused(Refusal::link, name);
+            if (existing.exists()) return refused(Refusal::unsafePath, name);
+            if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0)
+                return refused(Refusal::writeFailed, name);
+            break;
+        }
+        case AE_IFREG: {
+            if (existing.exists() && !existing.isFile()) return refused(Refusal::unsafePath, name);
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return refused(Refusal::writeFailed, name);
+            for (;;) {
+                const la_ssize_t n = archive_read_data(reader.a, buffer.data(), size_t(buffer.size()));
+                if (n == 0) break;
+                if (n < 0) return refused(Refusal::unreadable, reader.error());
+                written += quint64(n);
+                if (written > limits.maxTotalBytes) return refused(Refusal::tooLarge, name, written);
+                if (out.write(buffer.constData(), n) != n) return refused(Refusal::writeFailed, name);
+            }
+            if (!out.flush()) return refused(Refusal::writeFailed, name);
+            out.close();
+            // Keep the executable bits (a release's program); never set-id bits, never open to others' writes.
+            const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
+            QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
+            if (mode & 0100) perms |= QFile::ExeOwner;
+            if (mode & 0040) perms |= QFile::ReadGroup;
+            if (mode & 0010) perms |= QFile::ExeGroup;
+            if (mode & 0004) perms |= QFile::ReadOther;
+            if (mode & 0001) perms |= QFile::ExeOther;
+            QFile::setPermissions(path, perms);
+            break;
+        }
+        default:
+            return refused(Refusal::unsafePath, name);
+        }
+    }
+    return {};
+}
+
+}  // namespace SafeArchive

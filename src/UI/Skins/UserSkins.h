@@ -1,0 +1,96 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The user's own skins: the import of a skin package (a folder, or a zip archive under any
+// extension such as .tarbikskin) into the user's skins folder, the shared cameo folder of
+// cameo-only packages, and the listing and removal of imported skins. Every refusal happens before
+// anything is written to the user's folders; an installation replaces an earlier one of the same
+// name only once the new copy is complete. Main thread.
+namespace UserSkins {
+
+struct ImportReport {
+    std::optional<QString> installedSkinName;
+    bool cameoInstalled = false;
+    QStringList fallbackWarnings;
+    QStringList frameWarnings;
+};
+
+class ImportError {
+public:
+    enum class Case {
+        unzipFailed,
+        missingAction,
+        packageTooLarge,
+        other,
+        sourceNotFound,
+        notASkinOrCameoPackage,
+        manifestUnreadable,
+        containsSymlink,
+    };
+    static ImportError unzipFailed(QString text) { return {Case::unzipFailed, std::move(text), 0}; }
+    static ImportError missingAction(QString name) { return {Case::missingAction, std::move(name), 0}; }
+    static ImportError packageTooLarge(quint64 bytes) { return {Case::packageTooLarge, {}, bytes}; }
+    static ImportError other(QString text) { return {Case::other, std::move(text), 0}; }
+    static ImportError sourceNotFound() { return {Case::sourceNotFound, {}, 0}; }
+    static ImportError notASkinOrCameoPackage() { return {Case::notASkinOrCameoPackage, {}, 0}; }
+    static ImportError manifestUnreadable() { return {Case::manifestUnreadable, {}, 0}; }
+    static ImportError containsSymlink() { return {Case::containsSymlink, {}, 0}; }
+
+    Case kind() const { return case_; }
+    // The sentence shown to the user.
+    QString description() const;
+    // Two errors are the same when they say the same.
+    bool operator==(const ImportError& o) const { return description() == o.description(); }
+
+private:
+    ImportError(Case c, QString text, quint64 bytes) : case_(c), text_(std::move(text)), bytes_(bytes) {}
+    Case case_;
+    QString text_;
+    quint64 bytes_;
+};
+
+using ImportResult = std::variant<ImportReport, ImportError>;
+
+// The size cap of a package: 500 MB.
+inline constexpr quint64 sizeCap = 524'288'000;
+
+const QStringList& requiredActions();
+const QStringList& standardActions();
+
+// Imports a package; never throws and never ends the process.
+ImportResult importPackage(const QString& path);
+// The same with another size cap (tests use a small one to meet it quickly).
+ImportResult importPackage(const QString& path, quint64 cap);
+// The sizes an archive declares in its table of contents; nothing when it cannot be read.
+std::optional<quint64> totalUncompressedSize(const QString& archivePath);
+// The sum of the entry lines of an "unzip -l" listing; nothing when it holds none.
+std::optional<quint64> parseUnzipListTotal(const QString& listing);
+// A symbolic link at or anywhere below the folder.
+bool containsSymlink(const QString& folder);
+// The report as the diagnostic switch prints it.
+QString describe(const ImportReport& report);
+
+// --- The user's folders ---------------------------------------------------------------------
+QString skinsRoot();
+QString cameoRoot();
+bool ensureRootExists();
+bool ensureCameoRootExists();
+// The imported skins (folders of the skins root holding an actions folder), sorted.
+QStringList listNames();
+// Moves an imported skin to the Trash; false for any name that is not an imported skin.
+bool remove(const QString& name);
+// Replaces the skin choice "deved" by its new name "zevevodo" once.
+void migrateDevedSkinNameIfNeeded();
+QStringList swordfishAssetSearchURLs();
+bool swordfishAssetIsRealAvailable();
+
+// --import-skin-debug <path>
+int runImportDebug(const QString& path);
+
+}  // namespace UserSkins
