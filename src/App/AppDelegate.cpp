@@ -242,6 +242,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     setupStatusBar();
     installEditMenu();
+    installUpdatesMenu();
+    setupUpdates();
+    QTimer::singleShot(0, this, [self = QPointer<AppDelegate>(this)] {
+        if (self) self->offerUserInstallIfNeeded();
+    });
     return true;
 }
 

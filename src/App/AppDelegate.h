@@ -179,6 +179,11 @@ public slots:
     void wakePet();
     // The program's menu (terminal switch, edit commands) at the tray icon.
     void showAppMenu();
+    // The update commands: install the known release, or check now; the daily check's switch.
+    void checkForUpdatesNow();
+    void toggleUpdateAutoCheck(bool on);
+    // Copies this release folder to ~/.local/opt/tarbik with a desktop entry and restarts from there.
+    void installForUser();
 
 public:
     // The brain commands on this world; null before start-up.
@@ -254,4 +259,8 @@ private:
     // The tray menu's look items, rebuilt each time it opens.
     void installLookMenu();
     void rebuildLookMenu(QMenu* menu);
+    // The update controller's callbacks and schedule, the tray's update items, the install offer.
+    void setupUpdates();
+    void installUpdatesMenu();
+    void offerUserInstallIfNeeded();
 };

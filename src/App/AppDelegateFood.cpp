@@ -48,7 +48,10 @@ void AppDelegate::routeYesNoClick(bool yes) {
     const auto& state = world_->pet.state;
     if (state.is(PetState::Kind::askingFeed)) world_->userAnswers(yes);
     else if (state.is(PetState::Kind::askingSelfSnack)) world_->userAnswersLogSnack(yes);
-    else if (Clock::system().now() < updateOfferUntil_) updateOfferUntil_ = 0;
+    else if (Clock::system().now() < updateOfferUntil_) {
+        updateOfferUntil_ = 0;
+        if (yes) checkForUpdatesNow();  // a known release: the confirmation, then the installation
+    }
     repositionYesNo();
 }
 

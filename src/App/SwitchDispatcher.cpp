@@ -35,6 +35,8 @@
 #include "UI/Skins/UserSkinsSelfTest.h"
 #include "Platform/PrivateHome.h"
 #include "Services/Update/UpdateSelfTest.h"
+#include "Services/Update/AppMover.h"
+#include "Services/Update/AppVersion.h"
 #include <QDir>
 #include <QFile>
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
@@ -168,6 +170,11 @@ const std::vector<Switch>& table() {
         {"--overlay-test", runOverlayTest},
         {"--peek-test", [](int&, char**, const QStringList&) { return WindowPeekSelfTest::run(); }},
         {"--update-test", runUpdateTest},
+        {"--version", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             std::printf("Tarbik %s\n", AppVersion::display().toUtf8().constData());
+             return 0;
+         }},
         {"--keychain-test", KeychainSelfTest::runSwitch},
         {"--worker-models-test", nullptr},
         {"--find-binary-test", nullptr},
@@ -228,13 +235,19 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 }
 
 int runApplication(QApplication& app) {
-    AppDelegate delegate;
-    delegate.holdPetCalm(app.arguments().indexOf(QStringLiteral("--hold-calm"), 1) >= 0);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &AppDelegate::applicationWillTerminate);
-    UnixSignalQuitter quitter;  // SIGTERM and SIGINT end the pet like "Esci" does
-    if (!delegate.applicationDidFinishLaunching()) return 1;
-    return app.exec();
+    int code = 0;
+    {
+        AppDelegate delegate;
+        delegate.holdPetCalm(app.arguments().indexOf(QStringLiteral("--hold-calm"), 1) >= 0);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                         &AppDelegate::applicationWillTerminate);
+        UnixSignalQuitter quitter;  // SIGTERM and SIGINT end the pet like "Esci" does
+        if (!delegate.applicationDidFinishLaunching()) return 1;
+        code = app.exec();
+    }
+    // After an update or an installation the new copy starts once everything here is saved.
+    AppMover::launchPending();
+    return code;
 }
 
 }  // namespace SwitchDispatcher
