@@ -73,7 +73,7 @@ QString desktopEntry(const QString& root) {
     for (const char* c : {"\\", "\"", "`", "$"}) exec.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
     return QStringLiteral("[Desktop Entry]\nType=Application\nName=Tarbik\nComment=Il tuo compagno sul desktop\n"
                           "Exec=\"%1\"\nIcon=%2\nTerminal=false\nCategories=Game;Amusement;\n")
-        .arg(exec, root + QStringLiteral("/share/tarbik/icon.png"));
+        .arg(exec, root + QStringLiteral("/share/tarbik/icons/Regno-bio.png"));
 }
 
 bool shouldOfferUserInstall(const std::optional<QString>& runningRoot, bool dontAsk) {
