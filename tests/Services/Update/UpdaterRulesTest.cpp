@@ -218,3 +218,31 @@ TEST_F(ReplacementFixture, ASoundReleaseReplacesTheFolderAndTheArchiveFromElsewh
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AppMoverInstall, AReleaseFolderIsInstalledForTheUserWithADesktopEntry) {
+    TempHome home;
+    QTemporaryDir download;
+    const QString release = download.path() + "/tarbik";
+    ReleaseFixture::installFolder(release, "1.3.0", 1300, "#!/bin/sh\necho nuovo\n");
+    // An earlier installation is replaced whole.
+    ReleaseFixture::installFolder(AppMover::userInstallRoot(), "1.2.0", 1200, "#!/bin/sh\necho vecchio\n");
+    ReleaseFixture::writeFile(AppMover::userInstallRoot() + "/share/tarbik/vecchio.txt", "x");
+    const auto outcome = AppMover::installForUser(release);
+    ASSERT_TRUE(outcome.root) << outcome.error.toStdString();
+    EXPECT_EQ(*outcome.root, AppMover::userInstallRoot());
+    EXPECT_TRUE(QFileInfo(AppMover::programOf(*outcome.root)).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(*outcome.root + "/share/tarbik/vecchio.txt"));
+    QFile entry(AppMover::desktopEntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(entry.readAll().contains(("Exec=\"" + AppMover::programOf(*outcome.root) + "\"").toUtf8()));
+    // A folder without the program is not installed, and the installation stays.
+    QTemporaryDir empty;
+    EXPECT_FALSE(AppMover::installForUser(empty.path()).root);
+    EXPECT_TRUE(QFileInfo(AppMover::programOf(AppMover::userInstallRoot())).isExecutable());
+    EXPECT_EQ(QDir(QFileInfo(AppMover::userInstallRoot()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"tarbik"});
+}
+
+}  // namespace
