@@ -68,6 +68,25 @@ void AppDelegate::offerUserInstallIfNeeded() {
     Defaults& d = Defaults::shared();
     if (!AppMover::shouldOfferUserInstall(AppVersion::installRoot(), d.boolValue(QStringLiteral("appMover.dontAsk"))))
         return;
+    // A newer copy is already installed for the user: offer that one instead of installing this.
+    if (const auto installed = AppMover::installedBuild();
+        AppMover::shouldOpenInstalled(installed, AppVersion::build())) {
+        qCInfo(lcAppUpdates).noquote() << QStringLiteral("📦 AppMover: in %1 c'è un Tarbik più nuovo (build %2 > %3)")
+                                              .arg(AppMover::userInstallRoot())
+                                              .arg(*installed)
+                                              .arg(AppVersion::build());
+        HandlerAlert open;
+        open.message = QStringLiteral("Per te è già installato un Tarbik più nuovo: apro quello?");
+        open.informative = QStringLiteral("Questo che hai aperto è una versione più vecchia (") +
+                           AppVersion::shortVersion().value_or(QStringLiteral("?")) +
+                           QStringLiteral("), quindi non lo installo: lascio com'è il Tarbik in ~/.local/opt/tarbik.");
+        open.buttons = {QStringLiteral("Apri quello"), QStringLiteral("Non ora")};
+        if (prompts()->confirm(open)) {
+            AppMover::relaunchAfterQuit(AppMover::userInstallRoot());
+            quitApp();
+        }
+        return;
+    }
     HandlerAlert alert;
     alert.message = QStringLiteral("Installo Tarbik per te?");
     alert.informative = QStringLiteral(

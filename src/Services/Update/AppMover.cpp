@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QUuid>
 
@@ -111,6 +114,19 @@ InstallOutcome installForUser(const QString& releaseRoot) {
     if (entry.open(QIODevice::WriteOnly | QIODevice::Truncate)) entry.write(desktopEntry(dest).toUtf8());
     qCInfo(lcAppMover).noquote() << "📦 AppMover: copiato in" << dest;
     return {dest, {}};
+}
+
+std::optional<qint64> installedBuild() {
+    QFile f(userInstallRoot() + QStringLiteral("/version.json"));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonValue v = QJsonDocument::fromJson(f.read(64 * 1024)).object().value(QStringLiteral("build"));
+    // Unlike the running copy's, an unreadable build drops the installed copy instead of reading 0.
+    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!v.isString() || !form.match(v.toString()).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const qint64 n = v.toString().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return n;
 }
 
 void relaunchAfterQuit(const QString& root) { pendingRoot() = root; }

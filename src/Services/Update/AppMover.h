@@ -30,6 +30,9 @@ struct InstallOutcome {
     QString error;
 };
 InstallOutcome installForUser(const QString& releaseRoot);
+// The build of the user installation; nothing when there is none or its version.json does not
+// give a build.
+std::optional<qint64> installedBuild();
 // The desktop entry's text for an installed root.
 QString desktopEntry(const QString& root);
 // The offer rule on this system: a release folder (it has a version.json) that is not the user

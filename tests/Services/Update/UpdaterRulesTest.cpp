@@ -246,3 +246,14 @@ TEST(AppMoverInstall, AReleaseFolderIsInstalledForTheUserWithADesktopEntry) {
 }
 
 }  // namespace
+
+namespace {
+TEST(AppMoverInstall, TheInstalledBuildIsReadOnlyWhenItParses) {
+    TempHome home;
+    EXPECT_FALSE(AppMover::installedBuild());
+    ReleaseFixture::installFolder(AppMover::userInstallRoot(), "1.3.0", 1300, "#!/bin/sh\n");
+    EXPECT_EQ(AppMover::installedBuild(), 1300);
+    ReleaseFixture::writeFile(AppMover::userInstallRoot() + "/version.json", R"({"build": 1300})");
+    EXPECT_FALSE(AppMover::installedBuild());
+}
+}  // namespace
