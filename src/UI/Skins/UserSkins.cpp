@@ -112,7 +112,7 @@ ImportResult installCameoOnly(const QString& root) {
     ensureCameoRootExists();
     ImportReport report;
     for (const QFileInfo& e : listing(root + QStringLiteral("/cameo"), QDir::Files)) {
-        if (!isPng(e)) continue;
+        if (!isPng(e) || !e.isFile()) continue;
         const QString target = cameoRoot() + QLatin1Char('/') + e.fileName();
         const QString staged = target + QStringLiteral(".import-") + freshUuid();
         if (!QFile::copy(e.absoluteFilePath(), staged)) continue;
@@ -213,7 +213,8 @@ ImportResult importPackage(const QString& path, quint64 cap) {
     const bool hasManifest = QFileInfo::exists(manifestPath);
     if (hasManifest) {
         QFile f(manifestPath);
-        if (!f.open(QIODevice::ReadOnly)) return ImportError::manifestUnreadable();
+        // A pipe or a device under that name would never end: only a plain file is read.
+        if (!QFileInfo(manifestPath).isFile() || !f.open(QIODevice::ReadOnly)) return ImportError::manifestUnreadable();
         QJsonParseError err;
         const auto doc = QJsonDocument::fromJson(f.readAll(), &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject()) return ImportError::manifestUnreadable();
