@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -30,11 +31,26 @@ bool isPng(const QFileInfo& f) { return f.suffix().compare(QLatin1String("png"),
 
 bool isFrameFile(const QFileInfo& f) { return f.isFile() && isPng(f) && !f.fileName().startsWith(QLatin1Char('_')); }
 
+// Each frame is decoded once per import, whichever step asks first.
+QHash<QString, bool>& frameVerdicts() {
+    static QHash<QString, bool> verdicts;
+    return verdicts;
+}
+
 bool isReadableFrame(const QString& path) {
+    auto& verdicts = frameVerdicts();
+    if (const auto it = verdicts.constFind(path); it != verdicts.constEnd()) return *it;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return !reader.read().isNull();
+    const bool ok = !reader.read().isNull();
+    verdicts.insert(path, ok);
+    return ok;
 }
+
+struct FrameVerdictsScope {
+    FrameVerdictsScope() { frameVerdicts().clear(); }
+    ~FrameVerdictsScope() { frameVerdicts().clear(); }
+};
 
 // Hidden entries included, no "." and "..": the entries as the folder holds them.
 QFileInfoList listing(const QString& folder, QDir::Filters filters = QDir::AllEntries) {
@@ -172,6 +188,7 @@ const QStringList& standardActions() {
 ImportResult importPackage(const QString& path) { return importPackage(path, sizeCap); }
 
 ImportResult importPackage(const QString& path, quint64 cap) {
+    const FrameVerdictsScope frameVerdictsScope;
     // 1. Source.
     const QFileInfo source(QDir::current().absoluteFilePath(path));
     if (!source.exists() && !source.isSymLink()) return ImportError::sourceNotFound();
