@@ -12,6 +12,9 @@
 
 #include "Platform/DebugGate.h"
 #include "Platform/Defaults.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcAppUpdater, "AppUpdater")
 
 namespace AppUpdater {
 namespace {
@@ -171,7 +174,10 @@ QByteArray trustedPublicKey(const Defaults& d) {
         QByteArray hex = qgetenv("TARBIK_UPDATE_TEST_KEY");
         if (hex.isEmpty()) hex = d.stringValue(QStringLiteral("update.testPublicKey")).toLatin1();
         const QByteArray key = QByteArray::fromHex(hex.trimmed());
-        if (key.size() == 32) return key;
+        if (key.size() == 32) {
+            qCWarning(lcAppUpdater).noquote() << "⬆️ update: modalità sviluppatore, verifico con una chiave di prova";
+            return key;
+        }
     }
     return builtInPublicKey();
 }
