@@ -11,6 +11,7 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Skins/UserSkins.h"
 #include "UI/Windows/SkinPackageDialog.h"
 
 SkinHandlers* AppDelegate::skinHandlers() {
@@ -55,7 +56,11 @@ void AppDelegate::rebuildLookMenu(QMenu* menu) {
     };
     add(QStringLiteral("🧬 Me stesso (dal DNA)"), [this] { skinHandlers()->pickAspetto(QString()); },
         active.isEmpty() && !d.contains(QStringLiteral("pet.forcedRealm")));
-    for (const QString& skin : SkinPackage::availableSkins())
+    // The catalogue lists skins with a manifest; an imported skin may have none.
+    QStringList skins = SkinPackage::availableSkins();
+    for (const QString& imported : UserSkins::listNames())
+        if (!skins.contains(imported)) skins << imported;
+    for (const QString& skin : skins)
         add(SkinHandlers::skinDisplayName(skin), [this, skin] { skinHandlers()->pickAspetto(QStringLiteral("skin:") + skin); },
             skin == active);
     menu->addSeparator();
