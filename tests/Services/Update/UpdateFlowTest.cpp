@@ -22,6 +22,7 @@ struct UpdateFlowFixture {
     ReleaseFixture release;
     UpdateController controller{home.defaults()};
     QStringList messages;
+    QStringList confirmations;
     std::vector<UpdateManifest> announced;
     std::optional<QString> relaunched;
     QByteArray manifest;
@@ -54,7 +55,10 @@ struct UpdateFlowFixture {
         controller.now = [this] { return clock; };
         controller.hooks.onMessage = [this](const QString& m) { messages << m; };
         controller.hooks.onAvailable = [this](const UpdateManifest& m) { announced.push_back(m); };
-        controller.hooks.confirm = [](const QString&, const QString&) { return true; };
+        controller.hooks.confirm = [this](const QString& message, const QString& informative) {
+            confirmations << message + " | " + informative;
+            return true;
+        };
         controller.hooks.alert = [this](const QString& m, const QString& i) { messages << m + " | " + i; };
         controller.hooks.relaunch = [this](const QString& r) { relaunched = r; };
     }
@@ -136,6 +140,9 @@ TEST(UpdateFlow, EndToEndTheNewCopyStartsWithItsNewVersion) {
     ASSERT_TRUE(installed.wait(30'000));
     ASSERT_EQ(installed.first().first().toBool(), true) << f.messages.join("\n").toStdString();
     ASSERT_EQ(f.relaunched, QDir::cleanPath(f.root));
+    // The confirmation speaks of this system only: the notes, then what happens.
+    EXPECT_EQ(f.confirmations, QStringList{"Aggiorno Tarbik alla versione 1.3.0? | più salti\n\nTarbik si chiude e si riapre "
+                                           "da solo; i suoi ricordi e le tue impostazioni restano come sono."});
     // No download is left in the temporary folder.
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({"tarbik-update-*"}).isEmpty());
 
