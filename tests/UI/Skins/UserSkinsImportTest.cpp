@@ -49,7 +49,16 @@ struct UserSkinsImportTest : ::testing::Test {
         usiWrite(path, bytes);
         return path;
     }
+    // A temporary folder of this test's own: other tests import at the same time, and the check that
+    // no extraction folder is left behind must see only this test's.
+    QTemporaryDir tmp;
+    QByteArray savedTmpdir = qgetenv("TMPDIR");
+    void TearDown() override {
+        if (savedTmpdir.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", savedTmpdir);
+    }
     void SetUp() override {
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
         // An earlier installation the hostile packages must leave exactly as it is.
         const auto first = UserSkins::importPackage(package("esistente"));
         ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(first));
