@@ -62,9 +62,19 @@ grep -q "importata la skin gatto_ospite" "$work/app.log" || fail "no import line
 dialogs() { xdotool search --onlyvisible --pid "$app" --name '^Tarbik$' 2>/dev/null | wc -l; }
 for _ in $(seq 1 20); do [ "$(dialogs)" -ge 2 ] && break; sleep 0.25; done
 [ "$(dialogs)" -ge 2 ] || fail "no report alert"
-xdotool key Return
-for _ in $(seq 1 20); do [ "$(dialogs)" -lt 2 ] && break; sleep 0.25; done
-[ "$(dialogs)" -lt 2 ] || fail "the report alert did not close"
+# The alert may show before the window manager gives it the focus: press Return on it until it goes.
+for _ in $(seq 1 5); do
+  for w in $(xdotool search --onlyvisible --pid "$app" --name '^Tarbik$' 2>/dev/null); do
+    xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+  done
+  xdotool key Return
+  for _ in $(seq 1 8); do [ "$(dialogs)" -lt 2 ] && break; sleep 0.25; done
+  [ "$(dialogs)" -lt 2 ] && break
+done
+if [ "$(dialogs)" -ge 2 ]; then
+  for w in $(xdotool search --onlyvisible --pid "$app" --name '' 2>/dev/null); do echo "win $w: $(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"; done
+  fail "the report alert did not close"
+fi
 kill -0 "$app" 2>/dev/null || fail "the program ended after the import"
 [ -d "$package/actions" ] || fail "the dropped folder was changed"
 echo "ok"
