@@ -45,8 +45,9 @@ bool childProcessReadSome(int fd, QByteArray& into, const ChildSpec& spec, bool 
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             const QByteArray chunk(buf, int(n));
-            into.append(chunk);
+            if (spec.keepOutput) into.append(chunk);
             if (isOut && spec.onOutput) spec.onOutput(chunk);
+            if (!isOut && spec.onErrorOutput) spec.onErrorOutput(chunk);
             if (into.size() > spec.outputCap) return true;
             continue;
         }
@@ -164,6 +165,7 @@ ChildResult run(const ChildSpec& spec) {
         return result;
     }
 
+    if (spec.onStarted) spec.onStarted(qint64(pid));
     int outFd = outPipe.takeRead();
     int errFd = spec.mergeErrors ? -1 : errPipe.takeRead();
     int inFd = spec.input ? inPipe.takeWrite() : -1;
@@ -194,7 +196,7 @@ ChildResult run(const ChildSpec& spec) {
             break;
         }
         const qint64 left = deadlineMs - clock.elapsed();
-        if (left <= 0) {
+        if (left <= 0 || (spec.shouldStop && spec.shouldStop())) {
             result.timedOut = true;
             break;
         }
