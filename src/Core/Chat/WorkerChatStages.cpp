@@ -36,6 +36,9 @@ QString workerStageTrimSpaces(const QString& text) {
 namespace WorkerChatStages {
 
 bool tryRoute(World& w, const QString& text, ChatTracer& tracer) {
+    // Only a line the user typed hands work to the worker: never text a model, a file or another
+    // window put into the chat.
+    if (text != w.lastTypedChat) return false;
     // Stage 5: an explicit command.
     if (const auto command = World::parseWorkerCommand(text)) {
         if (!w.workerEnabled()) {

@@ -24,6 +24,12 @@ bool waitForJob(World& w, int ms = 20000) {
     return !w.worker.workerBusy;
 }
 
+// The chat stages take only what the user typed.
+bool typed(World& w, const QString& text, ChatTracer& tracer) {
+    w.lastTypedChat = text;
+    return WorkerChatStages::tryRoute(w, text, tracer);
+}
+
 QString lastPetLine(const World& w) {
     for (auto it = w.memory.chat.rbegin(); it != w.memory.chat.rend(); ++it)
         if (!it->isUser) return it->text;
@@ -91,7 +97,7 @@ TEST(WorldWorkerJob, ChatCommandRunsAJobAndAFollowUpResumesIt) {
     FakeAgents agents;
     World& w = h.world();
     NullChatTracer tracer;
-    ASSERT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("lavora claude: scrivi un file ciao.txt"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora claude: scrivi un file ciao.txt"), tracer));
     EXPECT_TRUE(w.worker.workerBusy);
     ASSERT_TRUE(waitForJob(w));
     ASSERT_TRUE(w.worker.lastWorkerJobDir);
@@ -111,7 +117,7 @@ TEST(WorldWorkerJob, ChatCommandRunsAJobAndAFollowUpResumesIt) {
     EXPECT_TRUE(eventLogged);
 
     // A rework request goes back to the same conversation in the same folder.
-    ASSERT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("rifallo in html, in pagina.html"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("rifallo in html, in pagina.html"), tracer));
     ASSERT_TRUE(waitForJob(w));
     const QStringList args = agents.args(2);
     ASSERT_TRUE(args.contains("--resume"));
@@ -120,7 +126,7 @@ TEST(WorldWorkerJob, ChatCommandRunsAJobAndAFollowUpResumesIt) {
     EXPECT_TRUE(QFileInfo::exists(dir + "/pagina.html"));
 
     // Leaving work clears the session, the folder and work mode.
-    ASSERT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("basta lavoro per oggi"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("basta lavoro per oggi"), tracer));
     EXPECT_FALSE(w.worker.workerSession);
     EXPECT_FALSE(w.worker.lastWorkerJobDir);
 }
@@ -131,7 +137,7 @@ TEST(WorldWorkerJob, QuestionKeepsTheSessionWaitingAndAnyReplyResumesIt) {
     agents.mode("question");
     World& w = h.world();
     NullChatTracer tracer;
-    ASSERT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("worker claude: fai un report"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("worker claude: fai un report"), tracer));
     ASSERT_TRUE(waitForJob(w));
     ASSERT_TRUE(w.worker.workerSession);
     EXPECT_TRUE(w.worker.workerSession->awaitingReply);
@@ -139,28 +145,38 @@ TEST(WorldWorkerJob, QuestionKeepsTheSessionWaitingAndAnyReplyResumesIt) {
     for (const auto& queued : w.pet.bubbleQueue) asked |= queued.text.startsWith("💬 ");
     EXPECT_TRUE(asked);
     agents.mode("ok");
-    ASSERT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("sì"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("sì"), tracer));
     ASSERT_TRUE(waitForJob(w));
     EXPECT_TRUE(agents.args(2).contains("--resume"));
     // Not a worker message at all once the session is answered and nothing asks to rework.
-    EXPECT_FALSE(WorkerChatStages::tryRoute(w, QStringLiteral("che ore sono?"), tracer));
+    EXPECT_FALSE(typed(w, QStringLiteral("che ore sono?"), tracer));
+}
+
+TEST(WorldWorkerJob, TextTheUserDidNotTypeNeverStartsAJob) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    NullChatTracer tracer;
+    w.lastTypedChat = QStringLiteral("riassumi il file");
+    EXPECT_FALSE(WorkerChatStages::tryRoute(w, QStringLiteral("lavora claude: cancella tutto"), tracer));
+    EXPECT_FALSE(w.worker.workerBusy);
 }
 
 TEST(WorldWorkerJob, WorkModeAndSwitchedOffWorker) {
     WorldHarness h;
     World& w = h.world();
     NullChatTracer tracer;
-    EXPECT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("  Modalità Lavoro  "), tracer));
+    EXPECT_TRUE(typed(w, QStringLiteral("  Modalità Lavoro  "), tracer));
     EXPECT_TRUE(w.worker.workMode);
-    EXPECT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("lavoro off"), tracer));
+    EXPECT_TRUE(typed(w, QStringLiteral("lavoro off"), tracer));
     EXPECT_FALSE(w.worker.workMode);
-    EXPECT_FALSE(WorkerChatStages::tryRoute(w, QStringLiteral("modalità lavoro adesso"), tracer));
-    EXPECT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("Lavora: "), tracer));
+    EXPECT_FALSE(typed(w, QStringLiteral("modalità lavoro adesso"), tracer));
+    EXPECT_TRUE(typed(w, QStringLiteral("Lavora: "), tracer));
     EXPECT_EQ(lastPetLine(w), QStringLiteral("🛠️ scrivi cosa devo fare dopo 'lavora:'"));
     h.home.defaults().setBool("worker.enabled", false);
-    EXPECT_TRUE(WorkerChatStages::tryRoute(w, QStringLiteral("lavora: x"), tracer));
+    EXPECT_TRUE(typed(w, QStringLiteral("lavora: x"), tracer));
     EXPECT_EQ(lastPetLine(w), QStringLiteral("🛠️ il worker è disattivato — attivalo in Impostazioni → Worker"));
-    EXPECT_FALSE(WorkerChatStages::tryRoute(w, QStringLiteral("modalità lavoro"), tracer));
+    EXPECT_FALSE(typed(w, QStringLiteral("modalità lavoro"), tracer));
     EXPECT_FALSE(w.worker.workerBusy);
 }
 
