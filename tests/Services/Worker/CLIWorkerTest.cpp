@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Platform/ChildProcess.h"
 #include "Services/Worker/AgyLogin.h"
+#include "Services/Worker/AgyLoginSession.h"
 #include "Services/Worker/CLIWorker.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "Services/Worker/WorkerModelCatalog.h"
@@ -356,4 +359,55 @@ TEST(WorkerModelCatalog, MenusFollowWhatIsKnown) {
     EXPECT_EQ(agy[2], (WorkerModelCatalog::Option{"B", "B"}));
     EXPECT_TRUE(WorkerModelCatalog::options(WorkerCLI::gemini).empty());
     EXPECT_EQ(WorkerModelCatalog::options(WorkerCLI::claude).back().second, QString());
+}
+
+TEST(AgyLoginSession, CodeTypedInTheTerminalEndsInAProvenLogin) {
+    TempHome home;
+    FakeAgents agents;
+    agents.mode("login");
+    std::optional<AgyLoginSession::Outcome> outcome;
+    auto session = std::make_unique<AgyLoginSession>([&outcome](AgyLoginSession::Outcome o) { outcome = o; });
+    ASSERT_TRUE(session->start(agents.path("agy")));
+    QElapsedTimer t;
+    t.start();
+    while (!session->authURL() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(session->authURL());
+    // The colour code after the address is not part of it.
+    EXPECT_EQ(*session->authURL(),
+              QStringLiteral("https://accounts.google.com/o/oauth2/auth?client_id=fake&redirect_uri=urn%3Aietf&scope=email"));
+    session->submitCode(QStringLiteral("  4/abc-123 \n"));
+    while (!outcome && t.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->success);
+    EXPECT_EQ(readAll(home.path() + "/.gemini/oauth_creds.json"), QStringLiteral("{\"refresh_token\":\"4/abc-123\"}"));
+    EXPECT_TRUE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
+    // agy and what it left running end with the attempt; a later cancel changes nothing.
+    const qint64 grandchild = agents.readLog("grandchild").trimmed().toLongLong();
+    ASSERT_GT(grandchild, 0);
+    EXPECT_FALSE(ChildProcess::isAlive(grandchild));
+    session->cancel();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(outcome->success);
+    // The settings file selects the personal login before every attempt.
+    EXPECT_TRUE(readAll(home.path() + "/.gemini/settings.json").contains("oauth-personal"));
+}
+
+TEST(AgyLoginSession, CancelKillsAgyAndReportsOnce) {
+    TempHome home;
+    FakeAgents agents;
+    agents.mode("login");
+    int reports = 0;
+    QString message;
+    auto session = std::make_unique<AgyLoginSession>([&](AgyLoginSession::Outcome o) {
+        ++reports;
+        message = o.message;
+    });
+    ASSERT_TRUE(session->start(agents.path("agy")));
+    session->cancel();
+    session->cancel();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(message, QStringLiteral("annullato"));
+    EXPECT_FALSE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
 }

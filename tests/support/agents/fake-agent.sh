@@ -9,6 +9,8 @@
 #   silent    leave a silent grandchild behind and never write anything
 #   stall     write one event, then stay silent for good
 #   refuse    (agy) refuse any --model with the program's own error text
+#   login     (agy -p ok in a terminal) print the authorization address, read the code, write
+#             ~/.gemini/oauth_creds.json
 name="$(basename "$0")"
 mode="${FAKE_AGENT_MODE:-ok}"
 log="${FAKE_AGENT_LOG:-}"
@@ -44,6 +46,18 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+if [ "$name" = agy ] && [ "$mode" = login ]; then
+  # The program's own login in a terminal: the address (followed by a colour code), the code read
+  # from the terminal, then the credential file; it stays up afterwards, as agy may.
+  printf 'Open this URL: https://accounts.google.com/o/oauth2/auth?client_id=fake&redirect_uri=urn%%3Aietf&scope=email\033[0m\r\n'
+  printf 'Enter the authorization code: '
+  IFS= read -r code
+  mkdir -p "$HOME/.gemini"
+  printf '{"refresh_token":"%s"}' "$(printf '%s' "$code" | tr -d '\r')" > "$HOME/.gemini/oauth_creds.json"
+  sleep 300 &
+  [ -n "$log" ] && echo $! > "$log/grandchild"
+  exec sleep 300
+fi
 if [ "$mode" = silent ]; then
   sleep 300 &
   [ -n "$log" ] && echo $! > "$log/grandchild"
