@@ -14,6 +14,7 @@
 
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Platform/ChildProcess.h"
+#include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/AgyLoginSession.h"
 #include "Services/Worker/CLIWorker.h"
@@ -21,6 +22,7 @@
 #include "Services/Worker/WorkerModelCatalog.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "support/FakeAgents.h"
+#include "support/FakeHttpServer.h"
 #include "support/FakeOllamaServer.h"
 #include "support/TempHome.h"
 
@@ -410,4 +412,41 @@ TEST(AgyLoginSession, CancelKillsAgyAndReportsOnce) {
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(message, QStringLiteral("annullato"));
     EXPECT_FALSE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
+}
+
+TEST(AgyInstaller, TheScriptIsSavedForTheUserToSeeAndRunOnlyAfterwards) {
+    TempHome home;
+    FakeAgents agents;
+    agents.remove("agy");
+    if (CLIWorkerSetup::findBinary("agy")) GTEST_SKIP() << "a real agy is installed";
+    FakeHttpServer server;
+    const QByteArray script = "#!/bin/bash\necho installo agy\nmkdir -p \"$HOME/.local/bin\"\n"
+                              "printf '#!/bin/sh\\necho installato: $1\\n' > \"$HOME/.local/bin/agy\"\n"
+                              "chmod +x \"$HOME/.local/bin/agy\"\n";
+    server.setHandler([&script](const FakeHttpServer::Request&) {
+        FakeHttpServer::Response r;
+        r.body = script;
+        r.contentType = "text/x-sh";
+        return r;
+    });
+    home.defaults().setString("worker.agyInstallURL", server.baseUrl() + "/cli/install.sh");
+    EXPECT_EQ(AgyInstaller::officialCommand(), "curl -fsSL " + server.baseUrl() + "/cli/install.sh | bash");
+    const AgyInstaller::Download d = QCoro::waitFor(AgyInstaller::download());
+    ASSERT_TRUE(d.path) << d.error.toStdString();
+    EXPECT_EQ(d.script.toUtf8(), script);
+    // Downloading runs nothing.
+    EXPECT_FALSE(QFile::exists(home.path() + "/.local/bin/agy"));
+    QStringList lines;
+    const AgyInstaller::Result r =
+        QCoro::waitFor(AgyInstaller::installFrom(*d.path, [&lines](QString line) { lines << line; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(r.installed);
+    EXPECT_EQ(r.binary, home.path() + "/.local/bin/agy");
+    EXPECT_TRUE(r.log.contains("installo agy"));
+    EXPECT_TRUE(r.log.contains("installato: install"));
+    EXPECT_TRUE(lines.contains("installo agy"));
+
+    // A plain-http address that is not this machine is refused before any download.
+    home.defaults().setString("worker.agyInstallURL", "http://example.invalid/cli/install.sh");
+    EXPECT_FALSE(QCoro::waitFor(AgyInstaller::download()).path);
 }
