@@ -4,9 +4,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "Core/Chat/ChatTracer.h"
+#include "Core/Chat/DeveloperCommands.h"
+#include "Core/Food/DroppedFileIntent.h"
 #include "Core/Chat/WorkerChatStages.h"
 #include "Platform/ChildProcess.h"
 #include "Services/Worker/CLIWorker.h"
@@ -240,4 +243,46 @@ TEST(WorldWorkerJob, AStalledJobIsRetriedOnceThenReported) {
         if (e.first == "worker") events << e.second;
     EXPECT_EQ(events, (QStringList{"STALL retry 1 cli=claude", "TIMEOUT cli=claude"}));
     EXPECT_FALSE(w.worker.workerSession);
+}
+
+TEST(WorldWorkerJob, DeveloperCommandAndDroppedFilesStartJobs) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    h.home.defaults().setBool("developer.mode", true);
+    const QString empty = QStringLiteral("debug: worker ");
+    EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w, empty, empty.toLower()));
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🔧 Worker: scrivi un task dopo 'debug: worker'"));
+    // The developer command ignores the switch and the chosen model: the engine's default model.
+    h.home.defaults().setBool("worker.enabled", false);
+    const QString cmd = QStringLiteral("debug: worker claude  scrivi prova.md");
+    EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w, cmd, cmd.toLower()));
+    ASSERT_TRUE(waitForJob(w));
+    const QStringList args = agents.args(1);
+    EXPECT_EQ(args.at(args.indexOf("--model") + 1), QStringLiteral("sonnet"));
+    EXPECT_TRUE(lastPetLine(w).startsWith("Ho salvato: prova.md."));
+
+    // Dropped files: switched off, the pet says so and nothing runs.
+    QTemporaryDir src;
+    QFile in(src.filePath("tesi.txt"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("testo");
+    in.close();
+    const QList<QUrl> urls{QUrl::fromLocalFile(in.fileName())};
+    w.processDroppedFiles(urls, DroppedFileIntent::work(QStringLiteral("scrivi sintesi.md")));
+    EXPECT_FALSE(w.worker.workerBusy);
+    h.home.defaults().setBool("worker.enabled", true);
+    h.home.defaults().setString("worker.cli", "claude");
+    w.processDroppedFiles(urls, DroppedFileIntent::work(QStringLiteral("scrivi sintesi.md")));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(agents.runs(), 2);
+    const QString dir = agents.readLog("cwd.2").trimmed();
+    EXPECT_TRUE(QFileInfo::exists(dir + "/tesi.txt"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/sintesi.md"));
+    bool echoed = false;
+    for (const ChatMessage& m : w.memory.chat) echoed |= m.isUser && m.text == "🛠️ lavoraci su tesi.txt: scrivi sintesi.md";
+    EXPECT_TRUE(echoed);
+    // The user chose this from the menu: unrestricted; a new folder though the last one exists.
+    EXPECT_TRUE(agents.args(2).contains("bypassPermissions"));
+    EXPECT_NE(agents.readLog("cwd.1").trimmed(), dir);
 }
