@@ -88,7 +88,7 @@ QCoro::Task<std::optional<QString>> launchLocalGenerate(QString model, QString t
     co_return reply;
 }
 
-void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerResult>& result, bool retried) {
+void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerResult>& result) {
     w.pet.setState(PetState::walk, 0);
     const QString raw = WorkerCLIs::rawValue(l.cli);
     if (!result) {
@@ -101,8 +101,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
     QStringList names;
     for (const QString& p : result->producedFiles) names << QFileInfo(p).fileName();
     if (result->timedOut && names.isEmpty()) {
-        // Spoken of as the second attempt: the only stall that reaches here had its retry already.
-        Q_UNUSED(retried);
+        // Spoken of as the second attempt: a stall with nothing produced has had its retry already.
         const QString text = QStringLiteral(
             "⏱️ si è impuntato anche al secondo tentativo — riprova tra poco o cambia modello in Impostazioni → Worker");
         w.pet.showBubble(text, 9, false);
@@ -198,6 +197,10 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
 
     std::optional<WorkerResult> result;
     if (l.cli == WorkerCLI::ollama) {
+        // The readiness check has just read the server's models: a model chosen before that list
+        // was known, and not on it, gives way to the best installed one.
+        const QStringList installed = OllamaBackend::cachedInstalledModels();
+        if (!installed.isEmpty() && !installed.contains(l.model)) l.model = world->workerModel(WorkerCLI::ollama);
         world->pet.showBubble(QStringLiteral("🦙 genero in locale… (può volerci un po')"), 8, false);
         const QString model = l.model;
         CLIWorker::Generate generate = [model](QString text) { return launchLocalGenerate(model, std::move(text)); };
@@ -219,7 +222,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         }
     }
     if (!world) co_return;
-    launchOutcome(*world, l, result, true);
+    launchOutcome(*world, l, result);
     world->worker.workerBusy = false;
     ChatUpdates::shared().post();
 }

@@ -14,6 +14,7 @@
 #include "Platform/ChildProcess.h"
 #include "Services/Worker/CLIWorker.h"
 #include "support/FakeAgents.h"
+#include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -285,4 +286,33 @@ TEST(WorldWorkerJob, DeveloperCommandAndDroppedFilesStartJobs) {
     // The user chose this from the menu: unrestricted; a new folder though the last one exists.
     EXPECT_TRUE(agents.args(2).contains("bypassPermissions"));
     EXPECT_NE(agents.readLog("cwd.1").trimmed(), dir);
+}
+
+TEST(WorldWorkerJob, LocalEngineWritesTheReplyOfTheLocalServer) {
+    WorldHarness h;
+    FakeOllamaServer server;
+    server.installed = {QStringLiteral("qwen2.5:7b")};
+    server.chatReply = QStringLiteral("Il mare al tramonto respira piano, e ogni onda porta una parola.");
+    h.home.defaults().setString("ollama.baseURL", server.baseUrl());
+    World& w = h.world();
+    w.memory.addChat(ChatMessage{h.clock.wallNow(), true, QStringLiteral("ciao"), std::nullopt}, PetMemory::chatLimit);
+    w.lastTypedChat = QStringLiteral("lavora ollama: scrivi una poesia sul mare");
+    NullChatTracer tracer;
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.worker.lastWorkerJobDir);
+    const QStringList files = CLIWorker::dirFiles(w.worker.lastWorkerJobDir->toLocalFile());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("risposta_"));
+    EXPECT_TRUE(lastPetLine(w).startsWith("Ho salvato: " + files[0]));
+    // The local engine gets the recent chat and the task, with the local system text; the model
+    // is the installed one.
+    const auto bodies = server.bodies("/api/chat");
+    ASSERT_FALSE(bodies.empty());
+    const nlohmann::json& body = bodies.back();
+    EXPECT_EQ(body["model"], "qwen2.5:7b");
+    const QString user = QString::fromStdString(body["messages"].back()["content"].get<std::string>());
+    EXPECT_TRUE(user.startsWith("Contesto recente della conversazione:\n")) << user.toStdString();
+    EXPECT_TRUE(user.endsWith("scrivi una poesia sul mare"));
+    EXPECT_FALSE(w.worker.workerSession->sessionId);
 }
