@@ -174,9 +174,13 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         const bool loggedIn = co_await AgyLogin::ensureLoggedIn();
         if (!world) co_return;
         if (!loggedIn) {
+            // Without the login panel nothing would reopen the browser: the pet says what to do instead.
             launchGiveUp(*world,
-                         QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
-                                        "riapro il browser e ti chiedo il codice)"),
+                         AgyLogin::hasLoginPanel()
+                             ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
+                                              "riapro il browser e ti chiedo il codice)")
+                             : QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta "
+                                              "nel terminale e fai login col tuo account Google, poi riprova"),
                          8, std::nullopt);
             co_return;
         }

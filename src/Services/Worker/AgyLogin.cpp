@@ -56,9 +56,20 @@ QCoro::Task<WorkerReadiness> detectAgyForGate() {
 
 namespace AgyLogin {
 
+namespace {
+LoginPanel agyLoginPanel;
+}  // namespace
+
+void setLoginPanel(LoginPanel panel) { agyLoginPanel = std::move(panel); }
+bool hasLoginPanel() { return static_cast<bool>(agyLoginPanel); }
+
 QCoro::Task<bool> ensureLoggedIn() {
     const WorkerReadiness r = co_await CLIWorkerSetup::detectAgyForGate();
-    co_return r.kind != WorkerReadiness::Kind::notLoggedIn;
+    if (r.kind != WorkerReadiness::Kind::notLoggedIn) co_return true;
+    if (!agyLoginPanel) co_return false;
+    const LoginPanel panel = agyLoginPanel;
+    const bool ok = co_await panel();
+    co_return ok;
 }
 
 }  // namespace AgyLogin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -22,8 +23,15 @@ QCoro::Task<WorkerReadiness> detectAgyForGate();
 namespace AgyLogin {
 
 // The gate before an Antigravity job: true when the login is proven (or when the program is
-// missing, which the readiness check then explains).
+// missing, which the readiness check then explains). Without a proven login it hands over to the
+// login panel when one is connected (it walks the user through the browser login and answers
+// whether it worked); without one it answers false.
 QCoro::Task<bool> ensureLoggedIn();
+
+// MERGE POINT: the install and login panel connects itself here.
+using LoginPanel = std::function<QCoro::Task<bool>()>;
+void setLoginPanel(LoginPanel panel);
+bool hasLoginPanel();
 
 }  // namespace AgyLogin
 

@@ -12,6 +12,7 @@
 #include "Core/Food/DroppedFileIntent.h"
 #include "Core/Chat/WorkerChatStages.h"
 #include "Platform/ChildProcess.h"
+#include "Services/Worker/WorkerReadiness.h"
 #include "Services/Worker/CLIWorker.h"
 #include "support/FakeAgents.h"
 #include "support/FakeOllamaServer.h"
@@ -315,4 +316,20 @@ TEST(WorldWorkerJob, LocalEngineWritesTheReplyOfTheLocalServer) {
     EXPECT_TRUE(user.startsWith("Contesto recente della conversazione:\n")) << user.toStdString();
     EXPECT_TRUE(user.endsWith("scrivi una poesia sul mare"));
     EXPECT_FALSE(w.worker.workerSession->sessionId);
+}
+
+TEST(WorldWorkerJob, AntigravityWithoutAProvenLoginRunsNothingAndSaysWhatToDo) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("nologin");
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    World& w = h.world();
+    w.lastTypedChat = QStringLiteral("lavora agy: fai un sito");
+    NullChatTracer tracer;
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(agents.runs(), 0);
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta nel "
+                                             "terminale e fai login col tuo account Google, poi riprova"));
+    EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
 }

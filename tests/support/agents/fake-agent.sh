@@ -9,6 +9,7 @@
 #   silent    leave a silent grandchild behind and never write anything
 #   stall     write one event, then stay silent for good
 #   refuse    (agy) refuse any --model with the program's own error text
+#   nologin   (agy) `agy models` fails as without a login
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
 #             ~/.gemini/oauth_creds.json
 name="$(basename "$0")"
@@ -21,6 +22,7 @@ case "$name:$1" in
   claude:--version) echo "2.1.295 (Claude Code)"; exit 0 ;;
   claude:auth) echo '{"loggedIn": true, "authMethod": "claude.ai"}'; exit 0 ;;
   agy:models)
+    if [ "$mode" = nologin ]; then echo "Error: not logged in" >&2; exit 1; fi
     echo "Fetching available models..."
     printf 'gemini-3.8-flash-medium\tGemini 3.8 Flash (Medium)\n'
     printf 'claude-sonnet-5-5-high\tClaude Sonnet 5.5 (High)\n'
