@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -41,6 +43,28 @@ std::optional<WorkerResult> selfTestJob(WorkerCLI cli, const QString& prompt, co
     job.reuseDir = reuseDir;
     job.firstOutputSeconds = firstOutput;
     return CLIWorker::runBlocking(job, [](const QString& line) { selfTestPrint(QStringLiteral("  progress: ") + line); });
+}
+
+// Processes whose command line holds a program named `name` followed by the argument `arg`: read
+// from /proc, so no outside tool is needed.
+int selfTestCountProcesses(const QString& name, const QString& arg) {
+    int count = 0;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == self) continue;
+        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+            if (QFileInfo(QString::fromLocal8Bit(args[i])).fileName() == name && QString::fromLocal8Bit(args[i + 1]) == arg) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
 }
 
 void selfTestStage0() {
@@ -126,12 +150,7 @@ void selfTestStall() {
     selfTestPrint(QStringLiteral("timedOut=") + (result && result->timedOut ? QStringLiteral("true") : QStringLiteral("false")) +
                   QStringLiteral(" exit=") + QString::number(result ? result->exitCode : -99) + QStringLiteral(" in ") +
                   QString::number(clock.elapsed() / 1000.0, 'f', 1) + QStringLiteral("s"));
-    QString residual = QStringLiteral("?");
-    if (const auto pgrep = CLIWorkerSetup::findBinary(QStringLiteral("pgrep"))) {
-        const auto [status, text] = CLIWorkerSetup::runSync(*pgrep, {QStringLiteral("-f"), QStringLiteral("gemini -p")}, 8);
-        residual = QString::number(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
-        Q_UNUSED(status);
-    }
+    const QString residual = QString::number(selfTestCountProcesses(QStringLiteral("gemini"), QStringLiteral("-p")));
     selfTestPrint(QStringLiteral("processi gemini residui: ") + residual);
     if (!result || !result->timedOut || residual != QLatin1String("0")) ++selfTestFails;
 }
