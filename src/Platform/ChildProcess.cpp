@@ -83,11 +83,13 @@ std::map<qint64, std::vector<qint64>> childProcessChildren() {
     return children;
 }
 
+// Parents first: a stopped parent can neither start new children nor react to losing one (a shell
+// would otherwise report its killed child's status as its own); the snapshot still names them all.
 void childProcessKillDepthFirst(qint64 pid, const std::map<qint64, std::vector<qint64>>& children, int depth) {
     if (depth > 64) return;
+    ::kill(pid_t(pid), SIGKILL);
     if (auto it = children.find(pid); it != children.end())
         for (qint64 child : it->second) childProcessKillDepthFirst(child, children, depth + 1);
-    ::kill(pid_t(pid), SIGKILL);
 }
 
 std::once_flag childProcessSigpipeOnce;
@@ -250,6 +252,9 @@ ChildResult run(const ChildSpec& spec) {
             while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
             }
         }
+    } else if (spec.endGroupOnExit) {
+        // A group outlives its leader only while a member lives, so its id still names it here.
+        ::kill(-pid, SIGKILL);
     }
     if (overCap) {
         result.truncated = true;

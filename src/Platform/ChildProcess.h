@@ -34,6 +34,8 @@ struct ChildSpec {
     std::function<bool()> shouldStop;
     // False: the streams go only to the callbacks, nothing is gathered (and no cap applies).
     bool keepOutput = true;
+    // True: whatever the child left running in its process group is ended when it exits too.
+    bool endGroupOnExit = false;
 };
 
 struct ChildResult {
@@ -52,7 +54,7 @@ namespace ChildProcess {
 
 ChildResult run(const ChildSpec& spec);
 
-// Kills `pid` and every process descended from it, children before parents, with SIGKILL.
+// Kills `pid` and every process descended from it, parents before children, with SIGKILL.
 // A pid below 1 does nothing.
 void killTree(qint64 pid);
 

@@ -191,6 +191,8 @@ std::optional<WorkerResult> runBlocking(const WorkerJob& job, const Progress& pr
     spec.workingDirectory = folder.dir;
     spec.timeoutSeconds = job.hardCapSeconds + 60;  // the watchdog's hard cap comes first
     spec.keepOutput = false;
+    // Nothing the agent started outlives its job, however the job ends.
+    spec.endGroupOnExit = true;
     spec.onOutput = [&](const QByteArray& chunk) {
         {
             std::lock_guard guard(activity->lock);

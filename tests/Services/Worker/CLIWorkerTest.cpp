@@ -235,8 +235,28 @@ TEST(CLIWorkerRun, StallWatchdogEndsTheWholeTreeAndSavesNothing) {
     const qint64 grandchild = agents.readLog("grandchild").trimmed().toLongLong();
     ASSERT_GT(grandchild, 0);
     EXPECT_FALSE(ChildProcess::isAlive(child));
+    // Killed already; the kernel may take a moment to tear it down.
+    QElapsedTimer t;
+    t.start();
+    while (ChildProcess::isAlive(grandchild) && t.elapsed() < 2000) QThread::msleep(10);
     EXPECT_FALSE(ChildProcess::isAlive(grandchild));
     for (const QString& name : CLIWorker::dirFiles(result->jobDir)) EXPECT_FALSE(name.startsWith("risposta_"));
+}
+
+TEST(CLIWorkerRun, WhatTheAgentLeftRunningEndsWithItsJob) {
+    TempHome home;
+    FakeAgents agents;
+    agents.mode("detach");
+    const auto result = CLIWorker::runBlocking(jobFor(WorkerCLI::claude, QStringLiteral("avvia e chiudi")), {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_FALSE(result->timedOut);
+    const qint64 grandchild = agents.readLog("grandchild").trimmed().toLongLong();
+    ASSERT_GT(grandchild, 0);
+    QElapsedTimer t;
+    t.start();
+    while (ChildProcess::isAlive(grandchild) && t.elapsed() < 2000) QThread::msleep(10);
+    EXPECT_FALSE(ChildProcess::isAlive(grandchild));
 }
 
 TEST(CLIWorkerRun, InactivityAfterFirstOutputIsAStallToo) {
@@ -386,6 +406,7 @@ TEST(AgyLoginSession, CodeTypedInTheTerminalEndsInAProvenLogin) {
     // agy and what it left running end with the attempt; a later cancel changes nothing.
     const qint64 grandchild = agents.readLog("grandchild").trimmed().toLongLong();
     ASSERT_GT(grandchild, 0);
+    while (ChildProcess::isAlive(grandchild) && t.elapsed() < 20000) QThread::msleep(10);
     EXPECT_FALSE(ChildProcess::isAlive(grandchild));
     session->cancel();
     QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #   long      answer with a 600-character paragraph, write nothing
 #   silent    leave a silent grandchild behind and never write anything
 #   stall     write one event, then stay silent for good
+#   detach    leave a background process behind and end normally
 #   refuse    (agy) refuse any --model with the program's own error text
 #   nologin   (agy) `agy models` fails as without a login
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
@@ -54,10 +55,10 @@ if [ "$name" = agy ] && [ "$mode" = login ]; then
   printf 'Open this URL: https://accounts.google.com/o/oauth2/auth?client_id=fake&redirect_uri=urn%%3Aietf&scope=email\033[0m\r\n'
   printf 'Enter the authorization code: '
   IFS= read -r code
-  mkdir -p "$HOME/.gemini"
-  printf '{"refresh_token":"%s"}' "$(printf '%s' "$code" | tr -d '\r')" > "$HOME/.gemini/oauth_creds.json"
   sleep 300 &
   [ -n "$log" ] && echo $! > "$log/grandchild"
+  mkdir -p "$HOME/.gemini"
+  printf '{"refresh_token":"%s"}' "$(printf '%s' "$code" | tr -d '\r')" > "$HOME/.gemini/oauth_creds.json"
   exec sleep 300
 fi
 if [ "$mode" = silent ]; then
@@ -76,6 +77,9 @@ sid="${resume:-sess-$$}"
 answer="Fatto: ho scritto $file."
 case "$mode" in
   ok) printf 'ciao da tarbik worker\n' > "$file" ;;
+  detach)
+    sleep 300 >/dev/null 2>&1 &
+    [ -n "$log" ] && echo $! > "$log/grandchild" ;;
   question) answer="Quale formato preferisci, markdown o html?" ;;
   long) answer="$(printf 'Il caffè arrivò in Europa nel Seicento attraverso Venezia. %.0s' 1 2 3 4 5 6 7 8 9 10)" ;;
 esac
