@@ -199,11 +199,13 @@ TEST(WorldWorkerJob, TheModelsHandOffRunsRestricted) {
     EXPECT_TRUE(args.contains("--allowedTools"));
     EXPECT_FALSE(args.contains("bypassPermissions"));
 
-    // An engine without a file-only mode refuses a job the model asked for.
+    // An engine without a file-only mode takes no job the model asked for, and the model hears so.
     h.home.defaults().setString("worker.cli", "antigravity");
-    w.delegateToWorker(QStringLiteral("scrivi altro.md"), std::nullopt);
-    ASSERT_TRUE(waitForJob(w));
-    EXPECT_EQ(lastPetLine(w), QStringLiteral("⚠️ il worker non è partito (vedi log in .worker-log/)"));
+    const auto refused = w.delegateToWorker(QStringLiteral("scrivi altro.md"), std::nullopt);
+    EXPECT_EQ(refused.value("error"), QStringLiteral("da solo posso passare lavori solo a Claude Code o al modello "
+                                                     "locale: con Antigravity (agy) serve che l'utente scriva in chat "
+                                                     "\"lavora: …\" con il compito"));
+    EXPECT_FALSE(w.worker.workerBusy);
     EXPECT_EQ(agents.runs(), 1);  // no second job ran
     h.home.defaults().setBool("worker.enabled", false);
     EXPECT_TRUE(w.delegateToWorker("x", std::nullopt).value("error").startsWith("il worker è disattivato"));
