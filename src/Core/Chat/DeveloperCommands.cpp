@@ -135,6 +135,8 @@ bool tryFirstGroup(World& w, const QString& text, const QString& lower) {
             debugReply(w, QStringLiteral("🔧 Worker: scrivi un task dopo 'debug: worker'"), text, QStringLiteral("worker"));
             return true;
         }
+        // Only a line the user typed hands work over, never text that reached the chat otherwise.
+        if (text != w.lastTypedChat) return false;
         if (w.services().chat)
             w.services().chat->traceFinish(std::nullopt, QStringLiteral("→ worker (risposta asincrona, fuori traccia)"));
         w.launchWorker(cli, WorkerCLIs::defaultModel(cli), task, std::nullopt, {}, std::nullopt, std::nullopt,

@@ -82,6 +82,9 @@ TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
     // The worker command hands the task over and says nothing now: the job answers later.
     const size_t before = w().memory.chat.size();
     const QString worker = QStringLiteral("debug: worker agy  rifai il README");
+    EXPECT_FALSE(DeveloperCommands::tryFirstGroup(w(), worker, worker.toLower()));  // not typed by the user
+    EXPECT_FALSE(w().worker.workerBusy);
+    w().lastTypedChat = worker;
     EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w(), worker, worker.toLower()));
     EXPECT_TRUE(w().worker.workerBusy);
     EXPECT_EQ(w().memory.chat.size(), before);

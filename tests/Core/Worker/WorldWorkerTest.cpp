@@ -260,6 +260,7 @@ TEST(WorldWorkerJob, DeveloperCommandAndDroppedFilesStartJobs) {
     // The developer command ignores the switch and the chosen model: the engine's default model.
     h.home.defaults().setBool("worker.enabled", false);
     const QString cmd = QStringLiteral("debug: worker claude  scrivi prova.md");
+    w.lastTypedChat = cmd;
     EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w, cmd, cmd.toLower()));
     ASSERT_TRUE(waitForJob(w));
     const QStringList args = agents.args(1);
