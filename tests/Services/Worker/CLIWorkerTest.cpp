@@ -471,3 +471,43 @@ TEST(AgyInstaller, TheScriptIsSavedForTheUserToSeeAndRunOnlyAfterwards) {
     home.defaults().setString("worker.agyInstallURL", "http://example.invalid/cli/install.sh");
     EXPECT_FALSE(QCoro::waitFor(AgyInstaller::download()).path);
 }
+
+TEST(WorkerModelCatalog, BackgroundRefreshStoresAgysListAndTellsTheCaller) {
+    TempHome home;
+    FakeAgents agents;
+    int changes = 0;
+    WorkerModelCatalog::refreshInBackground([&changes] { ++changes; });
+    // A second call while the first runs is dropped: its callback never runs.
+    int dropped = 0;
+    WorkerModelCatalog::refreshInBackground([&dropped] { ++dropped; });
+    QElapsedTimer t;
+    t.start();
+    while (changes == 0 && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(dropped, 0);
+    EXPECT_EQ(home.defaults().stringList("worker.models.antigravity"),
+              (QStringList{"Gemini 3.8 Flash (Medium)", "Claude Sonnet 5.5 (High)"}));
+    EXPECT_EQ(WorkerModelCatalog::installed(WorkerCLI::claude), true);
+    // A failed listing keeps what was known.
+    agents.mode("nologin");
+    QThread::msleep(50);
+    WorkerModelCatalog::refreshInBackground({});
+    t.restart();
+    while (t.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(home.defaults().stringList("worker.models.antigravity").size(), 2);
+}
+
+TEST(AgyLogin, StrictCheckProvesALoginOnlyWhenTheModelListAnswers) {
+    TempHome home;
+    FakeAgents agents;
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    agents.mode("nologin");
+    EXPECT_FALSE(CLIWorkerSetup::isAgyLoggedInStrict(agents.path("agy")));
+    EXPECT_FALSE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
+    EXPECT_EQ(QCoro::waitFor(CLIWorkerSetup::detectAgyForGate()), WorkerReadiness::notLoggedIn(agents.path("agy")));
+    agents.mode("ok");
+    EXPECT_EQ(QCoro::waitFor(CLIWorkerSetup::detectAgyForGate()), WorkerReadiness::ready(agents.path("agy")));
+    EXPECT_TRUE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    EXPECT_FALSE(CLIWorkerSetup::agyStrictRecentlyLoggedIn());
+}
