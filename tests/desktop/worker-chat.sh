@@ -5,6 +5,12 @@
 # a follow-up message goes back to the same agent conversation (--resume) in the same folder.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
+# Agents installed in the system folders are found before the fakes: never run real ones here.
+for d in /usr/local/bin /opt/homebrew/bin /usr/bin; do
+  for n in claude; do
+    if [ -x "$d/$n" ]; then echo "skip: a real $n is installed in $d"; exit 0; fi
+  done
+done
 
 fakes="$work/fakes"; mkdir -p "$fakes"
 src="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -3,6 +3,12 @@
 # sees them ready, stages 1 and 2 run real jobs with Claude Code, the stall test ends a silent agent
 # and its grandchild, continuity and auto-save work, and a failing stage makes the exit status 1.
 set -euo pipefail
+# Agents installed in the system folders are found before the fakes: never run real ones here.
+for d in /usr/local/bin /opt/homebrew/bin /usr/bin; do
+  for n in claude gemini agy; do
+    if [ -x "$d/$n" ]; then echo "skip: a real $n is installed in $d"; exit 0; fi
+  done
+done
 home="$(mktemp -d)"; fakes="$(mktemp -d)"; trap 'rm -rf "$home" "$fakes"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
 export XDG_CACHE_HOME="$home/cache"
