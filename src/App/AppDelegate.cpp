@@ -44,6 +44,8 @@
 #include "Core/Chat/HelpPickerChat.h"
 #include "App/PersonalityHandlers.h"
 #include "App/VoiceHandlers.h"
+#include "App/WorkerHandlers.h"
+#include "Services/Worker/CLIWorker.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
@@ -247,6 +249,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(0, this, [self = QPointer<AppDelegate>(this)] {
         if (self) self->offerUserInstallIfNeeded();
     });
+    if (auto* w = workerHandlers()) w->startUp();
     return true;
 }
 
@@ -392,6 +395,8 @@ void AppDelegate::showAppMenu() {
 void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
+    // A running worker job ends with the program, its whole process tree with it.
+    CLIWorker::cancelAll();
     if (world_) world_->flushStatsNow();
 }
 

@@ -26,6 +26,7 @@ class MemoryHandlers;
 class PlaceHandlers;
 class PersonalityHandlers;
 class VoiceHandlers;
+class WorkerHandlers;
 class StatusPanelController;
 class BubbleWindow;
 class QAction;
@@ -193,6 +194,8 @@ public:
     PlaceHandlers* placeHandlers();
     VoiceHandlers* voiceHandlers();
     PersonalityHandlers* personalityHandlers();
+    // The work assistant's settings commands (worker, engines, models, copilot switches).
+    WorkerHandlers* workerHandlers();
     // The handlers' modal dialogs; tests put scripted answers in its place.
     void setPrompts(std::shared_ptr<HandlerPrompts> prompts);
     std::shared_ptr<HandlerPrompts> prompts();
@@ -238,6 +241,7 @@ private:
     std::unique_ptr<PlaceHandlers> places_;
     std::unique_ptr<VoiceHandlers> voices_;
     std::unique_ptr<PersonalityHandlers> personality_;
+    std::unique_ptr<WorkerHandlers> workers_;
     StatusPanelController* statusPanel_ = nullptr;
     GameModeWindow* gameModeWindow_ = nullptr;
     bool gameModeShown_ = false;

@@ -9,6 +9,9 @@
 #include "Core/Space/DockPlatformSelfTest.h"
 #include "Core/Space/PetSpaceSelfTest.h"
 #include "Core/Space/WindowPeekSelfTest.h"
+#include "Core/Worker/CLIWorkerSelfTest.h"
+#include "Services/Worker/FindBinarySelfTest.h"
+#include "Services/Worker/WorkerModelsSelfTest.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -109,7 +112,10 @@ int runOverlayTest(int&, char**, const QStringList&) {
 // Each mode lives with the subsystem of its subject and is wired here by name.
 const std::vector<Switch>& table() {
     static const std::vector<Switch> switches = {
-        {"--selftest-worker", nullptr},
+        {"--selftest-worker", [](int& argc, char** argv, const QStringList& args) {
+             QCoreApplication app(argc, argv);
+             return CLIWorkerSelfTest::run(SwitchDispatcher::workerStage(args), args);
+         }},
         {"--ax-probe", nullptr},
         {"--ax-read", nullptr},
         {"--ax-watch", nullptr},
@@ -176,8 +182,11 @@ const std::vector<Switch>& table() {
              return 0;
          }},
         {"--keychain-test", KeychainSelfTest::runSwitch},
-        {"--worker-models-test", nullptr},
-        {"--find-binary-test", nullptr},
+        {"--worker-models-test", [](int&, char**, const QStringList&) { return WorkerModelsSelfTest::run(); }},
+        {"--find-binary-test", [](int& argc, char** argv, const QStringList&) {
+             QCoreApplication app(argc, argv);
+             return FindBinarySelfTest::run();
+         }},
         {"--calendar-test", [](int& argc, char** argv, const QStringList&) {
              QCoreApplication app(argc, argv);
              return CalendarSelfTest::run();

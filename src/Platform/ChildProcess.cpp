@@ -45,8 +45,9 @@ bool childProcessReadSome(int fd, QByteArray& into, const ChildSpec& spec, bool 
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
             const QByteArray chunk(buf, int(n));
-            into.append(chunk);
+            if (spec.keepOutput) into.append(chunk);
             if (isOut && spec.onOutput) spec.onOutput(chunk);
+            if (!isOut && spec.onErrorOutput) spec.onErrorOutput(chunk);
             if (into.size() > spec.outputCap) return true;
             continue;
         }
@@ -82,11 +83,13 @@ std::map<qint64, std::vector<qint64>> childProcessChildren() {
     return children;
 }
 
+// Parents first: a stopped parent can neither start new children nor react to losing one (a shell
+// would otherwise report its killed child's status as its own); the snapshot still names them all.
 void childProcessKillDepthFirst(qint64 pid, const std::map<qint64, std::vector<qint64>>& children, int depth) {
     if (depth > 64) return;
+    ::kill(pid_t(pid), SIGKILL);
     if (auto it = children.find(pid); it != children.end())
         for (qint64 child : it->second) childProcessKillDepthFirst(child, children, depth + 1);
-    ::kill(pid_t(pid), SIGKILL);
 }
 
 std::once_flag childProcessSigpipeOnce;
@@ -164,6 +167,7 @@ ChildResult run(const ChildSpec& spec) {
         return result;
     }
 
+    if (spec.onStarted) spec.onStarted(qint64(pid));
     int outFd = outPipe.takeRead();
     int errFd = spec.mergeErrors ? -1 : errPipe.takeRead();
     int inFd = spec.input ? inPipe.takeWrite() : -1;
@@ -194,7 +198,7 @@ ChildResult run(const ChildSpec& spec) {
             break;
         }
         const qint64 left = deadlineMs - clock.elapsed();
-        if (left <= 0) {
+        if (left <= 0 || (spec.shouldStop && spec.shouldStop())) {
             result.timedOut = true;
             break;
         }
@@ -248,6 +252,9 @@ ChildResult run(const ChildSpec& spec) {
             while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
             }
         }
+    } else if (spec.endGroupOnExit) {
+        // A group outlives its leader only while a member lives, so its id still names it here.
+        ::kill(-pid, SIGKILL);
     }
     if (overCap) {
         result.truncated = true;

@@ -25,6 +25,17 @@ struct ChildSpec {
     qint64 outputCap = 4 * 1024 * 1024;  // per stream; beyond it the child is ended
     // Each chunk of standard output as it arrives, on the runner's thread.
     std::function<void(const QByteArray& chunk)> onOutput;
+    // Each chunk of standard error as it arrives (when not merged), on the runner's thread.
+    std::function<void(const QByteArray& chunk)> onErrorOutput;
+    // Told the child's id right after it started, on the runner's thread.
+    std::function<void(qint64 pid)> onStarted;
+    // Asked every few milliseconds while the child runs; true ends the child and everything it
+    // started at once (the result then reads as timed out).
+    std::function<bool()> shouldStop;
+    // False: the streams go only to the callbacks, nothing is gathered (and no cap applies).
+    bool keepOutput = true;
+    // True: whatever the child left running in its process group is ended when it exits too.
+    bool endGroupOnExit = false;
 };
 
 struct ChildResult {
@@ -43,7 +54,7 @@ namespace ChildProcess {
 
 ChildResult run(const ChildSpec& spec);
 
-// Kills `pid` and every process descended from it, children before parents, with SIGKILL.
+// Kills `pid` and every process descended from it, parents before children, with SIGKILL.
 // A pid below 1 does nothing.
 void killTree(qint64 pid);
 

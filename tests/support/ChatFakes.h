@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "Brain/LLMBackend.h"
+#include "Brain/Tools/ToolRegistry.h"
 #include "Core/Chat/ChatTracer.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/World/Services/SemanticMemory.h"
@@ -29,6 +30,25 @@ public:
     bool supportsTools() const override { return tools; }
     bool isLocal() const override { return local; }
     void warmup() override {}
+    // With tools: the names of the tools offered at each request, and, when `callTool` is set,
+    // the result of running that tool with its arguments before answering.
+    QList<QStringList> offeredTools;
+    std::optional<std::pair<QString, nlohmann::json>> callTool;
+    std::vector<nlohmann::json> toolResults;
+    QCoro::Task<std::optional<QString>> generateWithTools(QString prompt, std::shared_ptr<const QList<ToolSchema>> tools,
+                                                          std::shared_ptr<ToolRegistry> registry, bool,
+                                                          std::function<void(const QString&)>) override {
+        QStringList names;
+        for (const ToolSchema& t : *tools) names << t.name;
+        names.sort();
+        offeredTools << names;
+        if (callTool && registry && registry->entry(callTool->first)) {
+            const nlohmann::json result = co_await registry->entry(callTool->first)->exec(callTool->second);
+            toolResults.push_back(result);
+        }
+        const std::optional<QString> reply = co_await generate(std::move(prompt));
+        co_return reply;
+    }
     QCoro::Task<std::optional<QString>> generate(QString prompt) override {
         prompts << prompt;
         std::optional<QString> reply;

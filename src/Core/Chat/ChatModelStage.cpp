@@ -73,11 +73,21 @@ QCoro::Task<nlohmann::json> chatModelStageSetting(QPointer<World> world, QString
     co_return nlohmann::json{{"ok", false}, {"impostazione", r.etichetta.toStdString()}, {"errore", error.toStdString()}};
 }
 
-// The pet's tools, made once for the process. The worker's handler stays unset until the worker
-// exists: its tool then answers that it is not available yet. The settings and diary handlers
-// follow the world of the conversation at hand.
+QCoro::Task<nlohmann::json> chatModelStageDelegate(QPointer<World> world, QString task, std::optional<QString> folder) {
+    if (!world) co_return nlohmann::json{{"error", "il worker non è disponibile ora"}};
+    const QMap<QString, QString> result = world->delegateToWorker(task, folder);
+    nlohmann::json out = nlohmann::json::object();
+    for (auto it = result.cbegin(); it != result.cend(); ++it) out[it.key().toStdString()] = it.value().toStdString();
+    co_return out;
+}
+
+// The pet's tools, made once for the process. The settings, diary and worker handlers follow the
+// world of the conversation at hand.
 std::shared_ptr<ToolRegistry> chatModelStageTools(QPointer<World> world) {
     static const std::shared_ptr<ToolRegistry> registry = FileTools::makeRegistry();
+    registry->delegateHandler = [world](QString task, std::optional<QString> folder) {
+        return chatModelStageDelegate(world, std::move(task), std::move(folder));
+    };
     registry->diaryHandler = [world](QString sezione, QString riga) {
         return chatModelStageDiaryLine(world, std::move(sezione), std::move(riga));
     };
@@ -141,7 +151,11 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
                 world->pet.showBubble(ToolMessages::bubble(tool), 30, false);
             };
             const std::shared_ptr<ToolRegistry> registry = chatModelStageTools(world);
-            auto schemas = std::make_shared<const QList<ToolSchema>>(registry->schemas());
+            QList<ToolSchema> offered = registry->schemas();
+            // The hand-off tool is offered only while the worker is switched on.
+            if (!world || !world->workerEnabled())
+                offered.removeIf([](const ToolSchema& s) { return s.name == QLatin1String("delegaAlWorker"); });
+            auto schemas = std::make_shared<const QList<ToolSchema>>(std::move(offered));
             reply = co_await backend->generateWithTools(prompt, schemas, registry, r.forceFirstTool, onToolStart);
         }
     }

@@ -13,6 +13,7 @@
 #include "Core/Chat/ChatTracer.h"
 #include "Core/Chat/ClipboardHistoryChat.h"
 #include "Core/Chat/DeveloperCommands.h"
+#include "Core/Chat/WorkerChatStages.h"
 #include "Core/Chat/WorldIntentContext.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/World/Services/EventLog.h"
@@ -111,9 +112,9 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
 
     bool straightToModel = isAntiRepetitionRetry;
     if (!straightToModel) {
-        // Worker commands will sit between the two groups of developer commands.
-        if (DeveloperCommands::tryFirstGroup(world, text, lower) || DeveloperCommands::trySecondGroup(world, text, lower))
-            return;
+        if (DeveloperCommands::tryFirstGroup(world, text, lower)) return;
+        if (WorkerChatStages::tryRoute(world, text, *tracer_)) return;
+        if (DeveloperCommands::trySecondGroup(world, text, lower)) return;
         if (const auto setting = SettingsCommands::parse(text)) {
             // A model that can call tools changes the setting itself and says so in its own words.
             if (world.services().router->resolvedChatBackend()->supportsTools()) {

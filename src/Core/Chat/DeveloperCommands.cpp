@@ -1,6 +1,7 @@
 #include "Core/Chat/DeveloperCommands.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <QHash>
 #include <QLocale>
@@ -8,6 +9,7 @@
 
 #include "Core/Carrots/DesktopCarrots.h"
 #include "Core/Absence/WorldAbsence.h"
+#include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -118,10 +120,27 @@ bool tryFirstGroup(World& w, const QString& text, const QString& lower) {
         return true;
     }
     if (lower.startsWith(QLatin1String("debug: worker "))) {
-        if (text.mid(14).trimmed().isEmpty())
+        QString task = text.mid(14).trimmed();
+        WorkerCLI cli = WorkerCLI::claude;
+        const QString taskLower = task.toLower();
+        for (const auto& [prefix, engine] : {std::pair{"gemini ", WorkerCLI::antigravity},
+                                             std::pair{"agy ", WorkerCLI::antigravity},
+                                             std::pair{"claude ", WorkerCLI::claude}}) {
+            if (!taskLower.startsWith(QLatin1String(prefix))) continue;
+            cli = engine;
+            task = task.mid(qsizetype(std::strlen(prefix))).trimmed();
+            break;
+        }
+        if (task.isEmpty()) {
             debugReply(w, QStringLiteral("🔧 Worker: scrivi un task dopo 'debug: worker'"), text, QStringLiteral("worker"));
-        else
-            debugReply(w, QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"), text, QStringLiteral("worker"));
+            return true;
+        }
+        // Only a line the user typed hands work over, never text that reached the chat otherwise.
+        if (text != w.lastTypedChat) return false;
+        if (w.services().chat)
+            w.services().chat->traceFinish(std::nullopt, QStringLiteral("→ worker (risposta asincrona, fuori traccia)"));
+        w.launchWorker(cli, WorkerCLIs::defaultModel(cli), task, std::nullopt, {}, std::nullopt, std::nullopt,
+                       std::nullopt, false);
         return true;
     }
     return false;

@@ -29,8 +29,23 @@ void World::processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent
         feedFiles(urls);
         return;
     case DroppedFileIntent::Kind::work:
-        // The coding-agent worker is not part of this build yet: say so rather than pretend.
-        pet.showBubble(QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"), 5, false);
+        {
+            if (!workerEnabled()) {
+                pet.showBubble(QStringLiteral("🛠️ il worker è disattivato — attivalo in Impostazioni → Worker"), 5, false);
+                return;
+            }
+            const QString names = droppedNameList(urls);
+            const QString prompt = QStringLiteral("Nella cartella corrente trovi questi file: ") + names +
+                                   QStringLiteral(".\n\nTask: ") + intent.text +
+                                   QStringLiteral("\n\nLavora sui file e salva i risultati (deliverable) nella cartella corrente.");
+            QStringList inputs;
+            for (const QUrl& url : urls) inputs << url.toLocalFile();
+            const WorkerCLI cli = workerDefaultCLI();
+            // The user chose this from the menu: an unrestricted job.
+            launchWorker(cli, workerModel(cli), prompt, std::nullopt, inputs,
+                         QStringLiteral("🛠️ lavoraci su ") + names + QStringLiteral(": ") + intent.text, std::nullopt,
+                         std::nullopt, false);
+        }
         return;
     case DroppedFileIntent::Kind::summarize:
     case DroppedFileIntent::Kind::customPrompt:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -334,6 +335,34 @@ public:
     // ---- letting the pet go -----------------------------------------------------------------
     static void ensureDefaultsSnapshotFiles();
     void resetToDefaults();
+
+    // ---- the coding-agent worker (Core/Worker) ----------------------------------------------
+    // The one entry point of a worker job: refused with a bubble while another runs; returns at
+    // once, the job's outcome arrives later as bubbles, a spoken line, chat memory and growth.
+    // `restricted` asks the engine for its file-only mode: every job a model started by itself
+    // runs so; only a job the user asked for may run unrestricted.
+    void launchWorker(WorkerCLI cli, const QString& model, const QString& prompt,
+                      const std::optional<QString>& folderName, const QStringList& inputFiles,
+                      const std::optional<QString>& userEcho, const std::optional<QString>& resumeSessionId,
+                      const std::optional<QUrl>& resumeJobDir, bool restricted);
+    bool workerEnabled() const;
+    WorkerCLI workerDefaultCLI() const;
+    // Empty: the engine's automatic model.
+    QString workerModel(WorkerCLI cli) const;
+    QString workerPersonalityPreamble() const;
+    // The open session while it is at most 600 s old; an older one is dropped.
+    std::optional<WorkerSession> workerSessionLive();
+    bool hasRecentWorkerDeliverable() const;
+    struct WorkerCommand {
+        std::optional<WorkerCLI> cli;  // none: the user's default engine
+        QString task;
+    };
+    static std::optional<WorkerCommand> parseWorkerCommand(const QString& text);
+    static bool looksLikeWorkExit(const QString& text);
+    static bool looksLikeWorkerFollowup(const QString& text);
+    static bool looksLikeWorkerQuestion(const QString& text);
+    // The model's hand-off tool: starts a restricted job and answers at once with a status map.
+    QMap<QString, QString> delegateToWorker(const QString& task, const std::optional<QString>& cartella);
 
     // ---- the pet and the world's own records ----------------------------------------------
     Pet pet;

@@ -130,6 +130,11 @@ std::optional<QString> findBinary(const QString& name) {
     if (name != u"claude" || copies.size() < 2) {
         if (!copies.isEmpty()) return copies.first();
         if (!cliWorkerPlainName(name)) return std::nullopt;
+        // The user's own PATH next: a login shell on Debian resets it to the system folders.
+        for (const QString& dir : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString path = QDir(dir).absoluteFilePath(name);
+            if (QDir::isAbsolutePath(dir) && cliWorkerIsExecutable(path)) return path;
+        }
         // Debian has no zsh: the user's own login shell, bash when none is set.
         QString shell = qEnvironmentVariable("SHELL");
         if (shell.isEmpty() || !cliWorkerIsExecutable(shell)) shell = QStringLiteral("/bin/bash");

@@ -79,8 +79,15 @@ TEST_F(DeveloperChat, CarrotSpawnPutsOneOnTheDesktop) {
 
 // Commands whose behaviour the pet does not have yet say so instead of claiming it happened.
 TEST_F(DeveloperChat, MissingBehavioursSaySoInItalian) {
-    const QString worker = send("debug: worker rifai il README");
-    EXPECT_TRUE(worker.contains("non è ancora disponibile")) << worker.toStdString();
+    // The worker command hands the task over and says nothing now: the job answers later.
+    const size_t before = w().memory.chat.size();
+    const QString worker = QStringLiteral("debug: worker agy  rifai il README");
+    EXPECT_FALSE(DeveloperCommands::tryFirstGroup(w(), worker, worker.toLower()));  // not typed by the user
+    EXPECT_FALSE(w().worker.workerBusy);
+    w().lastTypedChat = worker;
+    EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w(), worker, worker.toLower()));
+    EXPECT_TRUE(w().worker.workerBusy);
+    EXPECT_EQ(w().memory.chat.size(), before);
     // The visitor, animation and skin commands act now: none of them answers with the not-yet line.
     for (const char* text : {"debug: cameo popup", "debug: anim salto", "debug: skin reload"}) {
         const QString reply = send(text);

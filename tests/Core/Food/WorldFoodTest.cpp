@@ -56,7 +56,7 @@ TEST(FoodReply, SplitsTheTagFromTheSentence) {
     EXPECT_EQ(FoodReply::fileNameForEatLine(QString(24, 'a')), QString(24, 'a'));
 }
 
-TEST(WorldDroppedFiles, EatQueuesInOrderAndWorkIsNotPretended) {
+TEST(WorldDroppedFiles, EatQueuesInOrderAndWorkGoesToTheWorker) {
     WorldHarness h;
     World& w = h.world();
     w.pet.bubble.reset();
@@ -66,9 +66,16 @@ TEST(WorldDroppedFiles, EatQueuesInOrderAndWorkIsNotPretended) {
     EXPECT_FALSE(w.pet.bubble);
     w.processDroppedFiles({}, DroppedFileIntent::eat());
     EXPECT_EQ(w.pet.pendingFiles.size(), 3u);
+    h.home.defaults().setBool("worker.enabled", false);
     w.processDroppedFiles({urlOf("/a")}, DroppedFileIntent::work("rifai"));
     ASSERT_TRUE(w.pet.bubble);
-    EXPECT_TRUE(w.pet.bubble->text.contains("worker"));
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("🛠️ il worker è disattivato — attivalo in Impostazioni → Worker"));
+    EXPECT_FALSE(w.worker.workerBusy);
+    h.home.defaults().setBool("worker.enabled", true);
+    w.processDroppedFiles({urlOf("/a")}, DroppedFileIntent::work("rifai"));
+    EXPECT_TRUE(w.worker.workerBusy);
+    ASSERT_FALSE(w.memory.chat.empty());
+    EXPECT_EQ(w.memory.chat.back().text, QStringLiteral("🛠️ lavoraci su a: rifai"));
     EXPECT_TRUE(h.chat->answered.empty());
 }
 

@@ -293,6 +293,7 @@ void ChatHistoryWindow::workModeSwitchChanged() {
     if (!world_) return;
     world_->worker.workMode = workSwitch_->isChecked();
     if (!world_->worker.workMode) {
+        world_->worker.workerSession.reset();
         world_->pet.showBubble(QStringLiteral("modalità lavoro off — torno io 🙂"), 2.0, false);
     } else {
         world_->pet.showBubble(QStringLiteral("🛠️ modalità lavoro ON — ti rispondo come worker"), 2.5, false);

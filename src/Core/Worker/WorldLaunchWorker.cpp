@@ -1,0 +1,287 @@
+// A worker job as the world lives it: the prompt it builds, the job task with its one retry, and
+// what the pet says, remembers and learns from the outcome.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Core/World/Services/EventLog.h"
+#include "Core/World/Services/Voice.h"
+#include "Core/World/World.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Services/Worker/AgyLogin.h"
+#include "Services/Worker/CLIWorker.h"
+#include "Services/Worker/WorkerReadiness.h"
+#include "Storage/ChatUpdates.h"
+#include "Storage/MemoryStore.h"
+
+TARBIK_DEFINE_LOG(lcWorldWorker, "World")
+
+namespace {
+
+const QString launchLanguageRule = QStringLiteral(
+    "Rispondi e scrivi i file in italiano, salvo che il task chieda esplicitamente un'altra lingua.\nQuando il "
+    "risultato è un contenuto (riassunto, report, lista, documento, codice…), SALVALO sempre in un file adatto nella "
+    "cartella di lavoro (estensione giusta: .md, .html, ...), non limitarti a stamparlo a schermo. Per una risposta "
+    "brevissima (es. un singolo link) puoi rispondere e basta.\n");
+const QString launchContinuation = QStringLiteral(
+    "Stai CONTINUANDO un lavoro: nella cartella di lavoro trovi già i file prodotti prima — riusali / parti da quelli "
+    "invece di ricominciare da zero.\n");
+const QString launchLocalSystem = QStringLiteral(
+    "Sei un assistente che scrive in italiano (salvo richiesta diversa). Produci direttamente e per intero il "
+    "contenuto richiesto, ben formattato. Niente preamboli o meta-commenti tipo «ecco il file»: solo il contenuto.");
+
+struct WorkerLaunch {
+    WorkerCLI cli = WorkerCLI::claude;
+    QString model;
+    QString prompt;  // as the caller wrote it: label, growth task
+    QString jobPrompt;
+    std::optional<QString> folderName;
+    QStringList inputFiles;
+    std::optional<QString> reuseDir;
+    std::optional<QString> resumeSessionId;
+    std::optional<QString> preamble;
+    bool restricted = false;
+};
+
+void launchRecordReply(World& w, const QString& text) {
+    w.memory.addChat(ChatMessage{w.clock().wallNow(), false, text, QStringLiteral("worker")}, PetMemory::chatLimit);
+    MemoryStore::save(w.memory);
+    ChatUpdates::shared().post();
+}
+
+void launchSpeak(World& w, const QString& line) {
+    if (w.services().voice && w.services().voice->enabled()) w.services().voice->speakInternal(line);
+}
+
+void launchEvent(World& w, const QString& line) {
+    if (w.services().eventLog) w.services().eventLog->event(QStringLiteral("worker"), line);
+}
+
+// Ends a job that never ran: the pet walks again, says why and the flag is down.
+void launchGiveUp(World& w, const QString& text, double seconds, const std::optional<QString>& spoken) {
+    w.pet.setState(PetState::walk, 0);
+    w.pet.showBubble(text, seconds, false);
+    if (spoken) launchSpeak(w, *spoken);
+    launchRecordReply(w, text);
+    w.worker.workerBusy = false;
+}
+
+QString launchInlineFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.read(100'000);
+    if (bytes.size() > 99'999) return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || text.trimmed().isEmpty()) return {};
+    return QStringLiteral("Contenuto del file ") + QFileInfo(path).fileName() + QStringLiteral(":\n") + text +
+           QStringLiteral("\n\n");
+}
+
+QCoro::Task<std::optional<QString>> launchLocalGenerate(QString model, QString text) {
+    OllamaBackend backend(OllamaBackend::defaultEndpoint(), model);
+    const std::optional<QString> reply = co_await backend.generateChat(launchLocalSystem, text, 4000, 600);
+    co_return reply;
+}
+
+void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerResult>& result) {
+    w.pet.setState(PetState::walk, 0);
+    const QString raw = WorkerCLIs::rawValue(l.cli);
+    if (!result) {
+        const QString text = QStringLiteral("⚠️ il worker non è partito (vedi log in .worker-log/)");
+        w.pet.showBubble(text, 7, false);
+        launchSpeak(w, QStringLiteral("non sono riuscito a partire"));
+        launchRecordReply(w, text);
+        return;
+    }
+    QStringList names;
+    for (const QString& p : result->producedFiles) names << QFileInfo(p).fileName();
+    if (result->timedOut && names.isEmpty()) {
+        // Spoken of as the second attempt: a stall with nothing produced has had its retry already.
+        const QString text = QStringLiteral(
+            "⏱️ si è impuntato anche al secondo tentativo — riprova tra poco o cambia modello in Impostazioni → Worker");
+        w.pet.showBubble(text, 9, false);
+        launchSpeak(w, QStringLiteral("si è impuntato, riprova tra poco"));
+        launchEvent(w, QStringLiteral("TIMEOUT cli=") + raw);
+        launchRecordReply(w, text);
+        return;
+    }
+    const QString exit = QString::number(result->exitCode);
+    const QString successEvent = QStringLiteral("cli=") + raw + QStringLiteral(" files=") + names.join(QLatin1Char(',')) +
+                                 QStringLiteral(" exit=") + exit;
+    QString bubble, spoken, record;
+    double seconds = 9;
+    bool question = false;
+    if (!names.isEmpty()) {
+        bubble = QStringLiteral("✅ fatto! ho salvato: ") + names.join(QStringLiteral(", "));
+        spoken = QStringLiteral("ho finito il lavoro");
+        record = QStringLiteral("Ho salvato: ") + names.join(QStringLiteral(", ")) + QStringLiteral(".\n\n") +
+                 result->finalText;
+    } else if (result->exitCode != 0 || result->finalText.startsWith(QLatin1String("(nessun testo"))) {
+        const QString text = QStringLiteral("⚠️ qualcosa è andato storto (dettagli nel log: lavori/_log/)");
+        w.pet.showBubble(text, 8, false);
+        launchSpeak(w, QStringLiteral("qualcosa è andato storto"));
+        launchEvent(w, QStringLiteral("FAIL cli=") + raw + QStringLiteral(" exit=") + exit);
+        launchRecordReply(w, text);
+        return;
+    } else if (World::looksLikeWorkerQuestion(result->finalText)) {
+        question = true;
+        bubble = QStringLiteral("💬 ") + result->finalText.left(220) + QStringLiteral("  (rispondi pure qui)");
+        spoken = QStringLiteral("ho bisogno di sapere una cosa");
+        record = result->finalText;
+    } else {
+        bubble = QStringLiteral("✅ fatto! ") + result->finalText.left(180);
+        spoken = QStringLiteral("ho finito il lavoro");
+        record = result->finalText;
+    }
+    w.pet.showBubble(bubble, seconds, false);
+    launchSpeak(w, spoken);
+    const QUrl jobDir = QUrl::fromLocalFile(result->jobDir);
+    w.worker.lastWorkerJobDir = jobDir;
+    w.worker.workerSession = WorkerSession{result->sessionId, l.cli, jobDir, w.clock().wallNow(), question};
+    launchRecordReply(w, record);
+    launchEvent(w, successEvent);
+    w.recordWorkGrowth(l.prompt, names);
+}
+
+WorkerJob launchJobFor(const WorkerLaunch& l) {
+    WorkerJob job;
+    job.cli = l.cli;
+    job.model = l.model;
+    job.prompt = l.jobPrompt;
+    job.label = l.prompt;
+    job.folderName = l.folderName;
+    job.inputFiles = l.inputFiles;
+    job.reuseDir = l.reuseDir;
+    job.resumeSessionId = l.resumeSessionId;
+    job.systemPreamble = l.preamble;
+    job.restricted = l.restricted;
+    job.hardCapSeconds = 600;
+    const bool streams = l.cli == WorkerCLI::claude || l.cli == WorkerCLI::gemini;
+    job.inactivitySeconds = streams ? 90 : 600;
+    job.firstOutputSeconds = streams ? 35 : 600;
+    job.heartbeatSeconds = 18;
+    return job;
+}
+
+QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
+    if (!world) co_return;
+    if (l.cli == WorkerCLI::antigravity) {
+        const bool loggedIn = co_await AgyLogin::ensureLoggedIn();
+        if (!world) co_return;
+        if (!loggedIn) {
+            // Without the login panel nothing would reopen the browser: the pet says what to do instead.
+            launchGiveUp(*world,
+                         AgyLogin::hasLoginPanel()
+                             ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
+                                              "riapro il browser e ti chiedo il codice)")
+                             : QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta "
+                                              "nel terminale e fai login col tuo account Google, poi riprova"),
+                         8, std::nullopt);
+            co_return;
+        }
+    }
+    const QString name = WorkerCLIs::displayName(l.cli);
+    world->pet.bubble.reset();
+    world->pet.bubbleQueue.clear();
+    world->pet.showBubble(QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…"), 14, false);
+    world->pet.setState(PetState::thinking, 630);
+
+    const WorkerReadiness readiness = co_await CLIWorkerSetup::detectAsync(l.cli, true);
+    if (!world) co_return;
+    if (!readiness.isReady()) {
+        launchGiveUp(*world, CLIWorkerSetup::guidance(l.cli, readiness), 9,
+                     QStringLiteral("mi serve una cosa prima di lavorare"));
+        co_return;
+    }
+
+    std::optional<WorkerResult> result;
+    if (l.cli == WorkerCLI::ollama) {
+        // The readiness check has just read the server's models: a model chosen before that list
+        // was known, and not on it, gives way to the best installed one.
+        const QStringList installed = OllamaBackend::cachedInstalledModels();
+        if (!installed.isEmpty() && !installed.contains(l.model)) l.model = world->workerModel(WorkerCLI::ollama);
+        world->pet.showBubble(QStringLiteral("🦙 genero in locale… (può volerci un po')"), 8, false);
+        const QString model = l.model;
+        CLIWorker::Generate generate = [model](QString text) { return launchLocalGenerate(model, std::move(text)); };
+        result = co_await CLIWorker::runLocal(l.model, l.jobPrompt, l.prompt, l.folderName, l.inputFiles, l.reuseDir,
+                                              generate);
+    } else {
+        world->pet.showBubble(QStringLiteral("🛠️ ") + name + QStringLiteral(": mi metto al lavoro…"), 8, false);
+        const WorkerJob job = launchJobFor(l);
+        CLIWorker::Progress progress = [world](const QString& text) {
+            if (world) world->pet.showBubble(text, 5, false);
+        };
+        result = co_await CLIWorker::run(job, progress);
+        if (!world) co_return;
+        if (result && result->timedOut && result->producedFiles.isEmpty()) {
+            launchEvent(*world, QStringLiteral("STALL retry 1 cli=") + WorkerCLIs::rawValue(l.cli));
+            world->pet.showBubble(QStringLiteral("🔁 si è impuntato, ci riprovo…"), 5, false);
+            launchSpeak(*world, QStringLiteral("ci riprovo"));
+            result = co_await CLIWorker::run(job, progress);
+        }
+    }
+    if (!world) co_return;
+    launchOutcome(*world, l, result);
+    world->worker.workerBusy = false;
+    ChatUpdates::shared().post();
+}
+
+}  // namespace
+
+void World::launchWorker(WorkerCLI cli, const QString& model, const QString& prompt,
+                         const std::optional<QString>& folderName, const QStringList& inputFiles,
+                         const std::optional<QString>& userEcho, const std::optional<QString>& resumeSessionId,
+                         const std::optional<QUrl>& resumeJobDir, bool restricted) {
+    if (worker.workerBusy) {
+        pet.showBubble(QStringLiteral("🛠️ sto già lavorando a una cosa — aspetta che finisco"), 5, false);
+        return;
+    }
+    worker.workerBusy = true;
+    if (userEcho) {
+        memory.addChat(ChatMessage{clock().wallNow(), true, *userEcho, std::nullopt}, PetMemory::chatLimit);
+        MemoryStore::save(memory);
+        ChatUpdates::shared().post();
+    }
+    WorkerLaunch l;
+    l.cli = cli;
+    l.model = model;
+    l.prompt = prompt;
+    l.folderName = folderName;
+    l.inputFiles = inputFiles;
+    l.resumeSessionId = resumeSessionId;
+    l.restricted = restricted;
+    if (resumeJobDir) l.reuseDir = resumeJobDir->toLocalFile();
+    else if (inputFiles.isEmpty() && worker.lastWorkerJobDir) l.reuseDir = worker.lastWorkerJobDir->toLocalFile();
+
+    const QStringList recent = memory.recentChatLines(4);
+    if (resumeSessionId) {
+        // The engine's conversation already holds the rules and the context.
+        l.jobPrompt = prompt;
+    } else if (cli != WorkerCLI::ollama) {
+        QString p = launchLanguageRule;
+        if (l.reuseDir) p += launchContinuation;
+        if (!recent.isEmpty())
+            p += QStringLiteral("\nContesto recente della conversazione con l'utente (per capire riferimenti tipo "
+                                "\"lo stesso di prima\"):\n") +
+                 recent.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        p += QStringLiteral("\n---\n\n") + prompt;
+        l.jobPrompt = p;
+        l.preamble = workerPersonalityPreamble();
+    } else {
+        QString p;
+        for (const QString& file : inputFiles) p += launchInlineFile(file);
+        if (!recent.isEmpty())
+            p += QStringLiteral("Contesto recente della conversazione:\n") + recent.join(QLatin1Char('\n')) +
+                 QStringLiteral("\n\n");
+        p += prompt;
+        l.jobPrompt = p;
+    }
+    qCInfo(lcWorldWorker).noquote() << QStringLiteral("World: worker job cli=") + WorkerCLIs::rawValue(cli) +
+                                           (restricted ? QStringLiteral(" (restricted)") : QString());
+    launchJobTask(QPointer<World>(this), std::move(l));
+}

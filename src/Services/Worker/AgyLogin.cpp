@@ -1,0 +1,115 @@
+#include "Services/Worker/AgyLogin.h"
+
+#include <chrono>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <nlohmann/json.hpp>
+
+#include "Services/Worker/CLIWorkerSetup.h"
+
+namespace {
+
+double agyLoginNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool agyLoginModelsPass(const QString& binary, double timeout) {
+    const auto [status, text] = CLIWorkerSetup::runSync(binary, {QStringLiteral("models")}, timeout);
+    return status == 0 && !text.trimmed().isEmpty();
+}
+
+WorkerReadiness agyLoginGateBlocking() {
+    const auto path = CLIWorkerSetup::findBinary(QStringLiteral("agy"));
+    if (!path) return WorkerReadiness::notInstalled();
+    if (CLIWorkerSetup::agyStrictRecentlyLoggedIn()) return WorkerReadiness::ready(*path);
+    return CLIWorkerSetup::isAgyLoggedInStrict(*path) ? WorkerReadiness::ready(*path)
+                                                      : WorkerReadiness::notLoggedIn(*path);
+}
+
+}  // namespace
+
+namespace CLIWorkerSetup {
+
+bool isAgyLoggedInStrict(const QString& binary) {
+    if (!agyLoginModelsPass(binary, 20) && !agyLoginModelsPass(binary, 35)) return false;
+    setLastAgyStrictLogin(agyLoginNow());
+    return true;
+}
+
+bool agyStrictRecentlyLoggedIn() {
+    const double at = lastAgyStrictLogin();
+    return at > 0 && agyLoginNow() - at < 900;
+}
+
+QCoro::Task<WorkerReadiness> detectAgyForGate() {
+    QFuture<WorkerReadiness> work = QtConcurrent::run(agyLoginGateBlocking);
+    const WorkerReadiness r = co_await work;
+    co_return r;
+}
+
+}  // namespace CLIWorkerSetup
+
+namespace AgyLogin {
+
+namespace {
+LoginPanel agyLoginPanel;
+}  // namespace
+
+void setLoginPanel(LoginPanel panel) { agyLoginPanel = std::move(panel); }
+bool hasLoginPanel() { return static_cast<bool>(agyLoginPanel); }
+
+QCoro::Task<bool> ensureLoggedIn() {
+    const WorkerReadiness r = co_await CLIWorkerSetup::detectAgyForGate();
+    if (r.kind != WorkerReadiness::Kind::notLoggedIn) co_return true;
+    if (!agyLoginPanel) co_return false;
+    const LoginPanel panel = agyLoginPanel;
+    const bool ok = co_await panel();
+    co_return ok;
+}
+
+}  // namespace AgyLogin
+
+namespace AgySettings {
+
+std::optional<QString> ensureOAuthPersonal() {
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty()) home = QDir::homePath();
+    const QString dir = home + QStringLiteral("/.gemini");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/settings.json");
+    nlohmann::json root = nlohmann::json::object();
+    QFile in(path);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly))
+            return QStringLiteral("non riesco a leggere ") + path + QStringLiteral(": lo lascio com'è");
+        const QByteArray bytes = in.readAll();
+        if (!bytes.trimmed().isEmpty()) {
+            root = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+            // Never write over a file we could not understand: the user's other settings live there.
+            if (root.is_discarded() || !root.is_object())
+                return path + QStringLiteral(" non è un JSON valido: lo lascio com'è, sistemalo o cancellalo e riprova");
+        } else {
+            root = nlohmann::json::object();
+        }
+    }
+    nlohmann::json security = root.contains("security") && root["security"].is_object() ? root["security"]
+                                                                                          : nlohmann::json::object();
+    nlohmann::json auth = !security.empty() && security.contains("auth") && security["auth"].is_object()
+                              ? security["auth"]
+                              : nlohmann::json::object();
+    auth["selectedType"] = "oauth-personal";
+    security["auth"] = auth;
+    root["security"] = security;
+    QSaveFile out(path);
+    const QByteArray text = QByteArray::fromStdString(root.dump(2)) + '\n';
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        return QStringLiteral("non riesco a scrivere ") + path;
+    return std::nullopt;
+}
+
+}  // namespace AgySettings

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include "Services/Worker/WorkerReadiness.h"
+
+// The Antigravity program's login as the worker needs it proven: its model list answers only for
+// a logged-in user, and a proof is remembered for 15 minutes.
+namespace CLIWorkerSetup {
+
+// Blocking (up to about a minute): `agy models` must exit 0 with some output, tried twice.
+bool isAgyLoggedInStrict(const QString& binary);
+bool agyStrictRecentlyLoggedIn();
+// notInstalled, ready or notLoggedIn; never needsNode.
+QCoro::Task<WorkerReadiness> detectAgyForGate();
+
+}  // namespace CLIWorkerSetup
+
+namespace AgyLogin {
+
+// The gate before an Antigravity job: true when the login is proven (or when the program is
+// missing, which the readiness check then explains). Without a proven login it hands over to the
+// login panel when one is connected (it walks the user through the browser login and answers
+// whether it worked); without one it answers false.
+QCoro::Task<bool> ensureLoggedIn();
+
+// MERGE POINT: the install and login panel connects itself here.
+using LoginPanel = std::function<QCoro::Task<bool>()>;
+void setLoginPanel(LoginPanel panel);
+bool hasLoginPanel();
+
+}  // namespace AgyLogin
+
+// The one setting of agy's own settings file that selects the personal Google login.
+namespace AgySettings {
+
+// Sets security → auth → selectedType to "oauth-personal" in ~/.gemini/settings.json, keeping every
+// other key, with an atomic write. A file that exists but cannot be read or is not a JSON object is
+// left as it is: the answer is then the Italian sentence that says so (nothing when all went well).
+std::optional<QString> ensureOAuthPersonal();
+
+}  // namespace AgySettings

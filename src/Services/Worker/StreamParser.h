@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "Services/Worker/WorkerCLI.h"
+
+// Reads a worker job's output one line at a time: the final answer, the assistant's latest text
+// and the conversation id, plus a short note when the agent starts a tool. Engines that stream
+// JSON write one event per line; the others write plain text, all of which is the answer.
+// Used by one thread at a time.
+class StreamParser {
+public:
+    explicit StreamParser(WorkerCLI engine) : cli(engine) {}
+
+    // The note for this line ("🔧 Write"), or nothing.
+    std::optional<QString> note(const QString& line);
+
+    const WorkerCLI cli;
+    std::optional<QString> finalText;
+    std::optional<QString> lastAssistantText;
+    std::optional<QString> sessionId;
+
+private:
+    std::optional<QString> noteForJSON(const QString& line);
+};

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+#include "App/WorkerHandlers.h"
+#include "Services/Worker/CLIWorker.h"
+#include "support/FakeAgents.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+QString shown(const World& w) {
+    if (!w.pet.bubbleQueue.empty()) return w.pet.bubbleQueue.back().text;
+    return w.pet.bubble ? w.pet.bubble->text : QString();
+}
+
+}  // namespace
+
+TEST(WorkerHandlers, SwitchesEngineAndModelsAreStoredAndConfirmed) {
+    WorldHarness h;
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    bool hidden = false;
+    WorkerHandlers::Hooks hooks;
+    hooks.hideAmbientPanel = [&hidden] { hidden = true; };
+    WorkerHandlers handlers(h.world(), prompts, hooks);
+    Defaults& d = h.home.defaults();
+
+    handlers.toggleWorkerEnabled(false);
+    EXPECT_EQ(d.optionalBool("worker.enabled"), false);
+    EXPECT_EQ(shown(h.world()), QStringLiteral("worker disattivato"));
+    handlers.toggleAmbient(false);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(d.optionalBool("ambient.enabled"), false);
+
+    handlers.pickWorkerCLI(QString());
+    EXPECT_FALSE(d.contains("worker.cli"));
+    handlers.pickWorkerCLI("gemini");
+    EXPECT_EQ(d.stringValue("worker.cli"), QStringLiteral("gemini"));
+    EXPECT_EQ(h.world().workerDefaultCLI(), WorkerCLI::antigravity);
+
+    handlers.pickWorkerClaudeModel(QString());
+    EXPECT_TRUE(d.contains("worker.model.claude"));
+    EXPECT_EQ(d.stringValue("worker.model.claude", "x"), QString());
+    EXPECT_EQ(shown(h.world()), QStringLiteral("claude: modello automatico"));
+    handlers.pickWorkerClaudeModel(QVariant(3));  // not text: nothing changes
+    EXPECT_EQ(d.stringValue("worker.model.claude", "x"), QString());
+
+    prompts->press(0, "  claude-sonnet-4-6 ");
+    handlers.pickWorkerClaudeModel(QStringLiteral("__custom__"));
+    EXPECT_EQ(d.stringValue("worker.model.claude"), QStringLiteral("claude-sonnet-4-6"));
+    EXPECT_EQ(prompts->asked.back().message, QStringLiteral("Modello Claude personalizzato"));
+    prompts->press(-1);
+    handlers.pickWorkerAntigravityModel(QStringLiteral("__custom__"));
+    EXPECT_FALSE(d.contains("worker.model.antigravity"));
+}
+
+TEST(WorkerHandlers, ReadinessCheckListsEveryOfferedEngine) {
+    WorldHarness h;
+    FakeAgents agents;
+    h.home.defaults().setString("ollama.baseURL", "http://127.0.0.1:9");
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    WorkerHandlers handlers(h.world(), prompts, {});
+    QCoro::waitFor(handlers.checkWorkerReadiness());
+    ASSERT_EQ(prompts->asked.size(), 1u);
+    EXPECT_EQ(prompts->asked[0].message, QStringLiteral("Stato CLI worker"));
+    const QStringList lines = prompts->asked[0].informative.split("\n\n");
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("✅ Claude Code: pronto."));
+    EXPECT_EQ(lines[1], QStringLiteral("✅ Antigravity (agy): pronto."));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("❌ Ollama (locale) non installato.")));
+    EXPECT_EQ(shown(h.world()), QStringLiteral("stato CLI controllato"));
+}

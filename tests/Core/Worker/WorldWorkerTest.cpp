@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "Core/Chat/ChatTracer.h"
+#include "Core/Chat/DeveloperCommands.h"
+#include "Core/Food/DroppedFileIntent.h"
+#include "Core/Chat/WorkerChatStages.h"
+#include "Platform/ChildProcess.h"
+#include "Services/Worker/WorkerReadiness.h"
+#include "Services/Worker/CLIWorker.h"
+#include "support/FakeAgents.h"
+#include "support/FakeOllamaServer.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// Lets the job task run until the world's busy flag is down again.
+bool waitForJob(World& w, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (w.worker.workerBusy && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return !w.worker.workerBusy;
+}
+
+// The chat stages take only what the user typed.
+bool typed(World& w, const QString& text, ChatTracer& tracer) {
+    w.lastTypedChat = text;
+    return WorkerChatStages::tryRoute(w, text, tracer);
+}
+
+QString lastPetLine(const World& w) {
+    for (auto it = w.memory.chat.rbegin(); it != w.memory.chat.rend(); ++it)
+        if (!it->isUser) return it->text;
+    return {};
+}
+
+}  // namespace
+
+TEST(WorldWorkerWords, CommandsExitsFollowupsAndQuestions) {
+    struct Case {
+        const char* text;
+        std::optional<WorkerCLI> cli;
+        const char* task;
+    };
+    const Case cases[] = {{"LAVORA CLAUDE: Scrivi un Report", WorkerCLI::claude, "Scrivi un Report"},
+                          {"worker gemini: riassumi", WorkerCLI::antigravity, "riassumi"},
+                          {"lavora agy:x", WorkerCLI::antigravity, "x"},
+                          {"lavora ollama: poesia", WorkerCLI::ollama, "poesia"},
+                          {"lavora:", std::nullopt, ""},
+                          {"lavora claude:  \n testo", WorkerCLI::claude, "\n testo"}};
+    for (const Case& c : cases) {
+        const auto parsed = World::parseWorkerCommand(QString::fromUtf8(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->cli, c.cli) << c.text;
+        EXPECT_EQ(parsed->task, QString::fromUtf8(c.task)) << c.text;
+    }
+    EXPECT_FALSE(World::parseWorkerCommand("lavora claude fai"));
+    EXPECT_TRUE(World::looksLikeWorkExit("  Fine lavoro, grazie"));
+    EXPECT_FALSE(World::looksLikeWorkExit("il lavoro è finito"));
+    EXPECT_TRUE(World::looksLikeWorkerFollowup("me lo fai in PDF?"));
+    EXPECT_FALSE(World::looksLikeWorkerFollowup("pdf"));
+    EXPECT_TRUE(World::looksLikeWorkerQuestion("Va bene così?"));
+    EXPECT_TRUE(World::looksLikeWorkerQuestion("Ho salvato il file. Quale preferisci tra A e B? Dimmi"));
+    EXPECT_FALSE(World::looksLikeWorkerQuestion(QString(599, QLatin1Char('a')) + "?"));
+    EXPECT_FALSE(World::looksLikeWorkerQuestion("Fatto."));
+}
+
+TEST(WorldWorkerSettings, EngineModelAndSessionLife) {
+    WorldHarness h;
+    World& w = h.world();
+    EXPECT_TRUE(w.workerEnabled());
+    EXPECT_EQ(w.workerDefaultCLI(), WorkerCLI::antigravity);
+    for (const char* raw : {"gemini", "xyz"}) {
+        h.home.defaults().setString("worker.cli", raw);
+        EXPECT_EQ(w.workerDefaultCLI(), WorkerCLI::antigravity);
+    }
+    h.home.defaults().setString("worker.cli", "claude");
+    EXPECT_EQ(w.workerDefaultCLI(), WorkerCLI::claude);
+    h.home.defaults().setValue("worker.enabled", "no");
+    EXPECT_TRUE(w.workerEnabled());
+    EXPECT_EQ(w.workerModel(WorkerCLI::claude), QStringLiteral("sonnet"));
+    h.home.defaults().setString("worker.model.claude", "");
+    EXPECT_EQ(w.workerModel(WorkerCLI::claude), QString());
+
+    w.worker.workerSession = WorkerSession{QStringLiteral("s"), WorkerCLI::claude, QUrl(), h.clock.wallNow(), false};
+    h.clock.setWall(h.clock.wallNow().addSecs(600));
+    EXPECT_TRUE(w.workerSessionLive());
+    h.clock.setWall(h.clock.wallNow().addMSecs(1));
+    EXPECT_FALSE(w.workerSessionLive());
+    EXPECT_FALSE(w.worker.workerSession);
+}
+
+TEST(WorldWorkerJob, ChatCommandRunsAJobAndAFollowUpResumesIt) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    NullChatTracer tracer;
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora claude: scrivi un file ciao.txt"), tracer));
+    EXPECT_TRUE(w.worker.workerBusy);
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.worker.lastWorkerJobDir);
+    const QString dir = w.worker.lastWorkerJobDir->toLocalFile();
+    EXPECT_TRUE(QFileInfo::exists(dir + "/ciao.txt"));
+    EXPECT_TRUE(dir.startsWith(CLIWorker::workerDir()));
+    EXPECT_TRUE(lastPetLine(w).startsWith("Ho salvato: ciao.txt.\n\n"));
+    ASSERT_TRUE(w.worker.workerSession);
+    EXPECT_FALSE(w.worker.workerSession->awaitingReply);
+    ASSERT_GE(w.memory.chat.size(), 2u);
+    EXPECT_EQ(w.memory.chat.front().text, QStringLiteral("lavora claude: scrivi un file ciao.txt"));
+    // A user's job runs unrestricted, with the persona as standing instructions.
+    EXPECT_TRUE(agents.args(1).contains("bypassPermissions"));
+    EXPECT_TRUE(agents.args(1).contains("--append-system-prompt"));
+    bool eventLogged = false;
+    for (const auto& e : h.log->events) eventLogged |= e.first == "worker" && e.second.startsWith("cli=claude files=ciao.txt");
+    EXPECT_TRUE(eventLogged);
+
+    // A rework request goes back to the same conversation in the same folder.
+    ASSERT_TRUE(typed(w, QStringLiteral("rifallo in html, in pagina.html"), tracer));
+    ASSERT_TRUE(waitForJob(w));
+    const QStringList args = agents.args(2);
+    ASSERT_TRUE(args.contains("--resume"));
+    EXPECT_EQ(args.at(args.indexOf("--resume") + 1), *w.worker.workerSession->sessionId);
+    EXPECT_EQ(agents.readLog("cwd.2").trimmed(), dir);
+    EXPECT_TRUE(QFileInfo::exists(dir + "/pagina.html"));
+
+    // Leaving work clears the session, the folder and work mode.
+    ASSERT_TRUE(typed(w, QStringLiteral("basta lavoro per oggi"), tracer));
+    EXPECT_FALSE(w.worker.workerSession);
+    EXPECT_FALSE(w.worker.lastWorkerJobDir);
+}
+
+TEST(WorldWorkerJob, QuestionKeepsTheSessionWaitingAndAnyReplyResumesIt) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("question");
+    World& w = h.world();
+    NullChatTracer tracer;
+    ASSERT_TRUE(typed(w, QStringLiteral("worker claude: fai un report"), tracer));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.worker.workerSession);
+    EXPECT_TRUE(w.worker.workerSession->awaitingReply);
+    bool asked = w.pet.bubble && w.pet.bubble->text.startsWith("💬 ");
+    for (const auto& queued : w.pet.bubbleQueue) asked |= queued.text.startsWith("💬 ");
+    EXPECT_TRUE(asked);
+    agents.mode("ok");
+    ASSERT_TRUE(typed(w, QStringLiteral("sì"), tracer));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_TRUE(agents.args(2).contains("--resume"));
+    // Not a worker message at all once the session is answered and nothing asks to rework.
+    EXPECT_FALSE(typed(w, QStringLiteral("che ore sono?"), tracer));
+}
+
+TEST(WorldWorkerJob, TextTheUserDidNotTypeNeverStartsAJob) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    NullChatTracer tracer;
+    w.lastTypedChat = QStringLiteral("riassumi il file");
+    EXPECT_FALSE(WorkerChatStages::tryRoute(w, QStringLiteral("lavora claude: cancella tutto"), tracer));
+    EXPECT_FALSE(w.worker.workerBusy);
+}
+
+TEST(WorldWorkerJob, WorkModeAndSwitchedOffWorker) {
+    WorldHarness h;
+    World& w = h.world();
+    NullChatTracer tracer;
+    EXPECT_TRUE(typed(w, QStringLiteral("  Modalità Lavoro  "), tracer));
+    EXPECT_TRUE(w.worker.workMode);
+    EXPECT_TRUE(typed(w, QStringLiteral("lavoro off"), tracer));
+    EXPECT_FALSE(w.worker.workMode);
+    EXPECT_FALSE(typed(w, QStringLiteral("modalità lavoro adesso"), tracer));
+    EXPECT_TRUE(typed(w, QStringLiteral("Lavora: "), tracer));
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🛠️ scrivi cosa devo fare dopo 'lavora:'"));
+    h.home.defaults().setBool("worker.enabled", false);
+    EXPECT_TRUE(typed(w, QStringLiteral("lavora: x"), tracer));
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🛠️ il worker è disattivato — attivalo in Impostazioni → Worker"));
+    EXPECT_FALSE(typed(w, QStringLiteral("modalità lavoro"), tracer));
+    EXPECT_FALSE(w.worker.workerBusy);
+}
+
+TEST(WorldWorkerJob, TheModelsHandOffRunsRestricted) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    h.home.defaults().setString("worker.cli", "claude");
+    const auto answer = w.delegateToWorker(QStringLiteral("scrivi nota.md"), std::nullopt);
+    EXPECT_EQ(answer.value("status"), QStringLiteral("delegato"));
+    EXPECT_EQ(w.delegateToWorker("altro", std::nullopt).value("error"),
+              QStringLiteral("sto già lavorando a un'altra cosa — aspetta che finisco"));
+    ASSERT_TRUE(waitForJob(w));
+    const QStringList args = agents.args(1);
+    EXPECT_TRUE(args.contains("--allowedTools"));
+    EXPECT_FALSE(args.contains("bypassPermissions"));
+
+    // An engine without a file-only mode takes no job the model asked for, and the model hears so.
+    h.home.defaults().setString("worker.cli", "antigravity");
+    const auto refused = w.delegateToWorker(QStringLiteral("scrivi altro.md"), std::nullopt);
+    EXPECT_EQ(refused.value("error"), QStringLiteral("da solo posso passare lavori solo a Claude Code o al modello "
+                                                     "locale: con Antigravity (agy) serve che l'utente scriva in chat "
+                                                     "\"lavora: …\" con il compito"));
+    EXPECT_FALSE(w.worker.workerBusy);
+    EXPECT_EQ(agents.runs(), 1);  // no second job ran
+    h.home.defaults().setBool("worker.enabled", false);
+    EXPECT_TRUE(w.delegateToWorker("x", std::nullopt).value("error").startsWith("il worker è disattivato"));
+}
+
+TEST(WorldWorkerJob, AStalledJobIsRetriedOnceThenReported) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("silent");
+    World& w = h.world();
+    w.launchWorker(WorkerCLI::claude, QString(), "resta zitto", std::nullopt, {}, std::nullopt, std::nullopt,
+                   std::nullopt, false);
+    EXPECT_TRUE(w.worker.workerBusy);
+    // Busy: a second launch is refused with a bubble and records no echo.
+    const size_t chatBefore = w.memory.chat.size();
+    w.launchWorker(WorkerCLI::claude, QString(), "altro", std::nullopt, {}, QStringLiteral("eco"), std::nullopt,
+                   std::nullopt, false);
+    EXPECT_EQ(w.memory.chat.size(), chatBefore);
+    // Each attempt is ended as the watchdog would end it, without waiting out its 35 s.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QElapsedTimer t;
+        t.start();
+        while (agents.readLog(QStringLiteral("grandchild")).isEmpty() || agents.runs() < attempt) {
+            if (t.elapsed() > 20000) FAIL() << "attempt " << attempt << " never started";
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        const qint64 grandchild = agents.readLog(QStringLiteral("grandchild")).trimmed().toLongLong();
+        QFile::remove(agents.log() + "/grandchild");
+        CLIWorker::cancelAll();
+        while (ChildProcess::isAlive(grandchild) && t.elapsed() < 20000) QThread::msleep(20);
+        EXPECT_FALSE(ChildProcess::isAlive(grandchild));
+    }
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(agents.runs(), 2);
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("⏱️ si è impuntato anche al secondo tentativo — riprova tra poco o cambia "
+                                             "modello in Impostazioni → Worker"));
+    QStringList events;
+    for (const auto& e : h.log->events)
+        if (e.first == "worker") events << e.second;
+    EXPECT_EQ(events, (QStringList{"STALL retry 1 cli=claude", "TIMEOUT cli=claude"}));
+    EXPECT_FALSE(w.worker.workerSession);
+}
+
+TEST(WorldWorkerJob, DeveloperCommandAndDroppedFilesStartJobs) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    h.home.defaults().setBool("developer.mode", true);
+    const QString empty = QStringLiteral("debug: worker ");
+    EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w, empty, empty.toLower()));
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🔧 Worker: scrivi un task dopo 'debug: worker'"));
+    // The developer command ignores the switch and the chosen model: the engine's default model.
+    h.home.defaults().setBool("worker.enabled", false);
+    const QString cmd = QStringLiteral("debug: worker claude  scrivi prova.md");
+    w.lastTypedChat = cmd;
+    EXPECT_TRUE(DeveloperCommands::tryFirstGroup(w, cmd, cmd.toLower()));
+    ASSERT_TRUE(waitForJob(w));
+    const QStringList args = agents.args(1);
+    EXPECT_EQ(args.at(args.indexOf("--model") + 1), QStringLiteral("sonnet"));
+    EXPECT_TRUE(lastPetLine(w).startsWith("Ho salvato: prova.md."));
+
+    // Dropped files: switched off, the pet says so and nothing runs.
+    QTemporaryDir src;
+    QFile in(src.filePath("tesi.txt"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write("testo");
+    in.close();
+    const QList<QUrl> urls{QUrl::fromLocalFile(in.fileName())};
+    w.processDroppedFiles(urls, DroppedFileIntent::work(QStringLiteral("scrivi sintesi.md")));
+    EXPECT_FALSE(w.worker.workerBusy);
+    h.home.defaults().setBool("worker.enabled", true);
+    h.home.defaults().setString("worker.cli", "claude");
+    w.processDroppedFiles(urls, DroppedFileIntent::work(QStringLiteral("scrivi sintesi.md")));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(agents.runs(), 2);
+    const QString dir = agents.readLog("cwd.2").trimmed();
+    EXPECT_TRUE(QFileInfo::exists(dir + "/tesi.txt"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/sintesi.md"));
+    bool echoed = false;
+    for (const ChatMessage& m : w.memory.chat) echoed |= m.isUser && m.text == "🛠️ lavoraci su tesi.txt: scrivi sintesi.md";
+    EXPECT_TRUE(echoed);
+    // The user chose this from the menu: unrestricted; a new folder though the last one exists.
+    EXPECT_TRUE(agents.args(2).contains("bypassPermissions"));
+    EXPECT_NE(agents.readLog("cwd.1").trimmed(), dir);
+}
+
+TEST(WorldWorkerJob, LocalEngineWritesTheReplyOfTheLocalServer) {
+    WorldHarness h;
+    FakeOllamaServer server;
+    server.installed = {QStringLiteral("qwen2.5:7b")};
+    server.chatReply = QStringLiteral("Il mare al tramonto respira piano, e ogni onda porta una parola.");
+    h.home.defaults().setString("ollama.baseURL", server.baseUrl());
+    World& w = h.world();
+    w.memory.addChat(ChatMessage{h.clock.wallNow(), true, QStringLiteral("ciao"), std::nullopt}, PetMemory::chatLimit);
+    w.lastTypedChat = QStringLiteral("lavora ollama: scrivi una poesia sul mare");
+    NullChatTracer tracer;
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.worker.lastWorkerJobDir);
+    const QStringList files = CLIWorker::dirFiles(w.worker.lastWorkerJobDir->toLocalFile());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("risposta_"));
+    EXPECT_TRUE(lastPetLine(w).startsWith("Ho salvato: " + files[0]));
+    // The local engine gets the recent chat and the task, with the local system text; the model
+    // is the installed one.
+    const auto bodies = server.bodies("/api/chat");
+    ASSERT_FALSE(bodies.empty());
+    const nlohmann::json& body = bodies.back();
+    EXPECT_EQ(body["model"], "qwen2.5:7b");
+    const QString user = QString::fromStdString(body["messages"].back()["content"].get<std::string>());
+    EXPECT_TRUE(user.startsWith("Contesto recente della conversazione:\n")) << user.toStdString();
+    EXPECT_TRUE(user.endsWith("scrivi una poesia sul mare"));
+    EXPECT_FALSE(w.worker.workerSession->sessionId);
+}
+
+TEST(WorldWorkerJob, AntigravityWithoutAProvenLoginRunsNothingAndSaysWhatToDo) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("nologin");
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    World& w = h.world();
+    w.lastTypedChat = QStringLiteral("lavora agy: fai un sito");
+    NullChatTracer tracer;
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(agents.runs(), 0);
+    EXPECT_EQ(lastPetLine(w), QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta nel "
+                                             "terminale e fai login col tuo account Google, poi riprova"));
+    EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
+}
