@@ -179,6 +179,26 @@ public slots:
     // The program's menu (terminal switch, edit commands) at the tray icon.
     void showAppMenu();
 
+    // The windows that look inside the pet; each is one window, brought to the front when open.
+    void openPetStatusWindow();
+    void openDNAStats();
+    void openDiario();
+    void openMemoryPicker();
+    void openBrainExplorer();
+    void openTarbikWrapped();
+    // Growth: the era change offers the ascension; the speed presets; young again; letting go.
+    void handleEraChanged();
+    void presentAscensionDialog();
+    void setEvolutionPresetAction(const QString& storedName);
+    void resetEvolutionPresetAction();
+    void rejuvenateAction();
+    void letTarbikGo();
+    void showEvolutionTelemetry();
+    // Writes the life-story page and its pictures into `folder` (TARBIK_WRAPPED_DUMP at start-up).
+    void dumpWrappedForDebug(const QString& folder);
+    // The life-story page of the pet as it is now.
+    QString renderWrappedPage();
+
 public:
     // The brain commands on this world; null before start-up.
     BrainHandlers* brain();
@@ -206,6 +226,8 @@ private:
     void chatUpdated();
     // The voice, the sounds and the notifications the world is built with.
     void createVoiceAndSounds(struct WorldServices& services);
+    // The windows and growth commands in the program's menu, and the era observer.
+    void installIntrospection();
 
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;
