@@ -40,6 +40,7 @@ class World;
 class YesNoWindow;
 class PetVoice;
 class DesktopNotifier;
+class TarbikWrappedWindow;
 
 // The application's owner of everything long-lived: the world, the overlay with the pet view, the
 // frame and save timers, power saving, the hot keys and the tray item. Start-up builds them in a
@@ -269,4 +270,6 @@ private:
     std::unique_ptr<GlobalHotkey> clipboardHotkey_;
     Rect screenFrame_;
     bool terminated_ = false;
+    // The life-story window, made on first use and kept.
+    TarbikWrappedWindow* wrappedWindow_ = nullptr;
 };

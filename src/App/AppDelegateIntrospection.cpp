@@ -10,7 +10,6 @@
 #include "App/AppDelegate.h"
 #include "App/EvolutionHandlers.h"
 #include "App/HandlerPrompts.h"
-#include "App/PetActionMenu.h"
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -19,6 +18,10 @@
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Storage/TarbikMDStore.h"
+#include "Core/Chat/WrappedReport.h"
+#include "Services/Pages/PagesHost.h"
+#include "UI/Windows/Introspection/BrainExplorerWindow.h"
+#include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
 #include "UI/Windows/Wrapped/WrappedPictures.h"
 #include "UI/Windows/Introspection/DNAStatsWindow.h"
 #include "UI/Windows/Introspection/DiaryWindow.h"
@@ -29,6 +32,16 @@ TARBIK_DEFINE_LOG(lcWrappedDump, "AppDelegate")
 
 void AppDelegate::installIntrospection() {
     if (world_) connect(world_.get(), &World::eraChanged, this, &AppDelegate::handleEraChanged);
+    // "fammi vedere il mio wrapped" in chat opens the same window as the panel.
+    WrappedReport::opener() = [self = QPointer<AppDelegate>(this)] {
+        if (!self || !self->world_) return false;
+        self->openTarbikWrapped();
+        return PagesHost::shared().available();
+    };
+    // The pages program could not start or answer: the pet says so.
+    connect(&PagesHost::shared(), &PagesHost::failed, this, [this](const QString& reason) {
+        if (world_) world_->pet.showBubble(reason, 4.0, false);
+    });
     // The report written to a folder without clicking through the program, then the end of the run.
     if (qEnvironmentVariableIsSet("TARBIK_WRAPPED_DUMP")) {
         const QString folder = qEnvironmentVariable("TARBIK_WRAPPED_DUMP");
@@ -83,11 +96,18 @@ void AppDelegate::openMemoryPicker() {
 }
 
 void AppDelegate::openBrainExplorer() {
-    if (world_) world_->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
+    if (world_) BrainExplorerWindow::show(world_.get());
 }
 
 void AppDelegate::openTarbikWrapped() {
-    if (world_) world_->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
+    if (!world_) return;
+    if (!wrappedWindow_) {
+        wrappedWindow_ = new TarbikWrappedWindow(PagesHost::shared(), this);
+        wrappedWindow_->reloadProvider = [self = QPointer<AppDelegate>(this)] {
+            return self ? self->renderWrappedPage() : QString();
+        };
+    }
+    wrappedWindow_->showPage();
 }
 
 void AppDelegate::handleEraChanged() {

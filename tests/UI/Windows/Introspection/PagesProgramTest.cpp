@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTest>
+
+#include "Core/Pages/GalaxyPage.h"
+#include "Services/Pages/PagesHost.h"
+#include "UI/Windows/Introspection/BrainExplorerWindow.h"
+#include "support/WorldFakes.h"
+
+namespace {
+// Asks the pages program to evaluate a script in a view and waits for its text answer.
+QString pagesProbe(PagesHost& host, const QString& view, const QString& js) {
+    static int serial = 0;
+    const QString id = QString::number(++serial);
+    QString answer;
+    bool got = false;
+    const auto c = QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "probed" && m.value("id").toString() == id) {
+            answer = m.value("result").toString();
+            got = true;
+        }
+    });
+    host.send({{"type", "probe"}, {"window", "explorer"}, {"view", view}, {"id", id}, {"js", js}});
+    QTest::qWaitFor([&] { return got; }, 20000);
+    QObject::disconnect(c);
+    return answer;
+}
+}  // namespace
+
+// The explorer's pages in the real pages program under a headless web engine: the pet sends the
+// pages, the pages post back through the message handlers, and the pet answers.
+TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    WorldHarness h;
+    PagesHost host(program);
+    BrainExplorerWindow explorer(&h.world(), host);
+    QStringList loaded;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded" && m.value("ok").toBool()) loaded << m.value("view").toString();
+    });
+    explorer.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("galaxy") && loaded.contains("timeline"); }, 90000))
+        << loaded.join(",").toStdString();
+    // The window is open: the live timers run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return explorer.timersRunning(); }, 10000));
+
+    // Page → pet: the galaxy's own button posts {action: "compute"}; with no embedding source the pet
+    // answers in the page with its notice.
+    host.send({{"type", "eval"}, {"window", "explorer"}, {"view", "galaxy"},
+               {"js", "window.webkit.messageHandlers.galaxy.postMessage({action: 'compute'})"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.galaxyMessages == 1; }, 20000));
+    EXPECT_FALSE(explorer.galaxyComputeInProgress());
+    const QString label = pagesProbe(host, "galaxy", "(document.getElementById('progressLabel') || {}).textContent || ''");
+    EXPECT_TRUE(label.contains("serve il cervello")) << label.toStdString();
+
+    // The timeline posts a name that leaves the snapshot folder: refused, nothing opened.
+    int opened = 0;
+    explorer.onSnapshotOpened = [&](const QString&) { ++opened; };
+    host.send({{"type", "eval"}, {"window", "explorer"}, {"view", "timeline"}, {"js", "openSnap('../../../etc/passwd')"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.timelineMessages == 1; }, 20000));
+    EXPECT_EQ(explorer.refusedSnapshotNames, 1);
+    EXPECT_EQ(opened, 0);
+
+    // A full galaxy in its hidden tab: the simulation does not run while it cannot be seen.
+    GalaxyPage::Data d;
+    d.nodes = {{"a", "system", 3}, {"b", "weather", 2}};
+    d.edges = {{"a", "b", 0.8}};
+    d.planets = GalaxyPage::planetsFor({0.3, 0.2});
+    loaded.clear();
+    host.send({{"type", "load"}, {"window", "explorer"}, {"view", "galaxy"}, {"html", GalaxyPage::build(d, false)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("galaxy"); }, 30000));
+    EXPECT_EQ(pagesProbe(host, "galaxy", "String(document.hidden)"), "true");
+    EXPECT_EQ(pagesProbe(host, "galaxy", "String(window.galaxyIsRunning())"), "false");
+    EXPECT_EQ(pagesProbe(host, "galaxy", "document.getElementById('dbg').style.display"), "none");  // no script error
+
+    // The program ends: the timers stop with it.
+    host.stop();
+    EXPECT_FALSE(explorer.timersRunning());
+}
