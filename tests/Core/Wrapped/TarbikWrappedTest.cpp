@@ -79,8 +79,14 @@ TEST(TarbikWrapped, SnapshotOfALivedLife) {
     w.pet.stats.dna[6] = 0.5;
     // Two backups: the oldest is the one whose name carries the earlier time, whatever the file dates.
     const QString dir = TarbikMDStore::backupsDir();
-    wrappedWrite(dir + "/tarbik.md.1700000000.bak", "# Chi sono\nUn tempo ero altro.\n# Come parlo\nCome sempre.\n");
+    // The older backup is written last, so its file date is the newer one.
     wrappedWrite(dir + "/tarbik.md.1750000000.bak", "# Chi sono\nOggi sono io.\n");
+    wrappedWrite(dir + "/tarbik.md.1700000000.bak", "# Chi sono\nUn tempo ero altro.\n# Come parlo\nCome sempre.\n");
+    {
+        QFile older(dir + "/tarbik.md.1750000000.bak");
+        ASSERT_TRUE(older.open(QIODevice::ReadWrite));
+        older.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000), QFileDevice::FileModificationTime);
+    }
     const WrappedSnapshot s = TarbikWrapped::snapshot(w, {}, now);
     EXPECT_EQ(s.topRecentChats, QStringList({"msg 0", "msg 2", "msg 4", "msg 6"}));
     EXPECT_EQ(s.chatTotal, 7);

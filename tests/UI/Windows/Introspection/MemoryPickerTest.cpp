@@ -118,4 +118,15 @@ TEST(MemoryPicker, OnlyTheLatestSemanticSearchLands) {
     EXPECT_TRUE(win.semanticMode);
     const QString score = win.tableView->item(0, 3)->text();
     EXPECT_EQ(score, "1.00");
+    // Drawn: the relevance of the best hit shows in green.
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    const QImage img = win.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int green = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - 0x34) < 30 && std::abs(c.green() - 0xc7) < 30 && std::abs(c.blue() - 0x59) < 30) ++green;
+        }
+    EXPECT_GT(green, 10);
 }

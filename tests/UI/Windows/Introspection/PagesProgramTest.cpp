@@ -2,12 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "Core/Pages/GalaxyPage.h"
 #include "Services/Pages/PagesHost.h"
 #include "UI/Windows/Introspection/BrainExplorerWindow.h"
+#include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -77,7 +80,43 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     EXPECT_EQ(pagesProbe(host, "galaxy", "String(window.galaxyIsRunning())"), "false");
     EXPECT_EQ(pagesProbe(host, "galaxy", "document.getElementById('dbg').style.display"), "none");  // no script error
 
+    // The life-story window shows the page the pet renders.
+    TarbikWrappedWindow wrapped(host);
+    wrapped.reloadProvider = [] { return QStringLiteral("<!doctype html><title>w</title><h1 id=t>Wrapped</h1>"); };
+    loaded.clear();
+    QStringList loadedWindows;
+    const auto c = QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded") loadedWindows << m.value("window").toString();
+    });
+    wrapped.showPage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loadedWindows.contains("wrapped"); }, 30000));
+    QObject::disconnect(c);
+
     // The program ends: the timers stop with it.
     host.stop();
     EXPECT_FALSE(explorer.timersRunning());
+}
+
+TEST(BrainExplorer, TablesSummaryAndPagesSent) {
+    WorldHarness h;
+    PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));
+    BrainExplorerWindow explorer(&h.world(), host);
+    const QJsonObject p = explorer.explorerPayload();
+    const QJsonArray canned = p.value("canned").toArray();
+    ASSERT_EQ(canned.size(), 7);
+    EXPECT_EQ(canned[0].toObject().value("label").toString(), "🌟 Desideri");
+    EXPECT_EQ(canned[6].toObject().value("label").toString(), "🧙 Saggezza Sage");
+    EXPECT_TRUE(QRegularExpression("^🧠 \\d+ intent · \\d+ seeds \\+ \\d+ Gemini = \\d+ phrasings · 🌱 \\d+ frasi cresciute$")
+                    .match(p.value("summary").toString())
+                    .hasMatch())
+        << p.value("summary").toString().toStdString();
+    const QJsonObject pages = p.value("pages").toObject();
+    for (const char* page : {"map", "galaxy", "timeline", "diary", "personality"}) EXPECT_TRUE(pages.contains(page)) << page;
+    EXPECT_TRUE(pages.value("diary").toString().contains("<title>Diario</title>"));
+    // Without the pages program the pet says so instead of pretending.
+    QString failure;
+    QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+    explorer.refresh();
+    EXPECT_EQ(failure, "le pagine non sono installate (manca tarbik-pages)");
+    EXPECT_FALSE(host.isRunning());
 }
