@@ -147,6 +147,8 @@ try {
   }
 
   function draw() {
+    // Nothing has a place before the canvas first has a size.
+    if (!positionsInitialized) return;
     ctx.clearRect(0, 0, W, H);
     nodes.forEach(n => {
       const p = planetOf(regnoBy[n.id]);

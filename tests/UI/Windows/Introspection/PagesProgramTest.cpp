@@ -15,7 +15,7 @@
 
 namespace {
 // Asks the pages program to evaluate a script in a view and waits for its text answer.
-QString pagesProbe(PagesHost& host, const QString& view, const QString& js) {
+QString pagesProbe(PagesHost& host, const QString& view, const QString& js, const QString& window = "explorer") {
     static int serial = 0;
     const QString id = QString::number(++serial);
     QString answer;
@@ -26,7 +26,7 @@ QString pagesProbe(PagesHost& host, const QString& view, const QString& js) {
             got = true;
         }
     });
-    host.send({{"type", "probe"}, {"window", "explorer"}, {"view", view}, {"id", id}, {"js", js}});
+    host.send({{"type", "probe"}, {"window", window}, {"view", view}, {"id", id}, {"js", js}});
     QTest::qWaitFor([&] { return got; }, 20000);
     QObject::disconnect(c);
     return answer;
@@ -79,6 +79,29 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     EXPECT_EQ(pagesProbe(host, "galaxy", "String(document.hidden)"), "true");
     EXPECT_EQ(pagesProbe(host, "galaxy", "String(window.galaxyIsRunning())"), "false");
     EXPECT_EQ(pagesProbe(host, "galaxy", "document.getElementById('dbg').style.display"), "none");  // no script error
+
+    // Shown in a window of its own, the galaxy settles and its simulation stops; new DNA wakes it.
+    {
+        QStringList pageLoads;
+        const auto c2 = QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+            if (m.value("type").toString() == "loaded" && m.value("window").toString() == "galaxy-shown") pageLoads << "x";
+        });
+        host.send({{"type", "page"}, {"window", "galaxy-shown"}, {"title", "galaxy"}, {"size", QJsonArray{600, 400}},
+                   {"html", GalaxyPage::build(d, true)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !pageLoads.isEmpty(); }, 30000));
+        QObject::disconnect(c2);
+        EXPECT_EQ(pagesProbe(host, "page", "String(document.hidden)", "galaxy-shown"), "false");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return pagesProbe(host, "page", "String(nodes[0].x > 0)", "galaxy-shown") == "true"; }, 20000))
+            << "the galaxy was never laid out";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return pagesProbe(host, "page", "String(window.galaxyIsRunning())", "galaxy-shown") == "false"; }, 60000))
+            << "the simulation never settled";
+        const QString woke = pagesProbe(
+            host, "page", "try { updateDNA([0.9," + QString("0,").repeated(15) + "0], 'sage', 0); String(galaxyIsRunning()) } catch (e) { 'E:' + e }",
+            "galaxy-shown");
+        EXPECT_EQ(woke, "true") << woke.toStdString();
+    }
 
     // The life-story window shows the page the pet renders.
     TarbikWrappedWindow wrapped(host);
