@@ -16,11 +16,13 @@ PageWindow::PageWindow(const QString& id, PagesConnection* link) : QWidget(nullp
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(view_);
-    // Ctrl+R asks the pet for a fresh page; Ctrl+Shift+R is not a reload.
-    auto* reload = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
-    connect(reload, &QShortcut::activated, this, [this] {
-        link_->send({{QStringLiteral("type"), QStringLiteral("reload")}, {QStringLiteral("window"), id_}});
-    });
+    // Ctrl+R (with or without Alt) asks the pet for a fresh page; Ctrl+Shift+R is not a reload.
+    for (const char* keys : {"Ctrl+R", "Ctrl+Alt+R"}) {
+        auto* reload = new QShortcut(QKeySequence(QString::fromLatin1(keys)), this);
+        connect(reload, &QShortcut::activated, this, [this] {
+            link_->send({{QStringLiteral("type"), QStringLiteral("reload")}, {QStringLiteral("window"), id_}});
+        });
+    }
     connect(view_, &PageView::loadedPage, this, [this](bool ok) {
         link_->send({{QStringLiteral("type"), QStringLiteral("loaded")}, {QStringLiteral("window"), id_},
                      {QStringLiteral("view"), QStringLiteral("page")}, {QStringLiteral("ok"), ok}});

@@ -215,8 +215,13 @@ QCoro::Task<void> BrainExplorerWindow::computeGalaxy(QPointer<BrainExplorerWindo
             });
         };
     };
-    const int intents = co_await IntentEmbeddingStore::computeAll(key, ollamaUp, progress(0, 47));
-    const int pools = co_await PoolEmbeddingStore::computeAll(key, ollamaUp, progress(intents, 0));
+    // Each task is named before it is awaited: no temporary lives across a suspension.
+    const EmbeddingFiles::Progress first = progress(0, 47);
+    QCoro::Task<int> intentPass = IntentEmbeddingStore::computeAll(key, ollamaUp, first);
+    const int intents = co_await intentPass;
+    const EmbeddingFiles::Progress second = progress(intents, 0);
+    QCoro::Task<int> poolPass = PoolEmbeddingStore::computeAll(key, ollamaUp, second);
+    const int pools = co_await poolPass;
     if (self && self->world_) GalaxyTimelineStore::shared().save(GalaxySnapshot::captureCurrent(self->world_->pet.stats));
     if (self) {
         self->computing_ = false;

@@ -102,6 +102,24 @@ TEST(PetStatusWindow, NeedsDnaMarksAndHardware) {
     for (QLabel* l : win.dnaVals) EXPECT_FALSE(l->text().startsWith("★"));
 }
 
+TEST(PetStatusWindow, APaletteChangeRecoloursAtOnce) {
+    WorldHarness h;
+    DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
+    PetStatusWindow win(&h.world());
+    DNAStatsWindow dnaWindow(&h.world());
+    DNABarsView& chart = *dnaWindow.chart();
+    DesignKit::setCurrentPalette(DesignKit::Palette::vetroScuro);
+    const DesignKit::Colors dark = DesignKit::Colors::make(DesignKit::Palette::vetroScuro);
+    EXPECT_EQ(win.xpVal->palette().color(QPalette::WindowText), dark.text);
+    EXPECT_EQ(win.subLabel->palette().color(QPalette::WindowText), dark.secondaryText);
+    EXPECT_EQ(win.hungerBar->trackColor, dark.trackBG);
+    EXPECT_EQ(win.hungerBar->fillColor, dark.accent);
+    EXPECT_EQ(chart.titleLabel->palette().color(QPalette::WindowText), dark.text);
+    EXPECT_EQ(chart.rows[3]->bar->trackColor, dark.trackBG);
+    EXPECT_EQ(chart.rows[3]->bar->fillColor, QColor("#a76dd6"));  // the realm's own colour stays
+    DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
+}
+
 TEST(PetStatusWindow, PhrasesAndRelativeTimes) {
     EXPECT_EQ(PetStatusWindow::relationshipPhrase(0, 0), "estraneo — non ti conosce ancora");
     EXPECT_EQ(PetStatusWindow::relationshipPhrase(1, 3), "ti tollera · un tempo più stretti");

@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/Embeddings/GalaxyTimelineStore.h"
 #include "Core/Pages/GalaxyPage.h"
 #include "Services/Pages/PagesHost.h"
 #include "UI/Windows/Introspection/BrainExplorerWindow.h"
 #include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
+#include "support/FakeGeminiServer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -142,4 +145,20 @@ TEST(BrainExplorer, TablesSummaryAndPagesSent) {
     explorer.refresh();
     EXPECT_EQ(failure, "le pagine non sono installate (manca tarbik-pages)");
     EXPECT_FALSE(host.isRunning());
+}
+
+TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
+    WorldHarness h;
+    FakeGeminiServer server;
+    h.home.defaults().setString("gemini.baseURL", server.baseUrl());
+    EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
+    PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));
+    BrainExplorerWindow explorer(&h.world(), host);
+    const size_t before = GalaxyTimelineStore::shared().entries().size();
+    explorer.runGalaxyCompute();
+    EXPECT_TRUE(explorer.galaxyComputeInProgress());
+    explorer.runGalaxyCompute();  // a second request while one runs changes nothing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress(); }, 30000));
+    EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), std::min<size_t>(before + 1, GalaxyTimelineStore::maxSnapshots));
+    EmbeddingService::setCredentialsProvider({});
 }
