@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -161,4 +163,7 @@ void DiaryWindow::reloadDiary() {
     const DesignKit::Colors c = DesignKit::Colors::make(DesignKit::currentPalette());
     const StyledText styled = MarkdownRenderer::attributed(diaryMarkdown(TarbikMDStore::baseDir()), 15);
     StyledTextHtml::fill(*textView->document(), styled, c.text);
+    // A fresh reading starts at the top.
+    textView->moveCursor(QTextCursor::Start);
+    textView->verticalScrollBar()->setValue(0);
 }

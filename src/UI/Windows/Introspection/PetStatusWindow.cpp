@@ -124,9 +124,10 @@ QWidget* PetStatusWindow::makeInfoRow(const QString& caption, QLabel*& value) {
     value = IntrospectionWindowSupport::makeLabel(13, QFont::DemiBold, row);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleLabels_.push_back(value);
+    // The value takes the rest of the row and is cut there rather than widening the window.
+    value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(cap);
-    h->addStretch(1);
-    h->addWidget(value);
+    h->addWidget(value, 1);
     return row;
 }
 
@@ -229,6 +230,10 @@ void PetStatusWindow::buildLayout() {
     stack->addWidget(ascensionCard);
     stack->addWidget(musicCard);
     stack->addStretch(1);
+    // Long texts are cut rather than widening the window past its scroll area.
+    for (QLabel* l : {nameLabel, subLabel, dominantLabel, musicVal})
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+    for (StatBarView* b : bars_) b->setMinimumWidth(20);
 }
 
 void PetStatusWindow::applyColors() {

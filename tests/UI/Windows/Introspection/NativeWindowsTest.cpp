@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -223,4 +224,15 @@ TEST(DiaryWindow, PlaceholderFileAndReload) {
     const DesignKit::Colors c = DesignKit::Colors::make(DesignKit::currentPalette());
     EXPECT_GT(introspectionCountColor(img, c.accent, 4), 44 * 44 / 3);
     EXPECT_GT(introspectionCountColor(img, c.cardBG, 2), img.width() * img.height() / 3);
+}
+
+TEST(IntrospectionShots, DISABLED_SaveForALook) {
+    WorldHarness h;
+    h.world().pet.stats.dna[2] = 0.6;
+    PetStatusWindow a(&h.world());
+    introspectionRender(a).save("/tmp/i33-status.png");
+    DNAStatsWindow b(&h.world());
+    introspectionRender(b).save("/tmp/i33-dna.png");
+    DiaryWindow c(&h.world());
+    introspectionRender(c).save("/tmp/i33-diary.png");
 }
