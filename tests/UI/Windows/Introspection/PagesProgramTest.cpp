@@ -51,6 +51,12 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     explorer.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("galaxy") && loaded.contains("timeline"); }, 90000))
         << loaded.join(",").toStdString();
+    // The brain map's own script built its sidebar (seven grown-line kinds and the overview at least)
+    // and searches literally.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("map"); }, 30000));
+    EXPECT_GE(pagesProbe(host, "map", "String(document.querySelectorAll('.cat-item').length)").toInt(), 8);
+    EXPECT_EQ(pagesProbe(host, "map", "doSearch('(.'); String(document.getElementById('searchResults').textContent.startsWith('Nessun risultato per \"(.\"'))"),
+              "true");
     // The window is open: the live timers run.
     EXPECT_TRUE(QTest::qWaitFor([&] { return explorer.timersRunning(); }, 10000));
 
