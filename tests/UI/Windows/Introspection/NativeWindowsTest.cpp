@@ -225,14 +225,3 @@ TEST(DiaryWindow, PlaceholderFileAndReload) {
     EXPECT_GT(introspectionCountColor(img, c.accent, 4), 44 * 44 / 3);
     EXPECT_GT(introspectionCountColor(img, c.cardBG, 2), img.width() * img.height() / 3);
 }
-
-TEST(IntrospectionShots, DISABLED_SaveForALook) {
-    WorldHarness h;
-    h.world().pet.stats.dna[2] = 0.6;
-    PetStatusWindow a(&h.world());
-    introspectionRender(a).save("/tmp/i33-status.png");
-    DNAStatsWindow b(&h.world());
-    introspectionRender(b).save("/tmp/i33-dna.png");
-    DiaryWindow c(&h.world());
-    introspectionRender(c).save("/tmp/i33-diary.png");
-}
