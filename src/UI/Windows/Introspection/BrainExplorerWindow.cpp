@@ -207,27 +207,29 @@ void BrainExplorerWindow::runGalaxyCompute() {
     computeGalaxy(QPointer<BrainExplorerWindow>(this), creds.apiKey, ollamaUp);
 }
 
-QCoro::Task<void> BrainExplorerWindow::computeGalaxy(QPointer<BrainExplorerWindow> self, std::optional<QString> key, bool ollamaUp) {
-    const auto progress = [self](int offset, int extra) -> EmbeddingFiles::Progress {
-        return [self, offset, extra](int done, int total) {
-            QMetaObject::invokeMethod(qApp, [self, done, total, offset, extra] {
-                if (self) self->eval(QStringLiteral("galaxy"), GalaxyPage::updateProgressCall(offset + done, offset + total + extra));
-            });
-        };
+EmbeddingFiles::Progress BrainExplorerWindow::progressReporter(QPointer<BrainExplorerWindow> self, int offset, int extra) {
+    return [self, offset, extra](int done, int total) {
+        QMetaObject::invokeMethod(qApp, [self, done, total, offset, extra] {
+            if (self) self->eval(QStringLiteral("galaxy"), GalaxyPage::updateProgressCall(offset + done, offset + total + extra));
+        });
     };
-    // Each task is named before it is awaited: no temporary lives across a suspension.
-    const EmbeddingFiles::Progress first = progress(0, 47);
-    QCoro::Task<int> intentPass = IntentEmbeddingStore::computeAll(key, ollamaUp, first);
-    const int intents = co_await intentPass;
-    const EmbeddingFiles::Progress second = progress(intents, 0);
-    QCoro::Task<int> poolPass = PoolEmbeddingStore::computeAll(key, ollamaUp, second);
-    const int pools = co_await poolPass;
+}
+
+void BrainExplorerWindow::computeFinished(QPointer<BrainExplorerWindow> self, int intents, int pools) {
     if (self && self->world_) GalaxyTimelineStore::shared().save(GalaxySnapshot::captureCurrent(self->world_->pet.stats));
     if (self) {
         self->computing_ = false;
         self->refresh();
     }
-    qCInfo(lcBrainExplorer).noquote() << QStringLiteral("Galaxy compute done: %1 intents + %2 pools/kinds (+ timeline snapshot)")
-                                             .arg(intents)
-                                             .arg(pools);
+    qCInfo(lcBrainExplorer).noquote()
+        << QStringLiteral("Galaxy compute done: %1 intents + %2 pools/kinds (+ timeline snapshot)").arg(intents).arg(pools);
+}
+
+QCoro::Task<void> BrainExplorerWindow::computeGalaxy(QPointer<BrainExplorerWindow> self, std::optional<QString> key, bool ollamaUp) {
+    // Each task is named before it is awaited: no temporary lives across a suspension.
+    QCoro::Task<int> intentPass = IntentEmbeddingStore::computeAll(key, ollamaUp, progressReporter(self, 0, 47));
+    const int intents = co_await intentPass;
+    QCoro::Task<int> poolPass = PoolEmbeddingStore::computeAll(key, ollamaUp, progressReporter(self, intents, 0));
+    const int pools = co_await poolPass;
+    computeFinished(self, intents, pools);
 }

@@ -45,6 +45,8 @@ private:
     void handle(const QJsonObject& message);
     void setOpen(bool open);
     void eval(const QString& view, const QString& js);
+    static std::function<void(int, int)> progressReporter(QPointer<BrainExplorerWindow> self, int offset, int extra);
+    static void computeFinished(QPointer<BrainExplorerWindow> self, int intents, int pools);
     static QCoro::Task<void> computeGalaxy(QPointer<BrainExplorerWindow> self, std::optional<QString> key, bool ollamaUp);
 
     QPointer<World> world_;

@@ -30,7 +30,7 @@ QString pagesProbe(PagesHost& host, const QString& view, const QString& js, cons
         }
     });
     host.send({{"type", "probe"}, {"window", window}, {"view", view}, {"id", id}, {"js", js}});
-    QTest::qWaitFor([&] { return got; }, 20000);
+    if (!QTest::qWaitFor([&] { return got; }, 20000)) answer = QStringLiteral("(no answer)");
     QObject::disconnect(c);
     return answer;
 }
