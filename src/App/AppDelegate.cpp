@@ -250,6 +250,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         if (self) self->offerUserInstallIfNeeded();
     });
     if (auto* w = workerHandlers()) w->startUp();
+    installIntrospection();
     return true;
 }
 
@@ -343,9 +344,9 @@ void AppDelegate::installEditMenu() {
     };
     add(appMenu_, QStringLiteral("Chat con Tarbik"), QKeySequence(QStringLiteral("Ctrl+P")),
         &AppDelegate::openChatHistory);
+    add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), &AppDelegate::openPetStatusWindow);
     // The windows these open arrive with their features; until then the items are shown disabled.
-    for (const auto& [title, key] : {std::pair{QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I")},
-                                     std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
+    for (const auto& [title, key] : {std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
         QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
         a->setEnabled(false);
     }

@@ -42,6 +42,7 @@ class World;
 class YesNoWindow;
 class PetVoice;
 class DesktopNotifier;
+class TarbikWrappedWindow;
 
 // The application's owner of everything long-lived: the world, the overlay with the pet view, the
 // frame and save timers, power saving, the hot keys and the tray item. Start-up builds them in a
@@ -186,6 +187,26 @@ public slots:
     // Copies this release folder to ~/.local/opt/tarbik with a desktop entry and restarts from there.
     void installForUser();
 
+    // The windows that look inside the pet; each is one window, brought to the front when open.
+    void openPetStatusWindow();
+    void openDNAStats();
+    void openDiario();
+    void openMemoryPicker();
+    void openBrainExplorer();
+    void openTarbikWrapped();
+    // Growth: the era change offers the ascension; the speed presets; young again; letting go.
+    void handleEraChanged();
+    void presentAscensionDialog();
+    void setEvolutionPresetAction(const QString& storedName);
+    void resetEvolutionPresetAction();
+    void rejuvenateAction();
+    void letTarbikGo();
+    void showEvolutionTelemetry();
+    // Writes the life-story page and its pictures into `folder` (TARBIK_WRAPPED_DUMP at start-up).
+    void dumpWrappedForDebug(const QString& folder);
+    // The life-story page of the pet as it is now.
+    QString renderWrappedPage();
+
 public:
     // The brain commands on this world; null before start-up.
     BrainHandlers* brain();
@@ -217,6 +238,8 @@ private:
     void chatUpdated();
     // The voice, the sounds and the notifications the world is built with.
     void createVoiceAndSounds(struct WorldServices& services);
+    // The windows and growth commands in the program's menu, and the era observer.
+    void installIntrospection();
 
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;
@@ -267,4 +290,6 @@ private:
     void setupUpdates();
     void installUpdatesMenu();
     void offerUserInstallIfNeeded();
+    // The life-story window, made on first use and kept.
+    TarbikWrappedWindow* wrappedWindow_ = nullptr;
 };

@@ -49,12 +49,12 @@ void AppDelegate::createStatusPanel() {
     };
     c.openChat = panelCommand(d, &AppDelegate::openChatHistory);
     c.openClipboard = panelCommand(d, &AppDelegate::openClipboardPicker);
-    c.chooseAscension = notThereYet(d);
-    c.openPetStatus = notThereYet(d);
-    c.openDNAStats = notThereYet(d);
-    c.openBrainExplorer = notThereYet(d);
-    c.openDiary = notThereYet(d);
-    c.openWrapped = notThereYet(d);
+    c.chooseAscension = panelCommand(d, &AppDelegate::presentAscensionDialog);
+    c.openPetStatus = panelCommand(d, &AppDelegate::openPetStatusWindow);
+    c.openDNAStats = panelCommand(d, &AppDelegate::openDNAStats);
+    c.openBrainExplorer = panelCommand(d, &AppDelegate::openBrainExplorer);
+    c.openDiary = panelCommand(d, &AppDelegate::openDiario);
+    c.openWrapped = panelCommand(d, &AppDelegate::openTarbikWrapped);
     c.openSettings = notThereYet(d);
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);

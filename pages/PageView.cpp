@@ -1,0 +1,61 @@
+#include "PageView.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "PageScheme.h"
+
+namespace {
+// Gives the page window.webkit.messageHandlers.<name>.postMessage(...): the messages wait until
+// the channel is ready, then go out in order as JSON text.
+QString pageShim(const QStringList& handlers) {
+    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QString js = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    js += QStringLiteral(
+        "\n(function(){var queue=[],bridge=null,handlers={};"
+        "function mk(n){return {postMessage:function(m){var s=JSON.stringify(m);if(bridge)bridge.post(n,s);else queue.push([n,s]);}};}");
+    for (const QString& h : handlers) js += QStringLiteral("handlers['%1']=mk('%1');").arg(h);
+    js += QStringLiteral(
+        "window.webkit={messageHandlers:handlers};"
+        "new QWebChannel(qt.webChannelTransport,function(ch){bridge=ch.objects.bridge;"
+        "queue.forEach(function(q){bridge.post(q[0],q[1]);});queue=[];});})();");
+    return js;
+}
+}  // namespace
+
+PageView::PageView(QString window, QString view, QStringList handlers, QWidget* parent)
+    : QWebEngineView(parent), window_(std::move(window)), view_(std::move(view)) {
+    QWebEngineSettings* s = page()->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    connect(this, &QWebEngineView::loadFinished, this, &PageView::loadedPage);
+    if (handlers.isEmpty()) return;
+    auto* channel = new QWebChannel(page());
+    channel->registerObject(QStringLiteral("bridge"), new PageBridge(handlers, this));
+    page()->setWebChannel(channel);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tarbik-shim"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(pageShim(handlers));
+    page()->scripts().insert(script);
+}
+
+void PageView::showHtml(const QString& html) { load(PageScheme::shared().put(window_ + u'/' + view_, html)); }
+
+PageBridge::PageBridge(QStringList handlers, PageView* view) : QObject(view), handlers_(std::move(handlers)), view_(view) {}
+
+void PageBridge::post(const QString& handler, const QString& json) {
+    // Only the names this view was given, only objects, and nothing huge.
+    if (!handlers_.contains(handler) || json.size() > 64 * 1024) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    if (!doc.isObject()) return;
+    emit view_->posted(handler, doc.object());
+}

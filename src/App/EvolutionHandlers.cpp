@@ -1,0 +1,132 @@
+#include "App/EvolutionHandlers.h"
+
+#include "App/HandlerPrompts.h"
+#include "Core/Evolution/DNAScorer.h"
+#include "Core/Evolution/EvolutionTelemetry.h"
+#include "Core/World/World.h"
+#include "Core/World/Services/EventLog.h"
+
+namespace EvolutionHandlers {
+
+QString presetLabel(EvolutionConfig::Preset preset) {
+    using P = EvolutionConfig::Preset;
+    switch (preset) {
+    case P::mayfly: return QStringLiteral("🦋 Effimera");
+    case P::fast: return QStringLiteral("⚡ Veloce");
+    case P::standard: return QStringLiteral("🌱 Standard");
+    case P::slow: return QStringLiteral("🐢 Lenta");
+    case P::eternal: return QStringLiteral("♾️ Eterna");
+    }
+    return QStringLiteral("🌱 Standard");
+}
+
+bool setEvolutionPreset(World& world, const QString& storedName, double bubbleSeconds, const Refresh& refresh) {
+    const std::optional<EvolutionConfig::Preset> preset = EvolutionConfig::presetFromRawValue(storedName);
+    if (!preset) return false;
+    world.setEvolutionPreset(*preset);
+    if (refresh) refresh();
+    world.pet.showBubble(QStringLiteral("ritmo: ") + presetLabel(*preset), bubbleSeconds, false);
+    return true;
+}
+
+void resetEvolutionPreset(World& world, const Refresh& refresh) {
+    world.setEvolutionPreset(EvolutionConfig::Preset::standard);
+    if (refresh) refresh();
+    world.pet.showBubble(QStringLiteral("ritmo: 🌱 Standard"), 2.5, false);
+}
+
+bool ascensionDue(const PetStats& stats) { return stats.currentEra >= 4 && !stats.ascensionPath; }
+
+namespace {
+QString evolutionDominantName(const PetStats& stats) {
+    return DNAScorer::regnoName(DNAScorer::dominantIndex(stats.dna)).toUpper();
+}
+}  // namespace
+
+QString ascensionInformative(const PetStats& stats, double virtualAgeDays) {
+    QString text = QStringLiteral("Tarbik ha raggiunto l'Era 4 dopo ") + QString::number(qint64(virtualAgeDays)) +
+                   QStringLiteral(" giorni di vita virtuale.\n\nRegno dominante: ") + evolutionDominantName(stats);
+    if (stats.phoenixGenerations >= 1) {
+        text += QStringLiteral("\nGenerazione Fenice: ") + QString::number(stats.phoenixGenerations);
+        if (stats.legacyTrait) text += QStringLiteral(" · tratto eredità: ") + *stats.legacyTrait;
+    }
+    text += QStringLiteral(
+        "\n\nOra deve scegliere il suo destino:\n\n🧙 SAGGIO — Stasi eterna. Tarbik smette di cambiare e diventa un "
+        "assistente onnisciente con memoria perfetta. Resta a Era 4 per sempre.\n\n🔥 FENICE — Rinascita. Tarbik torna "
+        "neonato ma porta con sé un \"tratto eredità\" del regno dominante. Ogni rinascita aumenta la chance di tratti "
+        "Legendary in futuro.");
+    return text;
+}
+
+QString phoenixConfirmInformative(const PetStats& stats) {
+    return QStringLiteral("La Fenice è irreversibile: età, Era e vettore DNA tornano a zero. Personalità, ricordi delle chat, "
+                          "diario, ricordi semantici (F4) e telemetria evoluzioni restano intatti. Il regno dominante ") +
+           evolutionDominantName(stats) +
+           QStringLiteral(" diventerà il tuo 'tratto eredità' per la prossima vita (gen. ") +
+           QString::number(stats.phoenixGenerations + 1) + QStringLiteral(").");
+}
+
+AscensionOutcome presentAscensionDialog(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
+    if (!ascensionDue(world.pet.stats)) return AscensionOutcome::refused;
+    HandlerAlert alert;
+    alert.message = QStringLiteral("✨ Tarbik è pronto per l'ascensione");
+    alert.informative = ascensionInformative(world.pet.stats, world.virtualAgeInDays());
+    alert.buttons = {QStringLiteral("🧙 Diventa Saggio"), QStringLiteral("🔥 Rinascita Fenice"), QStringLiteral("Più tardi…")};
+    const int answer = prompts.run(alert).button;
+    // The dialog is modal: the pet may have ascended meanwhile (the chat, another dialog).
+    if (!ascensionDue(world.pet.stats)) return AscensionOutcome::refused;
+    if (answer == 0) {
+        world.startSageAscensionAnimation();
+        if (refresh) refresh();
+        return AscensionOutcome::sage;
+    }
+    if (answer == 1) {
+        HandlerAlert confirm;
+        confirm.message = QStringLiteral("Sei sicuro della rinascita?");
+        confirm.informative = phoenixConfirmInformative(world.pet.stats);
+        confirm.buttons = {QStringLiteral("🔥 Rinasci"), QStringLiteral("Annulla")};
+        confirm.bringToFront = false;
+        if (!prompts.confirm(confirm) || !ascensionDue(world.pet.stats)) return AscensionOutcome::phoenixCancelled;
+        world.startPhoenixAscensionAnimation();
+        if (refresh) refresh();
+        return AscensionOutcome::phoenix;
+    }
+    world.services().eventLog->event(QStringLiteral("v4-ascension"), QStringLiteral("deferred by user"));
+    return AscensionOutcome::deferred;
+}
+
+bool rejuvenate(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Ringiovanire tarbik?");
+    alert.informative = QStringLiteral(
+        "Tarbik tornerà neonato (Era 1, DNA azzerato, 0 giorni). MA: personalità, ricordi delle chat, diario, ricordi "
+        "semantici (F4), carote e XP restano intatti. Diverso da 'Lascia andare tarbik' che cancella tutto.");
+    alert.buttons = {QStringLiteral("Ringiovanisci"), QStringLiteral("Annulla")};
+    if (!prompts.confirm(alert)) return false;
+    world.rejuvenate();
+    if (refresh) refresh();
+    return true;
+}
+
+bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Lasciare andare tarbik?");
+    alert.informative = QStringLiteral(
+        "Cancellerò TUTTI i suoi ricordi: conversazioni, log, evoluzioni passate, backup del diario, statistiche di "
+        "crescita, clipboard.\n\nManterrò soltanto:\n• la sua personalità di base (snapshot in `defaults/`)\n• il diario "
+        "allineato a quella personalità\n• la tua chiave API Gemini (in llm.json)\n\nLui ricomincerà da zero, come la "
+        "prima volta. Sicuro?");
+    alert.buttons = {QStringLiteral("Sì, lascia andare"), QStringLiteral("Annulla")};
+    const bool yes = prompts.confirm(alert);
+    if (yes) world.resetToDefaults();
+    if (yes && refresh) refresh();
+    return yes;
+}
+
+void showEvolutionTelemetry(World& world) {
+    world.pet.bubble.reset();
+    world.pet.bubbleQueue.clear();
+    world.pet.showBubble(EvolutionTelemetry::evolutionTelemetryReply(world, EvolutionTelemetry::EvoTelemetryIntent::full), 12.0, false);
+}
+
+}  // namespace EvolutionHandlers

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <deque>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QLocalServer;
+class QLocalSocket;
+class QProcess;
+
+// The web pages (explorer, life story, snapshots) live in a small program of their own, so the pet
+// never carries a web engine. This host starts that program when a page is first needed, speaks
+// JSON lines with it over a private local socket, and lets it end when its last window closes.
+class PagesHost : public QObject {
+    Q_OBJECT
+public:
+    // The program beside the pet's own executable.
+    static PagesHost& shared();
+    static QString defaultProgram();
+
+    explicit PagesHost(QString program, QObject* parent = nullptr);
+    ~PagesHost() override;
+
+    // Delivers the message, starting the program first when it is not running. Messages sent while
+    // it starts are kept in order.
+    void send(const QJsonObject& message);
+    bool isRunning() const;
+    // Ends the program now.
+    void stop();
+    // The program is missing or could not start.
+    bool available() const;
+
+signals:
+    void messageReceived(const QJsonObject& message);
+    // The program ended, or could not start: every window it showed is gone.
+    void stopped();
+    // A message the user should see ("le pagine non si aprono…").
+    void failed(const QString& reason);
+
+private:
+    void start();
+    void newConnection();
+    void readLines();
+    void handleLine(const QByteArray& line);
+    void flush();
+    void teardown(bool notify);
+
+    QString program_;
+    QString token_;
+    QProcess* process_ = nullptr;
+    QLocalServer* server_ = nullptr;
+    QPointer<QLocalSocket> socket_;
+    bool greeted_ = false;
+    QByteArray buffer_;
+    std::deque<QByteArray> pending_;
+    QTimer helloTimeout_;
+};

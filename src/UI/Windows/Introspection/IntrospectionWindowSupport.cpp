@@ -1,0 +1,39 @@
+#include "UI/Windows/Introspection/IntrospectionWindowSupport.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QWidget>
+
+namespace IntrospectionWindowSupport {
+
+void centerOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void bringToFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QLabel* makeLabel(double pointSize, int weight, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QString formatAbsoluteIT(const QDateTime& when) {
+    return QLocale(QStringLiteral("it_IT")).toString(when.toLocalTime(), QLocale::ShortFormat);
+}
+
+}  // namespace IntrospectionWindowSupport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What the introspection windows share: placing and raising a window, plain labels.
+namespace IntrospectionWindowSupport {
+
+// Centres a top-level window on the screen it would open on.
+void centerOnScreen(QWidget* window);
+// Shows the window, raises it and gives it the keyboard.
+void bringToFront(QWidget* window);
+// A label with no frame and a clear background in the system font of `pointSize`.
+QLabel* makeLabel(double pointSize, int weight, QWidget* parent = nullptr);
+// A date in the short Italian date and time form ("14/12/26, 12:40").
+QString formatAbsoluteIT(const QDateTime& when);
+
+}  // namespace IntrospectionWindowSupport

@@ -1,0 +1,23 @@
+#include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "Services/Pages/PagesHost.h"
+
+TarbikWrappedWindow::TarbikWrappedWindow(PagesHost& host, QObject* parent) : QObject(parent), host_(host) {
+    connect(&host_, &PagesHost::messageReceived, this, [this](const QJsonObject& m) {
+        if (m.value(QStringLiteral("window")).toString() != u"wrapped" || m.value(QStringLiteral("type")).toString() != u"reload")
+            return;
+        ++reloads;
+        showPage();
+    });
+}
+
+void TarbikWrappedWindow::showPage() {
+    host_.send({{QStringLiteral("type"), QStringLiteral("page")},
+                {QStringLiteral("window"), QStringLiteral("wrapped")},
+                {QStringLiteral("title"), QStringLiteral("🎁 Tarbik Wrapped — Cmd+R per ricaricare")},
+                {QStringLiteral("size"), QJsonArray{900, 700}},
+                {QStringLiteral("html"), reloadProvider ? reloadProvider() : QString()}});
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "App/EvolutionHandlers.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WorldFakes.h"
+
+TEST(EvolutionHandlers, PresetsByStoredName) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    int refreshed = 0;
+    EXPECT_FALSE(EvolutionHandlers::setEvolutionPreset(w, "warp", 3.0, [&] { ++refreshed; }));
+    EXPECT_FALSE(EvolutionHandlers::setEvolutionPreset(w, "", 3.0, [&] { ++refreshed; }));
+    EXPECT_EQ(refreshed, 0);
+    EXPECT_FALSE(w.pet.bubble.has_value());
+    EXPECT_TRUE(EvolutionHandlers::setEvolutionPreset(w, "mayfly", 3.0, [&] { ++refreshed; }));
+    EXPECT_EQ(w.evolutionPreset, EvolutionConfig::Preset::mayfly);
+    EXPECT_EQ(w.pet.bubble->text, "ritmo: 🦋 Effimera");
+    EXPECT_EQ(refreshed, 1);
+    w.pet.bubble.reset();
+    EvolutionHandlers::resetEvolutionPreset(w, {});
+    EXPECT_EQ(w.evolutionPreset, EvolutionConfig::Preset::standard);
+    EXPECT_EQ(w.pet.bubble->text, "ritmo: 🌱 Standard");
+}
+
+TEST(EvolutionHandlers, AscensionDialogTextsAndChoices) {
+    WorldHarness h;
+    World& w = h.world();
+    ScriptedPrompts prompts;
+    // Not in era 4: nothing is asked.
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::refused);
+    EXPECT_TRUE(prompts.asked.empty());
+
+    w.pet.stats.currentEra = 4;
+    w.pet.stats.dna.assign(17, 0.0);
+    w.pet.stats.legacyTrait = "fuoco";  // first life: no phoenix line even with a trait
+    const QString first = EvolutionHandlers::ascensionInformative(w.pet.stats, 12.9);
+    EXPECT_TRUE(first.startsWith("Tarbik ha raggiunto l'Era 4 dopo 12 giorni di vita virtuale.\n\nRegno dominante: BIO\n\n"));
+    EXPECT_FALSE(first.contains("Generazione Fenice"));
+    EXPECT_TRUE(EvolutionHandlers::phoenixConfirmInformative(w.pet.stats).endsWith("(gen. 1)."));
+    w.pet.stats.phoenixGenerations = 2;
+    EXPECT_TRUE(EvolutionHandlers::ascensionInformative(w.pet.stats, 1)
+                    .contains("BIO\nGenerazione Fenice: 2 · tratto eredità: fuoco\n\nOra deve"));
+
+    // Later…: logged, nothing else.
+    prompts.press(2);
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::deferred);
+    EXPECT_EQ(h.log->texts("v4-ascension"), QStringList{"deferred by user"});
+    EXPECT_EQ(prompts.asked.back().buttons,
+              QStringList({"🧙 Diventa Saggio", "🔥 Rinascita Fenice", "Più tardi…"}));
+    // Phoenix, then cancel the confirmation.
+    prompts.press(1);
+    prompts.press(1);
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}),
+              EvolutionHandlers::AscensionOutcome::phoenixCancelled);
+    EXPECT_EQ(prompts.asked.back().message, "Sei sicuro della rinascita?");
+    EXPECT_FALSE(w.pet.state == PetState::phoenixAscension);
+    // The sage.
+    int refreshed = 0;
+    prompts.press(0);
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, [&] { ++refreshed; }),
+              EvolutionHandlers::AscensionOutcome::sage);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(h.log->texts("v4-sage-anim"), QStringList{"started"});
+    // Once a path is chosen the dialog refuses.
+    w.pet.stats.ascensionPath = "sage";
+    const size_t asked = prompts.asked.size();
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::refused);
+    EXPECT_EQ(prompts.asked.size(), asked);
+}
+
+TEST(EvolutionHandlers, RejuvenateAndLetGoAskFirst) {
+    WorldHarness h;
+    World& w = h.world();
+    ScriptedPrompts prompts;
+    w.pet.stats.currentEra = 3;
+    prompts.press(1);
+    EXPECT_FALSE(EvolutionHandlers::rejuvenate(w, prompts, {}));
+    EXPECT_EQ(w.pet.stats.currentEra, 3);
+    prompts.press(0);
+    EXPECT_TRUE(EvolutionHandlers::rejuvenate(w, prompts, {}));
+    EXPECT_EQ(w.pet.stats.currentEra, 1);
+    EXPECT_EQ(prompts.asked.back().message, "Ringiovanire tarbik?");
+
+    prompts.press(1);
+    EXPECT_FALSE(EvolutionHandlers::letTarbikGo(w, prompts, {}));
+    EXPECT_EQ(prompts.asked.back().message, "Lasciare andare tarbik?");
+    EXPECT_EQ(prompts.asked.back().buttons, QStringList({"Sì, lascia andare", "Annulla"}));
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QCoro/QCoroTimer>
+
+#include "Storage/VectorMemoryStore.h"
+#include "UI/Windows/Introspection/MemoryPickerWindow.h"
+#include "support/WorldFakes.h"
+
+namespace {
+using Model = Embeddings::EmbeddingModel;
+
+Embedding memoryPickerAxis(int axis) {
+    Embedding e(768, 0.0f);
+    e[axis] = 1.0f;
+    return e;
+}
+
+// The query's vector arrives after a delay that depends on the query: lets a slow first search end
+// after a quicker second one.
+QCoro::Task<std::optional<Embedding>> memoryPickerSlowEmbed(QString text, Model) {
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(text == "gatto" ? 300 : 10);
+    co_await t;
+    co_return memoryPickerAxis(text == "gatto" ? 0 : 1);
+}
+
+struct PickerFixture {
+    WorldHarness h;
+    QTemporaryDir dir;
+    VectorMemoryStore store{dir.path() + "/mem.sqlite", &h.home.defaults()};
+    std::optional<Model> model = Model::gemini;
+    QDateTime now = QDateTime::fromString("2026-03-01T12:00:00Z", Qt::ISODate);
+
+    MemoryPickerWindow::Sources sources() {
+        MemoryPickerWindow::Sources s;
+        s.store = &store;
+        s.chooseModel = [this] { return model; };
+        s.embed = memoryPickerSlowEmbed;
+        s.now = [this] { return now; };
+        return s;
+    }
+};
+}  // namespace
+
+TEST(MemoryPicker, TimesKindsAndCosineColours) {
+    const QDateTime now = QDateTime::fromString("2026-03-01T12:00:00Z", Qt::ISODate);
+    const std::vector<std::pair<qint64, QString>> cases = {
+        {30, "ora"},         {59 * 60, "59 min"},         {23 * 3600 + 59 * 60, "23 ore"}, {36 * 3600, "ieri"},
+        {6 * 86400, "6 giorni"}, {28 * 86400, "4 sett"}, {60 * 86400, "2 mesi"},         {-500, "ora"}};
+    for (const auto& [ago, text] : cases) EXPECT_EQ(MemoryPickerWindow::relativeIT(now.addSecs(-ago), now), text) << ago;
+    EXPECT_EQ(MemoryPickerWindow::iconForKind("user_chat"), "👤 tu");
+    EXPECT_EQ(MemoryPickerWindow::iconForKind("food"), "🍴 cibo");
+    EXPECT_EQ(MemoryPickerWindow::iconForKind("dream"), "  dream");
+    EXPECT_EQ(MemoryPickerWindow::colorForCosine(0.80f), QColor(0x34, 0xc7, 0x59));
+    EXPECT_EQ(MemoryPickerWindow::colorForCosine(0.65f), QColor(0x00, 0x7a, 0xff));
+    EXPECT_EQ(MemoryPickerWindow::colorForCosine(0.50f), QColor(0x30, 0xb0, 0xc7));
+    EXPECT_EQ(MemoryPickerWindow::colorForCosine(0.49f), QApplication::palette().color(QPalette::PlaceholderText));
+}
+
+TEST(MemoryPicker, RecentListWordSearchAndCopy) {
+    PickerFixture f;
+    f.h.world();
+    ASSERT_TRUE(f.store.store("il mio gatto si chiama Pepe", "user_chat", f.now.addSecs(-120), memoryPickerAxis(0),
+                              Model::gemini, std::nullopt));
+    ASSERT_TRUE(f.store.store("il viaggio in Sicilia era bello", "pet_chat", f.now.addSecs(-60), memoryPickerAxis(1),
+                              Model::nomic, std::nullopt));
+    MemoryPickerWindow win(&f.h.world(), f.sources());
+    ASSERT_EQ(win.displayed.size(), 1u);
+    EXPECT_EQ(win.tableView->item(0, 0)->text(), "2 min");
+    EXPECT_EQ(win.tableView->item(0, 3)->text(), "–");
+    EXPECT_EQ(win.statusLabel->text(), "ultime 1 · totale ricordi: 1 · modello: gemini-embedding-001 (cloud)");
+
+    // No model: the recent list is empty and typing searches the words of both models.
+    f.model.reset();
+    win.loadRecent();
+    EXPECT_TRUE(win.displayed.empty());
+    EXPECT_TRUE(win.statusLabel->text().startsWith("🥕 Serve il cervello acceso per ricordare"));
+    win.searchField->setText("IL ");
+    win.searchChanged();
+    ASSERT_EQ(win.displayed.size(), 2u);
+    EXPECT_EQ(win.displayed[0].model, "gemini");
+    EXPECT_TRUE(win.statusLabel->text().startsWith("🥕 Cervello spento — cerco solo per parole (2 hit)"));
+
+    win.rowDoubleClicked(1);
+    EXPECT_EQ(QApplication::clipboard()->text(), "il viaggio in Sicilia era bello");
+    EXPECT_EQ(win.statusLabel->text(), "📋 copiato negli appunti: «il viaggio in Sicilia era bello…»");
+    win.rowDoubleClicked(7);  // outside the rows: nothing
+    EXPECT_EQ(QApplication::clipboard()->text(), "il viaggio in Sicilia era bello");
+}
+
+TEST(MemoryPicker, OnlyTheLatestSemanticSearchLands) {
+    PickerFixture f;
+    f.h.world();
+    ASSERT_TRUE(f.store.store("il mio gatto si chiama Pepe", "user_chat", f.now.addSecs(-120), memoryPickerAxis(0),
+                              Model::gemini, std::nullopt));
+    ASSERT_TRUE(f.store.store("il viaggio in Sicilia era bello", "pet_chat", f.now.addSecs(-60), memoryPickerAxis(1),
+                              Model::gemini, std::nullopt));
+    MemoryPickerWindow win(&f.h.world(), f.sources());
+    win.searchField->setText("gatto");
+    win.searchChanged();
+    EXPECT_EQ(win.statusLabel->text(), "embeddando query «gatto»…");
+    win.searchField->setText("gatto in viaggio");
+    win.searchChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(win.statusLabel->text().startsWith("semantic"), 3000);
+    QTest::qWait(400);  // the slow first search ends now and must be dropped
+    ASSERT_FALSE(win.displayed.empty());
+    EXPECT_EQ(win.displayed[0].text, "il viaggio in Sicilia era bello");
+    EXPECT_TRUE(win.statusLabel->text().startsWith("semantic «gatto in viaggio» · "));
+    EXPECT_TRUE(win.semanticMode);
+    const QString score = win.tableView->item(0, 3)->text();
+    EXPECT_EQ(score, "1.00");
+    // Drawn: the relevance of the best hit shows in green.
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    const QImage img = win.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int green = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - 0x34) < 30 && std::abs(c.green() - 0xc7) < 30 && std::abs(c.blue() - 0x59) < 30) ++green;
+        }
+    EXPECT_GT(green, 10);
+}

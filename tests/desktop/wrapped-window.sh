@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The life-story window for real: asking for it in the chat starts the pages program, whose window
+# shows the page the pet rendered; closing that window ends the pages program, and the pet runs on.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+desktop_defaults '{"space.pinned": true, "space.pinX": 300, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}'
+start_desktop
+
+"$prog" >"$work/app.log" 2>&1 &
+app=$!; track $app
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+xdotool key ctrl+shift+p
+chat="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
+  fail "Ctrl+Shift+P did not open the chat history window"
+xdotool windowactivate --sync "$chat" >/dev/null 2>&1 || true
+sleep 0.5
+xdotool type --delay 40 "mostrami il tuo wrapped"
+xdotool key Return
+
+win="$(timeout 60 xdotool search --sync --onlyvisible --name "Tarbik Wrapped" | head -n 1)" ||
+  fail "asking for the wrapped did not open its window"
+pages="$(pgrep -P "$app" -f tarbik-pages | head -n 1 || true)"
+[ -n "$pages" ] || fail "the window is not the pages program's"
+grep -q "libQt6WebEngine" "/proc/$app/maps" && fail "the pet itself loaded the web engine"
+
+# The page paints its cream background once loaded.
+cream=0
+for _ in $(seq 1 40); do
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root "$work/screen.png"
+  cream="$(convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fx 'r>0.93 && g>0.86 && b>0.76 && r>b+0.05' \
+    -format "%[fx:round(mean*w*h)]" info:)"
+  [ "$cream" -gt 50000 ] && break
+done
+echo "cream pixels: $cream"
+[ "$cream" -gt 50000 ] || fail "the life-story page is not drawn"
+
+# Closing its last window ends the pages program; the pet stays.
+win="$(xdotool search --onlyvisible --name "Tarbik Wrapped" | head -n 1)"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+sleep 0.3
+xdotool key alt+F4
+for _ in $(seq 1 60); do kill -0 "$pages" 2>/dev/null || break; sleep 0.25; done
+kill -0 "$pages" 2>/dev/null && fail "the pages program outlived its last window"
+kill -0 "$app" 2>/dev/null || fail "the pet ended with the pages"
+echo "ok"
