@@ -48,14 +48,32 @@ TEST_F(PetViewFixture, CalmMeansQuietAndResting) {
         w.pursuit.laserToyOn = c.laser;
         EXPECT_EQ(PetView::petIsCalm(w), c.calm) << c.state.debugName().toStdString();
     }
+    // A visitor in flight is drawn at the full rate, however quiet the pet.
+    w.pet.state = PetState::sleep;
+    w.pet.musicBobIntensity = 0;
+    w.pet.bubble.reset();
+    w.pursuit.laserToyOn = false;
+    ASSERT_TRUE(PetView::petIsCalm(w));
+    w.cameo.flight = CameoFlight{};
+    EXPECT_FALSE(PetView::petIsCalm(w));
+    w.cameo.flight.reset();
 }
 
 TEST_F(PetViewFixture, WholeViewOnlyForFarReachingStates) {
-    for (PetState s : {PetState::hiding, PetState::swinging, PetState::phoenixAscension,
-                       PetState::sageAscension}) {
+    for (PetState s : {PetState::swinging, PetState::phoenixAscension, PetState::sageAscension}) {
         w.pet.state = s;
         EXPECT_FALSE(PetView::currentRenderRect(w)) << s.debugName().toStdString();
     }
+    // A pet hiding behind a window rises from wherever the window is; one hiding on the floor
+    // stands still in its scene, which reaches at least 64 pt to either side and 112 pt up.
+    w.pet.state = PetState::hiding;
+    w.pet.hidingIsWindowPeek = true;
+    EXPECT_FALSE(PetView::currentRenderRect(w));
+    w.pet.hidingIsWindowPeek = false;
+    const auto scene = PetView::currentRenderRect(w);
+    ASSERT_TRUE(scene);
+    const double reach = std::max(64.0, 2.2 * w.petBodyRadius());
+    EXPECT_EQ(*scene, (Rect{400 - reach, -12, 2 * reach, std::max(96.0, 4.2 * w.petBodyRadius()) + 16}));
     w.pet.state = PetState::relaxing;
     const auto r = PetView::currentRenderRect(w);
     ASSERT_TRUE(r);
