@@ -193,6 +193,9 @@ TEST(ProcOverlays, AlertZenFireAndHaloMatchTheirContactSheet) {
                           pet.y = ceiling ? 150 : 20;
                           pet.orientation = ceiling ? Orientation::ceiling : Orientation::floor;
                           const double c = 60, t = 0.8;
+                          // Light overlays (the zen aura's additive glow, the fire's warm halo)
+                          // vanish into the sheet's pale grey: they sit on a night sky instead.
+                          if (i == 1 || i == 2) p.fillRect(QRectF(0, 0, 160, 170), QColor(24, 28, 48));
                           p.setPen(QColor(120, 120, 160));
                           p.drawRect(QRectF(60, ceiling ? 150 - c : 20, 40, c));  // the character's box
                           switch (i) {
@@ -205,4 +208,29 @@ TEST(ProcOverlays, AlertZenFireAndHaloMatchTheirContactSheet) {
         }
     }
     EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("proc-overlays")));
+}
+
+TEST(ProcOverlays, TheZenAndFireGlowsLightUpADarkSky) {
+    FakeClock clock;
+    Pet pet(clock);
+    pet.x = 80;
+    pet.y = 20;
+    for (int i = 0; i < 2; ++i) {
+        QImage img(160, 170, QImage::Format_ARGB32_Premultiplied);
+        const QColor sky(24, 28, 48);
+        img.fill(sky);
+        QPainter p(&img);
+        p.translate(0, 170);
+        p.scale(1, -1);
+        if (i == 0) ProcOverlays::drawAuraZen(p, pet, 60, {}, 0.8);
+        else ProcOverlays::drawFireAura(p, pet, 60, 0.8);
+        p.end();
+        int lit = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                lit += c.red() + c.green() + c.blue() > sky.red() + sky.green() + sky.blue() + 60;
+            }
+        EXPECT_GT(lit, 400) << (i == 0 ? "zen" : "fire");
+    }
 }
