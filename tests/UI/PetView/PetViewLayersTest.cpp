@@ -140,6 +140,37 @@ TEST_F(PetViewLayersTest, WindowPeekRevealShowsOnlyThePartAboveTheEdgeAndKeepsTh
     EXPECT_GT(opaqueRowsFrom(cellImage(), 116), 0) << "standing, the whole pet is drawn";
 }
 
+TEST_F(PetViewLayersTest, AHidingPetIsDrawnAsItsSceneAndAVisitorStandingInHidesThePet) {
+    // A young pet without a skin hides behind the bio door: 2 s in, the door stands open.
+    const QImage standing = cellImage();
+    w.pet.setState(PetState::hiding);
+    w.pet.hidingIsWindowPeek = false;
+    w.pet.stateTimer = 2.0;
+    const QImage door = cellImage();
+    int leaf = 0;
+    for (int y = 0; y < door.height(); ++y)
+        for (int x = 0; x < door.width(); ++x) {
+            const QColor c = door.pixelColor(x, y);
+            leaf += std::abs(c.red() - 107) < 12 && std::abs(c.green() - 66) < 12 && std::abs(c.blue() - 31) < 12;
+        }
+    EXPECT_GT(leaf, 400) << "the open door's leaf";
+    // In the hidden stretch only the peeking eye is left, or nothing.
+    w.pet.stateTimer = 5.2;
+    EXPECT_EQ(opaqueRowsFrom(cellImage(), 0), 0);
+
+    // A visitor in "replace" mode stands in for the pet: the pet is not drawn beside it.
+    w.pet.setState(PetState::idle(IdleAction::lookAround));
+    ASSERT_GT(opaqueRowsFrom(standing, 0), 100);
+    CameoFlight replace;
+    replace.mode = CameoPlayMode::replace;
+    replace.duration = 3;
+    w.cameo.flight = replace;
+    EXPECT_EQ(opaqueRowsFrom(cellImage(), 0), 0);
+    w.cameo.flight->mode = CameoPlayMode::cross;
+    EXPECT_GT(opaqueRowsFrom(cellImage(), 0), 100) << "a crossing visitor leaves the pet where it is";
+    w.cameo.flight.reset();
+}
+
 TEST_F(PetViewLayersTest, BadgesShowOnlyWhenTheyHaveSomethingToSay) {
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(115), 0.425);
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(50), 0.85);
