@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 
 #include "Core/Pet/Pet.h"
@@ -143,10 +144,18 @@ void drawStandardEye(QPainter& p, double cx, double cy, const QColor& disc, cons
 
 void drawUprightText(QPainter& p, const QString& text, const QString& family, double size, bool bold,
                      const QColor& color, double x, double y) {
-    QFont f = family.isEmpty() ? QFont() : QFont(family);
     // Eight pixels per point, scaled back down: the size holds whatever the device's resolution.
-    f.setPixelSize(std::max(1, int(std::lround(size * 8))));
-    f.setBold(bold);
+    // The few fonts the scenes use are made once (a missing family falls back to the system font).
+    static QHash<QString, QFont> fonts;
+    const QString key = family + QLatin1Char('|') + QString::number(size) + (bold ? QLatin1String("|b") : QLatin1String(""));
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        QFont f = family.isEmpty() ? QFont() : QFont(family);
+        f.setPixelSize(std::max(1, int(std::lround(size * 8))));
+        f.setBold(bold);
+        it = fonts.insert(key, f);
+    }
+    const QFont& f = *it;
     p.save();
     p.translate(x, y);
     p.scale(1.0 / 8, -1.0 / 8);
