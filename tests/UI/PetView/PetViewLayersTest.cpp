@@ -171,6 +171,25 @@ TEST_F(PetViewLayersTest, AHidingPetIsDrawnAsItsSceneAndAVisitorStandingInHidesT
     w.cameo.flight.reset();
 }
 
+TEST_F(PetViewLayersTest, FirstEraEmblemsFadeInWithTheEvolutionsOwnClock) {
+    // One calendar day into a three-day first era: on the calendar the emblems still hide (a
+    // third of the era), but with the evolution's clock running four times faster the pet is
+    // past the era's middle and they show.
+    Pet& pet = w.pet;
+    pet.stats.currentEra = 1;
+    pet.stats.dna.assign(17, 0.1);
+    pet.stats.dna[0] = 0.9;
+    pet.stats.dna[1] = 0.6;  // a cyber emblem
+    w.evolutionConfig.eraDay2Threshold = 3;
+    pet.stats.bornAt = w.clock().wallNow().addSecs(-86400);
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 1.0);
+    const QImage calendar = cellImage();
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 4.0);
+    EXPECT_NE(cellImage(), calendar);
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 1.0);
+    EXPECT_EQ(cellImage(), calendar);
+}
+
 TEST_F(PetViewLayersTest, BadgesShowOnlyWhenTheyHaveSomethingToSay) {
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(115), 0.425);
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(50), 0.85);
