@@ -126,6 +126,7 @@ bool PetView::drawingIsKeyed(const World& world) {
     if (petIsCalm(world)) return true;
     const Pet& pet = world.pet;
     if (pet.musicBobIntensity > 0.05 || world.pursuit.laserToyOn) return false;
+    if (hidingSceneRealm(world)) return true;
     return poseHz(pet.state.kind()) > 0;
 }
 
@@ -133,12 +134,12 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
-    // A pet hiding in a scene stands still on its door spot.
-    const bool hidingDrawn = kind == K::hiding && hidesInScene(pet) &&
-                             (renderer ? spriteHidesInScene(world, *renderer)
-                                       : !RenderDefaults::skinActive() || RenderDefaults::skinActive()->isEmpty());
-    const bool hidingInEngine = hidingDrawn && !renderer && ProceduralBody::proceduralRealmToDraw(pet.stats.dna);
-    if (hidingDrawn && !hidingInEngine && !world.cameo.flight) {
+    // A pet hiding in a scene stands still on its door spot; a newer realm's pet hides in its own
+    // pose, drawn where its body would be.
+    const bool hidingInEngine = kind == K::hiding && hidesInScene(pet) && !renderer &&
+                                (!RenderDefaults::skinActive() || RenderDefaults::skinActive()->isEmpty()) &&
+                                ProceduralBody::proceduralRealmToDraw(pet.stats.dna);
+    if (kind == K::hiding && hidingSceneRealm(world) && !world.cameo.flight) {
         // The scenes reach about 40 pt to either side, the vortex and the shadow's wisps a little
         // further, the candle's smoke about 2 r above the candle.
         const double R = bodyRadius(world), reach = std::max(64.0, 2.2 * R);
@@ -340,7 +341,13 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
     k.add(pet.ducking);
     k.add(pet.openMouth);
 
-    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
+    if (const auto scene = hidingSceneRealm(world_)) {
+        // The pet is its hiding scene: it moves at the scene's pace, and not at all while only a
+        // remnant of it shows.
+        k.part(RedrawTally::bodyClock);
+        k.add(qint64(*scene));
+        k.add(qint64(HidingScenes::redrawKey(*scene, pet.stateTimer, kHidingSceneHz)));
+    } else if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
         const auto frame = renderer->prepare(pet);
         k.part(RedrawTally::spriteFrame);
         if (frame) {
@@ -480,8 +487,8 @@ void PetView::drawPetLayers(QPainter& p) {
     } else if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
         drawWindowPeekReveal(p);
     } else if (renderer) {
-        if (spriteHidesInScene(world_, *renderer))
-            HidingScenes::drawScene(p, 12, HidingScenes::inputFor(pet, bodyRadius(world_), true));
+        if (const auto scene = hidingSceneRealm(world_))
+            HidingScenes::drawScene(p, *scene, HidingScenes::inputFor(pet, bodyRadius(world_), true));
         else if (!SkinSilkEffects::devedSpriteSuppressed(world_))
             renderer->draw(p, pet, backingScale());
     } else {
@@ -600,14 +607,22 @@ bool PetView::hidesInScene(const Pet& pet) {
     return pet.state.is(PetState::Kind::hiding) && !pet.hidingIsWindowPeek;
 }
 
-bool PetView::spriteHidesInScene(const World& world, const SpriteSkinRenderer& renderer) {
+std::optional<int> PetView::hidingSceneRealm(const World& world) {
     const Pet& pet = world.pet;
-    if (!hidesInScene(pet)) return false;
-    // A skin with hiding frames, or a door of its own, hides its own way; the others would stand
-    // idle on the spot for minutes: they get the generic door.
-    if (renderer.skin().proc(QStringLiteral("hiding"))) return false;
-    const auto skin = SpriteSkin::cachedSkin(renderer.skin().name);
-    return !skin || !skin->hasFrames(QStringLiteral("hiding"));
+    if (!hidesInScene(pet)) return std::nullopt;
+    RenderDefaults::refreshIfStale();
+    const auto skinName = RenderDefaults::skinActive();
+    if (skinName && !skinName->isEmpty()) {
+        if (const auto skin = SpriteSkin::cachedSkin(*skinName)) {
+            // A skin with hiding frames, or a door of its own, hides its own way; the others would
+            // stand idle on the spot for minutes: they get the generic door.
+            if (skin->proc(QStringLiteral("hiding")) || skin->hasFrames(QStringLiteral("hiding"))) return std::nullopt;
+            return 12;
+        }
+    }
+    // The newer realms hide through their own hiding pose.
+    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return std::nullopt;
+    return HidingScenes::sceneRealm(RenderDefaults::forcedRealm(), pet.stats.currentEra, pet.stats.dna);
 }
 
 void PetView::drawHidingScene(QPainter& p) {

@@ -381,3 +381,34 @@ TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
     EXPECT_EQ(img.pixelColor(430, 1000 - 500).alpha(), 0);
     EXPECT_EQ(img.pixelColor(400, 1000 - 290).alpha(), 0);
 }
+
+// A hiding pet is its scene: drawn at the scene's pace while the door opens and closes, and not
+// again between two peeks of its eye.
+TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.geometry.mouseLocation = {1400, 880};
+    w.pet.surface = Surface{0, 0, 1440};
+    w.pet.hidingDoorX = w.pet.x;
+    w.pet.hidingDoorY = w.pet.y;
+    w.pet.hidingIsWindowPeek = false;
+    w.pet.setState(PetState::hiding, 600);
+    const auto drawnBetween = [&](double from, double to) {
+        w.pet.stateTimer = from;
+        const qint64 before = view.redrawRequests() - view.skippedRepaints();
+        while (w.pet.stateTimer < to - 1e-9) {
+            h.clock.advance(1.0 / 60);
+            view.tick();
+        }
+        EXPECT_EQ(w.pet.state, PetState::hiding);
+        return view.redrawRequests() - view.skippedRepaints() - before;
+    };
+    const qint64 opening = drawnBetween(0.5, 1.5);
+    EXPECT_GE(opening, PetView::kHidingSceneHz - 2);
+    EXPECT_LE(opening, PetView::kHidingSceneHz + 2);
+    // 4.0 to 4.4 s: the door is gone and the eye has not come out yet.
+    drawnBetween(3.9, 4.0);
+    EXPECT_LE(drawnBetween(4.0, 4.4), 1);
+    // 4.4 to 5.0 s: the eye slides out.
+    EXPECT_GE(drawnBetween(4.4, 5.0), 10);
+}

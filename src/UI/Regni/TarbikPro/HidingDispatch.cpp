@@ -117,6 +117,16 @@ std::optional<double> cyclePeek(double t) {
     return std::min((m - 1.9) / 0.6, 1.0);
 }
 
+quint64 redrawKey(int realm, double t, double hz) {
+    const double cycle = t - 6 * std::floor(t / 6);
+    const auto steps = [&](double rate) { return quint64(qint64(std::floor(t * rate))) & 0xffffffffffULL; };
+    // The candle's smoke drifts on through the hidden stretch.
+    if (cycle < 4.0 || realm == 10) return (1ULL << 62) | steps(hz);
+    // Otherwise only the peeking eye moves; between its peeks the drawing stands still.
+    if (timerPeek(t) || cyclePeek(t)) return (2ULL << 62) | steps(hz);
+    return (3ULL << 62) | quint64(qint64(std::floor(t / 6)));
+}
+
 bool drawGuest(QPainter& p, const Input& in, double g, const QColor& fill, const QColor& outline, double& ex,
                double& ey, double& w, double& h) {
     if (g <= 0.05) return false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QtGlobal>
 #include <QString>
 
 class Pet;
@@ -43,6 +44,10 @@ QString doorKeyFor(int realm);
 // Draws the scene of `realm` (what sceneRealm gives), or nothing when the pet does not hide.
 void drawForPet(QPainter& p, const Pet& pet, double radius, bool skinActive, std::optional<int> forcedRealm);
 void drawScene(QPainter& p, int realm, const Input& in);
+
+// A number that changes whenever the drawing of `realm`'s scene at `t` seconds may have: `hz`
+// times a second while something in it moves, never while only a still remnant (or nothing) shows.
+quint64 redrawKey(int realm, double t, double hz);
 
 // The door box: 30 × 54 with a sprite skin, else grown with the radius.
 double doorWidth(const Input& in);
