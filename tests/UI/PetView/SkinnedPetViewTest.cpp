@@ -6,14 +6,15 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Skins/SpriteSkinRenderer.h"
 #include "support/SkinFixture.h"
 #include "support/WorldFakes.h"
 
 namespace {
 
-// A sprite-skinned pet hiding: the view draws the skin's own hiding frames when it has some, the
-// generic door when it has none.
-struct HidingSceneView : SkinTestBase {
+// A pet with a sprite skin in the view: hiding, it is drawn in the skin's own hiding frames when it
+// has some, as the generic door when it has none; its signature move's balls fly on after the move.
+struct SkinnedPetView : SkinTestBase {
     WorldHarness h{Rect(0, 0, 1000, 900)};
     SkinFixture skins;
     World* w = nullptr;
@@ -56,7 +57,7 @@ struct HidingSceneView : SkinTestBase {
 
 }  // namespace
 
-TEST_F(HidingSceneView, ASkinWithoutHidingFramesHidesBehindTheGenericDoor) {
+TEST_F(SkinnedPetView, ASkinWithoutHidingFramesHidesBehindTheGenericDoor) {
     skins.manifest(QStringLiteral("senza"), "{}");
     skins.frames(QStringLiteral("senza"), QStringLiteral("idle"), 1, {60, 60});
     useSkin(QStringLiteral("senza"));
@@ -74,7 +75,7 @@ TEST_F(HidingSceneView, ASkinWithoutHidingFramesHidesBehindTheGenericDoor) {
     EXPECT_LT(rect->width(), 200);
 }
 
-TEST_F(HidingSceneView, ASkinWithHidingFramesHidesItsOwnWay) {
+TEST_F(SkinnedPetView, ASkinWithHidingFramesHidesItsOwnWay) {
     skins.manifest(QStringLiteral("con"), "{}");
     skins.frames(QStringLiteral("con"), QStringLiteral("idle"), 1, {60, 60});
     skins.frames(QStringLiteral("con"), QStringLiteral("hiding"), 1, {60, 60});
@@ -86,4 +87,38 @@ TEST_F(HidingSceneView, ASkinWithHidingFramesHidesItsOwnWay) {
     const QImage img = draw(view);
     EXPECT_EQ(count(img, QColor(140, 82, 46)), 0);
     EXPECT_GT(count(img, QColor(0, 100, 200)), 400);
+}
+
+// The energy ball a signature move throws flies on after the move: the view keeps redrawing the
+// whole overlay until it has faded, not just the pet's square.
+TEST_F(SkinnedPetView, AnEnergyBallOutlivingItsMoveKeepsTheWholeOverlayRedrawn) {
+    skins.frames(QStringLiteral("palla"), QStringLiteral("idle"), 1);
+    skins.frames(QStringLiteral("palla"), QStringLiteral("kick"), 8);
+    QImage ball(10, 10, QImage::Format_ARGB32);
+    ball.fill(QColor(255, 255, 255));
+    skins.image(QStringLiteral("palla"), QStringLiteral("actions/kick/ball.png"), ball);
+    skins.manifest(QStringLiteral("palla"), R"({"signature": {"action": ["kick"], "label": "calcio", "ball": "ball.png",
+                                                "fireFrame": 1}})");
+    useSkin(QStringLiteral("palla"));
+    PetView view(*w, h.clock);
+    SpriteSkinRenderer* renderer = view.activeSpriteRenderer();
+    ASSERT_TRUE(renderer);
+    Pet& pet = w->pet;
+    pet.setState(PetState::idle(IdleAction::lookAround));
+    pet.signatureMove = QStringLiteral("kick");
+    pet.signatureMoveStart = h.clock.now();
+    pet.signatureMoveDuration = 8.0 / 6;
+    for (int i = 0; i < 4 && renderer->energyBalls().empty(); ++i) {
+        h.clock.advance(1.0 / 6);
+        draw(view);
+    }
+    ASSERT_FALSE(renderer->energyBalls().empty());
+    pet.signatureMove.reset();
+    EXPECT_FALSE(PetView::currentRenderRect(*w, renderer)) << "the ball flies on after the move";
+    for (int i = 0; i < 20; ++i) {
+        h.clock.advance(0.1);
+        draw(view);
+    }
+    ASSERT_TRUE(renderer->energyBalls().empty());
+    EXPECT_TRUE(PetView::currentRenderRect(*w, renderer)) << "faded: the pet's square again";
 }
