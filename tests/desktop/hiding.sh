@@ -44,15 +44,23 @@ before="$(leaf_pixels)"
 # Double-clicks the pet and presses the menu's button at `angle` degrees on its ring (button i of
 # 15 sits at 90° − (i − 1) · 24°, the ring centred on the pet's body).
 menu_press() {
-  local angle="$1" opened box bx0 by0 bx1 by1 px py mx my hx hy
+  local angle="$1" opened box bx0 by0 bx1 by1 px py mx my hx hy tries=0
   opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
-  box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
-  read -r bx0 by0 bx1 by1 <<<"$box"
-  px=$(( (bx0 + bx1) / 2 )); py=$(( (by0 + by1) / 2 ))
-  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-  sleep 1.2
-  [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$opened" ] ||
-    { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
+  # A freed pet may set off walking: aim where it is now, and again if it had moved on.
+  while :; do
+    box="$(pet_box)"
+    if [ -n "$box" ]; then
+      read -r bx0 by0 bx1 by1 <<<"$box"
+      px=$(( (bx0 + bx1) / 2 )); py=$(( (by0 + by1) / 2 ))
+      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+      sleep 1.2
+      [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$opened" ] && break
+      xdotool mousemove 1000 20
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -lt 6 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
+    sleep 0.3
+  done
   read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
     cx = (x0 + x1) / 2; cyUp = (768 - y1) + (y1 - y0) / 2
     ox = cx - 190; if (ox > 1024 - 384) ox = 1024 - 384; if (ox < 4) ox = 4
@@ -64,6 +72,7 @@ menu_press() {
   sleep 0.6
 }
 # "liberalo" (the twelfth button), then "nascondino" (the tenth).
+resting_box >/dev/null
 menu_press -174
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
 menu_press -126
