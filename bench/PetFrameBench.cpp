@@ -13,8 +13,10 @@
 // One frame of the pet's layers as the overlay draws it on a 2× screen: a realm body walking with
 // every overlay and badge at once (sleep Zs, carrots, sweat, pin and battery badges, two dice, the
 // coin, the thought cloud and the bubble), into a warm 400 × 400 pt area. The first argument is the
-// realm (0 to 16); the second, when 1, dresses the pet in all six accessories. The CPU time counts
-// every thread of the process: Qt hands large fills to its pooled threads.
+// realm (0 to 16); the second, when 1, dresses the pet in all six accessories; the third, when 1,
+// has the pet hiding, its realm's hiding scene played through whole six-second cycles (the newer
+// realms hide in their own pose). The CPU time counts every thread of the process: Qt hands large
+// fills to its pooled threads.
 static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     WorldHarness h;
     World& w = h.world();
@@ -24,7 +26,8 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     Pet& pet = w.pet;
     pet.x = 200;
     pet.y = 40;
-    pet.setState(PetState::walk);
+    const bool hiding = state.range(2) != 0;
+    pet.setState(hiding ? PetState::hiding : PetState::walk);
     pet.stats.currentEra = 3;
     if (state.range(1))
         pet.stats.equippedAccessories = {QStringLiteral("wings"), QStringLiteral("halo"), QStringLiteral("aura"),
@@ -48,6 +51,7 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     for (auto _ : state) {
         h.clock.advance(1.0 / 60);
         pet.stateTimer += 1.0 / 60;
+        if (hiding && pet.stateTimer >= 60) pet.stateTimer -= 60;
         pet.walkPhase += 0.2;
         pet.bubble = SpeechBubble{QStringLiteral("che bella giornata!"), h.clock.now() - 1, 5, true};
         view.drawPetLayers(p);
@@ -56,7 +60,8 @@ static void BM_DrawBusiestPetFrame(benchmark::State& state) {
     state.counters["stamps"] = StampCache::cacheSize();
 }
 BENCHMARK(BM_DrawBusiestPetFrame)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0, 1}, {0}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 16, 1), {0}, {1}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

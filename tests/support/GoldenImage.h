@@ -18,8 +18,8 @@
 #include "TestPaths.h"
 
 // Reference pictures under tests/fixtures/, which a reviewer can open. A test renders afresh and
-// compares with a small per-pixel tolerance; TARBIK_UPDATE_GOLDEN=1 rewrites the reference, and a
-// missing reference is recorded on the first run.
+// compares with a small per-pixel tolerance; TARBIK_UPDATE_GOLDEN=1 writes (or rewrites) the
+// reference. A missing reference fails: a check that passes against nothing checks nothing.
 namespace GoldenImage {
 
 inline QString fixturePath(const QString& name) {
@@ -32,12 +32,17 @@ inline ::testing::AssertionResult matches(const QImage& rendered, const QString&
                                           double maxDifferent = 0.003) {
     const QString path = fixturePath(name);
     const QImage img = rendered.convertToFormat(QImage::Format_ARGB32);
-    // A picture without a reference yet records it, as snapshot tests do; review and commit it.
-    if (qEnvironmentVariableIntValue("TARBIK_UPDATE_GOLDEN") == 1 || !QFileInfo::exists(path)) {
-        if (!QFileInfo::exists(path)) std::fprintf(stderr, "GoldenImage: recorded a new reference %s\n", qPrintable(path));
+    if (qEnvironmentVariableIntValue("TARBIK_UPDATE_GOLDEN") == 1) {
+        std::fprintf(stderr, "GoldenImage: wrote the reference %s; review and commit it\n", qPrintable(path));
         QDir().mkpath(QFileInfo(path).path());
         if (!img.save(path)) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
         return ::testing::AssertionSuccess();
+    }
+    if (!QFileInfo::exists(path)) {
+        img.save(QDir::tempPath() + QStringLiteral("/") + name + QStringLiteral("-actual.png"));
+        return ::testing::AssertionFailure() << "no reference " << path.toStdString()
+                                             << " (TARBIK_UPDATE_GOLDEN=1 writes it; the new render is in "
+                                             << QDir::tempPath().toStdString() << ")";
     }
     QImage ref(path);
     if (ref.isNull())

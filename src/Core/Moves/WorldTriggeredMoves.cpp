@@ -221,6 +221,9 @@ bool World::triggerSwing(bool force) {
 }
 
 void World::updatePlayfulMoves(double dt) {
+    // The gap before the next playful move counts from the end of a hide, not its start: a hide can
+    // last minutes, and the pet would otherwise come out only to vanish again at once.
+    if (pet.state.is(PetState::Kind::hiding)) playful.lastPlayfulMoveAt = clock().now();
     if (!FeatureSwitches::playfulMovesEnabled(defaults()) || game.gameModeActive || isPinned() || petIsHunting())
         return;
     playful.playfulMovesAccum += idleLifeDt(defaults(), dt);

@@ -98,8 +98,9 @@ void drawMarker(QPainter& p, const Pet& pet, int realm, double st, double R, dou
         const double a = 0.16 * R * st, k = R * st;
         QPainterPath drop(QPointF(0, 0.3 * s * k));
         drop.cubicTo(QPointF(-0.1 * k, 0.18 * s * k), QPointF(-a, 0.06 * s * k), QPointF(-a, -0.04 * s * k));
-        // The round bottom: half a circle below the centre on a floor, above it on a ceiling.
-        drop.arcTo(QRectF(-a, -a, 2 * a, 2 * a), 180, s > 0 ? 180 : -180);
+        // The round bottom: half a circle below the centre on a floor, above it on a ceiling. Arc
+        // angles turn the other way in the y-up world: a positive sweep from 180° passes above.
+        drop.arcTo(QRectF(-a, -a, 2 * a, 2 * a), 180, s > 0 ? -180 : 180);
         drop.cubicTo(QPointF(a, 0.06 * s * k), QPointF(0.1 * k, 0.18 * s * k), QPointF(0, 0.3 * s * k));
         drop.closeSubpath();
         markerFill(p, drop, markerRgb(0.3, 0.65, 1, 0.9 * st));

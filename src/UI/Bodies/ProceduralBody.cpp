@@ -70,10 +70,8 @@ void drawPet(QPainter& p, World& world) {
 
 double markerFade(const World& world) {
     const PetStats& stats = world.pet.stats;
-    // The pet's age in days since it was born stands for the evolution's virtual age.
-    const double ageDays =
-        stats.bornAt.isValid() ? std::max(0.0, stats.bornAt.secsTo(world.clock().wallNow()) / 86400.0) : 0;
-    return HybridMarkers::firstEraFade(stats.currentEra, ageDays, world.evolutionConfig.eraDay2Threshold);
+    // The evolution's own clock, which its time scale can speed up, not the days on the calendar.
+    return HybridMarkers::firstEraFade(stats.currentEra, world.virtualAgeInDays(), world.evolutionConfig.eraDay2Threshold);
 }
 
 void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>>& dna) {
@@ -125,17 +123,18 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
         drawPet(p, world);
     } else if (!forced && era < 2) {
         drawPet(p, world);
-        HybridMarkers::draw(p, pet, *dna, std::nullopt, radius, markerFade(world), tau);
+        // The emblems sit on the body: a hiding pet's scene has none.
+        if (kind != K::hiding) HybridMarkers::draw(p, pet, *dna, std::nullopt, radius, markerFade(world), tau);
     } else {
         if (d >= 12 && d <= 16)
             DragoEngine::drawForPet(p, pet, radius, DragoEngine::Regno(d - 12));
         else if (!RealmBodies::draw(d, p, pet, radius))
             drawPet(p, world);
-        HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
+        if (kind != K::hiding || d >= 12) HybridMarkers::draw(p, pet, *dna, d, radius, markerFade(world), tau);
     }
     if (tilt != 0) p.restore();
     if (wearsAccessories) Gadgets::drawWornInFront(p, pet.stats.equippedAccessories, pet, radius, d);
-    if (pet.stats.ascensionPath && *pet.stats.ascensionPath == QLatin1String("sage"))
+    if (pet.stats.ascensionPath && *pet.stats.ascensionPath == QLatin1String("sage") && kind != K::hiding)
         Ascensions::drawSageHalo(p, pet, radius, tau);
     if (bob) p.restore();
 }

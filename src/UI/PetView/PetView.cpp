@@ -25,6 +25,7 @@
 #include "UI/PetView/RedrawTally.h"
 #include "UI/PetView/SkinSilkEffects.h"
 #include "UI/PetView/StampCache.h"
+#include "UI/Regni/TarbikPro/HidingScenes.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -104,6 +105,8 @@ bool PetView::petIsCalm(const World& world) {
     if (pet.bubble || !pet.bubbleQueue.empty()) return false;
     if (pet.musicBobIntensity > 0.05) return false;
     if (world.pursuit.laserToyOn) return false;
+    // A visitor flying across the screen is drawn at the full frame rate.
+    if (world.cameo.flight) return false;
     const auto k = pet.state.kind();
     return k == PetState::Kind::idle || k == PetState::Kind::sleep || k == PetState::Kind::collapsed;
 }
@@ -123,6 +126,7 @@ bool PetView::drawingIsKeyed(const World& world) {
     if (petIsCalm(world)) return true;
     const Pet& pet = world.pet;
     if (pet.musicBobIntensity > 0.05 || world.pursuit.laserToyOn) return false;
+    if (hidingSceneRealm(world)) return true;
     return poseHz(pet.state.kind()) > 0;
 }
 
@@ -130,11 +134,24 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
-    if (kind == K::hiding || kind == K::phoenixAscension || kind == K::sageAscension ||
+    // A pet hiding in a scene stands still on its door spot; a newer realm's pet hides in its own
+    // pose, drawn where its body would be.
+    const bool hidingInEngine = kind == K::hiding && hidesInScene(pet) && !renderer &&
+                                (!RenderDefaults::skinActive() || RenderDefaults::skinActive()->isEmpty()) &&
+                                ProceduralBody::proceduralRealmToDraw(pet.stats.dna);
+    if (kind == K::hiding && hidingSceneRealm(world) && !world.cameo.flight) {
+        // The scenes reach about 40 pt to either side, the vortex and the shadow's wisps a little
+        // further, the candle's smoke about 2 r above the candle.
+        const double R = bodyRadius(world), reach = std::max(64.0, 2.2 * R);
+        return Rect{pet.x - reach, pet.y - 12, 2 * reach, std::max(96.0, 4.2 * R) + 16};
+    }
+    if ((kind == K::hiding && !hidingInEngine) || kind == K::phoenixAscension || kind == K::sageAscension ||
         kind == K::swinging) {
         return std::nullopt;
     }
     if (pet.signatureMove) return std::nullopt;
+    // A projectile outlives the move that threw it and may be anywhere on the screen.
+    if (renderer && !renderer->energyBalls().empty()) return std::nullopt;
     if (world.game.gameModeActive) return std::nullopt;
     // A visiting character crosses the whole screen.
     if (world.cameo.flight) return std::nullopt;
@@ -283,9 +300,8 @@ bool PetView::classicBodyOnly() const {
     if (ProceduralBody::validForcedRealm() || stats.currentEra >= 2) return false;
     if (HybridMarkers::dnaMarkers(stats.dna, std::nullopt).empty()) return true;
     // The emblems of the first era stay hidden until they start fading in.
-    const double ageDays =
-        stats.bornAt.isValid() ? std::max(0.0, stats.bornAt.secsTo(world_.clock().wallNow()) / 86400.0) : 0;
-    return HybridMarkers::firstEraFade(stats.currentEra, ageDays, world_.evolutionConfig.eraDay2Threshold) <= 0.02;
+    return HybridMarkers::firstEraFade(stats.currentEra, world_.virtualAgeInDays(),
+                                       world_.evolutionConfig.eraDay2Threshold) <= 0.02;
 }
 
 bool PetView::needsContinuousRedraw() const {
@@ -325,7 +341,13 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
     k.add(pet.ducking);
     k.add(pet.openMouth);
 
-    if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
+    if (const auto scene = hidingSceneRealm(world_)) {
+        // The pet is its hiding scene: it moves at the scene's pace, and not at all while only a
+        // remnant of it shows.
+        k.part(RedrawTally::bodyClock);
+        k.add(qint64(*scene));
+        k.add(qint64(HidingScenes::redrawKey(*scene, pet.stateTimer, kHidingSceneHz)));
+    } else if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
         const auto frame = renderer->prepare(pet);
         k.part(RedrawTally::spriteFrame);
         if (frame) {
@@ -460,12 +482,18 @@ void PetView::drawPetLayers(QPainter& p) {
     SkinSilkEffects::drawDevedHideDoor(p, world_, now);
     Pet& pet = world_.pet;
     SpriteSkinRenderer* renderer = activeSpriteRenderer();
-    if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
+    if (visitorStandsIn(world_)) {
+        // The visitor stands in for the pet: the pet, and any scene it hides in, is not drawn.
+    } else if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
         drawWindowPeekReveal(p);
     } else if (renderer) {
-        if (!SkinSilkEffects::devedSpriteSuppressed(world_)) renderer->draw(p, pet, backingScale());
+        if (const auto scene = hidingSceneRealm(world_))
+            HidingScenes::drawScene(p, *scene, HidingScenes::inputFor(pet, bodyRadius(world_), true));
+        else if (!SkinSilkEffects::devedSpriteSuppressed(world_))
+            renderer->draw(p, pet, backingScale());
     } else {
         ProceduralBody::drawBody(p, world_, pet.stats.dna);
+        drawHidingScene(p);
     }
     if (renderer)
         SkinSilkEffects::drawSpider(p, world_, std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0), now);
@@ -569,4 +597,39 @@ void PetView::drawBubble(QPainter& p) {
             q.drawEllipse(QRectF(W - 10, H - 10, 6, 6));
         }
     });
+}
+
+bool PetView::visitorStandsIn(const World& world) {
+    return world.cameo.flight && world.cameo.flight->mode == CameoPlayMode::replace;
+}
+
+bool PetView::hidesInScene(const Pet& pet) {
+    return pet.state.is(PetState::Kind::hiding) && !pet.hidingIsWindowPeek;
+}
+
+std::optional<int> PetView::hidingSceneRealm(const World& world) {
+    const Pet& pet = world.pet;
+    if (!hidesInScene(pet)) return std::nullopt;
+    RenderDefaults::refreshIfStale();
+    const auto skinName = RenderDefaults::skinActive();
+    if (skinName && !skinName->isEmpty()) {
+        if (const auto skin = SpriteSkin::cachedSkin(*skinName)) {
+            // A skin with hiding frames, or a door of its own, hides its own way; the others would
+            // stand idle on the spot for minutes: they get the generic door.
+            if (skin->proc(QStringLiteral("hiding")) || skin->hasFrames(QStringLiteral("hiding"))) return std::nullopt;
+            return 12;
+        }
+    }
+    // The newer realms hide through their own hiding pose.
+    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return std::nullopt;
+    return HidingScenes::sceneRealm(RenderDefaults::forcedRealm(), pet.stats.currentEra, pet.stats.dna);
+}
+
+void PetView::drawHidingScene(QPainter& p) {
+    const Pet& pet = world_.pet;
+    if (!hidesInScene(pet)) return;
+    // The newer realms hide through their own hiding pose.
+    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return;
+    RenderDefaults::refreshIfStale();
+    HidingScenes::drawForPet(p, pet, bodyRadius(world_), false, RenderDefaults::forcedRealm());
 }

@@ -124,6 +124,18 @@ public:
     static void drawThemedSpriteRope(QPainter& p, const QString& theme, Point anchor, Point grip, double phase);
     // The procedural pet's arms gripping the line hand over hand while it climbs, from its body top.
     static void drawClimbHands(QPainter& p, const Pet& pet, double R, double bodyTopX, double bodyTopY);
+    // While the pet hides (not behind a window), the scene of its realm in place of its body.
+    void drawHidingScene(QPainter& p);
+    // A visitor in "replace" mode stands in for the pet: the pet is not drawn meanwhile.
+    static bool visitorStandsIn(const World& world);
+    // The pet hides on the floor where a hiding scene is drawn (not behind a window).
+    static bool hidesInScene(const Pet& pet);
+    // The realm of the scene a hiding pet is drawn as (12 and up: the generic door, which is also
+    // what a sprite skin without hiding frames or a door of its own gets); nothing when it hides
+    // otherwise (behind a window, in a newer realm's own pose, in its skin's frames) or not at all.
+    static std::optional<int> hidingSceneRealm(const World& world);
+    // How often a hiding scene is redrawn while something in it moves.
+    static constexpr double kHidingSceneHz = 30;
     // The skin's visiting character while a cameo flies, crossing or standing beside the pet.
     void drawCameo(QPainter& p);
     // The speech balloon with its tail under the pet's current line, fading in and out.

@@ -1,5 +1,7 @@
 #include "UI/Skins/SpriteSkinRenderer.h"
 
+#include "Core/Skins/SignatureMotion.h"
+
 #include "Core/Anim/AnimDebugRules.h"
 
 #include <cmath>
@@ -208,6 +210,8 @@ long long SpriteSkinRenderer::advance(double rate, double dt) {
 
 int SpriteSkinRenderer::signatureIndex(const Pet& pet, int n, const SpriteSkin::ActionMeta& meta, double dt, double now) {
     if (pet.signatureMoveHoldLast) return n - 1;
+    // A move that travels: its plan knows which frames go with each arc and slide.
+    if (pet.signatureMotion) return std::clamp(pet.signatureMotion->frameIndex(now, meta.fps), 0, n - 1);
     if (!pet.signatureMoveLoop) {
         const double progress =
             std::min(std::max(now - pet.signatureMoveStart, 0.0) / std::max(pet.signatureMoveDuration, 0.1), 1.0);

@@ -415,3 +415,32 @@ TEST_F(SkinMoves, ASpiderPerchesOnTheNearestWindowCornerOnAForcedBreak) {
     EXPECT_EQ(w->pet.state, PetState::jump);
     EXPECT_TRUE(w->pet.pendingPerch);
 }
+
+TEST_F(Moves, TheGapBeforeTheNextPlayfulMoveCountsFromTheEndOfAHide) {
+    ASSERT_TRUE(w->triggerHide(true));
+    w->playful.lastPlayfulMoveAt = h.clock.now();
+    // Hidden for four minutes, then found.
+    for (int i = 0; i < 240; ++i) {
+        h.clock.advance(1);
+        w->updatePlayfulMoves(0.01);
+    }
+    w->pet.setState(PetState::walk, 0);
+    // Four and a half minutes after coming out the pet has not played again, however often it rolls.
+    int started = 0;
+    for (int i = 0; i < 270; ++i) {
+        h.clock.advance(1);
+        w->playful.playfulMovesAccum = 45;
+        w->updatePlayfulMoves(0.01);
+        if (!w->pet.state.is(PetState::Kind::walk)) ++started;
+        w->pet.setState(PetState::walk, 0);
+    }
+    EXPECT_EQ(started, 0);
+    // Five minutes after the end it may.
+    for (int i = 0; i < 200 && !started; ++i) {
+        h.clock.advance(1);
+        w->playful.playfulMovesAccum = 45;
+        w->updatePlayfulMoves(0.01);
+        if (!w->pet.state.is(PetState::Kind::walk)) ++started;
+    }
+    EXPECT_EQ(started, 1);
+}

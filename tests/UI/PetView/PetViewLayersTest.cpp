@@ -140,6 +140,56 @@ TEST_F(PetViewLayersTest, WindowPeekRevealShowsOnlyThePartAboveTheEdgeAndKeepsTh
     EXPECT_GT(opaqueRowsFrom(cellImage(), 116), 0) << "standing, the whole pet is drawn";
 }
 
+TEST_F(PetViewLayersTest, AHidingPetIsDrawnAsItsSceneAndAVisitorStandingInHidesThePet) {
+    // A young pet without a skin hides behind the bio door: 2 s in, the door stands open.
+    const QImage standing = cellImage();
+    w.pet.setState(PetState::hiding);
+    w.pet.hidingIsWindowPeek = false;
+    w.pet.stateTimer = 2.0;
+    const QImage door = cellImage();
+    int leaf = 0;
+    for (int y = 0; y < door.height(); ++y)
+        for (int x = 0; x < door.width(); ++x) {
+            const QColor c = door.pixelColor(x, y);
+            leaf += std::abs(c.red() - 107) < 12 && std::abs(c.green() - 66) < 12 && std::abs(c.blue() - 31) < 12;
+        }
+    EXPECT_GT(leaf, 400) << "the open door's leaf";
+    // In the hidden stretch only the peeking eye is left, or nothing.
+    w.pet.stateTimer = 5.2;
+    EXPECT_EQ(opaqueRowsFrom(cellImage(), 0), 0);
+
+    // A visitor in "replace" mode stands in for the pet: the pet is not drawn beside it.
+    w.pet.setState(PetState::idle(IdleAction::lookAround));
+    ASSERT_GT(opaqueRowsFrom(standing, 0), 100);
+    CameoFlight replace;
+    replace.mode = CameoPlayMode::replace;
+    replace.duration = 3;
+    w.cameo.flight = replace;
+    EXPECT_EQ(opaqueRowsFrom(cellImage(), 0), 0);
+    w.cameo.flight->mode = CameoPlayMode::cross;
+    EXPECT_GT(opaqueRowsFrom(cellImage(), 0), 100) << "a crossing visitor leaves the pet where it is";
+    w.cameo.flight.reset();
+}
+
+TEST_F(PetViewLayersTest, FirstEraEmblemsFadeInWithTheEvolutionsOwnClock) {
+    // One calendar day into a three-day first era: on the calendar the emblems still hide (a
+    // third of the era), but with the evolution's clock running four times faster the pet is
+    // past the era's middle and they show.
+    Pet& pet = w.pet;
+    pet.stats.currentEra = 1;
+    pet.stats.dna.assign(17, 0.1);
+    pet.stats.dna[0] = 0.9;
+    pet.stats.dna[1] = 0.6;  // a cyber emblem
+    w.evolutionConfig.eraDay2Threshold = 3;
+    pet.stats.bornAt = w.clock().wallNow().addSecs(-86400);
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 1.0);
+    const QImage calendar = cellImage();
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 4.0);
+    EXPECT_NE(cellImage(), calendar);
+    h.home.defaults().setDouble(QStringLiteral("v3.dev.agingBoost"), 1.0);
+    EXPECT_EQ(cellImage(), calendar);
+}
+
 TEST_F(PetViewLayersTest, BadgesShowOnlyWhenTheyHaveSomethingToSay) {
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(115), 0.425);
     EXPECT_DOUBLE_EQ(PetView::pinBadgeAlpha(50), 0.85);
@@ -193,6 +243,9 @@ TEST(ProcOverlays, AlertZenFireAndHaloMatchTheirContactSheet) {
                           pet.y = ceiling ? 150 : 20;
                           pet.orientation = ceiling ? Orientation::ceiling : Orientation::floor;
                           const double c = 60, t = 0.8;
+                          // Light overlays (the zen aura's additive glow, the fire's warm halo)
+                          // vanish into the sheet's pale grey: they sit on a night sky instead.
+                          if (i == 1 || i == 2) p.fillRect(QRectF(0, 0, 160, 170), QColor(24, 28, 48));
                           p.setPen(QColor(120, 120, 160));
                           p.drawRect(QRectF(60, ceiling ? 150 - c : 20, 40, c));  // the character's box
                           switch (i) {
@@ -205,4 +258,29 @@ TEST(ProcOverlays, AlertZenFireAndHaloMatchTheirContactSheet) {
         }
     }
     EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("proc-overlays")));
+}
+
+TEST(ProcOverlays, TheZenAndFireGlowsLightUpADarkSky) {
+    FakeClock clock;
+    Pet pet(clock);
+    pet.x = 80;
+    pet.y = 20;
+    for (int i = 0; i < 2; ++i) {
+        QImage img(160, 170, QImage::Format_ARGB32_Premultiplied);
+        const QColor sky(24, 28, 48);
+        img.fill(sky);
+        QPainter p(&img);
+        p.translate(0, 170);
+        p.scale(1, -1);
+        if (i == 0) ProcOverlays::drawAuraZen(p, pet, 60, {}, 0.8);
+        else ProcOverlays::drawFireAura(p, pet, 60, 0.8);
+        p.end();
+        int lit = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                lit += c.red() + c.green() + c.blue() > sky.red() + sky.green() + sky.blue() + 60;
+            }
+        EXPECT_GT(lit, 400) << (i == 0 ? "zen" : "fire");
+    }
 }

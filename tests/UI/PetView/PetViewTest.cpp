@@ -48,14 +48,32 @@ TEST_F(PetViewFixture, CalmMeansQuietAndResting) {
         w.pursuit.laserToyOn = c.laser;
         EXPECT_EQ(PetView::petIsCalm(w), c.calm) << c.state.debugName().toStdString();
     }
+    // A visitor in flight is drawn at the full rate, however quiet the pet.
+    w.pet.state = PetState::sleep;
+    w.pet.musicBobIntensity = 0;
+    w.pet.bubble.reset();
+    w.pursuit.laserToyOn = false;
+    ASSERT_TRUE(PetView::petIsCalm(w));
+    w.cameo.flight = CameoFlight{};
+    EXPECT_FALSE(PetView::petIsCalm(w));
+    w.cameo.flight.reset();
 }
 
 TEST_F(PetViewFixture, WholeViewOnlyForFarReachingStates) {
-    for (PetState s : {PetState::hiding, PetState::swinging, PetState::phoenixAscension,
-                       PetState::sageAscension}) {
+    for (PetState s : {PetState::swinging, PetState::phoenixAscension, PetState::sageAscension}) {
         w.pet.state = s;
         EXPECT_FALSE(PetView::currentRenderRect(w)) << s.debugName().toStdString();
     }
+    // A pet hiding behind a window rises from wherever the window is; one hiding on the floor
+    // stands still in its scene, which reaches at least 64 pt to either side and 112 pt up.
+    w.pet.state = PetState::hiding;
+    w.pet.hidingIsWindowPeek = true;
+    EXPECT_FALSE(PetView::currentRenderRect(w));
+    w.pet.hidingIsWindowPeek = false;
+    const auto scene = PetView::currentRenderRect(w);
+    ASSERT_TRUE(scene);
+    const double reach = std::max(64.0, 2.2 * w.petBodyRadius());
+    EXPECT_EQ(*scene, (Rect{400 - reach, -12, 2 * reach, std::max(96.0, 4.2 * w.petBodyRadius()) + 16}));
     w.pet.state = PetState::relaxing;
     const auto r = PetView::currentRenderRect(w);
     ASSERT_TRUE(r);
@@ -362,4 +380,35 @@ TEST_F(PetViewFixture, ASwingingPetHangsFromABrownRopeWithAKnot) {
     // Nothing beside the rope, nor below the hands (1.7 radii above the pet).
     EXPECT_EQ(img.pixelColor(430, 1000 - 500).alpha(), 0);
     EXPECT_EQ(img.pixelColor(400, 1000 - 290).alpha(), 0);
+}
+
+// A hiding pet is its scene: drawn at the scene's pace while the door opens and closes, and not
+// again between two peeks of its eye.
+TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
+    PetView view(w, h.clock);
+    view.resize(1440, 900);
+    w.geometry.mouseLocation = {1400, 880};
+    w.pet.surface = Surface{0, 0, 1440};
+    w.pet.hidingDoorX = w.pet.x;
+    w.pet.hidingDoorY = w.pet.y;
+    w.pet.hidingIsWindowPeek = false;
+    w.pet.setState(PetState::hiding, 600);
+    const auto drawnBetween = [&](double from, double to) {
+        w.pet.stateTimer = from;
+        const qint64 before = view.redrawRequests() - view.skippedRepaints();
+        while (w.pet.stateTimer < to - 1e-9) {
+            h.clock.advance(1.0 / 60);
+            view.tick();
+        }
+        EXPECT_EQ(w.pet.state, PetState::hiding);
+        return view.redrawRequests() - view.skippedRepaints() - before;
+    };
+    const qint64 opening = drawnBetween(0.5, 1.5);
+    EXPECT_GE(opening, PetView::kHidingSceneHz - 2);
+    EXPECT_LE(opening, PetView::kHidingSceneHz + 2);
+    // 4.0 to 4.4 s: the door is gone and the eye has not come out yet.
+    drawnBetween(3.9, 4.0);
+    EXPECT_LE(drawnBetween(4.0, 4.4), 1);
+    // 4.4 to 5.0 s: the eye slides out.
+    EXPECT_GE(drawnBetween(4.4, 5.0), 10);
 }

@@ -40,6 +40,14 @@ const EnginePose kEnginePoses[] = {
     {"fenice", PetState::phoenixAscension},
     {"saggio", PetState::sageAscension},
     {"soffitto", PetState::walk, 1.3, true},
+    {"climb", PetState::climb(true), 0.6},
+    {"fall", PetState::fall, 0.3},
+    {"stretch", PetState::idle(IdleAction::stretch), 1.0},
+    {"sit", PetState::idle(IdleAction::sit)},
+    {"askingFeed", PetState::askingFeed},
+    {"askingSelfSnack", PetState::askingSelfSnack},
+    {"running", PetState::running, 0.3},
+    {"swinging", PetState::swinging, 0.8},
 };
 
 void place(Pet& pet, const EnginePose& pose) {
@@ -156,4 +164,17 @@ TEST(DragoEngine, WithASpriteSkinTheBodyKeepsTheSkinsScale) {
     const auto [lo20, hi20] = paintedSpan(renderPet(pet, Regno::astro, 20));
     const auto [lo33, hi33] = paintedSpan(renderPet(pet, Regno::astro, 33));
     EXPECT_GT(hi33 - lo33, (hi20 - lo20) * 1.4);
+}
+
+TEST(DragoEngine, TheSameStateDrawsTheSameImage) {
+    FakeClock clock;
+    for (int realm = 0; realm < 5; ++realm) {
+        for (const EnginePose& pose : kEnginePoses) {
+            Pet pet(clock);
+            place(pet, pose);
+            // Shapes drawn again are copied from a cache from their second drawing on: compare warm.
+            renderPet(pet, Regno(realm));
+            EXPECT_EQ(renderPet(pet, Regno(realm)), renderPet(pet, Regno(realm))) << realm << " " << pose.label;
+        }
+    }
 }

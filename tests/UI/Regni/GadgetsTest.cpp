@@ -40,14 +40,14 @@ int paintedPixels(const QImage& img) {
 
 }  // namespace
 
-// One sheet per accessory: the twelve realm styles on the floor, then a few on a ceiling.
+// One sheet per accessory: every realm style on the floor, a few on a ceiling.
 TEST(Gadgets, EveryAccessoryInEveryRealmStyleMatchesItsContactSheet) {
     FakeClock clock;
     for (const char* id : kAccessories) {
         GoldenImage::ContactSheet sheet(6, 130, 150);
-        for (int style = 0; style < 12; ++style) {
+        for (int style = 0; style < 17; ++style) {
             for (const bool ceiling : {false, true}) {
-                if (ceiling && style % 3 != 0) continue;
+                if (ceiling && (style % 3 != 0 || style > 11)) continue;
                 sheet.add(QStringLiteral("%1%2").arg(style).arg(ceiling ? QStringLiteral(" soffitto") : QString()),
                           [&clock, id, style, ceiling](QPainter& p) {
                               Pet pet(clock);
@@ -86,9 +86,9 @@ TEST(Gadgets, EveryStyleDrawsSomethingAndLeavesThePainterAsItFoundIt) {
                 const int painted = paintedPixels(c.done());
                 // The cyber aura flickers: at some instants none of its strokes shows.
                 const bool mayBeEmpty = QLatin1String(id) == QLatin1String("aura") && (style == 1 || style == 9);
-                if (style >= 0 && style <= 11 && !mayBeEmpty)
+                if (style >= 0 && style <= 16 && !mayBeEmpty)
                     EXPECT_GT(painted, 10) << id << " style " << style << " t " << t;
-                else if (style < 0 || style > 11)
+                else if (style < 0 || style > 16)
                     EXPECT_EQ(painted, 0) << id << " style " << style;
             }
         }
@@ -129,6 +129,10 @@ TEST(Gadgets, UnknownIdsAreSkippedAndTheWornOrderDecidesWhatLiesOnTop) {
     EXPECT_GT(redOnTop, redBelow);
     // The wings are drawn only behind the body, never among the accessories in front.
     EXPECT_EQ(paintedPixels(render({QStringLiteral("wings")})), 0);
+    // An accessory listed twice is worn once: the translucent aura does not thicken.
+    const QStringList aura{QStringLiteral("aura")};
+    EXPECT_EQ(render({QStringLiteral("aura"), QStringLiteral("aura")}), render(aura));
+    EXPECT_EQ(render({QStringLiteral("hat"), QStringLiteral("halo"), QStringLiteral("hat")}), hatThenHalo);
 }
 
 TEST(Gadgets, OnACeilingTheHaloHangsBelowTheContactLine) {

@@ -8,6 +8,7 @@
 
 #include "Core/Pet/Pet.h"
 #include "Core/Skins/RenderDefaults.h"
+#include "Core/Skins/SignatureMotion.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "support/FakeClock.h"
 #include "support/SkinFixture.h"
@@ -488,4 +489,38 @@ TEST_F(SpriteSkinRendererTest, EnergyBallsLaunchOncePerMoveAndFlyAway) {
     pet_.signatureMove = "punch";
     drawAfter(*second, 0.1);
     EXPECT_TRUE(second->energyBalls().empty());
+}
+
+TEST_F(SpriteSkinRendererTest, ATravellingMoveDrawsTheFramesItsPlanGivesEachPhase) {
+    skins_.frames("s", "idle", 2);
+    skins_.frames("s", "kick", 8);
+    auto r = renderer();
+    pet_.signatureMove = "kick";
+    pet_.signatureMoveStart = clock_.now();
+    pet_.signatureMoveDuration = 8.0;  // by the move's own clock frame 0 for a whole second
+    auto plan = std::make_shared<SignatureMotionPlan>();
+    SignatureMotionPhase ground, flight;
+    ground.frameTo = 1;
+    ground.duration = 0.2;
+    flight.kind = SignatureMotionPhase::Kind::arc;
+    flight.frameFrom = 2;
+    flight.frameTo = 6;
+    flight.duration = 1.0;
+    flight.apexFrame = 4;
+    flight.arc = SignatureMotionMath::ArcProfile{};
+    plan->phases = {ground, flight};
+    plan->frameCount = 8;
+    plan->phaseStart = plan->cycleStart = clock_.now();
+    pet_.signatureMotion = plan;
+    EXPECT_EQ(frameAfter(*r, 0.15), 1);
+    plan->advancePhase(pet_.x, pet_.y, clock_.now());
+    // The flight: take-off, apex and landing frames by its progress.
+    EXPECT_EQ(frameAfter(*r, 0.1), 2);
+    EXPECT_EQ(frameAfter(*r, 0.4), 4);
+    EXPECT_EQ(frameAfter(*r, 0.4), 6);
+    // Past the plan's phases: the last frame, clamped to what the skin holds.
+    plan->frameCount = 12;
+    plan->phaseIndex = 2;
+    EXPECT_EQ(frameAfter(*r, 0.1), 7);
+    pet_.signatureMotion.reset();
 }

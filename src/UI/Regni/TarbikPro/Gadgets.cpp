@@ -42,13 +42,29 @@ bool isKnown(const QString& id) {
     return entryFor(id) != nullptr;
 }
 
+int formFor(int style) {
+    if (style >= 0 && style <= 11) return style;
+    // The newer realms borrow the form of the older realm closest to their look: the green dragon
+    // the bio one, the fire dragon the fuoco one, the cat the shadow one, the astronaut the stellar
+    // one and the mushroom the bio one.
+    switch (style) {
+    case 12: return 0;
+    case 13: return 10;
+    case 14: return 8;
+    case 15: return 4;
+    case 16: return 0;
+    default: return -1;
+    }
+}
+
 void drawAdaptive(QPainter& p, const QString& id, const Pet& pet, double radius, int style) {
     const Entry entry = entryFor(id);
-    if (!entry || style < 0 || style > 11) return;
+    const int form = formFor(style);
+    if (!entry || form < 0) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    entry(p, frameFor(pet, radius), style);
+    entry(p, frameFor(pet, radius), form);
     p.restore();
 }
 
@@ -57,8 +73,12 @@ void drawWornBehind(QPainter& p, const QStringList& worn, const Pet& pet, double
 }
 
 void drawWornInFront(QPainter& p, const QStringList& worn, const Pet& pet, double radius, int style) {
-    for (const QString& id : worn)
-        if (id != QLatin1String("wings")) drawAdaptive(p, id, pet, radius, style);
+    // An accessory listed twice (an old save, two menus racing) is one thing on the pet: drawn once,
+    // where it was first put on.
+    for (qsizetype i = 0; i < worn.size(); ++i) {
+        const QString& id = worn[i];
+        if (id != QLatin1String("wings") && worn.indexOf(id) == i) drawAdaptive(p, id, pet, radius, style);
+    }
 }
 
 QRectF box(double x, double y, double w, double h) {

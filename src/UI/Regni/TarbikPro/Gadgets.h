@@ -10,7 +10,7 @@ class QColor;
 class QPainter;
 
 // The accessories a pet can wear (wings, halo, aura, face ornament, tail, hat), each drawn in the
-// style of a realm (0 to 11; other styles draw nothing) as a pure function of the pet's position,
+// style of a realm (0 to 11, the newer realms 12 to 16 borrowing one of those; others draw nothing) as a pure function of the pet's position,
 // orientation and state timer. Every entry saves the painter before it draws and restores it after.
 namespace Gadgets {
 
@@ -23,6 +23,8 @@ Frame frameFor(const Pet& pet, double radius);
 
 // Whether `id` is one of the six accessories.
 bool isKnown(const QString& id);
+// The realm form (0 to 11) an accessory takes in realm `style` (0 to 16); -1 for no form.
+int formFor(int style);
 // Draws the accessory `id` in realm `style`; an unknown id or style draws nothing.
 void drawAdaptive(QPainter& p, const QString& id, const Pet& pet, double radius, int style);
 // Everything worn but the wings, in the order it was put on (the wings go behind the body).

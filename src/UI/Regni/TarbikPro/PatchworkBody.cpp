@@ -429,4 +429,11 @@ void drawPatchwork(QPainter& p, const Pet& pet, double radius) {
     });
 }
 
+void drawPatchworkSphere(QPainter& p, double cx, double cy, double radius, double t) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    patchSphere(p, cx, cy, radius, t, Qt::FlatCap);
+    p.restore();
+}
+
 }  // namespace RealmBodies

@@ -25,5 +25,7 @@ void drawShadow(QPainter& p, const Pet& pet, double radius);
 void drawAcademic(QPainter& p, const Pet& pet, double radius);
 void drawFuoco(QPainter& p, const Pet& pet, double radius);
 void drawPatchwork(QPainter& p, const Pet& pet, double radius);
+// The patchwork realm's sewn ball alone, centred on (cx, cy), breathing with the clock `t`.
+void drawPatchworkSphere(QPainter& p, double cx, double cy, double radius, double t);
 
 }  // namespace RealmBodies

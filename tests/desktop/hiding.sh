@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A drawn pet (no sprite skin) asked to play hide-and-seek from its pie menu: while it hides, its
+# scene stands on the screen where it was (the wooden door of a young pet, opening and letting the
+# pet look out), instead of the pet simply vanishing.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+# Pinned, so that it stands still to be double-clicked; the menu frees it before it hides.
+desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false,
+                   "space.pinned": true, "space.pinX": 300, "space.pinY": 0}'
+start_desktop --compositor
+
+# Pixels of the door leaf's brown (0.42, 0.26, 0.12) in the screenshot.
+leaf_pixels() {
+  import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
+  convert "$work/shot.png" -fuzz 7% -fill white -opaque 'rgb(107,66,31)' -fill black +opaque white \
+    -format '%[fx:int(mean*w*h)]' info:
+}
+# The pet: of the blobs that differ from the background, the one standing lowest (a speech balloon
+# floats above it), as "x0 y0 x1 y1" (y down), or nothing.
+pet_box() {
+  import -window root "$work/shot.png"
+  local bg; bg="$(convert "$work/shot.png" -format '%[pixel:p{1,1}]' info:)"
+  convert "$work/shot.png" -fuzz 6% -fill black -opaque "$bg" -fill white +opaque black \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ && $4 > 150 { split($2, g, /[x+]/); if (g[4] + g[2] > low) { low = g[4] + g[2]; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (low > 0) print box }'
+}
+resting_box() {
+  local last="" box
+  for _ in $(seq 1 24); do
+    box="$(pet_box)"
+    [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return; }
+    last="$box"; sleep 0.5
+  done
+  echo "$last"
+}
+
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
+before="$(leaf_pixels)"
+
+# Double-clicks the pet and presses the menu's button at `angle` degrees on its ring (button i of
+# 15 sits at 90° − (i − 1) · 24°, the ring centred on the pet's body).
+menu_press() {
+  local angle="$1" opened box bx0 by0 bx1 by1 px py mx my hx hy tries=0
+  opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
+  # A freed pet may set off walking: aim where it is now, and again if it had moved on.
+  while :; do
+    box="$(pet_box)"
+    if [ -n "$box" ]; then
+      read -r bx0 by0 bx1 by1 <<<"$box"
+      px=$(( (bx0 + bx1) / 2 )); py=$(( (by0 + by1) / 2 ))
+      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+      sleep 1.2
+      [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$opened" ] && break
+      xdotool mousemove 1000 20
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -lt 6 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
+    sleep 0.3
+  done
+  read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
+    cx = (x0 + x1) / 2; cyUp = (768 - y1) + (y1 - y0) / 2
+    ox = cx - 190; if (ox > 1024 - 384) ox = 1024 - 384; if (ox < 4) ox = 4
+    oy = cyUp - 190; if (oy > 768 - 384) oy = 768 - 384; if (oy < 4) oy = 4
+    printf "%d %d\n", ox + 190, 768 - (oy + 190) }')
+  hx=$(awk -v x="$mx" -v a="$angle" 'BEGIN { printf "%d", x + 138 * cos(a * 3.14159265 / 180) }')
+  hy=$(awk -v y="$my" -v a="$angle" 'BEGIN { printf "%d", y - 138 * sin(a * 3.14159265 / 180) }')
+  xdotool mousemove "$hx" "$hy"; sleep 0.4; xdotool click 1
+  sleep 0.6
+}
+# "liberalo" (the twelfth button), then "nascondino" (the tenth).
+resting_box >/dev/null
+menu_press -174
+grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
+menu_press -126
+# Away from the door, or the pet is found at once.
+xdotool mousemove 1000 20
+
+# Over one six-second cycle the door fades in, opens and closes: some shot must show its leaf.
+best=0
+for _ in $(seq 1 12); do
+  n="$(leaf_pixels)"; [ "$n" -gt "$best" ] && best=$n
+  sleep 0.4
+done
+echo "door-brown pixels while hiding: $best (before: $before)"
+cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]' || fail "the pet did not hide"
+# The leaf is 30 × 54 pt: well over a thousand pixels of it show once the door stands open.
+[ "$best" -gt $((before + 600)) ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "no door on screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }
+echo "ok"
