@@ -57,21 +57,27 @@ installed="$XDG_DATA_HOME/Tarbik/skins/gatto_ospite"
 for _ in $(seq 1 40); do [ -f "$installed/actions/walk/walk_00.png" ] && break; sleep 0.25; done
 [ -f "$installed/actions/walk/walk_00.png" ] || fail "the dropped skin was not installed"
 grep -q "importata la skin gatto_ospite" "$work/app.log" || fail "no import line in the log"
-# The report alert is a modal dialog of the program (a second window titled "Tarbik" beside the
-# overlay); Return closes it and the pet goes on.
-dialogs() { xdotool search --onlyvisible --pid "$app" --name '^Tarbik$' 2>/dev/null | wc -l; }
-for _ in $(seq 1 20); do [ "$(dialogs)" -ge 2 ] && break; sleep 0.25; done
-[ "$(dialogs)" -ge 2 ] || fail "no report alert"
+# The report alert is a modal dialog of the program (a window of dialog type titled "Tarbik"; the
+# pet's bubble may show beside it under the same title); Return closes it and the pet goes on.
+dialogs() {
+  local n=0 w
+  for w in $(xdotool search --onlyvisible --pid "$app" --name '^Tarbik$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && n=$((n + 1))
+  done
+  echo "$n"
+}
+for _ in $(seq 1 20); do [ "$(dialogs)" -ge 1 ] && break; sleep 0.25; done
+[ "$(dialogs)" -ge 1 ] || fail "no report alert"
 # The alert may show before the window manager gives it the focus: press Return on it until it goes.
 for _ in $(seq 1 5); do
   for w in $(xdotool search --onlyvisible --pid "$app" --name '^Tarbik$' 2>/dev/null); do
-    xdotool windowactivate --sync "$w" >/dev/null 2>&1 || true
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && xdotool windowactivate --sync "$w" >/dev/null 2>&1
   done
   xdotool key Return
-  for _ in $(seq 1 8); do [ "$(dialogs)" -lt 2 ] && break; sleep 0.25; done
-  [ "$(dialogs)" -lt 2 ] && break
+  for _ in $(seq 1 8); do [ "$(dialogs)" -eq 0 ] && break; sleep 0.25; done
+  [ "$(dialogs)" -eq 0 ] && break
 done
-if [ "$(dialogs)" -ge 2 ]; then
+if [ "$(dialogs)" -ne 0 ]; then
   for w in $(xdotool search --onlyvisible --pid "$app" --name '' 2>/dev/null); do echo "win $w: $(xdotool getwindowname "$w") $(xdotool getwindowgeometry "$w" | tr '\n' ' ')"; done
   fail "the report alert did not close"
 fi
