@@ -8,6 +8,7 @@
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+#include "Services/Copilot/AXReader.h"
 #include <QMessageBox>
 #include <QCursor>
 #include <QScreen>
@@ -138,6 +139,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
     services.semantic = std::make_shared<StoreSemanticMemory>();
     world_ = std::make_unique<World>(*visible, services);
+    // The copilot reads the program the window manager has in front.
+    AXReader::setSources(nullptr, services.desktop);
     // Embeddings use the user's cloud key as the router holds it at the moment of each call.
     if (auto router = std::dynamic_pointer_cast<LLMRouter>(world_->services().router)) {
         EmbeddingService::setCredentialsProvider([weak = std::weak_ptr<LLMRouter>(router)] {
@@ -175,6 +178,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         llm->setSettings(settings);
         LLMSettingsStore::save(settings);
         return true;
+    };
+    settingsHooks.hideAmbientPanel = [self = QPointer<AppDelegate>(this)] {
+        if (self) self->hideAmbientPanel();
     };
     settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
     SettingsCommands::setHooks(std::move(settingsHooks));
@@ -218,11 +224,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     interactionView_->doubleClickHandler = [self = QPointer<AppDelegate>(this)] {
         if (self) self->showPetActionMenu();
     };
+    interactionView_->transcribeEnabled = [w = QPointer<World>(world_.get())] { return w && w->transcribeEnabled(); };
     interactionView_->raise();
     interactionView_->repositionForPet();
     overlayWindow_->showOverlay();
     syncShapeSink();
     createCompanionWindows();
+    createAmbientPanel();
 
     timer_ = new FrameTimer(Clock::system(), this);
     connect(timer_, &FrameTimer::ticked, this, &AppDelegate::tick);

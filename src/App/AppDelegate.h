@@ -13,6 +13,7 @@
 #include "Geometry/Rect.h"
 
 class ActionMenuWindow;
+class AmbientPanel;
 class BrainHandlers;
 class GameModeWindow;
 class ClipboardPickerView;
@@ -76,6 +77,9 @@ public:
     void routeYesNoClick(bool yes);
 
     InteractionView* interactionView() const { return interactionView_; }
+    AmbientPanel* ambientPanel() const { return ambientPanel_; }
+    // How long an unanswered idea stays on screen.
+    static constexpr int ambientPanelTimeoutMs = 30'000;
     StatusPanelController* statusPanel() const { return statusPanel_; }
 
 public slots:
@@ -178,6 +182,11 @@ public slots:
     void wakePet();
     // The program's menu (terminal switch, edit commands) at the tray icon.
     void showAppMenu();
+    // The copilot's idea panel beside the pet, for the world's pending idea; gone after 30 s.
+    void showAmbientPanel();
+    void positionAmbientPanel();
+    // Hides the panel and drops the pending idea (the copilot switched off).
+    void hideAmbientPanel();
 
 public:
     // The brain commands on this world; null before start-up.
@@ -203,6 +212,7 @@ private:
     void createCompanionWindows();
     // The status panel with its commands wired to this delegate.
     void createStatusPanel();
+    void createAmbientPanel();
     void chatUpdated();
     // The voice, the sounds and the notifications the world is built with.
     void createVoiceAndSounds(struct WorldServices& services);
@@ -247,4 +257,5 @@ private:
     std::unique_ptr<GlobalHotkey> clipboardHotkey_;
     Rect screenFrame_;
     bool terminated_ = false;
+    AmbientPanel* ambientPanel_ = nullptr;
 };
