@@ -41,14 +41,20 @@ void AppDelegate::showAmbientPanel() {
     if (!world_ || !ambientPanel_ || !world_->ambient.pendingAmbientIdea) return;
     const QString teaser = world_->ambient.pendingAmbientIdea->teaser;
     ambientPanel_->configure(teaser);
+    ambientPanel_->setProperty("teaser", teaser);
     positionAmbientPanel();
     ambientPanel_->show();
     ambientPanel_->raise();
     QTimer::singleShot(ambientPanelTimeoutMs, this, [self = QPointer<AppDelegate>(this), teaser] {
         if (!self || !self->world_ || !self->ambientPanel_) return;
         const auto& idea = self->world_->ambient.pendingAmbientIdea;
-        // A newer idea has its own time-out.
-        if (!idea || idea->teaser != teaser) return;
+        // A newer idea has its own time-out; an idea dropped elsewhere (the copilot switched off)
+        // leaves no card behind.
+        if (!idea) {
+            if (self->ambientPanel_->property("teaser").toString() == teaser) self->ambientPanel_->hide();
+            return;
+        }
+        if (idea->teaser != teaser) return;
         self->ambientPanel_->hide();
         self->world_->ambientDismiss();
     });

@@ -18,7 +18,12 @@ for _ in $(seq 1 40); do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
   sleep 0.25
 done
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+# With the desktop's accessibility off nothing is read.
+timeout 8 "$prog" --ax-read >"$work/off.txt" 2>&1 || true
+grep -q "Manca il bus di accessibilità" "$work/off.txt" || { cat "$work/off.txt"; fail "con l'accessibilità spenta non deve leggere"; }
+# The user switches it on, as the desktop's settings do.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || fail "non riesco ad accendere l'accessibilità"
 
 text="Caro Marco, ci vediamo martedì 13 oppure mercoledì 14 come detto in riunione."
 open_window() {
@@ -35,13 +40,13 @@ open_window() {
 
 # 1. The focused text and its selection.
 open_window --text "$text" --select 23 10 --password "segreto-42"
-timeout 8 env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON "$prog" --ax-read >"$work/read.txt" 2>"$work/read.err" || true
+timeout 8 "$prog" --ax-read >"$work/read.txt" 2>"$work/read.err" || true
 grep -q "testo:  Caro Marco, ci vediamo martedì 13" "$work/read.txt" || { cat "$work/read.txt" "$work/read.err"; fail "--ax-read non ha letto il testo"; }
 grep -q "selez.: martedì 13" "$work/read.txt" || { cat "$work/read.txt"; fail "--ax-read non ha letto la selezione"; }
 grep -q "segreto-42" "$work/read.txt" && fail "la password è stata letta"
 
 # 2. A moment a little after the typing pause, with the typed text in it.
-env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON "$prog" --ax-watch >"$work/watch.txt" 2>"$work/watch.err" & watch_pid=$!; track $watch_pid
+"$prog" --ax-watch >"$work/watch.txt" 2>"$work/watch.err" & watch_pid=$!; track $watch_pid
 sleep 0.8
 xdotool key --window "$wid" End
 xdotool type --delay 40 " A presto."
@@ -61,10 +66,10 @@ sleep 0.5
 
 # 3. A focused password field gives nothing, and the check says so.
 open_window --text "$text" --password "segreto-42" --focus password
-timeout 8 env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON "$prog" --ax-read >"$work/read2.txt" 2>/dev/null || true
+timeout 8 "$prog" --ax-read >"$work/read2.txt" 2>/dev/null || true
 grep -q "segreto-42" "$work/read2.txt" && fail "--ax-read ha letto la password"
 grep -q "Caro Marco" "$work/read2.txt" && fail "con la password in focus la finestra non va letta"
-env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON "$prog" --browser-read-test >"$work/brt.txt" 2>&1 && status=0 || status=$?
+"$prog" --browser-read-test >"$work/brt.txt" 2>&1 && status=0 || status=$?
 [ "$status" = 0 ] || { cat "$work/brt.txt"; fail "--browser-read-test è uscito con $status"; }
 grep -q -- "--- Esito: TUTTO OK ---" "$work/brt.txt" || { cat "$work/brt.txt"; fail "manca il verdetto"; }
 grep -q "chars=0 " "$work/brt.txt" || { cat "$work/brt.txt"; fail "con la password in focus la lettura non è vuota"; }

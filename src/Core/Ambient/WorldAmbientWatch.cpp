@@ -62,9 +62,9 @@ void World::updateAmbientWatch(double dt) {
     if (!ambientGateOpen()) return;
     // A proposal on demand, for the desktop tests only (documented in the README).
     if (!ambient.testIdeaPosted) {
+        ambient.testIdeaPosted = true;
         const QString teaser = defaults().stringValue(QStringLiteral("ambient.testIdeaTeaser"));
         if (!teaser.isEmpty()) {
-            ambient.testIdeaPosted = true;
             AmbientWatcher::Moment m;
             m.appName = QStringLiteral("test");
             applyAmbientIdea(m, AmbientIdea::Idea{QStringLiteral("azione"), 1.0, QStringLiteral("riassumi"), teaser});

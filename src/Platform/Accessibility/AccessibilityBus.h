@@ -39,7 +39,7 @@ public:
 
     virtual ~AccessibilityBus() = default;
 
-    // The accessibility bus can be reached: without it nothing can be read.
+    // The desktop's accessibility is on and its bus can be reached: without it nothing can be read.
     virtual bool available() = 0;
     virtual std::vector<Node> applications() = 0;
     // The process that owns an application's connection; nothing when the bus cannot say.

@@ -30,6 +30,21 @@ QString busAddress() {
     return reply.arguments().first().toString();
 }
 
+// Whether the desktop has accessibility switched on (org.a11y.Status.IsEnabled): programs show
+// their text on the bus only then.
+bool accessibilityEnabled() {
+    if (qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS")) return true;
+    QDBusConnection session = QDBusConnection::sessionBus();
+    if (!session.isConnected()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled")});
+    const QDBusMessage reply = session.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
 std::vector<AccessibilityBus::Node> nodeList(const QVariant& v) {
     std::vector<AccessibilityBus::Node> out;
     if (!v.canConvert<QDBusArgument>()) return out;
@@ -78,6 +93,7 @@ AtspiBus::~AtspiBus() {
 AtspiBus::Impl* AtspiBus::connection() {
     std::lock_guard lock(mutex_);
     if (impl_ && impl_->bus.isConnected()) return impl_.get();
+    if (!AtspiWire::accessibilityEnabled()) return nullptr;
     const QString address = AtspiWire::busAddress();
     if (address.isEmpty()) return nullptr;
     static std::atomic<int> serial{0};

@@ -18,7 +18,7 @@ struct AmbientState {
     std::optional<AmbientWatcher::Moment> pendingAmbientMoment;
     // When the current read started (monotonic seconds).
     double ambientReadStartedAt = 0;
-    // The test-only proposal ("ambient.testIdeaTeaser") was posted this run.
+    // The test-only proposal ("ambient.testIdeaTeaser") was looked for this run.
     bool testIdeaPosted = false;
     bool ambientBusy = false;
     double ambientThrottle = 0;
