@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <QThread>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
     std::map<QString, Item> items;
     std::vector<QString> apps;
     std::vector<QString> textReads;
+    // Each listing of children takes this long: a program that answers slowly.
+    int delayMs = 0;
 
     static quint64 bit(State s) { return quint64(1) << int(s); }
     Node node(const QString& path) const { return {QStringLiteral(":1.fake"), path}; }
@@ -45,6 +48,7 @@ public:
     int role(const Node& n) override { return find(n) ? find(n)->role : 0; }
     quint64 states(const Node& n) override { return find(n) ? find(n)->states : 0; }
     std::vector<Node> children(const Node& n) override {
+        if (delayMs > 0) QThread::msleep(delayMs);
         std::vector<Node> out;
         if (const Item* it = find(n))
             for (const QString& c : it->children) out.push_back(node(c));

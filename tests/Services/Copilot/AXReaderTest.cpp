@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -8,6 +9,7 @@
 #include "Platform/DesktopSource.h"
 #include "Services/Copilot/AXReader.h"
 #include "support/FakeAccessibilityBus.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -136,4 +138,21 @@ TEST(AXReader, NoProgramInFrontIsNoContextAndReadsComeBackInOrderOnTheMainThread
     loop.exec();
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_TRUE(main);
+}
+
+TEST(AXReader, AProgramThatAnswersSlowlyCostsAtMostTheReadTimeOut) {
+    TempHome home;
+    home.defaults().setDouble(QStringLiteral("ambient.browserReadTimeoutSec"), 0.3);
+    ReaderFixture f;
+    // The focused field comes after twenty others, each slow to list its children.
+    for (int i = 0; i < 20; ++i) f.bus->add(QStringLiteral("/x%1").arg(i), AccessibilityBus::roleLabel, QStringLiteral("/win"));
+    f.field(QStringLiteral("/edit"), AccessibilityBus::roleText, QString(80, QLatin1Char('s')), true);
+    f.bus->delayMs = 100;
+    QElapsedTimer t;
+    t.start();
+    const auto ctx = AXReader::readFocused(8000);
+    ASSERT_TRUE(ctx);
+    EXPECT_TRUE(ctx->timedOut);
+    EXPECT_TRUE(ctx->text.isEmpty());
+    EXPECT_LT(t.elapsed(), 1500);
 }
