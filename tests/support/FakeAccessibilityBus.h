@@ -33,6 +33,7 @@ public:
     Item& add(const QString& path, int role, const QString& parent = {}) {
         Item& it = items[path];
         it.role = role;
+        it.states = bit(stateShowing);
         if (!parent.isEmpty()) items[parent].children.push_back(path);
         return it;
     }

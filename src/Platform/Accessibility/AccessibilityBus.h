@@ -34,7 +34,13 @@ public:
         roleStatic = 116,
     };
     // AT-SPI state bits.
-    enum State : int { stateActive = 1, stateEditable = 7, stateFocused = 12, stateShowing = 25 };
+    enum State : int {
+        stateActive = 1,
+        stateEditable = 7,
+        stateFocused = 12,
+        stateShowing = 25,
+        stateManagesDescendants = 31,
+    };
     static bool has(quint64 states, State s) { return (states >> int(s)) & 1u; }
 
     virtual ~AccessibilityBus() = default;
