@@ -44,6 +44,10 @@ timeout 8 "$prog" --ax-read >"$work/read.txt" 2>"$work/read.err" || true
 grep -q "testo:  Caro Marco, ci vediamo martedì 13" "$work/read.txt" || { cat "$work/read.txt" "$work/read.err"; fail "--ax-read non ha letto il testo"; }
 grep -q "selez.: martedì 13" "$work/read.txt" || { cat "$work/read.txt"; fail "--ax-read non ha letto la selezione"; }
 grep -q "segreto-42" "$work/read.txt" && fail "la password è stata letta"
+timeout 4 "$prog" --ax-probe >"$work/probe.txt" 2>&1 || true
+grep -q "🔎 AX probe — bus di accessibilità = true" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non vede il bus"; }
+grep -q "📱 APP: tarbik_accessible_window" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non vede la finestra"; }
+grep -q "   selezione: martedì 13" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non mostra la selezione"; }
 
 # 2. A moment a little after the typing pause, with the typed text in it.
 "$prog" --ax-watch >"$work/watch.txt" 2>"$work/watch.err" & watch_pid=$!; track $watch_pid
