@@ -59,7 +59,7 @@ void World::updateAmbientWatch(double dt) {
         ambient.ambientContextTurns = 0;
         return;
     }
-    if (!ambientGateOpen()) return;
+    if (worker.workerBusy || ambient.ambientBusy || ambient.pendingAmbientIdea) return;
     // A proposal on demand, for the desktop tests only (documented in the README).
     if (!ambient.testIdeaPosted) {
         ambient.testIdeaPosted = true;

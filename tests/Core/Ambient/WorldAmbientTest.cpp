@@ -10,6 +10,7 @@
 #include "Services/Copilot/AXReader.h"
 #include "support/FakeAccessibilityBus.h"
 #include "support/FakeGeminiServer.h"
+#include "support/FakeLLMBackend.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -186,4 +187,25 @@ TEST(WorldAmbient, HandingToTheWorkerSaysItIsNotAvailableYet) {
     ASSERT_TRUE(w.pet.bubble);
     EXPECT_EQ(w.pet.bubble->text, QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"));
     EXPECT_FALSE(w.ambient.pendingAmbientIdea);
+}
+
+TEST(WorldAmbient, ASimilarTextInTheSameProgramIsNotAskedAgain) {
+    AmbientFixture f;
+    World& w = f.h.world();
+    auto backend = std::make_shared<FakeLLMBackend>();
+    const QString text = QStringLiteral("la riunione di martedì è spostata alle dieci nella sala grande");
+    const AmbientWatcher::Moment kate{"Kate", "kate", AXReader::Channel::accessibility, text, std::nullopt, "p", 3};
+    AmbientWatcher::Moment gedit = kate;
+    gedit.appName = gedit.bundleID = QStringLiteral("gedit");
+    w.handleAmbientMoment(kate, backend);
+    f.runUntil([&] { return !w.ambient.ambientBusy; });
+    AmbientWatcher::Moment again = kate;
+    again.text += QStringLiteral(" ");
+    w.handleAmbientMoment(again, backend);
+    EXPECT_FALSE(w.ambient.ambientBusy);
+    EXPECT_TRUE(f.debugLog().contains(QStringLiteral("  skip: nessun cambiamento evidente")));
+    w.handleAmbientMoment(gedit, backend);
+    f.runUntil([&] { return !w.ambient.ambientBusy; });
+    EXPECT_EQ(backend->prompts.size(), 2);
+    EXPECT_TRUE(f.debugLog().contains(QStringLiteral("  stage2: SILENCE (gedit)")));
 }
