@@ -183,7 +183,7 @@ void World::finishAmbientAction(const std::optional<QString>& answer) {
 }
 
 void World::ambientProceedViaWorker(const QString& action, const QString& teaser, const AmbientWatcher::Moment& moment) {
-    handAmbientTaskToWorker(AmbientAction::workerTask(action), moment.text,
+    handAmbientTaskToWorker(action, AmbientAction::workerTask(action), moment.text,
                             QStringLiteral("🛠️ ") + teaser + QStringLiteral(" (con Claude Code)"));
 }
 

@@ -723,8 +723,10 @@ public:
     void applyAmbientIdea(const AmbientWatcher::Moment& moment, const std::optional<AmbientIdea::Idea>& idea);
     void finishAmbientAction(const std::optional<QString>& answer);
     void ambientProceedViaWorker(const QString& action, const QString& teaser, const AmbientWatcher::Moment& moment);
-    // The one place where copilot work would be handed to the coding-agent worker.
-    void handAmbientTaskToWorker(const QString& prompt, const QString& capturedText, const QString& userEcho);
+    // The one place where copilot work is handed to the coding-agent worker: the task, the whole
+    // captured text for the file contentFileName(action), and the user's echo line.
+    void handAmbientTaskToWorker(const QString& action, const QString& prompt, const QString& capturedText,
+                                 const QString& userEcho);
 
 private:
     void startTranscription(const QList<QUrl>& urls, bool elan);
