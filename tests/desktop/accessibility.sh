@@ -47,6 +47,7 @@ grep -q "segreto-42" "$work/read.txt" && fail "la password è stata letta"
 timeout 4 "$prog" --ax-probe >"$work/probe.txt" 2>&1 || true
 grep -q "🔎 AX probe — bus di accessibilità = true" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non vede il bus"; }
 grep -q "📱 APP: tarbik_accessible_window" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non vede la finestra"; }
+grep -q "🎯 elemento in focus: text" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non mostra il ruolo"; }
 grep -q "   selezione: martedì 13" "$work/probe.txt" || { cat "$work/probe.txt"; fail "--ax-probe non mostra la selezione"; }
 
 # 2. A moment a little after the typing pause, with the typed text in it.
