@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The copilot's idea panel on a virtual desktop: a proposal (the test-only setting
 # "ambient.testIdeaTeaser" posts one at start) shows the dark card beside the pet, and the card
-# goes away by itself 30 s later when nobody answers.
+# goes away by itself 30 s later when nobody answers; started again, "Esplora l'idea" hides the card
+# and the pet answers in the chat.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 desktop_defaults '{"space.pinned": true, "space.pinX": 400, "space.pinY": 0, "onboarding.completed": true,
@@ -28,7 +29,7 @@ panel_geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} /Map State: IsViewable/ {v=1} END { if (v) print x, y, w, h }'
 }
 
-"$prog" >"$work/app.log" 2>&1 & track $!
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 shown_at=""
 for _ in $(seq 1 60); do
   geo="$(panel_geometry)"
@@ -62,4 +63,21 @@ done
 [ -n "$hidden_at" ] || fail "il pannello è ancora lì dopo 40 s"
 lived=$(( hidden_at - shown_at ))
 [ "$lived" -ge 28 ] && [ "$lived" -le 33 ] || fail "il pannello è rimasto ${lived}s (attesi 30)"
-echo "PASS: pannello accanto al pet (scarto ${gap}px), sparito dopo ${lived}s"
+kill -TERM "$app"; wait "$app" 2>/dev/null || true
+
+# Started again, the same proposal comes back; "Esplora l'idea" hides the card and the pet
+# answers in the chat.
+"$prog" >>"$work/app.log" 2>&1 & app=$!; track $app
+geo=""
+for _ in $(seq 1 60); do geo="$(panel_geometry)"; [ -n "$geo" ] && break; sleep 0.25; done
+[ -n "$geo" ] || fail "il pannello non è ricomparso"
+sleep 0.5
+read -r px py pw ph <<<"$geo"
+# The left end of the button: the greeting bubble may cover the middle of the card.
+xdotool mousemove $((px + 30)) $((py + ph - 28)) sleep 0.2 click 1
+for _ in $(seq 1 20); do [ -z "$(panel_geometry)" ] && break; sleep 0.25; done
+[ -z "$(panel_geometry)" ] || fail "il pannello è rimasto dopo «Esplora l'idea»"
+memory="$XDG_DATA_HOME/Gorvantile/memory.json"
+for _ in $(seq 1 20); do grep -q "dimmi pure come vuoi che ti aiuti" "$memory" 2>/dev/null && break; sleep 0.25; done
+grep -q "dimmi pure come vuoi che ti aiuti" "$memory" || fail "nessuna risposta in chat dopo «Esplora l'idea»"
+echo "PASS: pannello accanto al pet (scarto ${gap}px), sparito dopo ${lived}s, «Esplora l'idea» risponde in chat"
