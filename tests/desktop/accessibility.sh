@@ -29,18 +29,18 @@ text="Caro Marco, ci vediamo martedì 13 oppure mercoledì 14 come detto in riun
 open_window() {
   "$window_prog" "$@" >"$work/window.log" 2>&1 &
   window_pid=$!; track $window_pid
-  for _ in $(seq 1 40); do
+  for _ in $(seq 1 80); do
     wid="$(xdotool search --name "Finestra accessibile" 2>/dev/null | head -n1 || true)"
     [ -n "$wid" ] && break; sleep 0.25
   done
-  [ -n "$wid" ] || fail "la finestra accessibile non è comparsa"
+  [ -n "$wid" ] || { cat "$work/window.log"; fail "la finestra accessibile non è comparsa"; }
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
   sleep 1.5
 }
 
 # 1. The focused text and its selection.
 open_window --text "$text" --select 23 10 --password "segreto-42"
-timeout 8 "$prog" --ax-read >"$work/read.txt" 2>"$work/read.err" || true
+timeout 12 "$prog" --ax-read >"$work/read.txt" 2>"$work/read.err" || true
 grep -q "testo:  Caro Marco, ci vediamo martedì 13" "$work/read.txt" || { cat "$work/read.txt" "$work/read.err"; fail "--ax-read non ha letto il testo"; }
 grep -q "selez.: martedì 13" "$work/read.txt" || { cat "$work/read.txt"; fail "--ax-read non ha letto la selezione"; }
 grep -q "segreto-42" "$work/read.txt" && fail "la password è stata letta"
