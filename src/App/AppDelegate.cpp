@@ -8,6 +8,7 @@
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+#include "Services/Copilot/AXReader.h"
 #include <QMessageBox>
 #include <QCursor>
 #include <QScreen>
@@ -143,6 +144,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
     services.semantic = std::make_shared<StoreSemanticMemory>();
     world_ = std::make_unique<World>(*visible, services);
+    // The copilot reads the program the window manager has in front.
+    AXReader::setSources(nullptr, services.desktop);
     // Embeddings use the user's cloud key as the router holds it at the moment of each call.
     if (auto router = std::dynamic_pointer_cast<LLMRouter>(world_->services().router)) {
         EmbeddingService::setCredentialsProvider([weak = std::weak_ptr<LLMRouter>(router)] {
@@ -180,6 +183,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         llm->setSettings(settings);
         LLMSettingsStore::save(settings);
         return true;
+    };
+    settingsHooks.hideAmbientPanel = [self = QPointer<AppDelegate>(this)] {
+        if (self) self->hideAmbientPanel();
     };
     settingsHooks.setPalette = [](const QString& raw) { DesignKit::setCurrentPalette(DesignKit::paletteFromRaw(raw)); };
     SettingsCommands::setHooks(std::move(settingsHooks));
@@ -227,11 +233,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     interactionView_->importSkin = [self = QPointer<AppDelegate>(this)](const QString& path) {
         if (self && self->skinHandlers()) self->skinHandlers()->performSkinImport(path);
     };
+    interactionView_->transcribeEnabled = [w = QPointer<World>(world_.get())] { return w && w->transcribeEnabled(); };
     interactionView_->raise();
     interactionView_->repositionForPet();
     overlayWindow_->showOverlay();
     syncShapeSink();
     createCompanionWindows();
+    createAmbientPanel();
 
     timer_ = new FrameTimer(Clock::system(), this);
     connect(timer_, &FrameTimer::ticked, this, &AppDelegate::tick);

@@ -14,6 +14,7 @@
 
 class ActionMenuWindow;
 class SkinHandlers;
+class AmbientPanel;
 class BrainHandlers;
 class GameModeWindow;
 class ClipboardPickerView;
@@ -79,6 +80,9 @@ public:
     void routeYesNoClick(bool yes);
 
     InteractionView* interactionView() const { return interactionView_; }
+    AmbientPanel* ambientPanel() const { return ambientPanel_; }
+    // How long an unanswered idea stays on screen.
+    static constexpr int ambientPanelTimeoutMs = 30'000;
     StatusPanelController* statusPanel() const { return statusPanel_; }
 
 public slots:
@@ -206,6 +210,11 @@ public slots:
     void dumpWrappedForDebug(const QString& folder);
     // The life-story page of the pet as it is now.
     QString renderWrappedPage();
+    // The copilot's idea panel beside the pet, for the world's pending idea; gone after 30 s.
+    void showAmbientPanel();
+    void positionAmbientPanel();
+    // Hides the panel and drops the pending idea (the copilot switched off).
+    void hideAmbientPanel();
 
 public:
     // The brain commands on this world; null before start-up.
@@ -235,6 +244,7 @@ private:
     void createCompanionWindows();
     // The status panel with its commands wired to this delegate.
     void createStatusPanel();
+    void createAmbientPanel();
     void chatUpdated();
     // The voice, the sounds and the notifications the world is built with.
     void createVoiceAndSounds(struct WorldServices& services);
@@ -292,4 +302,5 @@ private:
     void offerUserInstallIfNeeded();
     // The life-story window, made on first use and kept.
     TarbikWrappedWindow* wrappedWindow_ = nullptr;
+    AmbientPanel* ambientPanel_ = nullptr;
 };

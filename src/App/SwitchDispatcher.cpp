@@ -22,6 +22,11 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "Platform/X11/X11DesktopSource.h"
+#include "Services/Copilot/AXProbe.h"
+#include "Services/Copilot/AXReader.h"
+#include "Services/Copilot/AmbientIdea.h"
+#include "Services/Copilot/AmbientWatcher.h"
 #include "App/UnixSignalQuitter.h"
 #include "Brain/Gemini/GeminiWireSelfTest.h"
 #include "Brain/SelfTest/AppleBrainSelfTest.h"
@@ -104,6 +109,13 @@ int runUpdateTest(int& argc, char** argv, const QStringList&) {
     return UpdaterSelfTest::run();
 }
 
+// The copilot's diagnostics read the program the window manager has in front.
+int runAccessibilityMode(int& argc, char** argv, int (*mode)()) {
+    QCoreApplication app(argc, argv);
+    AXReader::setSources(nullptr, X11DesktopSource::create());
+    return mode();
+}
+
 int runOverlayTest(int&, char**, const QStringList&) {
     return OverlayCoordinateSpaceSelfTest::run();
 }
@@ -116,11 +128,21 @@ const std::vector<Switch>& table() {
              QCoreApplication app(argc, argv);
              return CLIWorkerSelfTest::run(SwitchDispatcher::workerStage(args), args);
          }},
-        {"--ax-probe", nullptr},
-        {"--ax-read", nullptr},
-        {"--ax-watch", nullptr},
-        {"--browser-read-test", nullptr},
-        {"--ax-copilot", nullptr},
+        {"--ax-probe", [](int& argc, char** argv, const QStringList&) {
+             return runAccessibilityMode(argc, argv, [] { AXProbe::run(); return 0; });
+         }},
+        {"--ax-read", [](int& argc, char** argv, const QStringList&) {
+             return runAccessibilityMode(argc, argv, [] { AXReader::runTestLoop(); return 0; });
+         }},
+        {"--ax-watch", [](int& argc, char** argv, const QStringList&) {
+             return runAccessibilityMode(argc, argv, [] { AmbientWatcher::runTestLoop(); return 0; });
+         }},
+        {"--browser-read-test", [](int& argc, char** argv, const QStringList&) {
+             return runAccessibilityMode(argc, argv, [] { return AXReader::runBrowserReadTest(); });
+         }},
+        {"--ax-copilot", [](int& argc, char** argv, const QStringList&) {
+             return runAccessibilityMode(argc, argv, [] { AmbientIdea::runCopilotTest(); return 0; });
+         }},
         {"--rive-repl", [](int& argc, char** argv, const QStringList&) { return RiveBrainCLI::replMain(argc, argv); }},
         {"--rive-test", [](int& argc, char** argv, const QStringList&) {
              RiveBrainCLI::setIntentMisfireCheck(&IntentMisfireCheck::run);

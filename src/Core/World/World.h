@@ -53,6 +53,7 @@
 
 class DesktopIconTracker;
 class DockTracker;
+class LLMBackend;
 class WindowTracker;
 
 struct CalendarIntent;
@@ -716,7 +717,53 @@ public:
     // Is the move refused? Shows the pinned or busy line when forced.
     bool refuseMove(bool force, bool checkPin);
 
+    // ---- transcription of dropped audio (Core/Transcribe) --------------------------------------
+    static const std::set<QString>& transcribableAudioExtensions();
+    static bool isTranscribableAudio(const QString& path);
+    // "transcribe.enabled": off unless it holds the Boolean true.
+    bool transcribeEnabled() const;
+    // Check, then start the transcription task and return at once.
+    void transcribeAudio(const QList<QUrl>& urls);
+    void transcribeForELAN(const QList<QUrl>& urls);
+    void recordTranscriptReply(const QString& text);
+    // The transcript's file name, or nothing when it could not be written. A file of the same
+    // name written earlier is never replaced: the new one gets "_2", "_3"… before ".md".
+    std::optional<QString> saveTranscript(const QString& text, const QString& sourcePath, const QString& model,
+                                          std::optional<double> durationSeconds);
+    // Blocking (ffprobe): off the main thread. Nothing for a zero, negative or unreadable duration.
+    static std::optional<double> audioDurationSeconds(const QString& path);
+    // "m:ss" with whole minutes (62:05), nothing without a duration.
+    static std::optional<QString> durationString(std::optional<double> seconds);
+    // The pet back to walking after a transcription, its bubbles cleared.
+    void endTranscriptionPose();
+
+    // ---- the ambient copilot (Core/Ambient) ----------------------------------------------------
+    // The copilot may read and propose now: switched on, no worker job or transcription, no
+    // proposal being worked out and none waiting for the user.
+    bool ambientGateOpen() const;
+    // The panel's answers.
+    void ambientProceed();
+    void ambientExplore();
+    void ambientDismiss();
+    void recordAmbient(const QString& text, bool isUser);
+    void ambientLog(const QString& line);
+    void handleAmbientMoment(const AmbientWatcher::Moment& moment, std::shared_ptr<LLMBackend> backend);
+    // The idea came back from the model: a comment is said, an action waits for the user.
+    void applyAmbientIdea(const AmbientWatcher::Moment& moment, const std::optional<AmbientIdea::Idea>& idea);
+    void finishAmbientAction(const std::optional<QString>& answer);
+    void ambientProceedViaWorker(const QString& action, const QString& teaser, const AmbientWatcher::Moment& moment);
+    // The one place where copilot work is handed to the coding-agent worker: the task, the whole
+    // captured text for the file contentFileName(action), and the user's echo line.
+    void handAmbientTaskToWorker(const QString& action, const QString& prompt, const QString& capturedText,
+                                 const QString& userEcho);
+
+private:
+    void startTranscription(const QList<QUrl>& urls, bool elan);
+
+public:
 signals:
+    // A new copilot proposal waits in ambient.pendingAmbientIdea: the shell shows the idea panel.
+    void ambientIdeaPosted();
     // The era changed, the pet was rejuvenated or reborn: the shell refreshes its panel and, in the
     // last era without an ascension path, offers the choice.
     void eraChanged();

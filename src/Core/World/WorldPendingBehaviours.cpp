@@ -7,8 +7,3 @@
 // Evolution, mood and spontaneous life.
 void World::refreshStomach(bool) {}
 
-// Updaters.
-void World::updateAmbientWatch(double) {}
-
-// Chat-related behaviours of other families.
-std::optional<QString> World::consumeAmbientContext() { return std::nullopt; }

@@ -320,12 +320,12 @@ void InteractionView::handleDroppedWork(const QList<QUrl>& urls) {
     world->processDroppedFiles(urls, DroppedFileIntent::work(text->trimmed()));
 }
 
-void InteractionView::handleDroppedTranscribe(const QList<QUrl>&) {
+void InteractionView::handleDroppedTranscribe(const QList<QUrl>& urls) {
     if (!world) return;
-    tellNotAvailable();
+    world->transcribeAudio(urls);
 }
 
-void InteractionView::handleDroppedTranscribeELAN(const QList<QUrl>&) {
+void InteractionView::handleDroppedTranscribeELAN(const QList<QUrl>& urls) {
     if (!world) return;
-    tellNotAvailable();
+    world->transcribeForELAN(urls);
 }

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# An audio file dragged onto the pet and transcribed: a real XDND drag lands on the pet, the
+# dropped-files menu offers "Trascrivi questo audio" (transcription switched on), a fake cloud
+# model answers, and the transcript appears in the documents' trascrizioni folder with its header.
+set -euo pipefail
+prog="$1"
+source "$(dirname "$0")/../support/desktop-session.sh"
+export QT_LOGGING_RULES="tarbik.*.debug=true"
+fake="$(dirname "$prog")/tests/tarbik_fake_servers"
+dragsource="$(dirname "$prog")/tests/tarbik_dragsource"
+mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs" "$HOME/Documents"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
+ \"HardwareReactions.enabled\": false, \"chase.enabled\": false, \"ambient.enabled\": false,
+ \"transcribe.enabled\": true, \"gemini.baseURL\": \"http://127.0.0.1:$port\"}"
+# The user's cloud key, in the file the program keeps when no keyring answers.
+printf '{"credentials":"{\\"gemini-api-key\\":\\"test-key\\"}"}' >"$XDG_CONFIG_HOME/Tarbik/credentials.json"
+chmod 600 "$XDG_CONFIG_HOME/Tarbik/credentials.json"
+audio="$work/docs/Riunione luglio.wav"
+ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 1 "$audio" || fail "ffmpeg non ha creato l'audio"
+
+"$fake" gemini "$port" test-key "Buongiorno a tutti, iniziamo la riunione." >"$work/fake.log" 2>&1 & track $!
+for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
+grep -q listening "$work/fake.log" || fail "the fake cloud server did not start"
+start_desktop --compositor
+
+# The bounding box "x0 y0 x1 y1" of the largest blob of a colour on screen, or nothing.
+blob() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -fuzz "$2" -fill white -opaque "$1" -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
+
+"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+box=""
+for _ in $(seq 1 20); do box="$(blob "rgb(247,168,77)" 8%)"; [ -n "$box" ] && break; sleep 0.5; done
+[ -n "$box" ] || fail "no pet on screen"
+read -r px py < <(echo "$box" | centre)
+echo "pet at $px,$py"
+
+# The overlay takes drops: it says so to drag sources, and its input region covers the pet.
+overlay="$(xdotool search --onlyvisible --name '^Tarbik$' 2>/dev/null | head -n 1)" || true
+[ -n "$overlay" ] || fail "no overlay window"
+xprop -id "$overlay" XdndAware | grep -q "= " || fail "the overlay does not announce itself as a drop target"
+xdotool mousemove "$px" "$py"; sleep 0.3
+under="$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')" || true
+echo "overlay $overlay, under the pointer $under"
+[ "$under" = "$overlay" ] || [ "$(xdotool getwindowname "$under" 2>/dev/null)" = "Tarbik" ] ||
+  fail "the pointer over the pet is not over the overlay (input region)"
+
+"$dragsource" 620 300 "$audio" >"$work/drag.log" 2>&1 & pids+=($!)
+src=""
+for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
+[ -n "$src" ] || fail "the drag source did not open"
+sleep 0.5
+read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END { print x + 80, y + 40 }')
+
+# Press in the source, move out in small steps so the drag starts and every move reaches the
+# target, hover over the pet until it opens its mouth, then let go.
+xdotool mousemove "$sx" "$sy" mousedown 1
+sleep 0.2
+for i in $(seq 1 6); do xdotool mousemove $((sx + i * 2)) $((sy + i * 2)); sleep 0.05; done
+steps=20
+for i in $(seq 1 $steps); do
+  xdotool mousemove $((sx + (px - sx) * i / steps)) $((sy + (py - sy) * i / steps)); sleep 0.05
+done
+for _ in $(seq 1 20); do
+  grep -q "drag entered, files: true" "$work/app.log" && break
+  xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
+done
+grep -q "drag entered, files: true" "$work/app.log" || { xdotool mouseup 1; fail "the drag never entered the pet"; }
+xdotool mouseup 1
+for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
+grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+echo "dropped: menu open"
+
+# Mangialo, Di a tarbik, Cosa c'è nel testo, Lavoraci sul serio, then the transcription.
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+
+out="$HOME/Documents/Tarbik/trascrizioni"
+file=""
+for _ in $(seq 1 80); do
+  file="$(ls "$out"/*_Riunione-luglio.md 2>/dev/null | head -n1 || true)"
+  [ -n "$file" ] && break; sleep 0.25
+done
+[ -n "$file" ] || { ls -R "$HOME/Documents" 2>/dev/null; fail "nessuna trascrizione in $out"; }
+head -n1 "$file" | grep -qx "# Trascrizione — Riunione luglio.wav" || { cat "$file"; fail "intestazione sbagliata"; }
+grep -qx -- "- Durata: 0:02" "$file" || { cat "$file"; fail "manca la durata"; }
+grep -q "Buongiorno a tutti, iniziamo la riunione." "$file" || { cat "$file"; fail "manca il testo trascritto"; }
+echo "PASS: trascritto in $(basename "$file")"
