@@ -8,6 +8,8 @@
 #include "App/AppDelegate.h"
 #include "Core/Pet/Pet.h"
 #include "Core/World/World.h"
+#include "Core/World/Services/Pasteboard.h"
+#include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
