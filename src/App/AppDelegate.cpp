@@ -43,6 +43,7 @@
 #include "App/PersonalityHandlers.h"
 #include "App/VoiceHandlers.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/GameModeWindow.h"
@@ -235,6 +236,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     setupStatusBar();
     installEditMenu();
+    // The settings window follows the pin and the zone however they change.
+    connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
+    scheduleOnboarding();
     return true;
 }
 
@@ -328,12 +332,8 @@ void AppDelegate::installEditMenu() {
     };
     add(appMenu_, QStringLiteral("Chat con Tarbik"), QKeySequence(QStringLiteral("Ctrl+P")),
         &AppDelegate::openChatHistory);
-    // The windows these open arrive with their features; until then the items are shown disabled.
-    for (const auto& [title, key] : {std::pair{QStringLiteral("Stato tarbik"), QStringLiteral("Ctrl+I")},
-                                     std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
-        QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
-        a->setEnabled(false);
-    }
+    add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), &AppDelegate::openPetStatusWindow);
+    add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), &AppDelegate::openSettingsWindow);
     terminalAction_ = appMenu_->addAction(QString());
     connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
     refreshTerminalAction();

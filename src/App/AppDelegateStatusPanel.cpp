@@ -10,6 +10,7 @@
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/GameModeWindow.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 
 namespace {
 // A command of the delegate, run only while it exists.
@@ -50,12 +51,12 @@ void AppDelegate::createStatusPanel() {
     c.openChat = panelCommand(d, &AppDelegate::openChatHistory);
     c.openClipboard = panelCommand(d, &AppDelegate::openClipboardPicker);
     c.chooseAscension = notThereYet(d);
-    c.openPetStatus = notThereYet(d);
+    c.openPetStatus = panelCommand(d, &AppDelegate::openPetStatusWindow);
     c.openDNAStats = notThereYet(d);
     c.openBrainExplorer = notThereYet(d);
     c.openDiary = notThereYet(d);
     c.openWrapped = notThereYet(d);
-    c.openSettings = notThereYet(d);
+    c.openSettings = panelCommand(d, &AppDelegate::openSettingsWindow);
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);
     c.quit = panelCommand(d, &AppDelegate::quitApp);
@@ -71,6 +72,8 @@ void AppDelegate::createStatusPanel() {
 
 void AppDelegate::refreshStatusPanel() {
     if (statusPanel_ && statusPanel_->isVisible()) statusPanel_->refresh();
+    // Whatever changed the panel also shows in the open settings window.
+    SettingsWindow::reloadCurrent();
 }
 
 void AppDelegate::toggleGameMode() {

@@ -1,0 +1,138 @@
+// Commands whose features other parts of the program bring. Each body below is the hand-over point:
+// replace it with the real call when that part is connected.
+
+#include "App/SettingsExternalActions.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+#include "App/AppDelegate.h"
+#include "App/HandlerPrompts.h"
+#include "App/PetActionMenu.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Platform/Paths.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
+
+TARBIK_DEFINE_LOG(lcSettingsExternal, "SettingsExternalActions")
+
+namespace SettingsExternalActions {
+
+void notAvailableYet(World* world, const QString& feature) {
+    qCInfo(lcSettingsExternal).noquote() << "SettingsExternalActions: not available yet:" << feature;
+    if (world) world->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
+}
+
+}  // namespace SettingsExternalActions
+
+using SettingsExternalActions::notAvailableYet;
+
+// ---- introspection windows -------------------------------------------------------------------
+void AppDelegate::openMemoryPicker() { notAvailableYet(world(), QStringLiteral("openMemoryPicker")); }
+void AppDelegate::openPetStatusWindow() { notAvailableYet(world(), QStringLiteral("openPetStatusWindow")); }
+void AppDelegate::openDNAStats() { notAvailableYet(world(), QStringLiteral("openDNAStats")); }
+void AppDelegate::openBrainExplorer() { notAvailableYet(world(), QStringLiteral("openBrainExplorer")); }
+void AppDelegate::openDiario() { notAvailableYet(world(), QStringLiteral("openDiario")); }
+void AppDelegate::openTarbikWrapped() { notAvailableYet(world(), QStringLiteral("openTarbikWrapped")); }
+void AppDelegate::presentAscensionDialog() { notAvailableYet(world(), QStringLiteral("presentAscensionDialog")); }
+
+// ---- looks, skins and accessories --------------------------------------------------------------
+void AppDelegate::pickAspetto(const QString& id) { notAvailableYet(world(), QStringLiteral("pickAspetto:") + id); }
+void AppDelegate::toggleAlwaysPrimaryForm(bool) { notAvailableYet(world(), QStringLiteral("toggleAlwaysPrimaryForm:")); }
+void AppDelegate::toggleGadgetFromSettings(const QString& id) {
+    notAvailableYet(world(), QStringLiteral("toggleGadgetFromSettings:") + id);
+}
+void AppDelegate::clearGadgetsAction() { notAvailableYet(world(), QStringLiteral("clearGadgetsAction")); }
+void AppDelegate::importSkinDialog() { notAvailableYet(world(), QStringLiteral("importSkinDialog")); }
+void AppDelegate::performSkinImport(const QString&) { notAvailableYet(world(), QStringLiteral("performSkinImport:")); }
+void AppDelegate::manageImportedSkinsDialog() { notAvailableYet(world(), QStringLiteral("manageImportedSkinsDialog")); }
+
+// ---- updates -----------------------------------------------------------------------------------
+void AppDelegate::checkForUpdatesNow() { notAvailableYet(world(), QStringLiteral("checkForUpdatesNow")); }
+
+// ---- the work assistant ------------------------------------------------------------------------
+void AppDelegate::checkWorkerReadiness() { notAvailableYet(world(), QStringLiteral("checkWorkerReadiness")); }
+void AppDelegate::presentAgyLoginPanel() { notAvailableYet(world(), QStringLiteral("presentAgyLoginPanel")); }
+
+// The work assistant's switches are plain settings: they are stored here and read by the worker
+// and the copilot when those run. The pet confirms only a value that really changed.
+namespace SettingsWorkerKeys {
+
+void setBool(AppDelegate& d, const char* key, bool on, const QString& onLine, const QString& offLine) {
+    World* w = d.world();
+    if (!w) return;
+    Defaults& defaults = w->defaults();
+    const QString k = QString::fromLatin1(key);
+    const bool wasSet = defaults.contains(k);
+    const bool before = defaults.boolValue(k, !on);
+    defaults.setBool(k, on);
+    if (wasSet && before == on) return;
+    w->pet.showBubble(defaults.boolValue(k, !on) ? onLine : offLine, 2.5, false);
+}
+
+void setModel(AppDelegate& d, const QString& engine, const QString& model) {
+    World* w = d.world();
+    if (!w) return;
+    Defaults& defaults = w->defaults();
+    const QString key = QStringLiteral("worker.model.") + engine;
+    if (defaults.stringValue(key) == model && defaults.contains(key)) return;
+    if (model.isEmpty())
+        defaults.remove(key);
+    else
+        defaults.setString(key, model);
+    w->pet.showBubble(model.isEmpty() ? QStringLiteral("worker ") + engine + QStringLiteral(": modello automatico")
+                                      : QStringLiteral("worker ") + engine + QStringLiteral(": modello ") + model,
+                      2.5, false);
+    SettingsWindow::reloadCurrent();
+}
+
+}  // namespace SettingsWorkerKeys
+
+void AppDelegate::toggleWorkerEnabled(bool on) {
+    SettingsWorkerKeys::setBool(*this, "worker.enabled", on, QStringLiteral("worker acceso 🛠️"), QStringLiteral("worker spento"));
+}
+void AppDelegate::toggleTranscribe(bool on) {
+    SettingsWorkerKeys::setBool(*this, "transcribe.enabled", on, QStringLiteral("trascrizione audio accesa 🎙️"),
+                                QStringLiteral("trascrizione audio spenta"));
+}
+void AppDelegate::toggleAmbient(bool on) {
+    SettingsWorkerKeys::setBool(*this, "ambient.enabled", on, QStringLiteral("copilota acceso 👁️"),
+                                QStringLiteral("copilota spento"));
+}
+void AppDelegate::toggleAmbientDeepWorker(bool on) {
+    SettingsWorkerKeys::setBool(*this, "ambient.deepWorker", on, QStringLiteral("azioni profonde col worker accese"),
+                                QStringLiteral("azioni profonde col worker spente"));
+}
+
+void AppDelegate::pickWorkerCLI(const QString& identifier) {
+    static const QStringList engines{QStringLiteral("antigravity"), QStringLiteral("claude"), QStringLiteral("ollama")};
+    if (!world() || !engines.contains(identifier)) return;
+    Defaults& defaults = world()->defaults();
+    if (defaults.stringValue(QStringLiteral("worker.cli")) == identifier) return;
+    defaults.setString(QStringLiteral("worker.cli"), identifier);
+    say(QStringLiteral("worker: ora uso ") + identifier, 2.5);
+}
+
+void AppDelegate::pickWorkerAntigravityModel(const QString& m) { SettingsWorkerKeys::setModel(*this, QStringLiteral("antigravity"), m); }
+void AppDelegate::pickWorkerClaudeModel(const QString& m) { SettingsWorkerKeys::setModel(*this, QStringLiteral("claude"), m); }
+void AppDelegate::pickWorkerOllamaModel(const QString& m) {
+    QString model = m;
+    if (model == QLatin1String("__custom__")) {
+        const auto typed = prompts()->promptForText(QStringLiteral("Modello locale del worker"),
+                                                    QStringLiteral("es. qwen2.5:7b"), QString());
+        if (!typed) {
+            SettingsWindow::reloadCurrent();  // the pop-up goes back to the model in force
+            return;
+        }
+        model = *typed;
+    }
+    SettingsWorkerKeys::setModel(*this, QStringLiteral("ollama"), model);
+}
+
+void AppDelegate::openLavoriFolder() {
+    const QString dir = Paths::documentsDir() + QStringLiteral("/worker");
+    QDir().mkpath(dir);
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(dir))) say(QStringLiteral("non riesco ad aprire la cartella: ") + dir, 4.0);
+}
