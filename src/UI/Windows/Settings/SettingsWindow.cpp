@@ -151,6 +151,12 @@ void SettingsWindow::showSection() {
         delete view;
         return;
     }
+    // A rebuild keeps the keyboard on the same control of the new column (built the same way).
+    int focusedAt = -1;
+    if (content_ && content_->property("section").toInt() == selectedSectionIndex_) {
+        const QList<QWidget*> old = content_->findChildren<QWidget*>();
+        focusedAt = int(old.indexOf(QApplication::focusWidget()));
+    }
     // The old column may hold the very control whose handler asked for this rebuild.
     for (QWidget* old : contentContainer_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->hide();
@@ -167,6 +173,10 @@ void SettingsWindow::showSection() {
     if (content_ && scrollBack > 0) {
         content_->widget()->adjustSize();
         content_->verticalScrollBar()->setValue(scrollBack);
+    }
+    if (content_ && focusedAt >= 0) {
+        const QList<QWidget*> fresh = content_->findChildren<QWidget*>();
+        if (focusedAt < fresh.size()) fresh[focusedAt]->setFocus(Qt::OtherFocusReason);
     }
 }
 
