@@ -1,6 +1,8 @@
 #include "UI/Windows/Onboarding/OnboardingWizard.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <cmath>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,6 +32,7 @@
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
 #include "UI/Windows/Settings/SettingsAction.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
 
 TARBIK_DEFINE_LOG(lcOnboarding, "OnboardingWizard")
 
@@ -45,9 +48,10 @@ const QString kCompletedKey = QStringLiteral("onboarding.completed");
 // The coding agent's installer, for the user to run by hand, and its page.
 const QString kAgyInstallLine = QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash");
 
+// Sizes in screen points, like the window's own.
 QFont wizardFont(double points, QFont::Weight weight = QFont::Normal) {
     QFont f;
-    f.setPointSizeF(points);
+    f.setPixelSize(int(std::lround(points)));
     f.setWeight(weight);
     return f;
 }
@@ -369,13 +373,17 @@ QWidget* OnboardingWizard::makeBrainPage() {
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
+    auto* group = new QButtonGroup(box);
     const auto radio = [&](const QString& title, const QString& value) {
-        auto* r = new QRadioButton(title, box);
+        auto* r = new QRadioButton();
         r->setObjectName(value);
-        r->setFont(wizardFont(13));
+        auto* row = new WrappingButtonRow(r, title, box);
+        row->titleLabel()->setFont(wizardFont(13));
+        row->setFixedWidth(460);
+        group->addButton(r);
         r->setChecked(value == currentBrain);
         connect(r, &QRadioButton::clicked, this, [self, value] { if (self) self->chooseBrain(value); });
-        v->addWidget(r);
+        v->addWidget(row);
     };
     if (apple) radio(QStringLiteral("🍎 Apple Intelligence — sul tuo Mac, gratis e privato (consigliato)"), QStringLiteral("apple"));
     radio(apple ? QStringLiteral("🌱 Zero — offline, gratis, immediato")

@@ -1,6 +1,10 @@
 #include "UI/Windows/Settings/SettingsRowKit.h"
 
+#include <QButtonGroup>
 #include <QDragEnterEvent>
+#include <QEvent>
+
+#include <cmath>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -21,9 +25,10 @@ DesignKit::Colors colors() { return DesignKit::Colors::make(DesignKit::currentPa
 
 QString css(const QColor& c) { return c.name(QColor::HexArgb); }
 
+// Sizes are given in screen points, as the window's own dimensions are.
 QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     QFont f;
-    f.setPointSizeF(points);
+    f.setPixelSize(int(std::lround(points)));
     f.setWeight(weight);
     return f;
 }
@@ -47,6 +52,35 @@ RowWidth widthOf(QWidget* w) {
 }  // namespace SettingsRowKitDetail
 
 using namespace SettingsRowKitDetail;
+
+WrappingButtonRow::WrappingButtonRow(QAbstractButton* button, const QString& title, QWidget* parent)
+    : QWidget(parent), button_(button), label_(new QLabel(title)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    button_->setParent(this);
+    button_->setAccessibleName(title);
+    label_->setWordWrap(true);
+    label_->setMinimumWidth(80);
+    label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    label_->installEventFilter(this);
+    layout->addWidget(button_, 0, Qt::AlignTop);
+    layout->addWidget(label_, 1);
+    setFocusProxy(button_);
+}
+
+bool WrappingButtonRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease && button_->isEnabled()) {
+        button_->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+WrappingCheckbox::WrappingCheckbox(const QString& title, QWidget* parent) : WrappingButtonRow(new QCheckBox(), title, parent) {}
+
+QSize PopUpRow::sizeHint() const { return QSize(preferredWidth, QComboBox::sizeHint().height()); }
+QSize PopUpRow::minimumSizeHint() const { return QSize(std::min(preferredWidth, 120), QComboBox::minimumSizeHint().height()); }
 
 QString RadioGroupStack::checkedIdentifier() const {
     for (auto* b : findChildren<QRadioButton*>())
@@ -120,11 +154,11 @@ void SettingsRowKit::wire(QAbstractButton* b, const QByteArray& action, std::fun
 
 WrappingCheckbox* SettingsRowKit::checkbox(const QString& title, bool state, const QByteArray& action) const {
     auto* c = new WrappingCheckbox(title);
-    c->setFont(systemFont(13));
-    c->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
+    c->titleLabel()->setFont(systemFont(13));
+    c->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
     c->setChecked(state);
     QPointer<WrappingCheckbox> self(c);
-    wire(c, action, [self] { return QVariant(self && self->isChecked()); });
+    wire(c->button(), action, [self] { return QVariant(self && self->isChecked()); });
     return c;
 }
 
@@ -149,16 +183,21 @@ RadioGroupStack* SettingsRowKit::radioGroup(const SettingsOptions& options, cons
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     const QString textCss = QStringLiteral("color: %1;").arg(css(colors().text));
+    // One exclusive group: each button sits in its own row.
+    auto* group = new QButtonGroup(stack);
+    group->setExclusive(true);
     for (const auto& [title, id] : options) {
-        auto* r = new QRadioButton(title, stack);
+        auto* r = new QRadioButton();
         r->setObjectName(id);
-        r->setFont(systemFont(13));
-        r->setStyleSheet(textCss);
-        r->setEnabled(!disabled.count(id));
+        auto* row = new WrappingButtonRow(r, title, stack);
+        row->titleLabel()->setFont(systemFont(13));
+        row->titleLabel()->setStyleSheet(textCss);
+        row->setEnabled(!disabled.count(id));
+        group->addButton(r);
         r->setChecked(id == current);
         const QString ident = id;
         wire(r, action, [ident] { return QVariant(ident); });
-        layout->addWidget(r);
+        layout->addWidget(row);
     }
     return stack;
 }
@@ -172,9 +211,11 @@ PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optio
         const int i = p->findData(*current);
         p->setCurrentIndex(i >= 0 ? i : 0);
     }
+    // Never wider than asked, narrower when the card is: long titles are cut, not the card.
+    p->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    p->setMinimumContentsLength(12);
+    p->preferredWidth = width;
     p->setMaximumWidth(width);
-    p->setMinimumWidth(std::min(width, 120));
-    p->setProperty("preferredWidth", width);
     seen().insert(action);
     QPointer<QObject> target = target_;
     QPointer<PopUpRow> self(p);
@@ -248,14 +289,10 @@ QWidget* SettingsRowKit::makeCardGroup(const std::optional<QString>& header, con
     for (QWidget* row : rows) {
         switch (widthOf(row)) {
         case RowWidth::full: inner->addWidget(row); break;
-        case RowWidth::atMost: {
-            // Its own width when it fits, the card's width when the card is narrower.
-            const int preferred = row->property("preferredWidth").toInt();
-            row->setMaximumWidth(preferred > 0 ? preferred : QWIDGETSIZE_MAX);
-            row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        case RowWidth::atMost:  // its own width when it fits, the card's when the card is narrower
+            row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             inner->addWidget(row, 0, Qt::AlignLeft);
             break;
-        }
         case RowWidth::natural: inner->addWidget(row, 0, Qt::AlignLeft); break;
         }
     }

@@ -39,10 +39,31 @@ public:
     using QLabel::QLabel;
 };
 
-class WrappingCheckbox : public QCheckBox {
+// A check box or radio button whose title wraps inside its card: the button keeps the keyboard
+// and the state, a wrapping label beside it shows the title and clicks the button when clicked.
+class WrappingButtonRow : public QWidget {
     Q_OBJECT
 public:
-    using QCheckBox::QCheckBox;
+    WrappingButtonRow(QAbstractButton* button, const QString& title, QWidget* parent = nullptr);
+    QAbstractButton* button() const { return button_; }
+    QLabel* titleLabel() const { return label_; }
+    bool isChecked() const { return button_->isChecked(); }
+    void setChecked(bool on) { button_->setChecked(on); }
+    void click() { button_->click(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAbstractButton* button_;
+    QLabel* label_;
+};
+
+class WrappingCheckbox : public WrappingButtonRow {
+    Q_OBJECT
+public:
+    explicit WrappingCheckbox(const QString& title, QWidget* parent = nullptr);
+    QCheckBox* checkBox() const { return static_cast<QCheckBox*>(button()); }
 };
 
 // Radio buttons stacked; each carries its identifier as its object name.
@@ -58,6 +79,10 @@ class PopUpRow : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    // The width asked for; a narrower card shrinks the pop-up, long titles are cut.
+    int preferredWidth = 280;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 };
 
 // The drop zone that imports a skin: folders and files dropped on it go to `onDrop` (the first one).

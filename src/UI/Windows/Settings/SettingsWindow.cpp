@@ -107,7 +107,7 @@ void SettingsWindow::buildSidebar() {
     sidebar_->setIconSize(QSize(22, 22));
     sidebar_->setSpacing(1);
     QFont f;
-    f.setPointSizeF(13);
+    f.setPixelSize(13);
     f.setWeight(QFont::Medium);
     for (const Section& s : sections()) {
         const QString asset = QStringLiteral(":/settings/%1.png").arg(s.iconAsset);

@@ -90,7 +90,7 @@ void ZoneGridView::paintEvent(QPaintEvent*) {
     }
     const bool red = warning_.has_value() || geometry_.tooSmall(picked_);
     QFont f = font();
-    f.setPointSizeF(11);
+    f.setPixelSize(11);
     p.setFont(f);
     p.setPen(red ? QColor(255, 59, 48) : colors.secondaryText);
     const QString text = warning_.value_or(geometry_.caption(picked_));
