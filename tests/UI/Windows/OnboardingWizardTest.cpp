@@ -104,6 +104,7 @@ TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
     w->goNext();
     EXPECT_EQ(checks, 1);
     pending(OnboardingWizard::WorkerReadiness::notInstalled);
+    QCoreApplication::processEvents();
     bool command = false;
     for (auto* l : w->findChildren<QLabel*>())
         command |= l->text().contains(QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"));

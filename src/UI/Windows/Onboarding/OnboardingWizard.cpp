@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -56,13 +57,15 @@ QFont wizardFont(double points, QFont::Weight weight = QFont::Normal) {
     return f;
 }
 
-QLabel* label(const QString& text, double points, QFont::Weight weight, const QString& css, int maxWidth) {
+// A wrapping label of a fixed width, so it always gets the height its lines need.
+QLabel* label(const QString& text, double points, QFont::Weight weight, const QString& css, int width) {
     auto* l = new QLabel(text);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignHCenter);
     l->setFont(wizardFont(points, weight));
     if (!css.isEmpty()) l->setStyleSheet(css);
-    l->setMaximumWidth(maxWidth);
+    l->setFixedWidth(width);
+    l->setMinimumHeight(l->heightForWidth(width));
     return l;
 }
 
@@ -87,9 +90,14 @@ QWidget* spacer(int h) {
     return w;
 }
 
-// A page: its emoji and title, then its rows, centred in the window.
+// A page: its emoji and title, then its rows, centred in the window; a tall page scrolls.
 QWidget* page(const QString& emoji, const QString& title, const std::vector<QWidget*>& rows) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* root = new QWidget();
+    scroll->setWidget(root);
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(28, 24, 28, 24);
     outer->addStretch(1);
@@ -101,7 +109,7 @@ QWidget* page(const QString& emoji, const QString& title, const std::vector<QWid
     for (QWidget* w : rows) column->addWidget(w, 0, Qt::AlignHCenter);
     outer->addLayout(column);
     outer->addStretch(1);
-    return root;
+    return scroll;
 }
 
 QString terminalProgram() {
@@ -284,7 +292,6 @@ QWidget* OnboardingWizard::makeWelcomePage() {
                              "🛠️  Il Worker, per farmi fare lavoretti veri sui tuoi file"}) {
         auto* l = label(QString::fromUtf8(line), 13, QFont::Normal, {}, 440);
         l->setAlignment(Qt::AlignLeft);
-        l->setMinimumWidth(440);
         rows.push_back(l);
     }
     rows.push_back(sectionHint(QStringLiteral("Puoi saltare tutto e cambiare ogni cosa dopo, dalle Impostazioni.")));
@@ -307,7 +314,8 @@ QWidget* OnboardingWizard::makePermissionsPage() {
         auto* d = new QLabel(description);
         d->setFont(wizardFont(11));
         d->setWordWrap(true);
-        d->setMaximumWidth(320);
+        d->setFixedWidth(320);
+        d->setMinimumHeight(d->heightForWidth(320));
         d->setStyleSheet(QStringLiteral("color: palette(mid);"));
         text->addWidget(n);
         text->addWidget(d);
@@ -422,7 +430,9 @@ QWidget* OnboardingWizard::makeWorkerPage() {
                 if (!self) return;
                 self->workerReadiness_ = r;
                 self->workerChecking_ = false;
-                if (self->showing(StepID::worker)) self->rebuild();
+                // Never inside the build that asked: the page is replaced once this one is shown.
+                QMetaObject::invokeMethod(
+                    self, [self] { if (self && self->showing(StepID::worker)) self->rebuild(); }, Qt::QueuedConnection);
             });
         }
         auto* bar = new QProgressBar();
