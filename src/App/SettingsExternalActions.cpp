@@ -58,36 +58,41 @@ void AppDelegate::presentAgyLoginPanel() { notAvailableYet(world(), QStringLiter
 
 // The work assistant's switches are plain settings: they are stored here and read by the worker
 // and the copilot when those run. The pet confirms only a value that really changed.
-namespace SettingsWorkerKeys {
+namespace SettingsExternalActions {
 
-void setBool(AppDelegate& d, const char* key, bool on, const QString& onLine, const QString& offLine) {
-    World* w = d.world();
-    if (!w) return;
-    Defaults& defaults = w->defaults();
-    const QString k = QString::fromLatin1(key);
-    const bool wasSet = defaults.contains(k);
-    const bool before = defaults.boolValue(k, !on);
-    defaults.setBool(k, on);
-    if (wasSet && before == on) return;
-    w->pet.showBubble(defaults.boolValue(k, !on) ? onLine : offLine, 2.5, false);
+bool setWorkerSwitch(World& w, const QString& key, bool on, const QString& onLine, const QString& offLine) {
+    Defaults& defaults = w.defaults();
+    const bool wasSet = defaults.contains(key);
+    const bool before = defaults.boolValue(key, !on);
+    defaults.setBool(key, on);
+    if (wasSet && before == on) return false;
+    w.pet.showBubble(defaults.boolValue(key, !on) ? onLine : offLine, 2.5, false);
+    return true;
 }
 
-void setModel(AppDelegate& d, const QString& engine, const QString& model) {
-    World* w = d.world();
-    if (!w) return;
-    Defaults& defaults = w->defaults();
+bool setWorkerModel(World& w, const QString& engine, const QString& model) {
+    Defaults& defaults = w.defaults();
     const QString key = QStringLiteral("worker.model.") + engine;
-    if (defaults.stringValue(key) == model && defaults.contains(key)) return;
+    if (defaults.contains(key) ? defaults.stringValue(key) == model : model.isEmpty()) return false;
     if (model.isEmpty())
         defaults.remove(key);
     else
         defaults.setString(key, model);
-    w->pet.showBubble(model.isEmpty() ? QStringLiteral("worker ") + engine + QStringLiteral(": modello automatico")
-                                      : QStringLiteral("worker ") + engine + QStringLiteral(": modello ") + model,
-                      2.5, false);
-    SettingsWindow::reloadCurrent();
+    w.pet.showBubble(model.isEmpty() ? QStringLiteral("worker ") + engine + QStringLiteral(": modello automatico")
+                                     : QStringLiteral("worker ") + engine + QStringLiteral(": modello ") + model,
+                     2.5, false);
+    return true;
 }
 
+}  // namespace SettingsExternalActions
+
+namespace SettingsWorkerKeys {
+void setBool(AppDelegate& d, const char* key, bool on, const QString& onLine, const QString& offLine) {
+    if (d.world()) SettingsExternalActions::setWorkerSwitch(*d.world(), QString::fromLatin1(key), on, onLine, offLine);
+}
+void setModel(AppDelegate& d, const QString& engine, const QString& model) {
+    if (d.world() && SettingsExternalActions::setWorkerModel(*d.world(), engine, model)) SettingsWindow::reloadCurrent();
+}
 }  // namespace SettingsWorkerKeys
 
 void AppDelegate::toggleWorkerEnabled(bool on) {

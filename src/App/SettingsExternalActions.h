@@ -13,4 +13,10 @@ namespace SettingsExternalActions {
 // The pet's bubble for a feature that is not there yet.
 void notAvailableYet(World* world, const QString& feature);
 
+// The work assistant's plain settings: a switch (`key`) and an engine's pinned model
+// ("worker.model.<engine>", removed for the automatic choice). The pet confirms only a value that
+// really changed; true when it changed.
+bool setWorkerSwitch(World& world, const QString& key, bool on, const QString& onLine, const QString& offLine);
+bool setWorkerModel(World& world, const QString& engine, const QString& model);
+
 }  // namespace SettingsExternalActions

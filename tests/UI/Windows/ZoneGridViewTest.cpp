@@ -75,3 +75,24 @@ TEST(ZoneGridView, ARefusedZoneUndoesTheClickAndShowsTheWarningForAWhile) {
     grid.render(&img);
     EXPECT_GT(img.pixelColor(20, 10).alpha(), 0);
 }
+
+#include "Core/Space/PetSpaceLines.h"
+#include "Core/Space/PetSpaceStore.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
+#include "support/WorldFakes.h"
+
+TEST(ZoneGridView, TheBehaviourTabsGridAppliesZonesToTheWorldAndRefusesTooSmallOnes) {
+    WorldHarness h;
+    std::unique_ptr<ZoneGridView> grid(SettingsTabs::makeZoneGrid(&h.world()));
+    ASSERT_EQ(grid->picked(), PetZone::allCells());
+    const PetZone::CellSet before = PetSpaceStore::zoneCells(h.home.defaults());
+    // One cell of a 1440 × 900 screen is too small: refused, with the reason on the picture.
+    EXPECT_FALSE(grid->onChange({14}));
+    ASSERT_TRUE(grid->warning().has_value());
+    const Rect cell = PetZone::rect({14}, h.world().geometry.fullBounds);
+    EXPECT_EQ(*grid->warning(), PetSpaceLines::zoneTooSmallUI(int(std::lround(cell.width())), int(std::lround(cell.height()))));
+    EXPECT_EQ(PetSpaceStore::zoneCells(h.home.defaults()), before);
+    // A 3 × 3 block is large enough and is stored.
+    EXPECT_TRUE(grid->onChange(PetZone::filled({0, 14})));
+    EXPECT_EQ(PetZone::filled(PetSpaceStore::zoneCells(h.home.defaults())), PetZone::filled({0, 14}));
+}

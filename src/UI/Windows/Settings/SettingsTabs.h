@@ -6,6 +6,7 @@
 
 class World;
 class QScrollArea;
+class ZoneGridView;
 
 // What a tab of the settings window is built from: the world it shows (absent when gone) and the
 // application's command handlers its controls call.
@@ -31,6 +32,9 @@ QScrollArea* makeTabAvanzate(const SettingsTabContext& ctx);
 
 // The local model pop-up: installed models, then the known ones not installed, a custom id first.
 SettingsOptions localModelOptions(const QStringList& installed, const QString& current);
+// The behaviour tab's zone picture, applying each new zone to the world (a too small one is refused
+// with the reason shown on the picture).
+ZoneGridView* makeZoneGrid(World* world);
 // Appends "⚙️ <model> (custom)" when no option carries the model.
 void addCurrentModel(SettingsOptions& options, const QString& model);
 
