@@ -14,6 +14,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 
 TARBIK_DEFINE_LOG(lcSettingsExternal, "SettingsExternalActions")
@@ -54,7 +55,9 @@ void AppDelegate::checkForUpdatesNow() { notAvailableYet(world(), QStringLiteral
 
 // ---- the work assistant ------------------------------------------------------------------------
 void AppDelegate::checkWorkerReadiness() { notAvailableYet(world(), QStringLiteral("checkWorkerReadiness")); }
-void AppDelegate::presentAgyLoginPanel() { notAvailableYet(world(), QStringLiteral("presentAgyLoginPanel")); }
+// The login panel is here; the login attempts it drives come with the worker: set
+// AgyLoginDriver::factory() to make them. Until then the panel says it cannot start the login.
+void AppDelegate::presentAgyLoginPanel() { AgyLoginPanel::present(world(), {}); }
 
 // The work assistant's switches are plain settings: they are stored here and read by the worker
 // and the copilot when those run. The pet confirms only a value that really changed.

@@ -31,6 +31,7 @@
 #include "Platform/Log.h"
 #include "Services/Trackers/DesktopIconTracker.h"
 #include "Services/Worker/CLIWorkerSetup.h"
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
 #include "UI/Windows/Settings/SettingsAction.h"
 #include "UI/Windows/Settings/SettingsRowKit.h"
@@ -47,7 +48,7 @@ QPointer<OnboardingWizard>& currentWizard() {
 const QString kStepKey = QStringLiteral("onboarding.step");
 const QString kCompletedKey = QStringLiteral("onboarding.completed");
 // The coding agent's installer, for the user to run by hand, and its page.
-const QString kAgyInstallLine = QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash");
+const QString kAgyInstallLine = AgyLoginPanel::installCommand();
 
 // Sizes in screen points, like the window's own.
 QFont wizardFont(double points, QFont::Weight weight = QFont::Normal) {
@@ -452,7 +453,7 @@ QWidget* OnboardingWizard::makeWorkerPage() {
         break;
     case WorkerReadiness::notLoggedIn:
         rows.push_back(statusLine(QStringLiteral("🔑 Installato! Manca solo l'accesso col tuo Google.")));
-        rows.push_back(smallButton(QStringLiteral("🔓 Accedi con Google"), true, [self] { if (self) self->send("presentAgyLoginPanel"); }));
+        rows.push_back(smallButton(QStringLiteral("🔓 Accedi con Google"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
         rows.push_back(sectionHint(QStringLiteral("Apro il browser: accedi col tuo account Google, copia il codice che ti dà "
                                                   "e incollalo qui in Tarbik.")));
         rows.push_back(smallButton(QStringLiteral("Preferisci farlo a mano? (Terminale)"), false, [self] {
@@ -468,7 +469,7 @@ QWidget* OnboardingWizard::makeWorkerPage() {
         break;
     case WorkerReadiness::notInstalled:
         rows.push_back(statusLine(QStringLiteral("Non ce l'hai ancora — ecco come installarlo.")));
-        rows.push_back(smallButton(QStringLiteral("⬇️ Installa e attiva"), true, [self] { if (self) self->send("presentAgyLoginPanel"); }));
+        rows.push_back(smallButton(QStringLiteral("⬇️ Installa e attiva"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
         // Downloaded code is never run by the pet: the user sees the official command and runs it.
         rows.push_back(sectionHint(QStringLiteral("Il comando ufficiale di installazione è:\n") + kAgyInstallLine +
                                    QStringLiteral("\nLo copio e ti apro il Terminale: lo lanci tu, dopo averlo letto.")));
@@ -481,6 +482,18 @@ QWidget* OnboardingWizard::makeWorkerPage() {
     }
     rows.push_back(sectionHint(QStringLiteral("È opzionale: puoi saltarlo e attivarlo dopo da Impostazioni → Worker.")));
     return page(QStringLiteral("🛠️"), title, rows);
+}
+
+void OnboardingWizard::presentAgyLoginPanel() {
+    QPointer<OnboardingWizard> self(this);
+    AgyLoginPanel::present(world_, [self](bool loggedIn) {
+        if (!self) return;
+        // Logged in: ready. Otherwise the page checks again when it is next built.
+        if (loggedIn) self->workerReadiness_ = WorkerReadiness::ready;
+        else self->workerReadiness_.reset();
+        QMetaObject::invokeMethod(
+            self, [self] { if (self && self->showing(StepID::worker)) self->rebuild(); }, Qt::QueuedConnection);
+    });
 }
 
 void OnboardingWizard::copyAndOpenTerminal(const QString& text) {

@@ -72,6 +72,7 @@ private:
     void chooseBrain(const QString& id);
     void relaunchTarbik();
     void copyAndOpenTerminal(const QString& text);
+    void presentAgyLoginPanel();
     void startOllamaCheck();
     void downloadGemma4();
     static QCoro::Task<void> runOllamaCheck(QPointer<OnboardingWizard> self);
