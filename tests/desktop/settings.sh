@@ -58,6 +58,7 @@ keys Return
 sleep 1
 [ -z "$(window_named "API key Gemini")" ] || fail "the key dialog stayed open"
 ! grep -q "$key" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the key was written into defaults.json"
+! grep -qs "$key" "$XDG_DATA_HOME/Gorvantile/llm.json" || fail "the key was written into llm.json"
 
 # The pet thinks with the cloud: the fake server sees the key in its header.
 xdotool key ctrl+shift+p
