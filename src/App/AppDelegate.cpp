@@ -238,6 +238,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     installEditMenu();
     // The settings window follows the pin and the zone however they change.
     connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
+    connect(world_.get(), &World::eraChanged, this, &AppDelegate::handleEraChanged);
     scheduleOnboarding();
     return true;
 }

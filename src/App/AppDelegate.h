@@ -195,6 +195,9 @@ public slots:
     void rejuvenateAction();
     void letTarbikGo();
     void showEvolutionTelemetry();
+    // The era-4 choice between the sage and the phoenix; offered again 2 s after reaching era 4.
+    void presentAscensionDialog();
+    void handleEraChanged();
     void toggleHardwareReactions();
     void togglePetSounds();
     void toggleAutoSnack();
@@ -241,7 +244,6 @@ public slots:
     void openBrainExplorer();
     void openDiario();
     void openTarbikWrapped();
-    void presentAscensionDialog();
     void pickAspetto(const QString& identifier);
     void toggleAlwaysPrimaryForm(bool on);
     void toggleGadgetFromSettings(const QString& identifier);

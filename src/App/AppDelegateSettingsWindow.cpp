@@ -1,6 +1,8 @@
 // The settings window and the first-run wizard as the tray, the status panel and the settings
 // controls reach them, and the commands of the settings tabs that had no caller before.
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QTimer>
 #include <QUrl>
@@ -15,6 +17,7 @@
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Tools/FileTools.h"
 #include "Core/Evolution/EvolutionConfig.h"
+#include "Core/Evolution/DNAScorer.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/Space/PetZone.h"
 #include "Core/World/World.h"
@@ -162,6 +165,63 @@ void AppDelegate::letTarbikGo() {
     if (!prompts()->confirm(alert) || !world_) return;
     world_->resetToDefaults();
     refreshStatusPanel();
+}
+
+void AppDelegate::presentAscensionDialog() {
+    if (!world_) return;
+    const PetStats& stats = world_->pet.stats;
+    if (stats.currentEra < 4 || stats.ascensionPath) return;
+    int dominant = 0;
+    if (stats.dna.size() >= 2)
+        dominant = int(std::max_element(stats.dna.begin(), stats.dna.end()) - stats.dna.begin());
+    const QString name = DNAScorer::regnoName(dominant).toUpper();
+    const int generations = stats.phoenixGenerations;
+    QString info = QStringLiteral("Tarbik ha raggiunto l'Era 4 dopo ") + QString::number(int(world_->virtualAgeInDays())) +
+                   QStringLiteral(" giorni di vita virtuale.\n\nRegno dominante: ") + name;
+    if (generations >= 1) {
+        info += QStringLiteral("\nGenerazione Fenice: ") + QString::number(generations);
+        if (stats.legacyTrait) info += QStringLiteral(" · tratto eredità: ") + *stats.legacyTrait;
+    }
+    info += QStringLiteral(
+        "\n\nOra deve scegliere il suo destino:\n\n🧙 SAGGIO — Stasi eterna. Tarbik smette di cambiare e diventa un "
+        "assistente onnisciente con memoria perfetta. Resta a Era 4 per sempre.\n\n🔥 FENICE — Rinascita. Tarbik torna "
+        "neonato ma porta con sé un \"tratto eredità\" del regno dominante. Ogni rinascita aumenta la chance di tratti "
+        "Legendary in futuro.");
+    HandlerAlert alert;
+    alert.message = QStringLiteral("✨ Tarbik è pronto per l'ascensione");
+    alert.informative = info;
+    alert.buttons = {QStringLiteral("🧙 Diventa Saggio"), QStringLiteral("🔥 Rinascita Fenice"), QStringLiteral("Più tardi…")};
+    const int answer = prompts()->run(alert).button;
+    if (!world_) return;
+    if (answer == 0) {
+        world_->startSageAscensionAnimation();
+        refreshStatusPanel();
+        return;
+    }
+    if (answer == 1) {
+        HandlerAlert sure;
+        sure.message = QStringLiteral("Sei sicuro della rinascita?");
+        sure.informative = QStringLiteral(
+            "La Fenice è irreversibile: età, Era e vettore DNA tornano a zero. Personalità, ricordi delle chat, diario, "
+            "ricordi semantici (F4) e telemetria evoluzioni restano intatti. Il regno dominante ") +
+                           name + QStringLiteral(" diventerà il tuo 'tratto eredità' per la prossima vita (gen. ") +
+                           QString::number(generations + 1) + QStringLiteral(").");
+        sure.buttons = {QStringLiteral("🔥 Rinasci"), QStringLiteral("Annulla")};
+        if (prompts()->confirm(sure) && world_) {
+            world_->startPhoenixAscensionAnimation();
+            refreshStatusPanel();
+        }
+        return;
+    }
+    DodeVevedEraruz::shared().event(QStringLiteral("v4-ascension"), QStringLiteral("deferred by user"));
+}
+
+void AppDelegate::handleEraChanged() {
+    refreshStatusPanel();
+    if (!world_ || world_->pet.stats.currentEra != 4 || world_->pet.stats.ascensionPath) return;
+    QTimer::singleShot(2000, this, [self = QPointer<AppDelegate>(this)] {
+        if (self) self->presentAscensionDialog();
+    });
 }
 
 void AppDelegate::showEvolutionTelemetry() {

@@ -50,7 +50,7 @@ void AppDelegate::createStatusPanel() {
     };
     c.openChat = panelCommand(d, &AppDelegate::openChatHistory);
     c.openClipboard = panelCommand(d, &AppDelegate::openClipboardPicker);
-    c.chooseAscension = notThereYet(d);
+    c.chooseAscension = panelCommand(d, &AppDelegate::presentAscensionDialog);
     c.openPetStatus = panelCommand(d, &AppDelegate::openPetStatusWindow);
     c.openDNAStats = notThereYet(d);
     c.openBrainExplorer = notThereYet(d);

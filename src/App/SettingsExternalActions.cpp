@@ -37,7 +37,6 @@ void AppDelegate::openDNAStats() { notAvailableYet(world(), QStringLiteral("open
 void AppDelegate::openBrainExplorer() { notAvailableYet(world(), QStringLiteral("openBrainExplorer")); }
 void AppDelegate::openDiario() { notAvailableYet(world(), QStringLiteral("openDiario")); }
 void AppDelegate::openTarbikWrapped() { notAvailableYet(world(), QStringLiteral("openTarbikWrapped")); }
-void AppDelegate::presentAscensionDialog() { notAvailableYet(world(), QStringLiteral("presentAscensionDialog")); }
 
 // ---- looks, skins and accessories --------------------------------------------------------------
 void AppDelegate::pickAspetto(const QString& id) { notAvailableYet(world(), QStringLiteral("pickAspetto:") + id); }
