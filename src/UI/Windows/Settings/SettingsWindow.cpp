@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +21,19 @@ namespace SettingsWindowDetail {
 QPointer<SettingsWindow>& currentWindow() {
     static QPointer<SettingsWindow> w;
     return w;
+}
+
+// A section's picture when the program ships none: its emoji, drawn at icon size.
+QIcon emojiIcon(const QString& emoji) {
+    QPixmap pm(44, 44);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f;
+    f.setPixelSize(32);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
+    p.end();
+    return QIcon(pm);
 }
 
 QColor contentBackground() {
@@ -37,15 +52,15 @@ QColor sidebarBackground() {
 
 const std::vector<SettingsWindow::Section>& SettingsWindow::sections() {
     static const std::vector<Section> list = {
-        {QStringLiteral("Identità"), QStringLiteral("identita"), QStringLiteral("user-identity")},
-        {QStringLiteral("Cervello"), QStringLiteral("cervello"), QStringLiteral("preferences-system")},
-        {QStringLiteral("Worker"), QStringLiteral("worker"), QStringLiteral("applications-engineering")},
-        {QStringLiteral("Crescita"), QStringLiteral("crescita"), QStringLiteral("emblem-favorite")},
-        {QStringLiteral("Aspetto"), QStringLiteral("aspetto"), QStringLiteral("preferences-desktop-theme")},
-        {QStringLiteral("Voce"), QStringLiteral("voce"), QStringLiteral("audio-volume-high")},
-        {QStringLiteral("Memoria"), QStringLiteral("memoria"), QStringLiteral("drive-harddisk")},
-        {QStringLiteral("Comportamento"), QStringLiteral("comportamento"), QStringLiteral("preferences-other")},
-        {QStringLiteral("Avanzate"), QStringLiteral("avanzate"), QStringLiteral("preferences-system-details")},
+        {QStringLiteral("Identità"), QStringLiteral("identita"), QStringLiteral("👤")},
+        {QStringLiteral("Cervello"), QStringLiteral("cervello"), QStringLiteral("🧠")},
+        {QStringLiteral("Worker"), QStringLiteral("worker"), QStringLiteral("🛠️")},
+        {QStringLiteral("Crescita"), QStringLiteral("crescita"), QStringLiteral("🌱")},
+        {QStringLiteral("Aspetto"), QStringLiteral("aspetto"), QStringLiteral("🎨")},
+        {QStringLiteral("Voce"), QStringLiteral("voce"), QStringLiteral("🔊")},
+        {QStringLiteral("Memoria"), QStringLiteral("memoria"), QStringLiteral("💾")},
+        {QStringLiteral("Comportamento"), QStringLiteral("comportamento"), QStringLiteral("⚙️")},
+        {QStringLiteral("Avanzate"), QStringLiteral("avanzate"), QStringLiteral("🎛️")},
     };
     return list;
 }
@@ -111,7 +126,7 @@ void SettingsWindow::buildSidebar() {
     f.setWeight(QFont::Medium);
     for (const Section& s : sections()) {
         const QString asset = QStringLiteral(":/settings/%1.png").arg(s.iconAsset);
-        const QIcon icon = QFile::exists(asset) ? QIcon(asset) : QIcon::fromTheme(s.themeFallback);
+        const QIcon icon = QFile::exists(asset) ? QIcon(asset) : SettingsWindowDetail::emojiIcon(s.fallbackEmoji);
         auto* item = new QListWidgetItem(icon, s.title, sidebar_);
         item->setSizeHint(QSize(180, 32));
         item->setFont(f);

@@ -19,7 +19,7 @@ public:
     struct Section {
         QString title;
         QString iconAsset;
-        QString themeFallback;
+        QString fallbackEmoji;  // drawn when the program ships no picture
     };
     static const std::vector<Section>& sections();
 
