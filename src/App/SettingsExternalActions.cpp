@@ -28,32 +28,31 @@ void notAvailableYet(World* world, const QString& feature) {
 
 }  // namespace SettingsExternalActions
 
-using SettingsExternalActions::notAvailableYet;
 
 // ---- introspection windows -------------------------------------------------------------------
-void AppDelegate::openMemoryPicker() { notAvailableYet(world(), QStringLiteral("openMemoryPicker")); }
-void AppDelegate::openPetStatusWindow() { notAvailableYet(world(), QStringLiteral("openPetStatusWindow")); }
-void AppDelegate::openDNAStats() { notAvailableYet(world(), QStringLiteral("openDNAStats")); }
-void AppDelegate::openBrainExplorer() { notAvailableYet(world(), QStringLiteral("openBrainExplorer")); }
-void AppDelegate::openDiario() { notAvailableYet(world(), QStringLiteral("openDiario")); }
-void AppDelegate::openTarbikWrapped() { notAvailableYet(world(), QStringLiteral("openTarbikWrapped")); }
+void AppDelegate::openMemoryPicker() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openMemoryPicker")); }
+void AppDelegate::openPetStatusWindow() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openPetStatusWindow")); }
+void AppDelegate::openDNAStats() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openDNAStats")); }
+void AppDelegate::openBrainExplorer() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openBrainExplorer")); }
+void AppDelegate::openDiario() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openDiario")); }
+void AppDelegate::openTarbikWrapped() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("openTarbikWrapped")); }
 
 // ---- looks, skins and accessories --------------------------------------------------------------
-void AppDelegate::pickAspetto(const QString& id) { notAvailableYet(world(), QStringLiteral("pickAspetto:") + id); }
-void AppDelegate::toggleAlwaysPrimaryForm(bool) { notAvailableYet(world(), QStringLiteral("toggleAlwaysPrimaryForm:")); }
+void AppDelegate::pickAspetto(const QString& id) { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("pickAspetto:") + id); }
+void AppDelegate::toggleAlwaysPrimaryForm(bool) { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("toggleAlwaysPrimaryForm:")); }
 void AppDelegate::toggleGadgetFromSettings(const QString& id) {
-    notAvailableYet(world(), QStringLiteral("toggleGadgetFromSettings:") + id);
+    SettingsExternalActions::notAvailableYet(world(), QStringLiteral("toggleGadgetFromSettings:") + id);
 }
-void AppDelegate::clearGadgetsAction() { notAvailableYet(world(), QStringLiteral("clearGadgetsAction")); }
-void AppDelegate::importSkinDialog() { notAvailableYet(world(), QStringLiteral("importSkinDialog")); }
-void AppDelegate::performSkinImport(const QString&) { notAvailableYet(world(), QStringLiteral("performSkinImport:")); }
-void AppDelegate::manageImportedSkinsDialog() { notAvailableYet(world(), QStringLiteral("manageImportedSkinsDialog")); }
+void AppDelegate::clearGadgetsAction() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("clearGadgetsAction")); }
+void AppDelegate::importSkinDialog() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("importSkinDialog")); }
+void AppDelegate::performSkinImport(const QString&) { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("performSkinImport:")); }
+void AppDelegate::manageImportedSkinsDialog() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("manageImportedSkinsDialog")); }
 
 // ---- updates -----------------------------------------------------------------------------------
-void AppDelegate::checkForUpdatesNow() { notAvailableYet(world(), QStringLiteral("checkForUpdatesNow")); }
+void AppDelegate::checkForUpdatesNow() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("checkForUpdatesNow")); }
 
 // ---- the work assistant ------------------------------------------------------------------------
-void AppDelegate::checkWorkerReadiness() { notAvailableYet(world(), QStringLiteral("checkWorkerReadiness")); }
+void AppDelegate::checkWorkerReadiness() { SettingsExternalActions::notAvailableYet(world(), QStringLiteral("checkWorkerReadiness")); }
 // The login panel is here; the login attempts it drives come with the worker: set
 // AgyLoginDriver::factory() to make them. Until then the panel says it cannot start the login.
 void AppDelegate::presentAgyLoginPanel() { AgyLoginPanel::present(world(), {}); }

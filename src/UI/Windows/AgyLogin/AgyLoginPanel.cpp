@@ -74,13 +74,13 @@ QString cleaned(QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Ch
 
 }  // namespace AgyLoginPanelDetail
 
-using namespace AgyLoginPanelDetail;
 
 QString AgyLoginPanel::installCommand() { return QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"); }
 
-AgyLoginPanel* AgyLoginPanel::current() { return currentPanel().data(); }
+AgyLoginPanel* AgyLoginPanel::current() { return AgyLoginPanelDetail::currentPanel().data(); }
 
 AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> completion) {
+    using namespace AgyLoginPanelDetail;
     if (AgyLoginPanel* open = current()) {
         open->raise();
         open->activateWindow();
@@ -127,10 +127,12 @@ AgyLoginPanel::~AgyLoginPanel() {
 QString AgyLoginPanel::screenTitle() const { return title_ ? title_->text() : QString(); }
 
 void AgyLoginPanel::say(const QString& s, double seconds) {
+    using namespace AgyLoginPanelDetail;
     if (world_) world_->pet.showBubble(s, seconds, false);
 }
 
 void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
+    using namespace AgyLoginPanelDetail;
     while (QLayoutItem* item = root_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -144,6 +146,7 @@ void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
 }
 
 void AgyLoginPanel::renderInstall() {
+    using namespace AgyLoginPanelDetail;
     auto* command = text(installCommand(), 12, QFont::Normal, 420);
     command->setTextInteractionFlags(Qt::TextSelectableByMouse);
     command->setStyleSheet(QStringLiteral("font-family: monospace;"));
@@ -167,6 +170,7 @@ void AgyLoginPanel::renderInstall() {
 }
 
 void AgyLoginPanel::renderAwaitingCode() {
+    using namespace AgyLoginPanelDetail;
     QPointer<AgyLoginPanel> self(this);
     auto* row = new QWidget();
     auto* h = new QHBoxLayout(row);
@@ -196,6 +200,7 @@ void AgyLoginPanel::renderAwaitingCode() {
 }
 
 void AgyLoginPanel::renderError(const QString& message) {
+    using namespace AgyLoginPanelDetail;
     QPointer<AgyLoginPanel> self(this);
     title_ = text(QStringLiteral("Non ci sei riuscito"), 17, QFont::DemiBold);
     setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420),
@@ -208,11 +213,13 @@ void AgyLoginPanel::renderError(const QString& message) {
 }
 
 void AgyLoginPanel::startInstall() {
+    using namespace AgyLoginPanelDetail;
     // The installer is a downloaded script: the user runs it, after reading it if they like.
     renderInstall();
 }
 
 void AgyLoginPanel::startLogin() {
+    using namespace AgyLoginPanelDetail;
     if (session_) {
         session_->cancel();
         session_.reset();
@@ -224,6 +231,7 @@ void AgyLoginPanel::startLogin() {
 }
 
 void AgyLoginPanel::beginLogin(std::optional<QString> binary) {
+    using namespace AgyLoginPanelDetail;
     if (!binary) {
         renderError(QStringLiteral("Antigravity non risulta installato"));
         return;
@@ -256,6 +264,7 @@ void AgyLoginPanel::beginLogin(std::optional<QString> binary) {
 }
 
 void AgyLoginPanel::submitCode() {
+    using namespace AgyLoginPanelDetail;
     const QString code = codeField_ ? cleaned(codeField_->text()) : QString();
     if (code.isEmpty()) {
         say(QStringLiteral("incolla prima il codice che ti dà Google 🙏"), 3.0);
@@ -266,6 +275,7 @@ void AgyLoginPanel::submitCode() {
 }
 
 void AgyLoginPanel::pasteCode() {
+    using namespace AgyLoginPanelDetail;
     const QClipboard* c = QGuiApplication::clipboard();
     const QString pasted = c ? c->text() : QString();
     if (pasted.isEmpty() || !codeField_) return;
@@ -273,6 +283,7 @@ void AgyLoginPanel::pasteCode() {
 }
 
 void AgyLoginPanel::reopenBrowser() {
+    using namespace AgyLoginPanelDetail;
     const std::optional<QString> url = session_ ? session_->authURL() : std::nullopt;
     if (url && QUrl(*url).isValid() && !QUrl(*url).scheme().isEmpty()) {
         QDesktopServices::openUrl(QUrl(*url));
@@ -283,6 +294,7 @@ void AgyLoginPanel::reopenBrowser() {
 }
 
 void AgyLoginPanel::openTerminalFallback() {
+    using namespace AgyLoginPanelDetail;
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QStringLiteral("agy"));
     const QString terminal = terminalProgram();
     if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
@@ -294,17 +306,20 @@ void AgyLoginPanel::openTerminalFallback() {
 }
 
 void AgyLoginPanel::cancel() {
+    using namespace AgyLoginPanelDetail;
     if (finished_) return;
     resultOK_ = false;
     close();
 }
 
 void AgyLoginPanel::closeEvent(QCloseEvent* e) {
+    using namespace AgyLoginPanelDetail;
     if (!finished_) finishWith(resultOK_);
     e->accept();
 }
 
 void AgyLoginPanel::finishWith(bool ok) {
+    using namespace AgyLoginPanelDetail;
     finished_ = true;
     if (session_) {
         session_->cancel();

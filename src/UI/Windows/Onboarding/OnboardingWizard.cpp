@@ -123,11 +123,11 @@ QString terminalProgram() {
 
 }  // namespace OnboardingDetail
 
-using namespace OnboardingDetail;
 
-OnboardingWizard* OnboardingWizard::current() { return currentWizard().data(); }
+OnboardingWizard* OnboardingWizard::current() { return OnboardingDetail::currentWizard().data(); }
 
 OnboardingWizard* OnboardingWizard::show(World* world, QObject* appDelegate) {
+    using namespace OnboardingDetail;
     auto& cur = currentWizard();
     if (!cur) cur = new OnboardingWizard(world, appDelegate);
     cur->QDialog::show();
@@ -138,6 +138,7 @@ OnboardingWizard* OnboardingWizard::show(World* world, QObject* appDelegate) {
 
 OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
     : QDialog(nullptr), world_(world), appDel_(appDelegate) {
+    using namespace OnboardingDetail;
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("Benvenuto in Tarbik"));
@@ -210,6 +211,7 @@ OnboardingWizard::~OnboardingWizard() = default;
 bool OnboardingWizard::showing(StepID id) const { return index_ >= 0 && index_ < int(steps_.size()) && steps_[index_].id == id; }
 
 void OnboardingWizard::showStep(int i) {
+    using namespace OnboardingDetail;
     if (i < 0 || i >= int(steps_.size())) return;
     index_ = i;
     headerTitle_->setText(steps_[i].title);
@@ -230,6 +232,7 @@ void OnboardingWizard::showStep(int i) {
 }
 
 void OnboardingWizard::goNext() {
+    using namespace OnboardingDetail;
     if (index_ >= int(steps_.size()) - 1) {
         finish();
         return;
@@ -240,6 +243,7 @@ void OnboardingWizard::goNext() {
 void OnboardingWizard::goBack() { showStep(index_ - 1); }
 
 void OnboardingWizard::finish() {
+    using namespace OnboardingDetail;
     finished_ = true;
     Defaults& d = Defaults::shared();
     d.setBool(kCompletedKey, true);
@@ -251,6 +255,7 @@ void OnboardingWizard::finish() {
 void OnboardingWizard::reject() { close(); }
 
 void OnboardingWizard::closeEvent(QCloseEvent* e) {
+    using namespace OnboardingDetail;
     // Closing also ends the automatic showing at start; the page stays remembered.
     if (!finished_) {
         Defaults::shared().setBool(kCompletedKey, true);
@@ -261,14 +266,17 @@ void OnboardingWizard::closeEvent(QCloseEvent* e) {
 }
 
 void OnboardingWizard::send(const char* action) {
+    using namespace OnboardingDetail;
     if (appDel_) SettingsAction::send(appDel_, action);
 }
 
 void OnboardingWizard::say(const QString& text, double seconds) {
+    using namespace OnboardingDetail;
     if (world_) world_->pet.showBubble(text, seconds, false);
 }
 
 QWidget* OnboardingWizard::makePage(StepID id) {
+    using namespace OnboardingDetail;
     switch (id) {
     case StepID::welcome: return makeWelcomePage();
     case StepID::permissions: return makePermissionsPage();
@@ -281,6 +289,7 @@ QWidget* OnboardingWizard::makePage(StepID id) {
 }
 
 QWidget* OnboardingWizard::makeWelcomePage() {
+    using namespace OnboardingDetail;
     const QString name = world_ ? world_->personality.name : QStringLiteral("Tarbik");
     std::vector<QWidget*> rows{
         pageBody(QStringLiteral("Vivo sul tuo desktop: cammino, mi arrampico sulle finestre, dormo, sogno e — "
@@ -300,6 +309,7 @@ QWidget* OnboardingWizard::makeWelcomePage() {
 }
 
 QWidget* OnboardingWizard::makePermissionsPage() {
+    using namespace OnboardingDetail;
     bool trusted = false;
     if (world_ && world_->iconTracker) trusted = world_->iconTracker->recheckAccessibility();
     const auto row = [](const QString& name, const QString& description, QPushButton* button) {
@@ -354,6 +364,7 @@ QWidget* OnboardingWizard::makePermissionsPage() {
 }
 
 void OnboardingWizard::relaunchTarbik() {
+    using namespace OnboardingDetail;
     // The program itself by its absolute path and its own arguments, never through a shell. It
     // starts once this one has written its settings, so it resumes on this page.
     const QString program = QCoreApplication::applicationFilePath();
@@ -373,6 +384,7 @@ void OnboardingWizard::relaunchTarbik() {
 }
 
 QWidget* OnboardingWizard::makeBrainPage() {
+    using namespace OnboardingDetail;
     LLMRouter* router = world_ ? dynamic_cast<LLMRouter*>(world_->services().router.get()) : nullptr;
     const QString currentBrain = router ? rawValue(router->effectiveBackendKind()) : QStringLiteral("auto");
     const bool apple = AppleIntelligenceBackend::availability().isAvailable();
@@ -413,6 +425,7 @@ QWidget* OnboardingWizard::makeBrainPage() {
 }
 
 void OnboardingWizard::chooseBrain(const QString& id) {
+    using namespace OnboardingDetail;
     static const QStringList known{QStringLiteral("zero"), QStringLiteral("gemini"), QStringLiteral("ollama"),
                                    QStringLiteral("apple"), QStringLiteral("claudeCLI")};
     if (appDel_ && known.contains(id)) SettingsAction::send(appDel_, "pickBackend:", id);
@@ -422,6 +435,7 @@ void OnboardingWizard::chooseBrain(const QString& id) {
 }
 
 QWidget* OnboardingWizard::makeWorkerPage() {
+    using namespace OnboardingDetail;
     const QString title = QStringLiteral("Il Worker — lavoretti veri");
     QPointer<OnboardingWizard> self(this);
     if (!workerReadiness_) {
@@ -485,6 +499,7 @@ QWidget* OnboardingWizard::makeWorkerPage() {
 }
 
 void OnboardingWizard::presentAgyLoginPanel() {
+    using namespace OnboardingDetail;
     QPointer<OnboardingWizard> self(this);
     AgyLoginPanel::present(world_, [self](bool loggedIn) {
         if (!self) return;
@@ -497,12 +512,14 @@ void OnboardingWizard::presentAgyLoginPanel() {
 }
 
 void OnboardingWizard::copyAndOpenTerminal(const QString& text) {
+    using namespace OnboardingDetail;
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
     const QString terminal = terminalProgram();
     if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
 }
 
 QWidget* OnboardingWizard::makeOllamaPage() {
+    using namespace OnboardingDetail;
     const QString emoji = QStringLiteral("🧠"), title = QStringLiteral("Cervello locale (opzionale)");
     if (!(machineSuitsLocalModel && machineSuitsLocalModel()))
         return page(emoji, title,
@@ -552,12 +569,14 @@ QWidget* OnboardingWizard::makeOllamaPage() {
 }
 
 void OnboardingWizard::startOllamaCheck() {
+    using namespace OnboardingDetail;
     if (ollamaChecking_) return;
     ollamaChecking_ = true;
     runOllamaCheck(QPointer<OnboardingWizard>(this));
 }
 
 QCoro::Task<void> OnboardingWizard::runOllamaCheck(QPointer<OnboardingWizard> self) {
+    using namespace OnboardingDetail;
     const OllamaStatus status = co_await OllamaSetup::status();
     if (!self) co_return;
     self->ollamaStatus_ = status;
@@ -566,12 +585,14 @@ QCoro::Task<void> OnboardingWizard::runOllamaCheck(QPointer<OnboardingWizard> se
 }
 
 void OnboardingWizard::downloadGemma4() {
+    using namespace OnboardingDetail;
     ollamaPulling_ = true;
     rebuild();
     runGemmaDownload(QPointer<OnboardingWizard>(this));
 }
 
 QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> self) {
+    using namespace OnboardingDetail;
     if (!co_await OllamaSetup::isDaemonUp()) co_await OllamaSetup::startDaemon();
     const bool ok = co_await OllamaSetup::pullModel(QStringLiteral("gemma4"), [self](const OllamaPullProgress& p) {
         if (!self || !self->ollamaProgressLabel_ || !self->ollamaProgressBar_) return;
@@ -598,6 +619,7 @@ QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> 
 }
 
 QWidget* OnboardingWizard::makeDonePage() {
+    using namespace OnboardingDetail;
     return page(QStringLiteral("🎉"), QStringLiteral("Tutto pronto!"),
                 {pageBody(QStringLiteral("Da qui in poi pensa a me io: cresco da solo mentre usi il computer. Trovi tutte le "
                                          "opzioni — cervello, worker, voce, accessori — nel menu dell'icona di Tarbik → "

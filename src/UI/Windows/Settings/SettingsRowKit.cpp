@@ -51,7 +51,6 @@ RowWidth widthOf(QWidget* w) {
 
 }  // namespace SettingsRowKitDetail
 
-using namespace SettingsRowKitDetail;
 
 WrappingButtonRow::WrappingButtonRow(QAbstractButton* button, const QString& title, QWidget* parent)
     : QWidget(parent), button_(button), label_(new QLabel(title)) {
@@ -70,6 +69,7 @@ WrappingButtonRow::WrappingButtonRow(QAbstractButton* button, const QString& tit
 }
 
 bool WrappingButtonRow::eventFilter(QObject* watched, QEvent* event) {
+    using namespace SettingsRowKitDetail;
     if (watched == label_ && event->type() == QEvent::MouseButtonRelease && button_->isEnabled()) {
         button_->click();
         return true;
@@ -83,6 +83,7 @@ QSize PopUpRow::sizeHint() const { return QSize(preferredWidth, QComboBox::sizeH
 QSize PopUpRow::minimumSizeHint() const { return QSize(std::min(preferredWidth, 120), QComboBox::minimumSizeHint().height()); }
 
 QString RadioGroupStack::checkedIdentifier() const {
+    using namespace SettingsRowKitDetail;
     for (auto* b : findChildren<QRadioButton*>())
         if (b->isChecked()) return b->objectName();
     return {};
@@ -91,6 +92,7 @@ QString RadioGroupStack::checkedIdentifier() const {
 SkinImportDropView::SkinImportDropView(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
 
 void SkinImportDropView::dragEnterEvent(QDragEnterEvent* e) {
+    using namespace SettingsRowKitDetail;
     if (!e->mimeData()->hasUrls()) return;  // no operation offered: the colour stays
     hovering_ = true;
     e->setDropAction(Qt::CopyAction);
@@ -99,11 +101,13 @@ void SkinImportDropView::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void SkinImportDropView::dragLeaveEvent(QDragLeaveEvent*) {
+    using namespace SettingsRowKitDetail;
     hovering_ = false;
     update();
 }
 
 void SkinImportDropView::dropEvent(QDropEvent* e) {
+    using namespace SettingsRowKitDetail;
     hovering_ = false;
     update();
     const QList<QUrl> urls = e->mimeData()->urls();
@@ -117,6 +121,7 @@ void SkinImportDropView::dropEvent(QDropEvent* e) {
 }
 
 void SkinImportDropView::paintEvent(QPaintEvent*) {
+    using namespace SettingsRowKitDetail;
     const auto c = colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -128,6 +133,7 @@ void SkinImportDropView::paintEvent(QPaintEvent*) {
 }
 
 QLabel* SettingsRowKit::plain(const QString& text) const {
+    using namespace SettingsRowKitDetail;
     auto* l = new QLabel(text);
     l->setFont(systemFont(13));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
@@ -136,6 +142,7 @@ QLabel* SettingsRowKit::plain(const QString& text) const {
 }
 
 HintLabel* SettingsRowKit::sectionHint(const QString& text) const {
+    using namespace SettingsRowKitDetail;
     auto* l = new HintLabel(text);
     l->setWordWrap(true);
     l->setFont(systemFont(11));
@@ -145,6 +152,7 @@ HintLabel* SettingsRowKit::sectionHint(const QString& text) const {
 }
 
 void SettingsRowKit::wire(QAbstractButton* b, const QByteArray& action, std::function<QVariant()> value) const {
+    using namespace SettingsRowKitDetail;
     seen().insert(action);
     QPointer<QObject> target = target_;
     QObject::connect(b, &QAbstractButton::clicked, b, [target, action, value] {
@@ -153,6 +161,7 @@ void SettingsRowKit::wire(QAbstractButton* b, const QByteArray& action, std::fun
 }
 
 WrappingCheckbox* SettingsRowKit::checkbox(const QString& title, bool state, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
     auto* c = new WrappingCheckbox(title);
     c->titleLabel()->setFont(systemFont(13));
     c->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
@@ -163,6 +172,7 @@ WrappingCheckbox* SettingsRowKit::checkbox(const QString& title, bool state, con
 }
 
 QPushButton* SettingsRowKit::button(const QString& title, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
     auto* b = new QPushButton(title);
     b->setFont(systemFont(13));
     b->setAutoDefault(false);
@@ -171,6 +181,7 @@ QPushButton* SettingsRowKit::button(const QString& title, const QByteArray& acti
 }
 
 QPushButton* SettingsRowKit::destructiveButton(const QString& title, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
     QPushButton* b = button(title, action);
     b->setStyleSheet(QStringLiteral("color: #ff3b30;"));
     return b;
@@ -178,6 +189,7 @@ QPushButton* SettingsRowKit::destructiveButton(const QString& title, const QByte
 
 RadioGroupStack* SettingsRowKit::radioGroup(const SettingsOptions& options, const QString& current,
                                             const QByteArray& action, const std::set<QString>& disabled) const {
+    using namespace SettingsRowKitDetail;
     auto* stack = new RadioGroupStack();
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -204,6 +216,7 @@ RadioGroupStack* SettingsRowKit::radioGroup(const SettingsOptions& options, cons
 
 PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optional<QString>& current,
                                 const QByteArray& action, int width) const {
+    using namespace SettingsRowKitDetail;
     auto* p = new PopUpRow();
     p->setFont(systemFont(13));
     for (const auto& [title, id] : options) p->addItem(title, id);
@@ -227,6 +240,7 @@ PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optio
 }
 
 QWidget* SettingsRowKit::row(std::initializer_list<QWidget*> views) const {
+    using namespace SettingsRowKitDetail;
     auto* w = new QWidget();
     auto* layout = new QHBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -237,6 +251,7 @@ QWidget* SettingsRowKit::row(std::initializer_list<QWidget*> views) const {
 }
 
 SkinImportDropView* SettingsRowKit::makeSkinImportDropZone(std::function<void(const QString&)> importPath) const {
+    using namespace SettingsRowKitDetail;
     auto* zone = new SkinImportDropView();
     zone->setFixedHeight(46);
     zone->onDrop = std::move(importPath);
@@ -250,6 +265,7 @@ SkinImportDropView* SettingsRowKit::makeSkinImportDropZone(std::function<void(co
 }
 
 std::vector<ContentGroup> SettingsRowKit::groupContent(const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
     std::vector<ContentGroup> groups;
     ContentGroup current;
     const auto flush = [&] {
@@ -271,6 +287,7 @@ std::vector<ContentGroup> SettingsRowKit::groupContent(const std::vector<QWidget
 }
 
 QWidget* SettingsRowKit::makeCardGroup(const std::optional<QString>& header, const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
     auto* outer = new QWidget();
     auto* outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(0, 0, 0, 0);
@@ -301,6 +318,7 @@ QWidget* SettingsRowKit::makeCardGroup(const std::optional<QString>& header, con
 }
 
 QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
     auto* scroll = new QScrollArea();
     scroll->resize(620, 500);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -325,6 +343,7 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
 }
 
 QString SettingsRowKit::realmDisplayName(int index) {
+    using namespace SettingsRowKitDetail;
     static const char* names[] = {"Bio 🌿",        "Cyber ⚙️",      "Fluido 💧",   "Cristallo 💎",
                                   "Stellare ✨",   "Antico 🏺",     "Pop 🎭",      "Steam 🕰️",
                                   "Ombra 👻",      "Accademico 🧠", "Fuoco 🔥",    "Patchwork 🧵",
@@ -335,6 +354,7 @@ QString SettingsRowKit::realmDisplayName(int index) {
 }
 
 QString SettingsRowKit::skinDisplayName(const QString& identifier) {
+    using namespace SettingsRowKitDetail;
     static const std::vector<std::pair<const char*, const char*>> fixed = {
         {"goku", "Goku"},           {"ssj_goku", "Goku"},           {"pikachu", "Pikachu"},
         {"pink_neko", "Neko"},      {"neko", "Neko"},               {"nekarota", "Nekarota 🥕"},
@@ -350,7 +370,7 @@ QString SettingsRowKit::skinDisplayName(const QString& identifier) {
     return words.join(QLatin1Char(' '));
 }
 
-const std::set<QByteArray>& SettingsRowKit::actionsSeen() { return seen(); }
+const std::set<QByteArray>& SettingsRowKit::actionsSeen() { return SettingsRowKitDetail::seen(); }
 
-void SettingsRowKit::noteAction(const QByteArray& action) { seen().insert(action); }
-void SettingsRowKit::forgetActionsSeen() { seen().clear(); }
+void SettingsRowKit::noteAction(const QByteArray& action) { SettingsRowKitDetail::seen().insert(action); }
+void SettingsRowKit::forgetActionsSeen() { SettingsRowKitDetail::seen().clear(); }

@@ -42,11 +42,9 @@ QColor contentBackground() {
 }
 
 QColor sidebarBackground() {
-    const auto c = DesignKit::Colors::make(DesignKit::currentPalette());
     if (DesignKit::currentPalette() == DesignKit::Palette::vetroScuro) return QColor::fromRgbF(0.11, 0.11, 0.12);
-    QColor base = QApplication::palette().color(QPalette::Window);
+    const QColor base = QApplication::palette().color(QPalette::Window);
     return DesignKit::isDarkAppearance() ? base.lighter(115) : base.darker(104);
-    Q_UNUSED(c);
 }
 }  // namespace SettingsWindowDetail
 
