@@ -4,7 +4,7 @@
 #include "support/WorldFakes.h"
 
 namespace {
-QStringList saidLines(World& w) {
+QStringList workerSettingLines(World& w) {
     QStringList lines;
     if (w.pet.bubble) lines << w.pet.bubble->text;
     for (const auto& b : w.pet.bubbleQueue) lines << b.text;
@@ -24,7 +24,7 @@ TEST(SettingsExternalActions, WorkerSettingsAreStoredAndConfirmedOnlyWhenTheyCha
     EXPECT_FALSE(d.boolValue("worker.enabled", true));
     EXPECT_FALSE(setWorkerSwitch(w, "worker.enabled", false, "acceso", "spento"));
     EXPECT_TRUE(setWorkerSwitch(w, "worker.enabled", true, "acceso", "spento"));
-    EXPECT_EQ(saidLines(w), QStringList({"spento", "acceso"}));
+    EXPECT_EQ(workerSettingLines(w), QStringList({"spento", "acceso"}));
 
     EXPECT_FALSE(setWorkerModel(w, "claude", ""));  // automatic already
     EXPECT_TRUE(setWorkerModel(w, "claude", "opus"));
@@ -32,5 +32,5 @@ TEST(SettingsExternalActions, WorkerSettingsAreStoredAndConfirmedOnlyWhenTheyCha
     EXPECT_FALSE(setWorkerModel(w, "claude", "opus"));
     EXPECT_TRUE(setWorkerModel(w, "claude", ""));
     EXPECT_FALSE(d.contains("worker.model.claude"));
-    EXPECT_EQ(saidLines(w).size(), 4);
+    EXPECT_EQ(workerSettingLines(w).size(), 4);
 }

@@ -33,18 +33,18 @@ struct FakeAgyLogin : AgyLoginDriver {
     std::shared_ptr<Log> log;
 };
 
-struct PanelFixture {
+struct AgyPanelFixture {
     WorldHarness h;
     std::shared_ptr<FakeAgyLogin::Log> log = std::make_shared<FakeAgyLogin::Log>();
     std::optional<QString> agy = QStringLiteral("/usr/local/bin/agy");
     std::vector<bool> results;
     AgyLoginPanel* panel = nullptr;
-    PanelFixture() {
+    AgyPanelFixture() {
         AgyLoginDriver::factory() = [l = log] { return std::make_unique<FakeAgyLogin>(l); };
         panel = new AgyLoginPanel(&h.world(), [this](bool ok) { results.push_back(ok); });
         panel->findAgy = [this](std::function<void(std::optional<QString>)> done) { done(agy); };
     }
-    ~PanelFixture() {
+    ~AgyPanelFixture() {
         delete panel;
         AgyLoginDriver::factory() = {};
     }
@@ -54,7 +54,7 @@ struct PanelFixture {
 }  // namespace
 
 TEST(AgyLoginPanel, ACodeGoesToTheLoginAndSuccessClosesWithTrueOnce) {
-    PanelFixture f;
+    AgyPanelFixture f;
     f.panel->startLogin();
     EXPECT_EQ(f.panel->screenTitle(), QStringLiteral("Accedi col tuo Google"));
     EXPECT_EQ(f.log->binary, QStringLiteral("/usr/local/bin/agy"));
@@ -76,7 +76,7 @@ TEST(AgyLoginPanel, ACodeGoesToTheLoginAndSuccessClosesWithTrueOnce) {
 }
 
 TEST(AgyLoginPanel, FailuresShowTheirOwnSentenceAndClosingDeliversFalse) {
-    PanelFixture f;
+    AgyPanelFixture f;
     f.panel->startLogin();
     f.log->outcome({false, QStringLiteral("tempo scaduto")});
     EXPECT_EQ(f.panel->screenTitle(), QStringLiteral("Non ci sei riuscito"));
@@ -94,7 +94,7 @@ TEST(AgyLoginPanel, FailuresShowTheirOwnSentenceAndClosingDeliversFalse) {
 }
 
 TEST(AgyLoginPanel, WithoutTheWorkersLoginItSaysItCannotStart) {
-    PanelFixture f;
+    AgyPanelFixture f;
     AgyLoginDriver::factory() = {};
     f.panel->startLogin();
     bool told = false;
