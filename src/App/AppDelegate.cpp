@@ -44,6 +44,8 @@
 #include "App/VoiceHandlers.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
+#include "UI/Windows/Onboarding/OnboardingWizard.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/GameModeWindow.h"
@@ -108,6 +110,9 @@ AppDelegate::~AppDelegate() {
     gameModeWindow_ = nullptr;
     delete clipboardPicker_;
     clipboardPicker_ = nullptr;
+    delete AgyLoginPanel::current();
+    delete OnboardingWizard::current();
+    delete SettingsWindow::current();
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
