@@ -19,12 +19,6 @@ std::function<void()> panelCommand(QPointer<AppDelegate> d, void (AppDelegate::*
         if (d) (d.data()->*act)();
     };
 }
-// A window that comes with a later part of the program: the pet says it is not there yet.
-std::function<void()> notThereYet(QPointer<AppDelegate> d) {
-    return [d] {
-        if (d && d->world()) d->world()->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
-    };
-}
 }  // namespace
 
 void AppDelegate::createStatusPanel() {
@@ -52,10 +46,10 @@ void AppDelegate::createStatusPanel() {
     c.openClipboard = panelCommand(d, &AppDelegate::openClipboardPicker);
     c.chooseAscension = panelCommand(d, &AppDelegate::presentAscensionDialog);
     c.openPetStatus = panelCommand(d, &AppDelegate::openPetStatusWindow);
-    c.openDNAStats = notThereYet(d);
-    c.openBrainExplorer = notThereYet(d);
-    c.openDiary = notThereYet(d);
-    c.openWrapped = notThereYet(d);
+    c.openDNAStats = panelCommand(d, &AppDelegate::openDNAStats);
+    c.openBrainExplorer = panelCommand(d, &AppDelegate::openBrainExplorer);
+    c.openDiary = panelCommand(d, &AppDelegate::openDiario);
+    c.openWrapped = panelCommand(d, &AppDelegate::openTarbikWrapped);
     c.openSettings = panelCommand(d, &AppDelegate::openSettingsWindow);
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);
