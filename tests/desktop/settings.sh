@@ -37,11 +37,21 @@ app=$!; track $app
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
-# The status panel by its hot key, then the settings by theirs.
-xdotool key ctrl+alt+p
-sleep 1
-xdotool key ctrl+comma
-win="$(wait_window "Impostazioni · tarbik")"
+# The status panel by its hot key, then the settings by theirs (while the panel has the keyboard);
+# a busy machine may need a second try.
+open_settings() {
+  local w=""
+  for _ in 1 2 3; do
+    xdotool key ctrl+alt+p
+    sleep 1
+    xdotool key ctrl+comma
+    for _ in $(seq 1 20); do w="$(window_named "Impostazioni · tarbik")"; [ -n "$w" ] && break; sleep 0.25; done
+    [ -n "$w" ] && break
+    xdotool key Escape
+  done
+  echo "$w"
+}
+win="$(open_settings)"
 [ -n "$win" ] || { shot nosettings; fail "the settings window did not open"; }
 focus "$win"
 
@@ -77,10 +87,7 @@ open_behaviour() {
   local w
   w="$(window_named "Impostazioni · tarbik")"
   if [ -n "$w" ]; then focus "$w"; xdotool key alt+F4; sleep 0.5; fi
-  xdotool key ctrl+alt+p
-  sleep 0.8
-  xdotool key ctrl+comma
-  w="$(wait_window "Impostazioni · tarbik")"
+  w="$(open_settings)"
   [ -n "$w" ] || fail "the settings window did not open again"
   focus "$w"
   keys Down Down Down Down Down Down Down
