@@ -103,3 +103,49 @@ TEST(AgyLoginPanel, WithoutTheWorkersLoginItSaysItCannotStart) {
     EXPECT_TRUE(told);
     EXPECT_TRUE(AgyLoginPanel::installCommand().startsWith(QStringLiteral("curl -fsSL https://")));
 }
+
+#include <QTimer>
+#include <QCoro/QCoroTask>
+
+#include "UI/Windows/AgyLogin/AgyAuthGate.h"
+
+namespace {
+// Runs the gate to its answer, letting the test act on the panel it may open meanwhile.
+std::optional<bool> runGate(World* world, const std::function<void()>& whileWaiting = {}) {
+    QTimer poke;
+    QObject::connect(&poke, &QTimer::timeout, [whileWaiting] {
+        if (whileWaiting && AgyLoginPanel::current()) whileWaiting();
+    });
+    poke.start(20);
+    return QCoro::waitFor(AgyAuthGate::ensureLoggedIn(world));
+}
+}  // namespace
+
+TEST(AgyAuthGate, AnswersFromTheChecksOrFromTheAccessPanel) {
+    WorldHarness h;
+    int strictRuns = 0;
+    AgyAuthGate::Checks& c = AgyAuthGate::checks();
+    c.recentlyProven = [] { return true; };
+    c.findAgy = [] { return std::optional<QString>(QStringLiteral("/usr/local/bin/agy")); };
+    c.strictCheck = [&strictRuns](const QString&) { ++strictRuns; return true; };
+    EXPECT_EQ(runGate(&h.world()), true);
+    EXPECT_EQ(strictRuns, 0) << "a recent proof runs nothing";
+    c.recentlyProven = {};
+    EXPECT_EQ(runGate(&h.world()), true);
+    EXPECT_EQ(strictRuns, 1);
+    EXPECT_EQ(AgyLoginPanel::current(), nullptr);
+    // Not logged in: the panel opens; closing it answers false.
+    c.strictCheck = [](const QString&) { return false; };
+    EXPECT_EQ(runGate(&h.world(), [] { AgyLoginPanel::current()->cancel(); }), false);
+    // A panel already open: false at once, and it stays open.
+    auto* open = new AgyLoginPanel(&h.world(), {});
+    open->findAgy = [](std::function<void(std::optional<QString>)> done) { done(std::nullopt); };
+    AgyLoginPanel::present(&h.world(), {});
+    AgyLoginPanel* shown = AgyLoginPanel::current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(runGate(&h.world()), false);
+    EXPECT_EQ(AgyLoginPanel::current(), shown);
+    delete shown;
+    delete open;
+    c = {};
+}
