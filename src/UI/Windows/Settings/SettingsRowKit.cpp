@@ -33,6 +33,12 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
     return f;
 }
 
+// A switch's or choice's title; dimmed while the control cannot be used.
+QString titleCss() {
+    const auto c = colors();
+    return QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }").arg(css(c.text), css(c.tertiaryText));
+}
+
 std::set<QByteArray>& seen() {
     static std::set<QByteArray> names;
     return names;
@@ -59,6 +65,13 @@ WrappingButtonRow::WrappingButtonRow(QAbstractButton* button, const QString& tit
     layout->setSpacing(6);
     button_->setParent(this);
     button_->setAccessibleName(title);
+    if (DesignKit::isDarkAppearance()) {
+        // The style draws the box's outline from the window colour: keep it visible on dark cards.
+        QPalette pal = button_->palette();
+        pal.setColor(QPalette::Window, QColor(150, 150, 150));
+        pal.setColor(QPalette::Base, QColor(48, 48, 48));
+        button_->setPalette(pal);
+    }
     label_->setWordWrap(true);
     label_->setMinimumWidth(80);
     label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -164,7 +177,7 @@ WrappingCheckbox* SettingsRowKit::checkbox(const QString& title, bool state, con
     using namespace SettingsRowKitDetail;
     auto* c = new WrappingCheckbox(title);
     c->titleLabel()->setFont(systemFont(13));
-    c->titleLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
+    c->titleLabel()->setStyleSheet(titleCss());
     c->setChecked(state);
     QPointer<WrappingCheckbox> self(c);
     wire(c->button(), action, [self] { return QVariant(self && self->isChecked()); });
@@ -194,7 +207,7 @@ RadioGroupStack* SettingsRowKit::radioGroup(const SettingsOptions& options, cons
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    const QString textCss = QStringLiteral("color: %1;").arg(css(colors().text));
+    const QString textCss = titleCss();
     // One exclusive group: each button sits in its own row.
     auto* group = new QButtonGroup(stack);
     group->setExclusive(true);
