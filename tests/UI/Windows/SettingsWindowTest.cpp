@@ -188,3 +188,27 @@ TEST_F(SettingsWindowFixture, EverySectionRendersInTheDarkAndTheLightPalette) {
     }
 }
 
+
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+
+TEST_F(SettingsWindowFixture, BrainTabOffersTheBrainsThisBuildHasAndShowsTheOneInUse) {
+    SettingsWindow w(&h.world(), &probe);
+    std::unique_ptr<QWidget> brain(w.viewForSection(1));
+    auto* group = brain->findChild<RadioGroupStack*>();
+    ASSERT_TRUE(group);
+    QStringList ids;
+    for (auto* r : group->findChildren<QRadioButton*>()) ids << r->objectName();
+    EXPECT_EQ(ids, QStringList({"auto", "gemini", "claudeCLI", "ollama", "zero"})) << "no on-device model in this build";
+    EXPECT_EQ(group->checkedIdentifier(), QStringLiteral("auto"));
+    const bool claude = ClaudeCLIBackend::binaryPath().has_value();
+    for (auto* r : group->findChildren<QRadioButton*>())
+        if (r->objectName() == "claudeCLI") EXPECT_EQ(r->isEnabled(), claude);
+    QStringList texts;
+    for (auto* l : brain->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("🍎 Il cervello Apple Intelligence (gratis, sul Mac) qui non c'è: Questa versione di "
+                                              "Tarbik non include il cervello Apple Intelligence.")));
+    // The keys' hint names where they really live.
+    bool keyring = false;
+    for (const QString& t : texts) keyring |= t.contains(QStringLiteral("credentials.json")) && t.contains(QStringLiteral("Mai in llm.json"));
+    EXPECT_TRUE(keyring);
+}
