@@ -14,4 +14,6 @@ public slots:
     void setOn(bool on) { calls << (on ? QStringLiteral("on") : QStringLiteral("off")); }
     void pickBackend(const QString& id) { calls << QStringLiteral("pickBackend ") + id; }
     void promptAccessibility() { calls << QStringLiteral("promptAccessibility"); }
+    void setBackendOllama() { calls << QStringLiteral("setBackendOllama"); }
+    void presentOllamaInstallDialog() { calls << QStringLiteral("presentOllamaInstallDialog"); }
 };

@@ -120,3 +120,47 @@ TEST(LocalModelSuitability, NeedsMemoryAndProcessors) {
     EXPECT_FALSE(LocalModelSuitability::suits(32 * gib, 4));
     EXPECT_FALSE(LocalModelSuitability::suits(std::nullopt, 16));
 }
+
+#include <QTest>
+
+#include "support/FakeOllamaServer.h"
+
+TEST(OnboardingWizard, LocalModelPageDownloadsGemmaAndMakesItTheBrain) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    FakeOllamaServer ollama;
+    ollama.installed = {};
+    ollama.pullLines = FakeOllamaServer::successfulPull();
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    h.home.defaults().setInt("onboarding.step", 3);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), &probe);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerReadiness)>) {};
+    w->machineSuitsLocalModel = [] { return true; };
+    w->goNext();
+    const auto buttonTitled = [&](const QString& title) -> QPushButton* {
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (b->text() == title && b->isVisible()) return b;
+        return nullptr;
+    };
+    const QString download = QStringLiteral("⬇️ Scarica gemma4 (≈9,6 GB)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonTitled(download) != nullptr; }, 5000)) << "the server answers: download offered";
+    buttonTitled(download)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.calls.contains("setBackendOllama"); }, 5000));
+    EXPECT_EQ(h.home.defaults().stringValue("Ollama.model"), QStringLiteral("gemma4"));
+    EXPECT_FALSE(ollama.bodies("/api/pull").empty());
+    delete w;
+}
+
+TEST(OnboardingWizard, LocalModelPageAdvisesAgainstItOnASmallMachine) {
+    WorldHarness h;
+    h.home.defaults().setInt("onboarding.step", 4);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    w->machineSuitsLocalModel = [] { return false; };
+    w->showStep(4);
+    bool advised = false;
+    for (auto* l : w->findChildren<QLabel*>()) advised |= l->text().contains(QStringLiteral("te lo sconsiglio"));
+    EXPECT_TRUE(advised);
+    delete w;
+}
