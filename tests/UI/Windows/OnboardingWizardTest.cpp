@@ -154,7 +154,6 @@ TEST(OnboardingWizard, LocalModelPageDownloadsGemmaAndMakesItTheBrain) {
 
 TEST(OnboardingWizard, LocalModelPageAdvisesAgainstItOnASmallMachine) {
     WorldHarness h;
-    h.home.defaults().setInt("onboarding.step", 4);
     dropClosedWindows();
     auto* w = OnboardingWizard::show(&h.world(), nullptr);
     w->machineSuitsLocalModel = [] { return false; };

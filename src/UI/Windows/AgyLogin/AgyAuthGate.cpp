@@ -20,10 +20,12 @@ QCoro::Task<bool> ensureLoggedIn(World* world) {
     const Checks c = checks();
     if (c.recentlyProven && c.recentlyProven()) co_return true;
     if (c.findAgy && c.strictCheck) {
-        const bool proven = co_await QtConcurrent::run([c] {
+        // Awaited tasks and futures are held in named variables for the whole wait.
+        auto strict = QtConcurrent::run([c] {
             const std::optional<QString> agy = c.findAgy();
             return agy && c.strictCheck(*agy);
         });
+        const bool proven = co_await strict;
         if (proven) co_return true;
     }
     if (AgyLoginPanel* open = AgyLoginPanel::current()) {
@@ -36,7 +38,8 @@ QCoro::Task<bool> ensureLoggedIn(World* world) {
     AgyLoginPanel::present(w.data(), [alive](bool ok) {
         if (alive) emit alive->answered(ok);
     });
-    const auto answer = co_await qCoro(&relay, &AgyAuthGateSignal::answered);
+    auto answered = qCoro(&relay, &AgyAuthGateSignal::answered);
+    const bool answer = co_await answered;
     co_return answer;
 }
 

@@ -572,12 +572,15 @@ void OnboardingWizard::startOllamaCheck() {
     using namespace OnboardingDetail;
     if (ollamaChecking_) return;
     ollamaChecking_ = true;
-    runOllamaCheck(QPointer<OnboardingWizard>(this));
+    const QPointer<OnboardingWizard> me(this);
+    runOllamaCheck(me);
 }
 
 QCoro::Task<void> OnboardingWizard::runOllamaCheck(QPointer<OnboardingWizard> self) {
     using namespace OnboardingDetail;
-    const OllamaStatus status = co_await OllamaSetup::status();
+    // Each awaited task is held in a named variable for the whole wait.
+    auto check = OllamaSetup::status();
+    const OllamaStatus status = co_await check;
     if (!self) co_return;
     self->ollamaStatus_ = status;
     self->ollamaChecking_ = false;
@@ -588,13 +591,18 @@ void OnboardingWizard::downloadGemma4() {
     using namespace OnboardingDetail;
     ollamaPulling_ = true;
     rebuild();
-    runGemmaDownload(QPointer<OnboardingWizard>(this));
+    const QPointer<OnboardingWizard> me(this);
+    runGemmaDownload(me);
 }
 
 QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> self) {
     using namespace OnboardingDetail;
-    if (!co_await OllamaSetup::isDaemonUp()) co_await OllamaSetup::startDaemon();
-    const bool ok = co_await OllamaSetup::pullModel(QStringLiteral("gemma4"), [self](const OllamaPullProgress& p) {
+    auto up = OllamaSetup::isDaemonUp();
+    if (!co_await up) {
+        auto start = OllamaSetup::startDaemon();
+        co_await start;
+    }
+    auto pull = OllamaSetup::pullModel(QStringLiteral("gemma4"), [self](const OllamaPullProgress& p) {
         if (!self || !self->ollamaProgressLabel_ || !self->ollamaProgressBar_) return;
         if (!p.total || *p.total < 1 || !p.completed) {
             self->ollamaProgressLabel_->setText(QStringLiteral("gemma4: ") + p.status);
@@ -605,6 +613,7 @@ QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> 
         self->ollamaProgressLabel_->setText(QString::asprintf("Scarico gemma4… %.0f / %.0f MB", *p.completed / 1048576.0,
                                                               *p.total / 1048576.0));
     });
+    const bool ok = co_await pull;
     if (!self) co_return;
     self->ollamaPulling_ = false;
     self->ollamaStatus_.reset();
