@@ -48,6 +48,9 @@
 #include "App/WorkerHandlers.h"
 #include "Services/Worker/CLIWorker.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
+#include "UI/Windows/Onboarding/OnboardingWizard.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/GameModeWindow.h"
@@ -112,6 +115,9 @@ AppDelegate::~AppDelegate() {
     gameModeWindow_ = nullptr;
     delete clipboardPicker_;
     clipboardPicker_ = nullptr;
+    delete AgyLoginPanel::current();
+    delete OnboardingWizard::current();
+    delete SettingsWindow::current();
     delete appMenu_;  // owns the edit menu's actions' menu too
     delete editMenu_;
     petView_ = nullptr;
@@ -259,6 +265,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     });
     if (auto* w = workerHandlers()) w->startUp();
     installIntrospection();
+    // The settings window follows the pin and the zone however they change.
+    connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
+    scheduleOnboarding();
     return true;
 }
 
@@ -353,11 +362,7 @@ void AppDelegate::installEditMenu() {
     add(appMenu_, QStringLiteral("Chat con Tarbik"), QKeySequence(QStringLiteral("Ctrl+P")),
         &AppDelegate::openChatHistory);
     add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), &AppDelegate::openPetStatusWindow);
-    // The windows these open arrive with their features; until then the items are shown disabled.
-    for (const auto& [title, key] : {std::pair{QStringLiteral("Impostazioni"), QStringLiteral("Ctrl+,")}}) {
-        QAction* a = add(appMenu_, title, QKeySequence(key), [] {});
-        a->setEnabled(false);
-    }
+    add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), &AppDelegate::openSettingsWindow);
     terminalAction_ = appMenu_->addAction(QString());
     connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
     refreshTerminalAction();

@@ -216,6 +216,67 @@ public slots:
     // Hides the panel and drops the pending idea (the copilot switched off).
     void hideAmbientPanel();
 
+    // ---- the settings window and the first-run wizard ----------------------------------------
+    void openSettingsWindow();
+    // Shows the first-run wizard from its first page (settings → advanced).
+    void restartOnboarding();
+    // The controls of the settings tabs, by the names the tabs send.
+    void pickBackend(const QString& identifier);
+    void pickClaudeCLIModel(const QString& represented);
+    void resetClaudeCLIUsage();
+    void openClaudeCodeInstallPage();
+    void pickGeminiModelInSettings(const QString& represented);
+    void pickOllamaModelInSettings(const QString& represented);
+    void pickEvolutionPresetInSettings(const QString& represented);
+    void toggleHardwareReactions();
+    void togglePetSounds();
+    void toggleAutoSnack();
+    void toggleWindowJumps();
+    void toggleIdleness();
+    void toggleClipboardPeek();
+    void toggleKaomoji();
+    void toggleCarrots();
+    void togglePlayfulMoves();
+    void toggleRelaxing();
+    void toggleClipboardHistory();
+    void toggleZeroLog();
+    void forceWindowJump();
+    void forceDrinkAction();
+    void forceSwing();
+    void forceHide();
+    void resetPetZone();
+    void toggleFoodDestination();
+    void pickFoodDestInSettings(const QString& represented);
+    void pickStatusPanelPalette(const QString& represented);
+    void openWorkspace();
+    void openLogs();
+    void openLocalLogs();
+    void openZeroLogs();
+    void clearLogs();
+    void clearLocalLogs();
+    void clearZeroLogs();
+    // Settings of the work assistant kept as plain user defaults (SettingsExternalActions.cpp).
+    void toggleWorkerEnabled(bool on);
+    void toggleTranscribe(bool on);
+    void toggleAmbient(bool on);
+    void toggleAmbientDeepWorker(bool on);
+    void pickWorkerCLI(const QString& identifier);
+    void pickWorkerAntigravityModel(const QString& represented);
+    void pickWorkerClaudeModel(const QString& represented);
+    void pickWorkerOllamaModel(const QString& represented);
+    void openLavoriFolder();
+    // Commands whose features come with other parts of the program: until they are connected the
+    // pet says so (all in SettingsExternalActions.cpp).
+    void pickAspetto(const QString& identifier);
+    void toggleAlwaysPrimaryForm(bool on);
+    void toggleGadgetFromSettings(const QString& identifier);
+    void clearGadgetsAction();
+    void importSkinDialog();
+    void performSkinImport(const QString& path);
+    void manageImportedSkinsDialog();
+    void checkWorkerReadiness();
+    void presentAgyLoginPanel();
+
 public:
     // The brain commands on this world; null before start-up.
     BrainHandlers* brain();
@@ -250,6 +311,11 @@ private:
     void createVoiceAndSounds(struct WorldServices& services);
     // The windows and growth commands in the program's menu, and the era observer.
     void installIntrospection();
+    // Opens the first-run wizard 0.8 s after start while the first start is not done.
+    void scheduleOnboarding();
+    void showOnboarding();
+    // The pet's bubble for a command's outcome.
+    void say(const QString& text, double seconds);
 
     std::unique_ptr<World> world_;
     OverlayWindow* overlayWindow_ = nullptr;

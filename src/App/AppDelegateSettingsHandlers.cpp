@@ -13,6 +13,7 @@
 #include "App/VoiceHandlers.h"
 #include "Core/World/World.h"
 #include "Core/World/Services/PetVoice.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 
 std::shared_ptr<HandlerPrompts> AppDelegate::prompts() {
     if (!prompts_) prompts_ = HandlerPrompts::desktop();
@@ -42,9 +43,12 @@ MemoryHandlers* AppDelegate::memoryHandlers() {
 
 PlaceHandlers* AppDelegate::placeHandlers() {
     if (!places_ && world_) {
-        places_ = std::make_unique<PlaceHandlers>(*world_, prompts(), [self = QPointer<AppDelegate>(this)] {
-            if (self) self->refreshStatusPanel();
-        });
+        places_ = std::make_unique<PlaceHandlers>(
+            *world_, prompts(),
+            [self = QPointer<AppDelegate>(this)] {
+                if (self) self->refreshStatusPanel();
+            },
+            [] { SettingsWindow::reloadCurrent(); });
         places_->openFolder = [](const QString& dir) { return QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); };
     }
     return places_.get();

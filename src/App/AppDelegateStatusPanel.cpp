@@ -10,18 +10,13 @@
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/GameModeWindow.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 
 namespace {
 // A command of the delegate, run only while it exists.
 std::function<void()> panelCommand(QPointer<AppDelegate> d, void (AppDelegate::*act)()) {
     return [d, act] {
         if (d) (d.data()->*act)();
-    };
-}
-// A window that comes with a later part of the program: the pet says it is not there yet.
-std::function<void()> notThereYet(QPointer<AppDelegate> d) {
-    return [d] {
-        if (d && d->world()) d->world()->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
     };
 }
 }  // namespace
@@ -55,7 +50,7 @@ void AppDelegate::createStatusPanel() {
     c.openBrainExplorer = panelCommand(d, &AppDelegate::openBrainExplorer);
     c.openDiary = panelCommand(d, &AppDelegate::openDiario);
     c.openWrapped = panelCommand(d, &AppDelegate::openTarbikWrapped);
-    c.openSettings = notThereYet(d);
+    c.openSettings = panelCommand(d, &AppDelegate::openSettingsWindow);
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);
     c.quit = panelCommand(d, &AppDelegate::quitApp);
@@ -71,6 +66,8 @@ void AppDelegate::createStatusPanel() {
 
 void AppDelegate::refreshStatusPanel() {
     if (statusPanel_ && statusPanel_->isVisible()) statusPanel_->refresh();
+    // Whatever changed the panel also shows in the open settings window.
+    SettingsWindow::reloadCurrent();
 }
 
 void AppDelegate::toggleGameMode() {

@@ -27,7 +27,9 @@ WorkerHandlers* AppDelegate::workerHandlers() {
         };
         hooks.openFolder = [](const QString& dir) { return QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); };
         hooks.ensureOllamaModel = [self](QString model) { return appDelegateWorkerEnsureModel(self, std::move(model)); };
-        // The ambient idea panel belongs to the copilot: its hide hook is connected with it.
+        hooks.hideAmbientPanel = [self] {
+            if (self) self->hideAmbientPanel();
+        };
         workers_ = std::make_unique<WorkerHandlers>(*world_, prompts(), std::move(hooks));
     }
     return workers_.get();

@@ -55,7 +55,7 @@ QCoro::Task<void> PlaceHandlers::requestCalendarAccess() {
         co_return;
     }
     case A::writeOnly:
-        say(QStringLiteral("ho solo accesso in scrittura; cambia in Impostazioni → Privacy → Calendari"), 4.0);
+        say(QStringLiteral("posso solo scrivere nella cartella del calendario: dammi anche il permesso di lettura"), 4.0);
         co_return;
     case A::fullAccess:
         say(QStringLiteral("📆 ho già accesso al calendario! Chiedimi 'eventi oggi'"), 3.5);
@@ -73,7 +73,7 @@ QCoro::Task<void> PlaceHandlers::askCalendarAccess(QPointer<World> world, std::f
     if (refreshPanel) refreshPanel();
     world->pet.bubble.reset();
     world->pet.showBubble(granted ? QStringLiteral("📆 fatto, ora posso leggere i tuoi eventi!")
-                                  : QStringLiteral("🚫 niente accesso, attivami da Impostazioni → Privacy → Calendari"),
+                                  : QStringLiteral("🚫 niente accesso: controlla i permessi della cartella del calendario"),
                           3.5, false);
 }
 
@@ -157,5 +157,5 @@ void PlaceHandlers::promptAccessibility() {
     if (trusted)
         say(QStringLiteral("permesso ok! ora vedo le icone"), 2.5);
     else
-        say(QStringLiteral("apri Impostazioni → Privacy → Accessibilità e attivami"), 4.0);
+        say(QStringLiteral("accendi l'accessibilità del desktop (in GNOME: Impostazioni → Accessibilità) e riprova"), 4.0);
 }

@@ -110,7 +110,7 @@ TEST(PlaceHandlers, AccessibilityAndNotYetBuiltPermissionsAnswerInABubble) {
     PlaceFixture f;
     f.handlers.promptAccessibility();
     f.handlers.useMyLocationForWeather();
-    EXPECT_EQ(f.bubbles(), QStringList({"apri Impostazioni → Privacy → Accessibilità e attivami",
+    EXPECT_EQ(f.bubbles(), QStringList({"accendi l'accessibilità del desktop (in GNOME: Impostazioni → Accessibilità) e riprova",
                                         "questo non lo so ancora fare, arriverà presto 🌱"}));
 }
 

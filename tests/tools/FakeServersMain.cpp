@@ -1,12 +1,18 @@
 // Runs a fake model server in the foreground until killed, for tests that drive the real program:
 //   tarbik_fake_servers ollama PORT [REPLY]
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
+//   tarbik_fake_servers geocoding PORT
+// Each request received is told on standard output as "request METHOD PATH key=ok|wrong|none"
+// (the cloud key's header compared with the expected key; the key itself is never printed).
 #include <cstdio>
 #include <memory>
 
 #include <QCoreApplication>
 
+#include <QTimer>
+
 #include "support/FakeGeminiServer.h"
+#include "support/FakeGeocodingServer.h"
 #include "support/FakeOllamaServer.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +25,11 @@ int main(int argc, char** argv) {
     const quint16 port = quint16(args[2].toUInt());
     std::unique_ptr<FakeOllamaServer> ollama;
     std::unique_ptr<FakeGeminiServer> gemini;
-    if (args[1] == "ollama") {
+    std::unique_ptr<FakeGeocodingServer> geocoding;
+    if (args[1] == "geocoding") {
+        geocoding = std::make_unique<FakeGeocodingServer>(port);
+        if (!geocoding->http.listening()) return 1;
+    } else if (args[1] == "ollama") {
         ollama = std::make_unique<FakeOllamaServer>(port);
         if (args.size() > 3) ollama->chatReply = args[3];
         if (!ollama->http.listening()) return 1;
@@ -29,6 +39,20 @@ int main(int argc, char** argv) {
         if (args.size() > 4) gemini->replyText = args[4];
         if (!gemini->http.listening()) return 1;
     }
+    const FakeHttpServer* http = ollama ? &ollama->http : gemini ? &gemini->http : &geocoding->http;
+    const QByteArray expectedKey = gemini ? gemini->key.toUtf8() : QByteArray();
+    size_t told = 0;
+    QTimer tell;
+    QObject::connect(&tell, &QTimer::timeout, [&] {
+        for (; told < http->requests().size(); ++told) {
+            const auto& r = http->requests()[told];
+            const QByteArray key = r.headers.value("x-goog-api-key");
+            const char* verdict = key.isEmpty() ? "none" : key == expectedKey ? "ok" : "wrong";
+            std::printf("request %s %s key=%s\n", r.method.constData(), r.path.toUtf8().constData(), verdict);
+        }
+        std::fflush(stdout);
+    });
+    tell.start(100);
     std::printf("listening\n");
     std::fflush(stdout);
     return app.exec();

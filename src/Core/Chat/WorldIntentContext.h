@@ -3,9 +3,8 @@
 #include <QString>
 
 #include "Core/Chat/HelpPickerChat.h"
+#include "Core/World/World.h"
 #include "Intents/IntentContext.h"
-
-class World;
 
 // The intent handlers' view of the world: replies and logs go through the world; an operation whose
 // behaviour the pet does not have yet says so in one line rather than pretending; facts of the

@@ -1,0 +1,332 @@
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "Core/World/World.h"
+#include "Services/Worker/CLIWorkerSetup.h"
+
+std::function<std::unique_ptr<AgyLoginDriver>()>& AgyLoginDriver::factory() {
+    static std::function<std::unique_ptr<AgyLoginDriver>()> make;
+    return make;
+}
+
+namespace AgyLoginPanelDetail {
+
+QPointer<AgyLoginPanel>& currentPanel() {
+    static QPointer<AgyLoginPanel> p;
+    return p;
+}
+
+QFont panelFont(double points, QFont::Weight weight = QFont::Normal) {
+    QFont f;
+    f.setPixelSize(int(std::lround(points)));
+    f.setWeight(weight);
+    return f;
+}
+
+QLabel* text(const QString& s, double points, QFont::Weight weight = QFont::Normal, int width = 0, bool dim = false) {
+    auto* l = new QLabel(s);
+    l->setFont(panelFont(points, weight));
+    l->setAlignment(Qt::AlignHCenter);
+    if (width > 0) {
+        l->setWordWrap(true);
+        l->setFixedWidth(width);
+        l->setMinimumHeight(l->heightForWidth(width));
+    }
+    if (dim) l->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    return l;
+}
+
+QPushButton* button(const QString& title, bool primary, std::function<void()> action) {
+    auto* b = new QPushButton(title);
+    b->setFont(panelFont(primary ? 13 : 11));
+    b->setAutoDefault(false);
+    b->setDefault(primary);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(action));
+    return b;
+}
+
+QString terminalProgram() {
+    for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+QString cleaned(QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).trimmed(); }
+
+}  // namespace AgyLoginPanelDetail
+
+
+QString AgyLoginPanel::installCommand() { return QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"); }
+
+AgyLoginPanel* AgyLoginPanel::current() { return AgyLoginPanelDetail::currentPanel().data(); }
+
+AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> completion) {
+    using namespace AgyLoginPanelDetail;
+    if (AgyLoginPanel* open = current()) {
+        open->raise();
+        open->activateWindow();
+        if (completion) completion(false);
+        return open;
+    }
+    auto* panel = new AgyLoginPanel(world, std::move(completion));
+    currentPanel() = panel;
+    if (QScreen* s = QGuiApplication::primaryScreen()) panel->move(s->availableGeometry().center() - panel->rect().center());
+    panel->show();
+    panel->raise();
+    panel->activateWindow();
+    QPointer<AgyLoginPanel> self(panel);
+    panel->findAgy([self](std::optional<QString> binary) {
+        if (!self) return;
+        if (binary) self->beginLogin(binary);
+        else self->startInstall();
+    });
+    return panel;
+}
+
+AgyLoginPanel::AgyLoginPanel(World* world, std::function<void(bool)> completion)
+    : QWidget(nullptr, Qt::Window), world_(world), completion_(std::move(completion)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Accesso Antigravity"));
+    setFixedSize(480, 380);
+    root_ = new QVBoxLayout(this);
+    root_->setContentsMargins(24, 24, 24, 24);
+    root_->setSpacing(10);
+    findAgy = [](std::function<void(std::optional<QString>)> done) {
+        auto* watcher = new QFutureWatcher<std::optional<QString>>();
+        QObject::connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, watcher, [watcher, done] {
+            done(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run([] { return CLIWorkerSetup::findBinary(QStringLiteral("agy")); }));
+    };
+}
+
+AgyLoginPanel::~AgyLoginPanel() {
+    if (!finished_) finishWith(resultOK_);
+}
+
+QString AgyLoginPanel::screenTitle() const { return title_ ? title_->text() : QString(); }
+
+void AgyLoginPanel::say(const QString& s, double seconds) {
+    using namespace AgyLoginPanelDetail;
+    if (world_) world_->pet.showBubble(s, seconds, false);
+}
+
+void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
+    using namespace AgyLoginPanelDetail;
+    while (QLayoutItem* item = root_->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();  // it may be the button being clicked
+        }
+        delete item;
+    }
+    root_->addStretch(1);
+    for (QWidget* v : views) root_->addWidget(v, 0, Qt::AlignHCenter);
+    root_->addStretch(1);
+}
+
+void AgyLoginPanel::renderInstall() {
+    using namespace AgyLoginPanelDetail;
+    auto* command = text(installCommand(), 12, QFont::Normal, 420);
+    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    command->setStyleSheet(QStringLiteral("font-family: monospace;"));
+    QPointer<AgyLoginPanel> self(this);
+    title_ = text(QStringLiteral("Installa Antigravity"), 17, QFont::DemiBold);
+    setRoot({text(QStringLiteral("🛠️"), 40), title_,
+             text(QStringLiteral("Antigravity non c'è ancora. Si installa col comando ufficiale qui sotto: lo copio e ti "
+                                 "apro il Terminale, tu lo leggi e lo lanci. Quando ha finito, premi «Ho installato»."),
+                  13, QFont::Normal, 420),
+             command,
+             button(QStringLiteral("📋 Copia il comando e apri il Terminale"), false,
+                    [self] {
+                        if (!self) return;
+                        if (QClipboard* c = QGuiApplication::clipboard()) c->setText(installCommand());
+                        const QString terminal = terminalProgram();
+                        if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
+                        self->say(QStringLiteral("ho copiato il comando + aperto il Terminale: incolla e premi Invio"), 6.0);
+                    }),
+             button(QStringLiteral("Ho installato ⟳"), true, [self] { if (self) self->startLogin(); }),
+             button(QStringLiteral("Annulla"), false, [self] { if (self) self->cancel(); })});
+}
+
+void AgyLoginPanel::renderAwaitingCode() {
+    using namespace AgyLoginPanelDetail;
+    QPointer<AgyLoginPanel> self(this);
+    auto* row = new QWidget();
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    auto* field = new QLineEdit();
+    field->setPlaceholderText(QStringLiteral("incolla qui il codice di Antigravity"));
+    field->setFont(panelFont(13));
+    field->setFixedWidth(300);
+    connect(field, &QLineEdit::returnPressed, this, [self] { if (self) self->submitCode(); });
+    codeField_ = field;
+    h->addWidget(field);
+    h->addWidget(button(QStringLiteral("📋 Incolla"), false, [self] { if (self) self->pasteCode(); }));
+    title_ = text(QStringLiteral("Accedi col tuo Google"), 17, QFont::DemiBold);
+    setRoot({text(QStringLiteral("🌐"), 40), title_,
+             text(QStringLiteral("Ho aperto il browser. Accedi col tuo account Google: alla fine ti mostrerà un codice — "
+                                 "copialo e incollalo qui sotto."),
+                  13, QFont::Normal, 420),
+             row, button(QStringLiteral("Conferma il codice"), true, [self] { if (self) self->submitCode(); }),
+             text(QStringLiteral("Sto aspettando il codice… se scade (Antigravity dà ~30s) basta premere di nuovo: si può "
+                                 "rifare quante volte vuoi."),
+                  11, QFont::Normal, 420, true),
+             button(QStringLiteral("🌐 Il browser non si è aperto? Riaprilo"), false, [self] { if (self) self->reopenBrowser(); }),
+             button(QStringLiteral("Annulla"), false, [self] { if (self) self->cancel(); }),
+             button(QStringLiteral("Preferisci il Terminale?"), false, [self] { if (self) self->openTerminalFallback(); })});
+    field->setFocus();
+}
+
+void AgyLoginPanel::renderError(const QString& message) {
+    using namespace AgyLoginPanelDetail;
+    QPointer<AgyLoginPanel> self(this);
+    title_ = text(QStringLiteral("Non ci sei riuscito"), 17, QFont::DemiBold);
+    setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420),
+             button(QStringLiteral("Riprova ⟳"), true, [self] { if (self) self->startLogin(); }),
+             text(QStringLiteral("Ti riapro il browser e ti richiedo il codice: nessuna fretta, si può rifare quante volte "
+                                 "vuoi."),
+                  11, QFont::Normal, 420, true),
+             button(QStringLiteral("Preferisci il Terminale?"), false, [self] { if (self) self->openTerminalFallback(); }),
+             button(QStringLiteral("Chiudi"), false, [self] { if (self) self->cancel(); })});
+}
+
+void AgyLoginPanel::startInstall() {
+    using namespace AgyLoginPanelDetail;
+    // The installer is a downloaded script: the user runs it, after reading it if they like.
+    renderInstall();
+}
+
+void AgyLoginPanel::startLogin() {
+    using namespace AgyLoginPanelDetail;
+    if (session_) {
+        session_->cancel();
+        session_.reset();
+    }
+    QPointer<AgyLoginPanel> self(this);
+    findAgy([self](std::optional<QString> binary) {
+        if (self && !self->finished_) self->beginLogin(binary);
+    });
+}
+
+void AgyLoginPanel::beginLogin(std::optional<QString> binary) {
+    using namespace AgyLoginPanelDetail;
+    if (!binary) {
+        renderError(QStringLiteral("Antigravity non risulta installato"));
+        return;
+    }
+    const auto& make = AgyLoginDriver::factory();
+    std::unique_ptr<AgyLoginDriver> session = make ? make() : nullptr;
+    QPointer<AgyLoginPanel> self(this);
+    const auto onOutcome = [self](AgyLoginDriver::Outcome outcome) {
+        if (!self) return;
+        if (outcome.success) {
+            self->session_.reset();
+            self->say(QStringLiteral("accesso fatto! ora posso lavorare sui tuoi file 🛠️"), 5.0);
+            if (!self->finished_) {
+                self->resultOK_ = true;
+                self->close();
+            }
+            return;
+        }
+        if (outcome.message == QLatin1String("annullato")) return;
+        self->session_.reset();
+        self->renderError(QStringLiteral("Il codice non è stato accettato (o è scaduto). Riprova."));
+    };
+    if (!session || !session->start(*binary, onOutcome)) {
+        renderError(QStringLiteral("non riesco ad avviare l'accesso — prova dal Terminale"));
+        return;
+    }
+    session_ = std::move(session);
+    say(QStringLiteral("ti ho aperto il browser: accedi con Google 🌐"), 6.0);
+    renderAwaitingCode();
+}
+
+void AgyLoginPanel::submitCode() {
+    using namespace AgyLoginPanelDetail;
+    const QString code = codeField_ ? cleaned(codeField_->text()) : QString();
+    if (code.isEmpty()) {
+        say(QStringLiteral("incolla prima il codice che ti dà Google 🙏"), 3.0);
+        return;
+    }
+    if (session_) session_->submitCode(code);
+    say(QStringLiteral("controllo il codice… 🔑"), 4.0);
+}
+
+void AgyLoginPanel::pasteCode() {
+    using namespace AgyLoginPanelDetail;
+    const QClipboard* c = QGuiApplication::clipboard();
+    const QString pasted = c ? c->text() : QString();
+    if (pasted.isEmpty() || !codeField_) return;
+    codeField_->setText(cleaned(pasted));
+}
+
+void AgyLoginPanel::reopenBrowser() {
+    using namespace AgyLoginPanelDetail;
+    const std::optional<QString> url = session_ ? session_->authURL() : std::nullopt;
+    if (url && QUrl(*url).isValid() && !QUrl(*url).scheme().isEmpty()) {
+        QDesktopServices::openUrl(QUrl(*url));
+        say(QStringLiteral("riaperto il browser: accedi con Google 🌐"), 4.0);
+        return;
+    }
+    say(QStringLiteral("un attimo, sto ancora preparando il link… 🙏"), 3.0);
+}
+
+void AgyLoginPanel::openTerminalFallback() {
+    using namespace AgyLoginPanelDetail;
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(QStringLiteral("agy"));
+    const QString terminal = terminalProgram();
+    if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
+    say(QStringLiteral("incolla `agy` nel Terminale e segui le istruzioni per attivarlo"), 6.0);
+    if (!finished_) {
+        resultOK_ = false;
+        close();
+    }
+}
+
+void AgyLoginPanel::cancel() {
+    using namespace AgyLoginPanelDetail;
+    if (finished_) return;
+    resultOK_ = false;
+    close();
+}
+
+void AgyLoginPanel::closeEvent(QCloseEvent* e) {
+    using namespace AgyLoginPanelDetail;
+    if (!finished_) finishWith(resultOK_);
+    e->accept();
+}
+
+void AgyLoginPanel::finishWith(bool ok) {
+    using namespace AgyLoginPanelDetail;
+    finished_ = true;
+    if (session_) {
+        session_->cancel();
+        session_.reset();
+    }
+    if (currentPanel() == this) currentPanel() = nullptr;
+    auto done = std::move(completion_);
+    completion_ = {};
+    if (done) done(ok);
+}

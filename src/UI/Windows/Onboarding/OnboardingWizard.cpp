@@ -1,0 +1,641 @@
+#include "UI/Windows/Onboarding/OnboardingWizard.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <cmath>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+
+#include "Brain/Apple/AppleIntelligenceBackend.h"
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+#include "Brain/Router/LLMRouter.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Services/Trackers/DesktopIconTracker.h"
+#include "Services/Worker/CLIWorkerSetup.h"
+#include "UI/Windows/AgyLogin/AgyLoginPanel.h"
+#include "UI/Windows/Onboarding/LocalModelSuitability.h"
+#include "UI/Windows/Settings/SettingsAction.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
+
+TARBIK_DEFINE_LOG(lcOnboarding, "OnboardingWizard")
+
+namespace OnboardingDetail {
+
+QPointer<OnboardingWizard>& currentWizard() {
+    static QPointer<OnboardingWizard> w;
+    return w;
+}
+
+const QString kStepKey = QStringLiteral("onboarding.step");
+const QString kCompletedKey = QStringLiteral("onboarding.completed");
+// The coding agent's installer, for the user to run by hand, and its page.
+const QString kAgyInstallLine = AgyLoginPanel::installCommand();
+
+// Sizes in screen points, like the window's own.
+QFont wizardFont(double points, QFont::Weight weight = QFont::Normal) {
+    QFont f;
+    f.setPixelSize(int(std::lround(points)));
+    f.setWeight(weight);
+    return f;
+}
+
+// A wrapping label of a fixed width, so it always gets the height its lines need.
+QLabel* label(const QString& text, double points, QFont::Weight weight, const QString& css, int width) {
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignHCenter);
+    l->setFont(wizardFont(points, weight));
+    if (!css.isEmpty()) l->setStyleSheet(css);
+    l->setFixedWidth(width);
+    l->setMinimumHeight(l->heightForWidth(width));
+    return l;
+}
+
+QLabel* pageBody(const QString& text) { return label(text, 13, QFont::Normal, {}, 460); }
+QLabel* sectionHint(const QString& text) {
+    return label(text, 11, QFont::Normal, QStringLiteral("color: palette(mid);"), 460);
+}
+QLabel* statusLine(const QString& text, const QString& css = {}) { return label(text, 13, QFont::DemiBold, css, 460); }
+
+QPushButton* smallButton(const QString& title, bool large, std::function<void()> action) {
+    auto* b = new QPushButton(title);
+    b->setAutoDefault(false);
+    b->setFont(wizardFont(large ? 14 : 11, large ? QFont::DemiBold : QFont::Normal));
+    if (large) b->setMinimumHeight(34);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(action));
+    return b;
+}
+
+QWidget* spacer(int h) {
+    auto* w = new QWidget();
+    w->setFixedHeight(h);
+    return w;
+}
+
+// A page: its emoji and title, then its rows, centred in the window; a tall page scrolls.
+QWidget* page(const QString& emoji, const QString& title, const std::vector<QWidget*>& rows) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* root = new QWidget();
+    scroll->setWidget(root);
+    auto* outer = new QVBoxLayout(root);
+    outer->setContentsMargins(28, 24, 28, 24);
+    outer->addStretch(1);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(10);
+    auto* e = label(emoji, 56, QFont::Normal, {}, 460);
+    column->addWidget(e, 0, Qt::AlignHCenter);
+    column->addWidget(label(title, 17, QFont::DemiBold, {}, 460), 0, Qt::AlignHCenter);
+    for (QWidget* w : rows) column->addWidget(w, 0, Qt::AlignHCenter);
+    outer->addLayout(column);
+    outer->addStretch(1);
+    return scroll;
+}
+
+QString terminalProgram() {
+    for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+}  // namespace OnboardingDetail
+
+
+OnboardingWizard* OnboardingWizard::current() { return OnboardingDetail::currentWizard().data(); }
+
+OnboardingWizard* OnboardingWizard::show(World* world, QObject* appDelegate) {
+    using namespace OnboardingDetail;
+    auto& cur = currentWizard();
+    if (!cur) cur = new OnboardingWizard(world, appDelegate);
+    cur->QDialog::show();
+    cur->raise();
+    cur->activateWindow();
+    return cur.data();
+}
+
+OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
+    : QDialog(nullptr), world_(world), appDel_(appDelegate) {
+    using namespace OnboardingDetail;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setWindowTitle(QStringLiteral("Benvenuto in Tarbik"));
+    setObjectName(QStringLiteral("onboardingWizard"));
+    setFixedSize(580, 540);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+    steps_ = {{StepID::welcome, QStringLiteral("Ciao!"), false},
+              {StepID::permissions, QStringLiteral("Permessi"), true},
+              {StepID::brain, QStringLiteral("Il cervello"), true},
+              {StepID::worker, QStringLiteral("Il Worker"), true},
+              {StepID::ollama, QStringLiteral("Cervello locale"), true},
+              {StepID::done, QStringLiteral("Tutto pronto"), false}};
+    checkWorker = [](std::function<void(WorkerReadiness)> done) {
+        // Only the program's presence is told here; a proven login comes with the worker itself.
+        auto* watcher = new QFutureWatcher<bool>();
+        QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, done] {
+            done(watcher->result() ? WorkerReadiness::notLoggedIn : WorkerReadiness::notInstalled);
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run([] { return CLIWorkerSetup::findBinary(QStringLiteral("agy")).has_value(); }));
+    };
+    machineSuitsLocalModel = [] { return LocalModelSuitability::thisMachineSuits(); };
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 20, 0, 16);
+    root->setSpacing(0);
+    headerTitle_ = new QLabel(this);
+    headerTitle_->setFont(wizardFont(20, QFont::Bold));
+    headerTitle_->setContentsMargins(24, 0, 24, 0);
+    progressLabel_ = new QLabel(this);
+    progressLabel_->setFont(wizardFont(11));
+    progressLabel_->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    progressLabel_->setContentsMargins(24, 2, 24, 0);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    contentContainer_ = new QWidget(this);
+    auto* containerLayout = new QVBoxLayout(contentContainer_);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(headerTitle_);
+    root->addWidget(progressLabel_);
+    root->addSpacing(12);
+    root->addWidget(line);
+    root->addWidget(contentContainer_, 1);
+    root->addSpacing(14);
+    auto* buttons = new QHBoxLayout();
+    buttons->setContentsMargins(24, 0, 24, 0);
+    backButton_ = new QPushButton(QStringLiteral("‹ Indietro"), this);
+    skipButton_ = new QPushButton(QStringLiteral("Salta"), this);
+    nextButton_ = new QPushButton(QStringLiteral("Avanti ›"), this);
+    backButton_->setAutoDefault(false);
+    skipButton_->setAutoDefault(false);
+    nextButton_->setDefault(true);
+    buttons->addWidget(backButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(skipButton_);
+    buttons->addSpacing(10);
+    buttons->addWidget(nextButton_);
+    root->addLayout(buttons);
+    connect(backButton_, &QPushButton::clicked, this, &OnboardingWizard::goBack);
+    connect(skipButton_, &QPushButton::clicked, this, &OnboardingWizard::goNext);  // skipping is moving on
+    connect(nextButton_, &QPushButton::clicked, this, &OnboardingWizard::goNext);
+
+    const int stored = Defaults::shared().intValue(kStepKey, 0);
+    showStep(std::clamp(stored, 0, int(steps_.size()) - 1));
+}
+
+OnboardingWizard::~OnboardingWizard() = default;
+
+bool OnboardingWizard::showing(StepID id) const { return index_ >= 0 && index_ < int(steps_.size()) && steps_[index_].id == id; }
+
+void OnboardingWizard::showStep(int i) {
+    using namespace OnboardingDetail;
+    if (i < 0 || i >= int(steps_.size())) return;
+    index_ = i;
+    headerTitle_->setText(steps_[i].title);
+    progressLabel_->setText(QStringLiteral("Passo %1 di %2").arg(i + 1).arg(steps_.size()));
+    for (QWidget* old : contentContainer_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();  // it may hold the very button being clicked
+    }
+    QWidget* p = makePage(steps_[i].id);
+    p->setParent(contentContainer_);
+    contentContainer_->layout()->addWidget(p);
+    p->show();
+    backButton_->setVisible(i != 0);
+    skipButton_->setVisible(steps_[i].canSkip);
+    nextButton_->setText(i == int(steps_.size()) - 1 ? QStringLiteral("Inizia! 🎉") : QStringLiteral("Avanti ›"));
+    nextButton_->setFocus();
+    Defaults::shared().setInt(kStepKey, i);
+}
+
+void OnboardingWizard::goNext() {
+    using namespace OnboardingDetail;
+    if (index_ >= int(steps_.size()) - 1) {
+        finish();
+        return;
+    }
+    showStep(index_ + 1);
+}
+
+void OnboardingWizard::goBack() { showStep(index_ - 1); }
+
+void OnboardingWizard::finish() {
+    using namespace OnboardingDetail;
+    finished_ = true;
+    Defaults& d = Defaults::shared();
+    d.setBool(kCompletedKey, true);
+    d.setInt(kStepKey, 0);
+    d.flush();
+    close();
+}
+
+void OnboardingWizard::reject() { close(); }
+
+void OnboardingWizard::closeEvent(QCloseEvent* e) {
+    using namespace OnboardingDetail;
+    // Closing also ends the automatic showing at start; the page stays remembered.
+    if (!finished_) {
+        Defaults::shared().setBool(kCompletedKey, true);
+        Defaults::shared().flush();
+    }
+    // Not the dialog's own handler: it would reject, which closes again.
+    e->accept();
+}
+
+void OnboardingWizard::send(const char* action) {
+    using namespace OnboardingDetail;
+    if (appDel_) SettingsAction::send(appDel_, action);
+}
+
+void OnboardingWizard::say(const QString& text, double seconds) {
+    using namespace OnboardingDetail;
+    if (world_) world_->pet.showBubble(text, seconds, false);
+}
+
+QWidget* OnboardingWizard::makePage(StepID id) {
+    using namespace OnboardingDetail;
+    switch (id) {
+    case StepID::welcome: return makeWelcomePage();
+    case StepID::permissions: return makePermissionsPage();
+    case StepID::brain: return makeBrainPage();
+    case StepID::worker: return makeWorkerPage();
+    case StepID::ollama: return makeOllamaPage();
+    case StepID::done: return makeDonePage();
+    }
+    return new QWidget();
+}
+
+QWidget* OnboardingWizard::makeWelcomePage() {
+    using namespace OnboardingDetail;
+    const QString name = world_ ? world_->personality.name : QStringLiteral("Tarbik");
+    std::vector<QWidget*> rows{
+        pageBody(QStringLiteral("Vivo sul tuo desktop: cammino, mi arrampico sulle finestre, dormo, sogno e — "
+                                "soprattutto — cresco e cambio con te.\n\nSono già attivo e funzionante così com'è: questo "
+                                "wizard ti aiuta solo ad attivare, se vuoi, qualche superpotere in più.")),
+        spacer(8),
+    };
+    for (const char* line : {"🔐  Permessi (per arrampicarmi e accorgermi quando sei via)",
+                             "🧠  Quanto sveglio vuoi il mio cervello",
+                             "🛠️  Il Worker, per farmi fare lavoretti veri sui tuoi file"}) {
+        auto* l = label(QString::fromUtf8(line), 13, QFont::Normal, {}, 440);
+        l->setAlignment(Qt::AlignLeft);
+        rows.push_back(l);
+    }
+    rows.push_back(sectionHint(QStringLiteral("Puoi saltare tutto e cambiare ogni cosa dopo, dalle Impostazioni.")));
+    return page(QStringLiteral("🐰"), QStringLiteral("Ciao, sono ") + name + QStringLiteral("!"), rows);
+}
+
+QWidget* OnboardingWizard::makePermissionsPage() {
+    using namespace OnboardingDetail;
+    bool trusted = false;
+    if (world_ && world_->iconTracker) trusted = world_->iconTracker->recheckAccessibility();
+    const auto row = [](const QString& name, const QString& description, QPushButton* button) {
+        auto* w = new QWidget();
+        w->setFixedWidth(470);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(12);
+        auto* text = new QVBoxLayout();
+        text->setSpacing(1);
+        auto* n = new QLabel(name);
+        n->setFont(wizardFont(13, QFont::DemiBold));
+        auto* d = new QLabel(description);
+        d->setFont(wizardFont(11));
+        d->setWordWrap(true);
+        d->setFixedWidth(320);
+        d->setMinimumHeight(d->heightForWidth(320));
+        d->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        text->addWidget(n);
+        text->addWidget(d);
+        h->addLayout(text, 1);
+        h->addWidget(button, 0);
+        return w;
+    };
+    QPointer<OnboardingWizard> self(this);
+    auto* access = smallButton(trusted ? QStringLiteral("Concesso ✓") : QStringLiteral("Concedi…"), false,
+                               [self] { if (self) self->send("promptAccessibility"); });
+    access->setEnabled(!trusted);
+    // There is no privacy page for the Trash on Linux: the button tells how it works instead.
+    auto* disk = smallButton(QStringLiteral("Come funziona…"), false, [self] {
+        if (self)
+            self->say(QStringLiteral("su Linux non serve un permesso: il Cestino lo leggo già (~/.local/share/Trash)"), 5.0);
+    });
+    auto* calendar = smallButton(QStringLiteral("Concedi…"), false, [self] { if (self) self->send("requestCalendarAccess"); });
+    return page(QStringLiteral("🔐"), QStringLiteral("Permessi"),
+                {pageBody(QStringLiteral("Mi servono per vivere bene sul desktop. Sono facoltativi: puoi concederli ora o "
+                                         "quando vuoi.")),
+                 spacer(6),
+                 row(QStringLiteral("🧗  Accessibilità") + (trusted ? QStringLiteral("  ✅") : QString()),
+                     QStringLiteral("per arrampicarmi sulle finestre e accorgermi quando sei via"), access),
+                 row(QStringLiteral("🗑️  Accesso al disco"), QStringLiteral("per leggere quanto è pieno il Cestino (opzionale)"),
+                     disk),
+                 row(QStringLiteral("📅  Calendario"), QStringLiteral("per tenere d'occhio i tuoi impegni (opzionale)"),
+                     calendar),
+                 spacer(6),
+                 smallButton(QStringLiteral("↻ Verifica di nuovo"), false, [self] { if (self) self->rebuild(); }),
+                 spacer(2),
+                 sectionHint(QStringLiteral("L'accessibilità si accende col servizio AT-SPI del desktop (in GNOME: "
+                                            "Impostazioni → Accessibilità). Se l'hai appena attivata e non la vedo, "
+                                            "riavviami: il wizard ripartirà da questo passo.")),
+                 smallButton(QStringLiteral("↻ Riavvia Tarbik ora"), false, [self] { if (self) self->relaunchTarbik(); })});
+}
+
+void OnboardingWizard::relaunchTarbik() {
+    using namespace OnboardingDetail;
+    // The program itself by its absolute path and its own arguments, never through a shell. It
+    // starts once this one has written its settings, so it resumes on this page.
+    const QString program = QCoreApplication::applicationFilePath();
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        say(QStringLiteral("riavviami a mano per applicare il permesso 🙏"), 5.0);
+        return;
+    }
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    connect(qApp, &QCoreApplication::aboutToQuit, qApp, [program, args] {
+        Defaults::shared().flush();
+        if (!QProcess::startDetached(program, args))
+            qCWarning(lcOnboarding).noquote() << "OnboardingWizard: relaunch failed";
+    });
+    // Quitting does not close the wizard: the first start is not over.
+    finished_ = true;
+    QCoreApplication::quit();
+}
+
+QWidget* OnboardingWizard::makeBrainPage() {
+    using namespace OnboardingDetail;
+    LLMRouter* router = world_ ? dynamic_cast<LLMRouter*>(world_->services().router.get()) : nullptr;
+    const QString currentBrain = router ? rawValue(router->effectiveBackendKind()) : QStringLiteral("auto");
+    const bool apple = AppleIntelligenceBackend::availability().isAvailable();
+    const bool claude = ClaudeCLIBackend::binaryPath().has_value();
+    QPointer<OnboardingWizard> self(this);
+    auto* box = new QWidget();
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto* group = new QButtonGroup(box);
+    const auto radio = [&](const QString& title, const QString& value) {
+        auto* r = new QRadioButton();
+        r->setObjectName(value);
+        auto* row = new WrappingButtonRow(r, title, box);
+        row->titleLabel()->setFont(wizardFont(13));
+        row->setFixedWidth(460);
+        group->addButton(r);
+        r->setChecked(value == currentBrain);
+        connect(r, &QRadioButton::clicked, this, [self, value] { if (self) self->chooseBrain(value); });
+        v->addWidget(row);
+    };
+    if (apple) radio(QStringLiteral("🍎 Apple Intelligence — sul tuo Mac, gratis e privato (consigliato)"), QStringLiteral("apple"));
+    radio(apple ? QStringLiteral("🌱 Zero — offline, gratis, immediato")
+                : QStringLiteral("🌱 Zero — offline, gratis, immediato (consigliato per iniziare)"),
+          QStringLiteral("zero"));
+    radio(QStringLiteral("🧠 Cervello potenziato — chat più ricca, imparo ed evolvo (nel cloud, serve la chiave)"),
+          QStringLiteral("gemini"));
+    if (claude)
+        radio(QStringLiteral("🤖 Claude — col tuo piano Claude, usa Claude Code installato sul computer"), QStringLiteral("claudeCLI"));
+    radio(QStringLiteral("🏠 Locale privato — sul tuo computer, gratis (vedi passo dopo)"), QStringLiteral("ollama"));
+    return page(QStringLiteral("🧠"), QStringLiteral("Quanto sveglio mi vuoi?"),
+                {pageBody(QStringLiteral("Scegli il cervello che uso per chiacchierare. Lo cambi quando vuoi.")), spacer(6), box,
+                 spacer(6), smallButton(QStringLiteral("🔑 (debug) Chiave Gemini diretta…"), false, [self] {
+                     if (!self) return;
+                     self->send("showGeminiKeyDialog");
+                     QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+                 })});
+}
+
+void OnboardingWizard::chooseBrain(const QString& id) {
+    using namespace OnboardingDetail;
+    static const QStringList known{QStringLiteral("zero"), QStringLiteral("gemini"), QStringLiteral("ollama"),
+                                   QStringLiteral("apple"), QStringLiteral("claudeCLI")};
+    if (appDel_ && known.contains(id)) SettingsAction::send(appDel_, "pickBackend:", id);
+    // Rebuilt after the handler ran, so the radios show the brain really in use.
+    QPointer<OnboardingWizard> self(this);
+    QMetaObject::invokeMethod(this, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+}
+
+QWidget* OnboardingWizard::makeWorkerPage() {
+    using namespace OnboardingDetail;
+    const QString title = QStringLiteral("Il Worker — lavoretti veri");
+    QPointer<OnboardingWizard> self(this);
+    if (!workerReadiness_) {
+        if (!workerChecking_ && checkWorker) {
+            workerChecking_ = true;
+            checkWorker([self](WorkerReadiness r) {
+                if (!self) return;
+                self->workerReadiness_ = r;
+                self->workerChecking_ = false;
+                // Never inside the build that asked: the page is replaced once this one is shown.
+                QMetaObject::invokeMethod(
+                    self, [self] { if (self && self->showing(StepID::worker)) self->rebuild(); }, Qt::QueuedConnection);
+            });
+        }
+        auto* bar = new QProgressBar();
+        bar->setRange(0, 0);
+        bar->setFixedWidth(120);
+        return page(QStringLiteral("🛠️"), title, {pageBody(QStringLiteral("Controllo se Antigravity è installato…")), bar});
+    }
+    std::vector<QWidget*> rows{
+        pageBody(QStringLiteral("Con il Worker posso leggere e scrivere documenti veri sui tuoi file (PDF, Word, testo…). "
+                                "Uso Antigravity, un motore di lavoro che si attiva una volta sola.")),
+        spacer(6),
+    };
+    switch (*workerReadiness_) {
+    case WorkerReadiness::ready:
+        rows.push_back(statusLine(QStringLiteral("✅ Antigravity è pronto! Posso già mettermi al lavoro."),
+                                  QStringLiteral("color: #34c759;")));
+        break;
+    case WorkerReadiness::notLoggedIn:
+        rows.push_back(statusLine(QStringLiteral("🔑 Installato! Manca solo l'accesso col tuo Google.")));
+        rows.push_back(smallButton(QStringLiteral("🔓 Accedi con Google"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
+        rows.push_back(sectionHint(QStringLiteral("Apro il browser: accedi col tuo account Google, copia il codice che ti dà "
+                                                  "e incollalo qui in Tarbik.")));
+        rows.push_back(smallButton(QStringLiteral("Preferisci farlo a mano? (Terminale)"), false, [self] {
+            if (!self) return;
+            self->copyAndOpenTerminal(QStringLiteral("agy"));
+            self->say(QStringLiteral("incolla `agy` nel Terminale e segui le istruzioni per attivarlo"), 6.0);
+            self->workerReadiness_.reset();
+            self->rebuild();
+        }));
+        break;
+    case WorkerReadiness::needsNode:
+        rows.push_back(statusLine(QStringLiteral("⚙️ Manca Node.js (serve solo per altri motori).")));
+        break;
+    case WorkerReadiness::notInstalled:
+        rows.push_back(statusLine(QStringLiteral("Non ce l'hai ancora — ecco come installarlo.")));
+        rows.push_back(smallButton(QStringLiteral("⬇️ Installa e attiva"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
+        // Downloaded code is never run by the pet: the user sees the official command and runs it.
+        rows.push_back(sectionHint(QStringLiteral("Il comando ufficiale di installazione è:\n") + kAgyInstallLine +
+                                   QStringLiteral("\nLo copio e ti apro il Terminale: lo lanci tu, dopo averlo letto.")));
+        rows.push_back(smallButton(QStringLiteral("Preferisci farlo a mano? (Terminale)"), false, [self] {
+            if (!self) return;
+            self->copyAndOpenTerminal(kAgyInstallLine);
+            self->say(QStringLiteral("ho copiato il comando + aperto il Terminale: incolla e premi Invio"), 6.0);
+        }));
+        break;
+    }
+    rows.push_back(sectionHint(QStringLiteral("È opzionale: puoi saltarlo e attivarlo dopo da Impostazioni → Worker.")));
+    return page(QStringLiteral("🛠️"), title, rows);
+}
+
+void OnboardingWizard::presentAgyLoginPanel() {
+    using namespace OnboardingDetail;
+    QPointer<OnboardingWizard> self(this);
+    AgyLoginPanel::present(world_, [self](bool loggedIn) {
+        if (!self) return;
+        // Logged in: ready. Otherwise the page checks again when it is next built.
+        if (loggedIn) self->workerReadiness_ = WorkerReadiness::ready;
+        else self->workerReadiness_.reset();
+        QMetaObject::invokeMethod(
+            self, [self] { if (self && self->showing(StepID::worker)) self->rebuild(); }, Qt::QueuedConnection);
+    });
+}
+
+void OnboardingWizard::copyAndOpenTerminal(const QString& text) {
+    using namespace OnboardingDetail;
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
+    const QString terminal = terminalProgram();
+    if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
+}
+
+QWidget* OnboardingWizard::makeOllamaPage() {
+    using namespace OnboardingDetail;
+    const QString emoji = QStringLiteral("🧠"), title = QStringLiteral("Cervello locale (opzionale)");
+    if (!(machineSuitsLocalModel && machineSuitsLocalModel()))
+        return page(emoji, title,
+                    {pageBody(QStringLiteral("Il cervello locale dà il meglio su computer con almeno 16 GB di RAM e 8 "
+                                             "processori. Il tuo ne ha meno: qui sarebbe lento e pesante, quindi te lo "
+                                             "sconsiglio. Puoi sempre attivarlo dopo da Impostazioni → Cervello.")),
+                     sectionHint(QStringLiteral("Premi “Avanti” per saltare questo passo."))});
+    QPointer<OnboardingWizard> self(this);
+    std::vector<QWidget*> rows{
+        pageBody(QStringLiteral("Il tuo computer ce la fa — perfetto! 🎉 Posso ospitare gemma4, un cervello locale "
+                                "potente: chiacchiere ricche, gratis e 100% private (niente internet, niente costi).")),
+        spacer(6),
+    };
+    const auto tail = [&] {
+        rows.push_back(sectionHint(QStringLiteral("È opzionale: puoi saltarlo e attivarlo dopo dalle Impostazioni.")));
+        rows.push_back(smallButton(QStringLiteral("→ Salta, non scaricare ora"), false, [self] { if (self) self->goNext(); }));
+    };
+    if (ollamaPulling_) {
+        auto* l = pageBody(QStringLiteral("Scarico gemma4…"));
+        auto* bar = new QProgressBar();
+        bar->setFixedWidth(380);
+        bar->setRange(0, 0);
+        ollamaProgressLabel_ = l;
+        ollamaProgressBar_ = bar;
+        rows.insert(rows.end(), {l, bar, sectionHint(QStringLiteral("≈9,6 GB: ci vuole un po'. Puoi continuare a usare Tarbik intanto."))});
+    } else if (!ollamaStatus_) {
+        startOllamaCheck();
+        auto* bar = new QProgressBar();
+        bar->setRange(0, 0);
+        bar->setFixedWidth(120);
+        rows.insert(rows.end(), {pageBody(QStringLiteral("Controllo…")), bar});
+    } else if (ollamaStatus_->kind == OllamaStatus::Kind::notInstalled) {
+        rows.push_back(statusLine(QStringLiteral("Prima serve Ollama, il motore che fa girare gemma4.")));
+        // Its official installer is shown for the user to run; the pet runs no downloaded code.
+        rows.push_back(smallButton(QStringLiteral("⬇️ Come installare Ollama"), true, [self] {
+            if (self) self->send("presentOllamaInstallDialog");
+        }));
+        rows.push_back(sectionHint(QStringLiteral("Ti mostro il comando ufficiale e la pagina di ollama.com: lo installi "
+                                                  "tu, poi torna qui.")));
+        tail();
+    } else {
+        rows.push_back(smallButton(QStringLiteral("⬇️ Scarica gemma4 (≈9,6 GB)"), true, [self] { if (self) self->downloadGemma4(); }));
+        rows.push_back(sectionHint(QStringLiteral("Lo imposto io come tuo cervello locale appena finisce.")));
+        tail();
+    }
+    return page(emoji, title, rows);
+}
+
+void OnboardingWizard::startOllamaCheck() {
+    using namespace OnboardingDetail;
+    if (ollamaChecking_) return;
+    ollamaChecking_ = true;
+    const QPointer<OnboardingWizard> me(this);
+    runOllamaCheck(me);
+}
+
+QCoro::Task<void> OnboardingWizard::runOllamaCheck(QPointer<OnboardingWizard> self) {
+    using namespace OnboardingDetail;
+    // Each awaited task is held in a named variable for the whole wait.
+    auto check = OllamaSetup::status();
+    const OllamaStatus status = co_await check;
+    if (!self) co_return;
+    self->ollamaStatus_ = status;
+    self->ollamaChecking_ = false;
+    if (self->showing(StepID::ollama)) self->rebuild();
+}
+
+void OnboardingWizard::downloadGemma4() {
+    using namespace OnboardingDetail;
+    ollamaPulling_ = true;
+    rebuild();
+    const QPointer<OnboardingWizard> me(this);
+    runGemmaDownload(me);
+}
+
+QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> self) {
+    using namespace OnboardingDetail;
+    auto up = OllamaSetup::isDaemonUp();
+    if (!co_await up) {
+        auto start = OllamaSetup::startDaemon();
+        co_await start;
+    }
+    auto pull = OllamaSetup::pullModel(QStringLiteral("gemma4"), [self](const OllamaPullProgress& p) {
+        if (!self || !self->ollamaProgressLabel_ || !self->ollamaProgressBar_) return;
+        if (!p.total || *p.total < 1 || !p.completed) {
+            self->ollamaProgressLabel_->setText(QStringLiteral("gemma4: ") + p.status);
+            return;
+        }
+        self->ollamaProgressBar_->setRange(0, 1000);
+        self->ollamaProgressBar_->setValue(int(1000.0 * double(*p.completed) / double(*p.total)));
+        self->ollamaProgressLabel_->setText(QString::asprintf("Scarico gemma4… %.0f / %.0f MB", *p.completed / 1048576.0,
+                                                              *p.total / 1048576.0));
+    });
+    const bool ok = co_await pull;
+    if (!self) co_return;
+    self->ollamaPulling_ = false;
+    self->ollamaStatus_.reset();
+    if (ok) {
+        Defaults::shared().setString(QStringLiteral("Ollama.model"), QStringLiteral("gemma4"));
+        self->send("setBackendOllama");
+        self->say(QStringLiteral("gemma4 è pronto: ora sono intelligentissimo 🧠"), 4.0);
+    } else {
+        self->say(QStringLiteral("download gemma4 non riuscito, riprova"), 4.0);
+    }
+    if (self->showing(StepID::ollama)) self->rebuild();
+}
+
+QWidget* OnboardingWizard::makeDonePage() {
+    using namespace OnboardingDetail;
+    return page(QStringLiteral("🎉"), QStringLiteral("Tutto pronto!"),
+                {pageBody(QStringLiteral("Da qui in poi pensa a me io: cresco da solo mentre usi il computer. Trovi tutte le "
+                                         "opzioni — cervello, worker, voce, accessori — nel menu dell'icona di Tarbik → "
+                                         "⚙️ Impostazioni.")),
+                 pageBody(QStringLiteral("🎨 E se vuoi cambiarmi faccia: in Impostazioni → Aspetto puoi darmi una SKIN (Goku, "
+                                         "Pikachu, Spider-Man, un robottino… ne ho parecchie!) oppure lasciarmi seguire il "
+                                         "regno del mio DNA. Sono disponibili da subito — scegli quando ti va.")),
+                 sectionHint(QStringLiteral("Vuoi rivedere questa procedura? Impostazioni → Avanzate → “Rifai il primo "
+                                            "avvio”."))});
+}

@@ -1,0 +1,389 @@
+#include "UI/Windows/Settings/SettingsRowKit.h"
+
+#include <QButtonGroup>
+#include <QDragEnterEvent>
+#include <QEvent>
+
+#include <cmath>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "UI/DesignKit/DesignKit.h"
+#include "UI/DesignKit/RoundedPanelView.h"
+#include "UI/Windows/Settings/SettingsAction.h"
+
+namespace SettingsRowKitDetail {
+
+DesignKit::Colors colors() { return DesignKit::Colors::make(DesignKit::currentPalette()); }
+
+QString css(const QColor& c) { return c.name(QColor::HexArgb); }
+
+// Sizes are given in screen points, as the window's own dimensions are.
+QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
+    QFont f;
+    f.setPixelSize(int(std::lround(points)));
+    f.setWeight(weight);
+    return f;
+}
+
+// A switch's or choice's title; dimmed while the control cannot be used.
+QString titleCss() {
+    const auto c = colors();
+    return QStringLiteral("QLabel { color: %1; } QLabel:disabled { color: %2; }").arg(css(c.text), css(c.tertiaryText));
+}
+
+std::set<QByteArray>& seen() {
+    static std::set<QByteArray> names;
+    return names;
+}
+
+// How a row sits in its card: as wide as the card, at most as wide, or its own width.
+enum class RowWidth { natural, full, atMost };
+
+RowWidth widthOf(QWidget* w) {
+    if (qobject_cast<HintLabel*>(w) || qobject_cast<WrappingCheckbox*>(w) || qobject_cast<RadioGroupStack*>(w) ||
+        qobject_cast<SkinImportDropView*>(w))
+        return RowWidth::full;
+    if (qobject_cast<PopUpRow*>(w)) return RowWidth::atMost;
+    return RowWidth::natural;
+}
+
+}  // namespace SettingsRowKitDetail
+
+
+WrappingButtonRow::WrappingButtonRow(QAbstractButton* button, const QString& title, QWidget* parent)
+    : QWidget(parent), button_(button), label_(new QLabel(title)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    button_->setParent(this);
+    button_->setAccessibleName(title);
+    if (DesignKit::isDarkAppearance()) {
+        // The style draws the box's outline from the window colour: keep it visible on dark cards.
+        QPalette pal = button_->palette();
+        pal.setColor(QPalette::Window, QColor(150, 150, 150));
+        pal.setColor(QPalette::Base, QColor(48, 48, 48));
+        button_->setPalette(pal);
+    }
+    label_->setWordWrap(true);
+    label_->setMinimumWidth(80);
+    label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    label_->installEventFilter(this);
+    layout->addWidget(button_, 0, Qt::AlignTop);
+    layout->addWidget(label_, 1);
+    setFocusProxy(button_);
+}
+
+bool WrappingButtonRow::eventFilter(QObject* watched, QEvent* event) {
+    using namespace SettingsRowKitDetail;
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease && button_->isEnabled()) {
+        button_->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+WrappingCheckbox::WrappingCheckbox(const QString& title, QWidget* parent) : WrappingButtonRow(new QCheckBox(), title, parent) {}
+
+QSize PopUpRow::sizeHint() const { return QSize(preferredWidth, QComboBox::sizeHint().height()); }
+QSize PopUpRow::minimumSizeHint() const { return QSize(std::min(preferredWidth, 120), QComboBox::minimumSizeHint().height()); }
+
+QString RadioGroupStack::checkedIdentifier() const {
+    using namespace SettingsRowKitDetail;
+    for (auto* b : findChildren<QRadioButton*>())
+        if (b->isChecked()) return b->objectName();
+    return {};
+}
+
+SkinImportDropView::SkinImportDropView(QWidget* parent) : QWidget(parent) { setAcceptDrops(true); }
+
+void SkinImportDropView::dragEnterEvent(QDragEnterEvent* e) {
+    using namespace SettingsRowKitDetail;
+    if (!e->mimeData()->hasUrls()) return;  // no operation offered: the colour stays
+    hovering_ = true;
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    update();
+}
+
+void SkinImportDropView::dragLeaveEvent(QDragLeaveEvent*) {
+    using namespace SettingsRowKitDetail;
+    hovering_ = false;
+    update();
+}
+
+void SkinImportDropView::dropEvent(QDropEvent* e) {
+    using namespace SettingsRowKitDetail;
+    hovering_ = false;
+    update();
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+        e->ignore();
+        return;
+    }
+    if (onDrop) onDrop(urls.first().toLocalFile());
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+}
+
+void SkinImportDropView::paintEvent(QPaintEvent*) {
+    using namespace SettingsRowKitDetail;
+    const auto c = colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor border = hovering_ ? c.accent : c.border;
+    if (!hovering_) border.setAlphaF(border.alphaF() * 0.7);
+    p.setPen(QPen(border, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+}
+
+QLabel* SettingsRowKit::plain(const QString& text) const {
+    using namespace SettingsRowKitDetail;
+    auto* l = new QLabel(text);
+    l->setFont(systemFont(13));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().text)));
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    return l;
+}
+
+HintLabel* SettingsRowKit::sectionHint(const QString& text) const {
+    using namespace SettingsRowKitDetail;
+    auto* l = new HintLabel(text);
+    l->setWordWrap(true);
+    l->setFont(systemFont(11));
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().secondaryText)));
+    l->setMaximumWidth(10000);
+    return l;
+}
+
+void SettingsRowKit::wire(QAbstractButton* b, const QByteArray& action, std::function<QVariant()> value) const {
+    using namespace SettingsRowKitDetail;
+    seen().insert(action);
+    QPointer<QObject> target = target_;
+    QObject::connect(b, &QAbstractButton::clicked, b, [target, action, value] {
+        if (target) SettingsAction::send(target, action, value ? value() : QVariant());
+    });
+}
+
+WrappingCheckbox* SettingsRowKit::checkbox(const QString& title, bool state, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
+    auto* c = new WrappingCheckbox(title);
+    c->titleLabel()->setFont(systemFont(13));
+    c->titleLabel()->setStyleSheet(titleCss());
+    c->setChecked(state);
+    QPointer<WrappingCheckbox> self(c);
+    wire(c->button(), action, [self] { return QVariant(self && self->isChecked()); });
+    return c;
+}
+
+QPushButton* SettingsRowKit::button(const QString& title, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
+    auto* b = new QPushButton(title);
+    b->setFont(systemFont(13));
+    b->setAutoDefault(false);
+    wire(b, action, {});
+    return b;
+}
+
+QPushButton* SettingsRowKit::destructiveButton(const QString& title, const QByteArray& action) const {
+    using namespace SettingsRowKitDetail;
+    QPushButton* b = button(title, action);
+    b->setStyleSheet(QStringLiteral("color: #ff3b30;"));
+    return b;
+}
+
+RadioGroupStack* SettingsRowKit::radioGroup(const SettingsOptions& options, const QString& current,
+                                            const QByteArray& action, const std::set<QString>& disabled) const {
+    using namespace SettingsRowKitDetail;
+    auto* stack = new RadioGroupStack();
+    auto* layout = new QVBoxLayout(stack);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const QString textCss = titleCss();
+    // One exclusive group: each button sits in its own row.
+    auto* group = new QButtonGroup(stack);
+    group->setExclusive(true);
+    for (const auto& [title, id] : options) {
+        auto* r = new QRadioButton();
+        r->setObjectName(id);
+        auto* row = new WrappingButtonRow(r, title, stack);
+        row->titleLabel()->setFont(systemFont(13));
+        row->titleLabel()->setStyleSheet(textCss);
+        row->setEnabled(!disabled.count(id));
+        group->addButton(r);
+        r->setChecked(id == current);
+        const QString ident = id;
+        wire(r, action, [ident] { return QVariant(ident); });
+        layout->addWidget(row);
+    }
+    return stack;
+}
+
+PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optional<QString>& current,
+                                const QByteArray& action, int width) const {
+    using namespace SettingsRowKitDetail;
+    auto* p = new PopUpRow();
+    p->setFont(systemFont(13));
+    for (const auto& [title, id] : options) p->addItem(title, id);
+    if (current) {
+        const int i = p->findData(*current);
+        p->setCurrentIndex(i >= 0 ? i : 0);
+    }
+    // Never wider than asked, narrower when the card is: long titles are cut, not the card.
+    p->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    p->setMinimumContentsLength(12);
+    p->preferredWidth = width;
+    p->setMaximumWidth(width);
+    seen().insert(action);
+    QPointer<QObject> target = target_;
+    QPointer<PopUpRow> self(p);
+    // Only a choice the user made counts, not the one set while building.
+    QObject::connect(p, QOverload<int>::of(&QComboBox::activated), p, [target, action, self](int index) {
+        if (target && self) SettingsAction::send(target, action, self->itemData(index));
+    });
+    return p;
+}
+
+QWidget* SettingsRowKit::row(std::initializer_list<QWidget*> views) const {
+    using namespace SettingsRowKitDetail;
+    auto* w = new QWidget();
+    auto* layout = new QHBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (QWidget* v : views) layout->addWidget(v, 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    return w;
+}
+
+SkinImportDropView* SettingsRowKit::makeSkinImportDropZone(std::function<void(const QString&)> importPath) const {
+    using namespace SettingsRowKitDetail;
+    auto* zone = new SkinImportDropView();
+    zone->setFixedHeight(46);
+    zone->onDrop = std::move(importPath);
+    auto* layout = new QHBoxLayout(zone);
+    auto* label = new QLabel(QStringLiteral("…oppure trascina qui una cartella-skin, .zip o .tarbikskin"), zone);
+    label->setFont(systemFont(11));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(css(colors().tertiaryText)));
+    layout->addWidget(label);
+    return zone;
+}
+
+std::vector<ContentGroup> SettingsRowKit::groupContent(const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
+    std::vector<ContentGroup> groups;
+    ContentGroup current;
+    const auto flush = [&] {
+        if (current.header || !current.rows.empty()) groups.push_back(current);
+        current = ContentGroup{};
+    };
+    for (QWidget* w : rows) {
+        if (auto* h = qobject_cast<GroupHeaderField*>(w)) {
+            flush();
+            current.header = h->headerText;
+        } else if (qobject_cast<GroupSeparator*>(w)) {
+            flush();
+        } else {
+            current.rows.push_back(w);
+        }
+    }
+    flush();
+    return groups;
+}
+
+QWidget* SettingsRowKit::makeCardGroup(const std::optional<QString>& header, const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
+    auto* outer = new QWidget();
+    auto* outerLayout = new QVBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->setSpacing(7);
+    if (header) {
+        auto* title = new QLabel(header->toUpper());
+        title->setFont(systemFont(10, QFont::DemiBold));
+        title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colors().tertiaryText)));
+        title->setContentsMargins(4, 0, 0, 0);
+        outerLayout->addWidget(title);
+    }
+    RoundedPanelView* card = DesignKit::makeCard(14, true);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(16, 14, 16, 14);
+    inner->setSpacing(10);
+    for (QWidget* row : rows) {
+        switch (widthOf(row)) {
+        case RowWidth::full: inner->addWidget(row); break;
+        case RowWidth::atMost:  // its own width when it fits, the card's when the card is narrower
+            row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            inner->addWidget(row, 0, Qt::AlignLeft);
+            break;
+        case RowWidth::natural: inner->addWidget(row, 0, Qt::AlignLeft); break;
+        }
+    }
+    outerLayout->addWidget(card);
+    return outer;
+}
+
+QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& rows) {
+    using namespace SettingsRowKitDetail;
+    auto* scroll = new QScrollArea();
+    scroll->resize(620, 500);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* document = new QWidget();
+    document->setObjectName(QStringLiteral("settingsDocument"));
+    document->setAttribute(Qt::WA_TranslucentBackground);
+    document->setStyleSheet(QStringLiteral("#settingsDocument { background: transparent; }"));
+    auto* stack = new QVBoxLayout(document);
+    stack->setContentsMargins(24, 22, 24, 28);
+    stack->setSpacing(18);
+    for (const ContentGroup& g : groupContent(rows)) stack->addWidget(makeCardGroup(g.header, g.rows));
+    stack->addStretch(1);
+    scroll->setWidget(document);
+    scroll->viewport()->setAutoFillBackground(false);
+    // The markers only cut the list into cards.
+    for (QWidget* w : rows)
+        if (qobject_cast<GroupHeaderField*>(w) || qobject_cast<GroupSeparator*>(w)) delete w;
+    return scroll;
+}
+
+QString SettingsRowKit::realmDisplayName(int index) {
+    using namespace SettingsRowKitDetail;
+    static const char* names[] = {"Bio 🌿",        "Cyber ⚙️",      "Fluido 💧",   "Cristallo 💎",
+                                  "Stellare ✨",   "Antico 🏺",     "Pop 🎭",      "Steam 🕰️",
+                                  "Ombra 👻",      "Accademico 🧠", "Fuoco 🔥",    "Patchwork 🧵",
+                                  "Drago 🐉",      "Drago II «Brace» 🐲", "Gatto 🐈", "Astro 🧑🚀",
+                                  "Funghi 🍄"};
+    if (index >= 0 && index < int(std::size(names))) return QString::fromUtf8(names[index]);
+    return QStringLiteral("Regno ") + QString::number(index);
+}
+
+QString SettingsRowKit::skinDisplayName(const QString& identifier) {
+    using namespace SettingsRowKitDetail;
+    static const std::vector<std::pair<const char*, const char*>> fixed = {
+        {"goku", "Goku"},           {"ssj_goku", "Goku"},           {"pikachu", "Pikachu"},
+        {"pink_neko", "Neko"},      {"neko", "Neko"},               {"nekarota", "Nekarota 🥕"},
+        {"notturna", "Notturna 🌙"}, {"zevevodo", "Zevevodo 🤠"},    {"spiderman", "Spider-Man 🕷️"},
+        {"ragnetto", "Ragnetto 🕷️"}, {"scintilla", "Scintilla ⚡"},  {"guerriero", "Guerriero 🥋"},
+        {"girl", "Boxer 🥊"},       {"robot", "Robot 🤖"},           {"cute_girl", "Chibi ✨"},
+    };
+    for (const auto& [id, name] : fixed)
+        if (identifier == QLatin1String(id)) return QString::fromUtf8(name);
+    QStringList words;
+    for (const QString& piece : identifier.split(QRegularExpression(QStringLiteral("[_-]")), Qt::SkipEmptyParts))
+        words << piece.left(1).toUpper() + piece.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+const std::set<QByteArray>& SettingsRowKit::actionsSeen() { return SettingsRowKitDetail::seen(); }
+
+void SettingsRowKit::noteAction(const QByteArray& action) { SettingsRowKitDetail::seen().insert(action); }
+void SettingsRowKit::forgetActionsSeen() { SettingsRowKitDetail::seen().clear(); }

@@ -1,0 +1,64 @@
+// The "Identità" and "Memoria" sections: the pet's name, personality and diary, the full reset,
+// and the semantic memory with its maintenance.
+
+#include <QScrollArea>
+
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Storage/VectorMemoryStore.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
+
+namespace SettingsTabs {
+
+QScrollArea* makeTabIdentita(const SettingsTabContext& ctx) {
+    const SettingsRowKit k = ctx.kit();
+    const World* w = ctx.world.data();
+    const QString name = w ? w->personality.name : QStringLiteral("?");
+    return SettingsRowKit::makeScrollableStack({
+        k.header(QStringLiteral("Nome e personalità")),
+        k.row({k.plain(QStringLiteral("Nome: ") + name), k.button(QStringLiteral("Battezza…"), "showRenameDialog")}),
+        k.button(QStringLiteral("📝 Modifica personality.json"), "openPersonalityJSON"),
+        k.row({k.button(QStringLiteral("🔁 Sincronizza nome nel diario"), "syncNameInDiary"),
+               k.button(QStringLiteral("🔄 Ricarica personality"), "reloadPersonality")}),
+        k.button(QStringLiteral("✏️ Rewrite stile diario (Gemini)"), "rewriteDiaryStyle"),
+        k.separator(),
+        k.header(QStringLiteral("Diario auto-evolutivo (tarbik.md)")),
+        k.row({k.button(QStringLiteral("📔 Apri tarbik.md"), "openTarbikMD"),
+               k.button(QStringLiteral("🔄 Ricarica diario"), "reloadTarbikMD")}),
+        k.button(QStringLiteral("🌟 Rifletti su di te ora"), "evolveNow"),
+        k.checkbox(QStringLiteral("Auto-evolve diario in background"), w && w->diary.autoEvolveEnabled,
+                   "toggleAutoEvolve"),
+        k.separator(),
+        k.header(QStringLiteral("Reset")),
+        k.destructiveButton(QStringLiteral("💀 Lascia andare tarbik…"), "letTarbikGo"),
+        k.sectionHint(QStringLiteral("Cancella memoria, diario, stats, ricordi F4, brain phrasings. Ripristina da "
+                                     "defaults/. Irreversibile.")),
+    });
+}
+
+QScrollArea* makeTabMemoria(const SettingsTabContext& ctx) {
+    const SettingsRowKit k = ctx.kit();
+    const int count = VectorMemoryStore::shared().countTotal();
+    const bool local = Defaults::shared().boolValue(QStringLiteral("f4.localEnabled"), false);
+    return SettingsRowKit::makeScrollableStack({
+        k.header(QStringLiteral("Stato memoria semantica F4")),
+        k.plain(QStringLiteral("🧠 Ricordi indicizzati: ") + QString::number(std::max(count, 0))),
+        k.sectionHint(QStringLiteral(
+            "Tarbik indicizza le tue conversazioni con embeddings semantici per richiamarle quando contestualmente "
+            "rilevanti. Funziona sia con Gemini (cloud) che con Ollama (nomic-embed-text, locale).")),
+        k.separator(),
+        k.button(QStringLiteral("📚 Vedi i ricordi del tarbik…"), "openMemoryPicker"),
+        k.separator(),
+        k.header(QStringLiteral("Backend embeddings")),
+        k.checkbox(QStringLiteral("Memoria semantica con cervello locale (nomic-embed-text)"), local, "toggleF4Local"),
+        k.sectionHint(QStringLiteral(
+            "Richiede 'nomic-embed-text' su Ollama. Carica ~300MB di RAM. Default OFF — se attivo, embeddings privati "
+            "sul tuo computer. Senza, embedding via Gemini cloud quando key disponibile.")),
+        k.separator(),
+        k.header(QStringLiteral("Manutenzione")),
+        k.button(QStringLiteral("🔄 Migra memory.json ora"), "migrateVectorMemory"),
+        k.destructiveButton(QStringLiteral("🗑️ Cancella tutti i ricordi semantici…"), "wipeVectorMemory"),
+    });
+}
+
+}  // namespace SettingsTabs

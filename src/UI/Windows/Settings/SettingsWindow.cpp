@@ -1,0 +1,216 @@
+#include "UI/Windows/Settings/SettingsWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "Core/World/World.h"
+#include "UI/DesignKit/DesignKit.h"
+#include "UI/DesignKit/RoundedPanelView.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
+
+namespace SettingsWindowDetail {
+QPointer<SettingsWindow>& currentWindow() {
+    static QPointer<SettingsWindow> w;
+    return w;
+}
+
+// A section's picture when the program ships none: its emoji, drawn at icon size.
+QIcon emojiIcon(const QString& emoji) {
+    QPixmap pm(44, 44);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f;
+    f.setPixelSize(32);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
+    p.end();
+    return QIcon(pm);
+}
+
+QColor contentBackground() {
+    if (DesignKit::currentPalette() == DesignKit::Palette::vetroScuro) return QColor::fromRgbF(0.075, 0.075, 0.075);
+    return QApplication::palette().color(QPalette::Window);
+}
+
+QColor sidebarBackground() {
+    if (DesignKit::currentPalette() == DesignKit::Palette::vetroScuro) return QColor::fromRgbF(0.11, 0.11, 0.12);
+    const QColor base = QApplication::palette().color(QPalette::Window);
+    return DesignKit::isDarkAppearance() ? base.lighter(115) : base.darker(104);
+}
+}  // namespace SettingsWindowDetail
+
+const std::vector<SettingsWindow::Section>& SettingsWindow::sections() {
+    static const std::vector<Section> list = {
+        {QStringLiteral("Identità"), QStringLiteral("identita"), QStringLiteral("👤")},
+        {QStringLiteral("Cervello"), QStringLiteral("cervello"), QStringLiteral("🧠")},
+        {QStringLiteral("Worker"), QStringLiteral("worker"), QStringLiteral("🛠️")},
+        {QStringLiteral("Crescita"), QStringLiteral("crescita"), QStringLiteral("🌱")},
+        {QStringLiteral("Aspetto"), QStringLiteral("aspetto"), QStringLiteral("🎨")},
+        {QStringLiteral("Voce"), QStringLiteral("voce"), QStringLiteral("🔊")},
+        {QStringLiteral("Memoria"), QStringLiteral("memoria"), QStringLiteral("💾")},
+        {QStringLiteral("Comportamento"), QStringLiteral("comportamento"), QStringLiteral("⚙️")},
+        {QStringLiteral("Avanzate"), QStringLiteral("avanzate"), QStringLiteral("🎛️")},
+    };
+    return list;
+}
+
+SettingsWindow* SettingsWindow::current() { return SettingsWindowDetail::currentWindow().data(); }
+
+SettingsWindow* SettingsWindow::show(World* world, QObject* appDelegate) {
+    auto& cur = SettingsWindowDetail::currentWindow();
+    if (!cur) cur = new SettingsWindow(world, appDelegate);
+    cur->QWidget::show();
+    cur->raise();
+    cur->activateWindow();
+    return cur.data();
+}
+
+void SettingsWindow::reloadCurrent() {
+    if (SettingsWindow* w = current()) w->reloadTabs();
+}
+
+SettingsWindow::SettingsWindow(World* world, QObject* appDelegate)
+    : QWidget(nullptr, Qt::Window), world_(world), appDel_(appDelegate) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("⚙️ Impostazioni · tarbik"));
+    setObjectName(QStringLiteral("settingsWindow"));
+    resize(780, 560);
+    setMinimumSize(640, 420);
+    if (QScreen* s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildSidebar();
+    root->addWidget(sidebar_);
+    contentBG_ = new RoundedPanelView(this);
+    contentBG_->setCornerRadius(0);
+    contentBG_->resolve = [](RoundedPanelView& v) {
+        v.backgroundColor = SettingsWindowDetail::contentBackground();
+        v.borderWidth = 0;
+    };
+    auto* bgLayout = new QVBoxLayout(contentBG_);
+    bgLayout->setContentsMargins(0, 0, 0, 0);
+    contentContainer_ = new QWidget(contentBG_);
+    auto* containerLayout = new QVBoxLayout(contentContainer_);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    bgLayout->addWidget(contentContainer_);
+    root->addWidget(contentBG_, 1);
+
+    connect(&DesignKit::Notifier::shared(), &DesignKit::Notifier::paletteChanged, this, &SettingsWindow::applyPalette);
+    applyPalette();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::buildSidebar() {
+    sidebar_ = new QListWidget(this);
+    sidebar_->setFixedWidth(210);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setIconSize(QSize(22, 22));
+    sidebar_->setSpacing(1);
+    QFont f;
+    f.setPixelSize(13);
+    f.setWeight(QFont::Medium);
+    for (const Section& s : sections()) {
+        const QString asset = QStringLiteral(":/settings/%1.png").arg(s.iconAsset);
+        const QIcon icon = QFile::exists(asset) ? QIcon(asset) : SettingsWindowDetail::emojiIcon(s.fallbackEmoji);
+        auto* item = new QListWidgetItem(icon, s.title, sidebar_);
+        item->setSizeHint(QSize(180, 32));
+        item->setFont(f);
+    }
+    connect(sidebar_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row >= int(sections().size()) || row == selectedSectionIndex_) return;
+        selectedSectionIndex_ = row;
+        showSection();
+    });
+    sidebar_->setCurrentRow(0);
+}
+
+void SettingsWindow::selectSection(int index) {
+    if (index < 0 || index >= int(sections().size())) return;
+    sidebar_->setCurrentRow(index);
+}
+
+QWidget* SettingsWindow::viewForSection(int index) const {
+    const SettingsTabContext ctx{world_, appDel_};
+    switch (index) {
+    case 0: return SettingsTabs::makeTabIdentita(ctx);
+    case 1: return SettingsTabs::makeTabCervello(ctx);
+    case 2: return SettingsTabs::makeTabWorker(ctx);
+    case 3: return SettingsTabs::makeTabCrescita(ctx);
+    case 4: return SettingsTabs::makeTabAspetto(ctx);
+    case 5: return SettingsTabs::makeTabVoce(ctx);
+    case 6: return SettingsTabs::makeTabMemoria(ctx);
+    case 7: return SettingsTabs::makeTabComportamento(ctx);
+    case 8: return SettingsTabs::makeTabAvanzate(ctx);
+    default: return new QWidget();
+    }
+}
+
+void SettingsWindow::showSection() {
+    QWidget* view = viewForSection(selectedSectionIndex_);
+    if (!contentContainer_) {
+        delete view;
+        return;
+    }
+    // A rebuild keeps the keyboard on the same control of the new column (built the same way).
+    int focusedAt = -1;
+    if (content_ && content_->property("section").toInt() == selectedSectionIndex_) {
+        const QList<QWidget*> old = content_->findChildren<QWidget*>();
+        focusedAt = int(old.indexOf(QApplication::focusWidget()));
+    }
+    // The old column may hold the very control whose handler asked for this rebuild.
+    for (QWidget* old : contentContainer_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->hide();
+        old->deleteLater();
+    }
+    int scrollBack = 0;
+    if (content_ && content_->property("section").toInt() == selectedSectionIndex_)
+        scrollBack = content_->verticalScrollBar() ? content_->verticalScrollBar()->value() : 0;
+    content_ = qobject_cast<QScrollArea*>(view);
+    view->setParent(contentContainer_);
+    view->setProperty("section", selectedSectionIndex_);
+    contentContainer_->layout()->addWidget(view);
+    view->show();
+    if (content_ && scrollBack > 0) {
+        content_->widget()->adjustSize();
+        content_->verticalScrollBar()->setValue(scrollBack);
+    }
+    if (content_ && focusedAt >= 0) {
+        const QList<QWidget*> fresh = content_->findChildren<QWidget*>();
+        if (focusedAt < fresh.size()) fresh[focusedAt]->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SettingsWindow::reloadTabs() {
+    if (selectedSectionIndex_ < 0 || selectedSectionIndex_ >= int(sections().size())) return;
+    showSection();
+    QSignalBlocker block(sidebar_);
+    sidebar_->setCurrentRow(selectedSectionIndex_);
+}
+
+void SettingsWindow::applyPalette() {
+    const auto c = DesignKit::Colors::make(DesignKit::currentPalette());
+    sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; padding: 8px 6px; border: none; }"
+                                           "QListWidget::item { border-radius: 6px; padding-left: 6px; }"
+                                           "QListWidget::item:selected { background: %3; color: %2; }")
+                                .arg(SettingsWindowDetail::sidebarBackground().name(), c.text.name(QColor::HexArgb),
+                                     [&] {
+                                         QColor a = c.accent;
+                                         a.setAlphaF(0.28);
+                                         return a.name(QColor::HexArgb);
+                                     }()));
+    contentBG_->update();
+    showSection();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QListWidget;
+class QScrollArea;
+class RoundedPanelView;
+class World;
+
+// The one window where every switch of the pet can be changed: a sidebar of nine sections and the
+// selected section's cards, rebuilt from the current settings each time it is shown. Its controls
+// call the application's command handlers by name; handlers that change what it shows ask for
+// `reloadTabs()`.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Section {
+        QString title;
+        QString iconAsset;
+        QString fallbackEmoji;  // drawn when the program ships no picture
+    };
+    static const std::vector<Section>& sections();
+
+    // Brings the single window to the front, creating it when there is none.
+    static SettingsWindow* show(World* world, QObject* appDelegate);
+    static SettingsWindow* current();
+    // Rebuilds the open window's current section; nothing when no window is open.
+    static void reloadCurrent();
+
+    SettingsWindow(World* world, QObject* appDelegate);
+    ~SettingsWindow() override;
+
+    void reloadTabs();
+    int selectedSectionIndex() const { return selectedSectionIndex_; }
+    void selectSection(int index);
+    // The current section's column (tests).
+    QScrollArea* currentContent() const { return content_; }
+
+    // The section's view, built now (any other index gives an empty view).
+    QWidget* viewForSection(int index) const;
+
+private:
+    void showSection();
+    void applyPalette();
+    void buildSidebar();
+
+    QPointer<World> world_;
+    QPointer<QObject> appDel_;
+    QListWidget* sidebar_ = nullptr;
+    QWidget* contentContainer_ = nullptr;
+    RoundedPanelView* contentBG_ = nullptr;
+    QScrollArea* content_ = nullptr;
+    int selectedSectionIndex_ = 0;
+};

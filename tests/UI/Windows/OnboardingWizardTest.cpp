@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "UI/Windows/Onboarding/LocalModelSuitability.h"
+#include "UI/Windows/Onboarding/OnboardingWizard.h"
+#include "support/SettingsActionProbe.h"
+#include "support/WorldFakes.h"
+
+namespace {
+// Windows closed by the previous steps are really gone before the next one opens.
+void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+OnboardingWizard* openWizard(World* world, QObject* appDel) {
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(world, appDel);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerReadiness)> done) {
+        done(OnboardingWizard::WorkerReadiness::notInstalled);
+    };
+    w->machineSuitsLocalModel = [] { return false; };
+    return w;
+}
+}  // namespace
+
+TEST(OnboardingWizard, StartsOnTheStoredPageClampedAndFinishesOnTheLast) {
+    WorldHarness h;
+    Defaults& d = h.home.defaults();
+    struct Case {
+        int stored;
+        int index;
+    };
+    for (const Case c : {Case{9, 5}, Case{-3, 0}, Case{2, 2}}) {
+        d.setInt("onboarding.step", c.stored);
+        OnboardingWizard* w = openWizard(&h.world(), nullptr);
+        EXPECT_EQ(w->index(), c.index);
+        EXPECT_EQ(w->progressLabel()->text(), QStringLiteral("Passo %1 di 6").arg(c.index + 1));
+        EXPECT_EQ(w->backButton()->isHidden(), c.index == 0);
+        EXPECT_EQ(w->skipButton()->isHidden(), c.index == 0 || c.index == 5);
+        EXPECT_EQ(w->nextButton()->text(), c.index == 5 ? QStringLiteral("Inizia! 🎉") : QStringLiteral("Avanti ›"));
+        delete w;
+    }
+    d.setInt("onboarding.step", 0);
+    OnboardingWizard* w = openWizard(&h.world(), nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Benvenuto in Tarbik"));
+    for (int i = 0; i < 5; ++i) w->nextButton()->click();
+    EXPECT_EQ(w->index(), 5);
+    EXPECT_EQ(d.intValue("onboarding.step"), 5);
+    EXPECT_FALSE(d.boolValue("onboarding.completed"));
+    w->nextButton()->click();
+    dropClosedWindows();
+    EXPECT_TRUE(d.boolValue("onboarding.completed"));
+    EXPECT_EQ(d.intValue("onboarding.step"), 0);
+    EXPECT_EQ(OnboardingWizard::current(), nullptr);
+}
+
+TEST(OnboardingWizard, ClosingKeepsThePageAndEndsTheAutomaticShowing) {
+    WorldHarness h;
+    Defaults& d = h.home.defaults();
+    OnboardingWizard* w = openWizard(&h.world(), nullptr);
+    w->goNext();
+    w->goNext();
+    w->close();
+    dropClosedWindows();
+    EXPECT_TRUE(d.boolValue("onboarding.completed"));
+    EXPECT_EQ(d.intValue("onboarding.step"), 2);
+}
+
+TEST(OnboardingWizard, BrainPageOffersZeroCloudAndLocalAndAsksTheDelegate) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    h.home.defaults().setInt("onboarding.step", 2);
+    OnboardingWizard* w = openWizard(&h.world(), &probe);
+    QStringList ids;
+    QRadioButton* cloud = nullptr;
+    for (auto* r : w->findChildren<QRadioButton*>()) {
+        ids << r->objectName();
+        EXPECT_FALSE(r->isChecked()) << "the automatic brain checks none";
+        if (r->objectName() == "gemini") cloud = r;
+    }
+    EXPECT_EQ(ids, QStringList({"zero", "gemini", "ollama"}));
+    ASSERT_TRUE(cloud);
+    cloud->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe.calls, QStringList({"pickBackend gemini"}));
+    delete w;
+}
+
+TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
+    WorldHarness h;
+    int checks = 0;
+    std::function<void(OnboardingWizard::WorkerReadiness)> pending;
+    h.home.defaults().setInt("onboarding.step", 2);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    w->checkWorker = [&](std::function<void(OnboardingWizard::WorkerReadiness)> done) {
+        ++checks;
+        pending = done;
+    };
+    w->goNext();
+    w->goBack();
+    w->goNext();
+    EXPECT_EQ(checks, 1);
+    pending(OnboardingWizard::WorkerReadiness::notInstalled);
+    QCoreApplication::processEvents();
+    bool command = false;
+    for (auto* l : w->findChildren<QLabel*>())
+        command |= l->text().contains(QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"));
+    EXPECT_TRUE(command);
+    delete w;
+}
+
+TEST(LocalModelSuitability, NeedsMemoryAndProcessors) {
+    const quint64 gib = 1024ull * 1024 * 1024;
+    EXPECT_TRUE(LocalModelSuitability::suits(16 * gib, 8));
+    EXPECT_TRUE(LocalModelSuitability::suits(15 * gib, 12));
+    EXPECT_FALSE(LocalModelSuitability::suits(8 * gib, 16));
+    EXPECT_FALSE(LocalModelSuitability::suits(32 * gib, 4));
+    EXPECT_FALSE(LocalModelSuitability::suits(std::nullopt, 16));
+}
+
+#include <QTest>
+
+#include "support/FakeOllamaServer.h"
+
+TEST(OnboardingWizard, LocalModelPageDownloadsGemmaAndMakesItTheBrain) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    FakeOllamaServer ollama;
+    ollama.installed = {};
+    ollama.pullLines = FakeOllamaServer::successfulPull();
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    h.home.defaults().setInt("onboarding.step", 3);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), &probe);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerReadiness)>) {};
+    w->machineSuitsLocalModel = [] { return true; };
+    w->goNext();
+    const auto buttonTitled = [&](const QString& title) -> QPushButton* {
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (b->text() == title && b->isVisible()) return b;
+        return nullptr;
+    };
+    const QString download = QStringLiteral("⬇️ Scarica gemma4 (≈9,6 GB)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return buttonTitled(download) != nullptr; }, 5000)) << "the server answers: download offered";
+    buttonTitled(download)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probe.calls.contains("setBackendOllama"); }, 5000));
+    EXPECT_EQ(h.home.defaults().stringValue("Ollama.model"), QStringLiteral("gemma4"));
+    EXPECT_FALSE(ollama.bodies("/api/pull").empty());
+    delete w;
+}
+
+TEST(OnboardingWizard, LocalModelPageAdvisesAgainstItOnASmallMachine) {
+    WorldHarness h;
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    w->machineSuitsLocalModel = [] { return false; };
+    w->showStep(4);
+    bool advised = false;
+    for (auto* l : w->findChildren<QLabel*>()) advised |= l->text().contains(QStringLiteral("te lo sconsiglio"));
+    EXPECT_TRUE(advised);
+    delete w;
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QScrollArea>
+
+#include "App/AppDelegate.h"
+#include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/Settings/SettingsAction.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
+#include "support/SettingsActionProbe.h"
+#include "support/TempHome.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+std::vector<QWidget*> labelsNamed(std::initializer_list<const char*> names) {
+    std::vector<QWidget*> out;
+    for (const char* n : names) {
+        if (QByteArray(n) == "|") out.push_back(new GroupSeparator());
+        else if (QByteArray(n).startsWith('#')) out.push_back(new GroupHeaderField(QString::fromUtf8(n + 1)));
+        else out.push_back(new QLabel(QString::fromUtf8(n)));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SettingsRowKit, CutsTheFlatListIntoCardsAtHeadersAndSeparators) {
+    struct Case {
+        std::vector<QWidget*> rows;
+        std::vector<std::pair<std::optional<QString>, size_t>> cards;  // title, rows
+    };
+    std::vector<Case> cases{
+        {labelsNamed({"|", "|", "a", "b"}), {{std::nullopt, 2}}},
+        {labelsNamed({"#Uno", "a", "|", "#Due", "|", "b", "#Tre", "c", "d"}),
+         {{QStringLiteral("Uno"), 1}, {QStringLiteral("Due"), 0}, {std::nullopt, 1}, {QStringLiteral("Tre"), 2}}},
+        {labelsNamed({"#A", "#B"}), {{QStringLiteral("A"), 0}, {QStringLiteral("B"), 0}}},
+        {labelsNamed({}), {}},
+    };
+    for (auto& c : cases) {
+        const auto groups = SettingsRowKit::groupContent(c.rows);
+        ASSERT_EQ(groups.size(), c.cards.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            EXPECT_EQ(groups[i].header, c.cards[i].first);
+            EXPECT_EQ(groups[i].rows.size(), c.cards[i].second);
+        }
+        qDeleteAll(c.rows);
+    }
+}
+
+TEST(SettingsRowKit, DisplayNamesOfRealmsAndSkins) {
+    EXPECT_EQ(SettingsRowKit::realmDisplayName(0), QStringLiteral("Bio 🌿"));
+    EXPECT_EQ(SettingsRowKit::realmDisplayName(16), QStringLiteral("Funghi 🍄"));
+    EXPECT_EQ(SettingsRowKit::realmDisplayName(17), QStringLiteral("Regno 17"));
+    EXPECT_EQ(SettingsRowKit::realmDisplayName(-1), QStringLiteral("Regno -1"));
+    EXPECT_EQ(SettingsRowKit::skinDisplayName("dark-forest_cat"), QStringLiteral("Dark Forest Cat"));
+    EXPECT_EQ(SettingsRowKit::skinDisplayName("my_cool-SKIN"), QStringLiteral("My Cool Skin"));
+    EXPECT_EQ(SettingsRowKit::skinDisplayName("girl"), QStringLiteral("Boxer 🥊"));
+    EXPECT_EQ(SettingsRowKit::skinDisplayName("__"), QString());
+}
+
+TEST(SettingsRowKit, ControlsSendTheirValueToTheNamedHandlerAfterTheClick) {
+    SettingsActionProbe probe;
+    SettingsRowKit k(&probe);
+    std::unique_ptr<QWidget> radios(k.radioGroup({{"A", "a"}, {"B", "b"}}, "zzz", "pick:", {"b"}));
+    const auto buttons = radios->findChildren<QRadioButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_FALSE(buttons[0]->isChecked());  // a current value matching no option checks none
+    EXPECT_FALSE(buttons[1]->isEnabled());
+    buttons[0]->click();
+    std::unique_ptr<WrappingCheckbox> box(k.checkbox("x", false, "setOn:"));
+    box->click();
+    std::unique_ptr<QPushButton> flip(k.button("f", "flip"));
+    flip->click();
+    std::unique_ptr<PopUpRow> pop(k.popUp({{"One", "1"}, {"Two", "2"}}, QStringLiteral("nope"), "pick:", 460));
+    EXPECT_EQ(pop->currentIndex(), 0);  // no match: the first item shows
+    emit pop->activated(1);
+    EXPECT_TRUE(probe.calls.isEmpty()) << "handlers run after the click is over";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe.calls, QStringList({"pick a", "on", "flip", "pick 2"}));
+    EXPECT_FALSE(SettingsAction::send(&probe, "missing"));
+    EXPECT_FALSE(SettingsAction::send(&probe, "flip:", QStringLiteral("x")));  // wrong shape
+}
+
+class SettingsWindowFixture : public ::testing::Test {
+protected:
+    WorldHarness h;
+    SettingsActionProbe probe;
+    void TearDown() override {
+        if (auto* w = SettingsWindow::current()) delete w;
+        DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
+    }
+};
+
+TEST_F(SettingsWindowFixture, EveryActionOfEveryTabReachesAHandlerOfTheApplication) {
+    SettingsRowKit::forgetActionsSeen();
+    SettingsWindow w(&h.world(), &probe);
+    for (int i = 0; i < int(SettingsWindow::sections().size()); ++i) delete w.viewForSection(i);
+    const auto& seen = SettingsRowKit::actionsSeen();
+    EXPECT_GT(seen.size(), 80u);
+    for (const QByteArray& action : seen)
+        EXPECT_TRUE(SettingsAction::reachable(AppDelegate::staticMetaObject, action)) << action.constData();
+}
+
+TEST_F(SettingsWindowFixture, OpensOnceOnIdentityAndKeepsTheChosenSectionAcrossReloads) {
+    SettingsWindow* w = SettingsWindow::show(&h.world(), &probe);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("⚙️ Impostazioni · tarbik"));
+    EXPECT_EQ(w->minimumSize(), QSize(640, 420));
+    w->selectSection(5);
+    EXPECT_EQ(SettingsWindow::show(&h.world(), &probe), w);
+    EXPECT_EQ(w->selectedSectionIndex(), 5);
+    SettingsWindow::reloadCurrent();
+    EXPECT_EQ(w->selectedSectionIndex(), 5);
+    w->selectSection(42);
+    EXPECT_EQ(w->selectedSectionIndex(), 5);
+    DesignKit::setCurrentPalette(DesignKit::Palette::vetroScuro);
+    EXPECT_EQ(w->selectedSectionIndex(), 5);
+    delete w;
+    EXPECT_EQ(SettingsWindow::current(), nullptr);
+    SettingsWindow::reloadCurrent();  // nothing open: nothing happens
+    EXPECT_EQ(SettingsWindow::show(&h.world(), &probe)->selectedSectionIndex(), 0);
+}
+
+TEST_F(SettingsWindowFixture, TabsBuildWithoutAWorld) {
+    SettingsWindow w(nullptr, nullptr);
+    std::unique_ptr<QWidget> identity(w.viewForSection(0));
+    bool named = false;
+    for (auto* l : identity->findChildren<QLabel*>()) named |= l->text() == QStringLiteral("Nome: ?");
+    EXPECT_TRUE(named);
+    for (int i = 1; i < 9; ++i) delete w.viewForSection(i);
+}
+
+TEST_F(SettingsWindowFixture, LocalModelChoicesListInstalledKnownAndCustom) {
+    const auto options = SettingsTabs::localModelOptions({}, QStringLiteral("mistral:7b"));
+    ASSERT_FALSE(options.empty());
+    EXPECT_EQ(options.front(), (SettingsOption{QStringLiteral("⚙️ mistral:7b (custom)"), QStringLiteral("mistral:7b")}));
+    bool gemma = false;
+    for (const auto& o : options) gemma |= o.second == "gemma4" && o.first.contains(QStringLiteral("9.4 GB — non installato"));
+    EXPECT_TRUE(gemma);
+    const auto installed = SettingsTabs::localModelOptions({QStringLiteral("gemma4")}, QStringLiteral("gemma4"));
+    EXPECT_TRUE(installed.front().first.endsWith(QStringLiteral(" (installato)")));
+    EXPECT_EQ(installed.front().second, QStringLiteral("gemma4"));
+}
+
+// Each section, in both looks: the content panel takes the palette's background, its cards and
+// texts stand out from it, and the sidebar is drawn.
+TEST_F(SettingsWindowFixture, EverySectionRendersInTheDarkAndTheLightPalette) {
+    struct Look {
+        DesignKit::Palette palette;
+        bool dark;
+    };
+    for (const Look look : {Look{DesignKit::Palette::chiaro, false}, Look{DesignKit::Palette::vetroScuro, true}}) {
+        DesignKit::setCurrentPalette(look.palette);
+        SettingsWindow w(&h.world(), &probe);
+        w.resize(780, 560);
+        w.QWidget::show();
+        for (int i = 0; i < int(SettingsWindow::sections().size()); ++i) {
+            w.selectSection(i);
+            QCoreApplication::processEvents();
+            const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(img.width(), 780);
+            // The content's background near the bottom right corner, away from every card and
+            // from the scroll bar.
+            const QColor bg = img.pixelColor(img.width() - 22, img.height() - 3);
+            if (look.dark) EXPECT_LT(bg.lightnessF(), 0.15) << i;
+            else EXPECT_GT(bg.lightnessF(), 0.8) << i;
+            // Inside the content: cards and text differ from the background on many pixels.
+            int differing = 0;
+            for (int y = 0; y < img.height(); y += 2)
+                for (int x = 220; x < img.width(); x += 2) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (std::abs(c.lightness() - bg.lightness()) > 40) ++differing;
+                }
+            EXPECT_GT(differing, 300) << "section " << i << (look.dark ? " dark" : " light");
+            // The sidebar holds the section names: its text makes it differ from its own background.
+            int sidebarInk = 0;
+            const QColor side = img.pixelColor(5, img.height() - 5);
+            for (int y = 0; y < 300; ++y)
+                for (int x = 40; x < 200; ++x)
+                    if (std::abs(img.pixelColor(x, y).lightness() - side.lightness()) > 60) ++sidebarInk;
+            EXPECT_GT(sidebarInk, 200) << i;
+        }
+    }
+}
+
+
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+
+TEST_F(SettingsWindowFixture, BrainTabOffersTheBrainsThisBuildHasAndShowsTheOneInUse) {
+    SettingsWindow w(&h.world(), &probe);
+    std::unique_ptr<QWidget> brain(w.viewForSection(1));
+    auto* group = brain->findChild<RadioGroupStack*>();
+    ASSERT_TRUE(group);
+    QStringList ids;
+    for (auto* r : group->findChildren<QRadioButton*>()) ids << r->objectName();
+    EXPECT_EQ(ids, QStringList({"auto", "gemini", "claudeCLI", "ollama", "zero"})) << "no on-device model in this build";
+    EXPECT_EQ(group->checkedIdentifier(), QStringLiteral("auto"));
+    const bool claude = ClaudeCLIBackend::binaryPath().has_value();
+    for (auto* r : group->findChildren<QRadioButton*>())
+        if (r->objectName() == "claudeCLI") EXPECT_EQ(r->isEnabled(), claude);
+    QStringList texts;
+    for (auto* l : brain->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("🍎 Il cervello Apple Intelligence (gratis, sul Mac) qui non c'è: Questa versione di "
+                                              "Tarbik non include il cervello Apple Intelligence.")));
+    // The keys' hint names where they really live.
+    bool keyring = false;
+    for (const QString& t : texts) keyring |= t.contains(QStringLiteral("credentials.json")) && t.contains(QStringLiteral("Mai in llm.json"));
+    EXPECT_TRUE(keyring);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+// Receives settings controls' actions by name, as the application's handlers would, and notes them.
+class SettingsActionProbe : public QObject {
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void flip() { calls << QStringLiteral("flip"); }
+    void pick(const QString& id) { calls << QStringLiteral("pick ") + id; }
+    void setOn(bool on) { calls << (on ? QStringLiteral("on") : QStringLiteral("off")); }
+    void pickBackend(const QString& id) { calls << QStringLiteral("pickBackend ") + id; }
+    void promptAccessibility() { calls << QStringLiteral("promptAccessibility"); }
+    void setBackendOllama() { calls << QStringLiteral("setBackendOllama"); }
+    void presentOllamaInstallDialog() { calls << QStringLiteral("presentOllamaInstallDialog"); }
+};
