@@ -1,28 +1,54 @@
-// ============================================================================================
-// WORKER HAND-OFF — the one place where the copilot gives work to the coding-agent worker.
-// This build has no worker yet: the user is told so, and nothing is written anywhere.
-//
-// To connect at merge, replace the body with:
-//  1. look for "claude" off the main thread (the program finder blocks); not found: the bubble
-//     "per le azioni sul contenuto delle finestre mi serve Claude Code (è l'unico motore con
-//     permessi granulari — gli altri sarebbero un rischio su testo preso dal web). Installalo e
-//     riprova 🔒" for 9 s and the same line in the chat (recordAmbient);
-//  2. write `capturedText` (UTF-8, atomically) to AmbientAction::contentFileName(action) inside a
-//     private (0700) temporary folder; on failure the bubble "non riesco a preparare il contenuto
-//     per il worker 😕" for 5 s;
-//  3. launch the restricted Claude Code job (model: the worker's model for claude) with `prompt`,
-//     that file as its only input file and `userEcho`, and remove the temporary folder once the
-//     job has copied the file into its own folder (also when the launch is refused), so the
-//     captured text never stays behind in a temporary folder.
-// ============================================================================================
+// The copilot gives work on another window's text to the coding-agent worker. The text travels as a
+// file in a private folder that is removed when the job ends, and the job runs restricted: what was
+// read on screen may ask for anything, so the agent may only read and write files in its job folder.
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Core/World/World.h"
+#include "Services/Copilot/AmbientAction.h"
+#include "Services/Worker/CLIWorkerSetup.h"
+
+namespace {
+
+QCoro::Task<> ambientHandOffTask(QPointer<World> world, QString action, QString prompt, QString capturedText,
+                                 QString userEcho) {
+    // Looking for the program can read the login shell's PATH: never on the main thread.
+    auto finding = QtConcurrent::run([] { return CLIWorkerSetup::findBinary(QStringLiteral("claude")); });
+    const std::optional<QString> claude = co_await finding;
+    if (!world) co_return;
+    if (!claude) {
+        const QString line = QStringLiteral(
+            "per le azioni sul contenuto delle finestre mi serve Claude Code (è l'unico motore con permessi "
+            "granulari — gli altri sarebbero un rischio su testo preso dal web). Installalo e riprova 🔒");
+        world->pet.showBubble(line, 9, false);
+        world->recordAmbient(line, false);
+        co_return;
+    }
+    QTemporaryDir dir;  // created 0700
+    dir.setAutoRemove(false);
+    bool written = dir.isValid();
+    if (written) {
+        QSaveFile file(dir.filePath(AmbientAction::contentFileName(action)));
+        written = file.open(QIODevice::WriteOnly) && file.write(capturedText.toUtf8()) >= 0 && file.commit();
+    }
+    if (!written) {
+        if (dir.isValid()) dir.remove();
+        world->pet.showBubble(QStringLiteral("non riesco a preparare il contenuto per il worker 😕"), 5, false);
+        co_return;
+    }
+    world->launchWorker(WorkerCLI::claude, world->workerModel(WorkerCLI::claude), prompt, std::nullopt,
+                        {dir.filePath(AmbientAction::contentFileName(action))}, userEcho, std::nullopt, std::nullopt,
+                        /*restricted=*/true, dir.path());
+}
+
+}  // namespace
 
 void World::handAmbientTaskToWorker(const QString& action, const QString& prompt, const QString& capturedText,
                                     const QString& userEcho) {
-    Q_UNUSED(action);
-    Q_UNUSED(prompt);
-    Q_UNUSED(capturedText);
-    Q_UNUSED(userEcho);
-    pet.showBubble(QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"), 6, false);
+    ambientHandOffTask(QPointer<World>(this), action, prompt, capturedText, userEcho);
 }

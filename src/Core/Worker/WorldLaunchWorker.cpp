@@ -1,6 +1,7 @@
 // A worker job as the world lives it: the prompt it builds, the job task with its one retry, and
 // what the pet says, remembers and learns from the outcome.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -45,6 +46,16 @@ struct WorkerLaunch {
     std::optional<QString> resumeSessionId;
     std::optional<QString> preamble;
     bool restricted = false;
+    // A private folder of inputs (text captured from another window) that must not outlive the job.
+    QString removeAfterJob;
+};
+
+// Removes the job's private input folder however the job ends.
+struct LaunchInputRemover {
+    QString dir;
+    ~LaunchInputRemover() {
+        if (!dir.isEmpty()) QDir(dir).removeRecursively();
+    }
 };
 
 void launchRecordReply(World& w, const QString& text) {
@@ -169,6 +180,7 @@ WorkerJob launchJobFor(const WorkerLaunch& l) {
 }
 
 QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
+    const LaunchInputRemover inputRemover{l.removeAfterJob};
     if (!world) co_return;
     if (l.cli == WorkerCLI::antigravity) {
         const bool loggedIn = co_await AgyLogin::ensureLoggedIn();
@@ -236,8 +248,9 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
 void World::launchWorker(WorkerCLI cli, const QString& model, const QString& prompt,
                          const std::optional<QString>& folderName, const QStringList& inputFiles,
                          const std::optional<QString>& userEcho, const std::optional<QString>& resumeSessionId,
-                         const std::optional<QUrl>& resumeJobDir, bool restricted) {
+                         const std::optional<QUrl>& resumeJobDir, bool restricted, const QString& removeAfterJob) {
     if (worker.workerBusy) {
+        if (!removeAfterJob.isEmpty()) QDir(removeAfterJob).removeRecursively();
         pet.showBubble(QStringLiteral("🛠️ sto già lavorando a una cosa — aspetta che finisco"), 5, false);
         return;
     }
@@ -255,6 +268,7 @@ void World::launchWorker(WorkerCLI cli, const QString& model, const QString& pro
     l.inputFiles = inputFiles;
     l.resumeSessionId = resumeSessionId;
     l.restricted = restricted;
+    l.removeAfterJob = removeAfterJob;
     if (resumeJobDir) l.reuseDir = resumeJobDir->toLocalFile();
     else if (inputFiles.isEmpty() && worker.lastWorkerJobDir) l.reuseDir = worker.lastWorkerJobDir->toLocalFile();
 

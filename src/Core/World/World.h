@@ -345,7 +345,8 @@ public:
     void launchWorker(WorkerCLI cli, const QString& model, const QString& prompt,
                       const std::optional<QString>& folderName, const QStringList& inputFiles,
                       const std::optional<QString>& userEcho, const std::optional<QString>& resumeSessionId,
-                      const std::optional<QUrl>& resumeJobDir, bool restricted);
+                      const std::optional<QUrl>& resumeJobDir, bool restricted,
+                      const QString& removeAfterJob = QString());
     bool workerEnabled() const;
     WorkerCLI workerDefaultCLI() const;
     // Empty: the engine's automatic model.

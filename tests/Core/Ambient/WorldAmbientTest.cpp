@@ -2,13 +2,17 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "Brain/Gemini/GeminiBackend.h"
 #include "Platform/Paths.h"
 #include "Services/Copilot/AXReader.h"
 #include "support/FakeAccessibilityBus.h"
+#include "support/FakeAgents.h"
 #include "support/FakeGeminiServer.h"
 #include "support/FakeLLMBackend.h"
 #include "support/WorldFakes.h"
@@ -176,17 +180,33 @@ TEST(WorldAmbient, CommentsKeepTheirCooldownAndBlockedProgramsAreNeverProposed) 
     }
 }
 
-TEST(WorldAmbient, HandingToTheWorkerSaysItIsNotAvailableYet) {
+// The captured text goes to a restricted job as a file in a private folder, and that folder is gone
+// once the job ends.
+TEST(WorldAmbient, HandingToTheWorkerRunsARestrictedJobAndLeavesNoCopyOfTheText) {
     AmbientFixture f;
+    FakeAgents agents;
+    QTemporaryDir tmp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
     World& w = f.h.world();
     f.h.home.defaults().setBool(QStringLiteral("ambient.deepWorker"), true);
     w.ambient.pendingAmbientIdea = AmbientIdea::Idea{"azione", 0.9, "riassumi", "Lungo."};
     w.ambient.pendingAmbientMoment = AmbientWatcher::Moment{"Kate", "kate", AXReader::Channel::accessibility,
-                                                            "testo", std::nullopt, "pausa", 3};
+                                                            "testo segreto", std::nullopt, "pausa", 3};
     w.ambientProceed();
-    ASSERT_TRUE(w.pet.bubble);
-    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("🛠️ il worker non è ancora disponibile in questa versione"));
     EXPECT_FALSE(w.ambient.pendingAmbientIdea);
+    QElapsedTimer t;
+    t.start();
+    while (!w.worker.workerBusy && agents.runs() == 0 && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (w.worker.workerBusy && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    if (savedTmp.isEmpty()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", savedTmp);
+    ASSERT_FALSE(w.worker.workerBusy);
+    ASSERT_GE(agents.runs(), 1);
+    EXPECT_TRUE(agents.args(1).contains(QStringLiteral("--allowedTools"))) << agents.args(1).join(' ').toStdString();
+    EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(WorldAmbient, ASimilarTextInTheSameProgramIsNotAskedAgain) {
