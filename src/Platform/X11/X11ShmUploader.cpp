@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <cstring>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -46,6 +48,10 @@ struct X11ShmUploader::Impl {
     int current = -1;
     int last = 1;
     QImage drawing;
+    // What the image `last` holds is on the screen at this rectangle (empty: unknown).
+    QRect shown;
+    qint64 pixelsSent = 0;
+    qint64 unchangedFrames = 0;
 
     ~Impl() {
         if (!dpy) return;
@@ -130,6 +136,7 @@ struct X11ShmUploader::Impl {
         sync();
         for (Segment& s : segments) release(s);
         capacityW = capacityH = 0;
+        shown = QRect();
         for (Segment& s : segments)
             if (!allocate(s, newW, newH)) {
                 for (Segment& t : segments) release(t);
@@ -183,7 +190,11 @@ QImage* X11ShmUploader::begin(QSize size) {
     d.collect();
     // The image not sent last, unless the server still reads it and the other one is free.
     int pick = 1 - d.last;
-    if (d.segments[pick].busy && !d.segments[d.last].busy) pick = d.last;
+    if (d.segments[pick].busy && !d.segments[d.last].busy) {
+        // The image that holds what the screen shows is drawn over: the next frame goes whole.
+        pick = d.last;
+        d.shown = QRect();
+    }
     if (d.segments[pick].busy) {
         // The server is two frames behind: wait for it rather than draw over what it still reads.
         while (d.segments[pick].busy) {
@@ -203,19 +214,64 @@ QImage* X11ShmUploader::begin(QSize size) {
     return &d.drawing;
 }
 
+namespace {
+
+// The smallest rectangle outside which two images of one size are equal; empty when they are equal.
+QRect shmChangedArea(const uchar* a, const uchar* b, int bytesPerLine, QSize size) {
+    const size_t rowBytes = size_t(size.width()) * 4;
+    int top = 0, bottom = size.height() - 1;
+    while (top <= bottom && std::memcmp(a + size_t(top) * bytesPerLine, b + size_t(top) * bytesPerLine, rowBytes) == 0)
+        ++top;
+    if (top > bottom) return {};
+    while (std::memcmp(a + size_t(bottom) * bytesPerLine, b + size_t(bottom) * bytesPerLine, rowBytes) == 0) --bottom;
+    int left = size.width(), right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* ra = reinterpret_cast<const quint32*>(a + size_t(y) * bytesPerLine);
+        const auto* rb = reinterpret_cast<const quint32*>(b + size_t(y) * bytesPerLine);
+        int x = 0;
+        while (x < left && ra[x] == rb[x]) ++x;
+        left = std::min(left, x);
+        int r = size.width() - 1;
+        while (r > right && ra[r] == rb[r]) --r;
+        right = std::max(right, r);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
 void X11ShmUploader::upload(QPoint at) {
     Impl& d = *d_;
     if (d.current < 0) return;
     Impl::Segment& s = d.segments[d.current];
     const QSize size = d.drawing.size();
     d.drawing = QImage();
-    XShmPutImage(d.dpy, d.window, d.gc, s.image, 0, 0, at.x(), at.y(), unsigned(size.width()),
-                 unsigned(size.height()), True);
-    XFlush(d.dpy);
-    s.busy = true;
+    QRect send(QPoint(0, 0), size);
+    if (d.shown == QRect(at, size) && d.segments[d.last].image) {
+        send = shmChangedArea(reinterpret_cast<const uchar*>(s.image->data),
+                              reinterpret_cast<const uchar*>(d.segments[d.last].image->data), s.image->bytes_per_line,
+                              size);
+    }
+    if (!send.isEmpty()) {
+        XShmPutImage(d.dpy, d.window, d.gc, s.image, send.x(), send.y(), at.x() + send.x(), at.y() + send.y(),
+                     unsigned(send.width()), unsigned(send.height()), True);
+        XFlush(d.dpy);
+        s.busy = true;
+        d.pixelsSent += qint64(send.width()) * send.height();
+    } else {
+        ++d.unchangedFrames;
+    }
+    // Either way the image just drawn is what the screen shows there now.
     d.last = d.current;
     d.current = -1;
+    d.shown = QRect(at, size);
 }
+
+void X11ShmUploader::forgetScreen() { d_->shown = QRect(); }
+
+qint64 X11ShmUploader::pixelsSent() const { return d_->pixelsSent; }
+
+qint64 X11ShmUploader::unchangedFrames() const { return d_->unchangedFrames; }
 
 void X11ShmUploader::sync() { d_->sync(); }
 

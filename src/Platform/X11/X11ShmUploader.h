@@ -24,10 +24,17 @@ public:
     // An image of `size` pixels to draw into (premultiplied ARGB, contents undefined), valid until
     // upload(); nullptr when the area is larger than the images may grow.
     QImage* begin(QSize size);
-    // Sends the image begun last to the window, its top-left corner at `at` in window pixels.
+    // Sends the image begun last to the window, its top-left corner at `at` in window pixels. When
+    // the last frame sent covered the same area and nothing else drew there since, only the
+    // rectangle that differs from it is sent, and nothing at all when none does.
     void upload(QPoint at);
+    // Something else drew on the window: the next upload sends its whole area.
+    void forgetScreen();
     // Returns once the server has drawn everything sent here: before the toolkit draws over it.
     void sync();
+    // Pixels sent and frames skipped as unchanged, since the start (for the benchmarks' notes).
+    qint64 pixelsSent() const;
+    qint64 unchangedFrames() const;
     // Returns once the server has handled everything the toolkit sent on its own connection:
     // before drawing over what it drew.
     static void syncToolkit();

@@ -308,6 +308,7 @@ bool PetView::uploadDirectly(const QRect& area) {
 }
 
 void PetView::beforeToolkitPaint() {
+    if (uploader_) uploader_->forgetScreen();
     if (uploadedSinceToolkit_ && uploader_) uploader_->sync();
     uploadedSinceToolkit_ = false;
     toolkitAskedSinceUpload_ = true;
