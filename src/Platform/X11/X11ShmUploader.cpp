@@ -197,15 +197,10 @@ QImage* X11ShmUploader::begin(QSize size) {
     }
     if (d.segments[pick].busy) {
         // The server is two frames behind: wait for it rather than draw over what it still reads.
-        while (d.segments[pick].busy) {
-            XEvent ev;
-            XIfEvent(
-                d.dpy, &ev, [](Display*, XEvent* e, XPointer type) { return Bool(e->type == *reinterpret_cast<int*>(type)); },
-                reinterpret_cast<XPointer>(&d.completionType));
-            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(ev);
-            for (Impl::Segment& s : d.segments)
-                if (s.image && s.info.shmseg == done.shmseg) s.busy = false;
-        }
+        // After a round trip it has handled every image sent before, whether or not it said so
+        // (a failed request sends no word).
+        d.sync();
+        for (Impl::Segment& s : d.segments) s.busy = false;
     }
     d.current = pick;
     XImage* image = d.segments[pick].image;
