@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -14,12 +16,13 @@
 
 namespace {
 
-// Resident memory of this process in MB, as the kernel counts it.
-double soakResidentMB() {
+// Resident memory of this process in MB, as the kernel counts it (`field`: VmRSS, RssAnon, RssFile).
+double soakResidentMB(const char* field = "VmRSS") {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray name = QByteArray(field) + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').front().toDouble() / 1024.0;
     return 0;
 }
 
@@ -46,7 +49,7 @@ static void BM_SoakOneHourOfLife(benchmark::State& state) {
 
         const double dt = 1.0 / 15;
         const int steps = int(3600 / dt);
-        double at5 = 0, peak = 0;
+        double at5 = 0, at5Files = 0, peak = 0;
         bool laser = false;
         for (int i = 0; i < steps; ++i) {
             const double t = i * dt;
@@ -90,16 +93,23 @@ static void BM_SoakOneHourOfLife(benchmark::State& state) {
             }
             // As the program does with its save timer.
             if (i % int(30 / dt) == 0) FreedMemory::release();
-            if (i == int(300 / dt)) at5 = soakResidentMB();
+            if (i == int(300 / dt)) {
+                at5 = soakResidentMB();
+                at5Files = soakResidentMB("RssFile");
+            }
             if (i % 900 == 0) peak = std::max(peak, soakResidentMB());
             if (i % 4500 == 0 && qEnvironmentVariableIsSet("SOAK_TRACE"))
-                fprintf(stderr, "minute %3d: %.1f MB, chat %zu, stamps %lld KB, shadows %d\n", int(t / 60),
-                        soakResidentMB(), w.memory.chat.size(), StampCache::cacheBytes() / 1024, SoftShadow::cacheSize());
+                fprintf(stderr, "minute %3d: %.1f MB (anonymous %.1f, files %.1f), heap in use %.1f MB, chat %zu, stamps %lld KB, shadows %d, state %d\n",
+                        int(t / 60), soakResidentMB(), soakResidentMB("RssAnon"), soakResidentMB("RssFile"), double(mallinfo2().uordblks + mallinfo2().hblkhd) / 1048576.0,
+                        w.memory.chat.size(), StampCache::cacheBytes() / 1024, SoftShadow::cacheSize(),
+                        int(w.pet.state.kind()));
         }
         const double end = soakResidentMB();
         state.counters["rss_5min_MB"] = at5;
         state.counters["rss_60min_MB"] = end;
         state.counters["growth_MB"] = end - at5;
+        // Of which code and data of the libraries and the program, paged in as new drawings run.
+        state.counters["growth_files_MB"] = soakResidentMB("RssFile") - at5Files;
         state.counters["peak_MB"] = std::max(peak, end);
         state.counters["chat_lines"] = double(w.memory.chat.size());
     }
