@@ -13,7 +13,9 @@
 # second (all threads), a figure the machine's load spoils less than the CPU shares. The machine's
 # load is printed with the figures: other builds running at the same time inflate the costs.
 # With REDRAW_TALLY=1 each run of the pet also prints who asked it to redraw and why (its
-# "tarbik.PetView" debug log): which part of its drawing changed, at what rate.
+# "tarbik.PetView" debug log): which part of its drawing changed, at what rate. With
+# TARBIK_TOOLKIT_UPLOAD=1 the pet leaves every redraw to the toolkit instead of sending the changed
+# pixels itself through shared memory: the figures of the old path, for comparison.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prog="${1:-$root/build/tarbik}"

@@ -67,6 +67,7 @@
 #include "Core/RealWorld/WorldRealWorld.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
+#include "Platform/FreedMemory.h"
 #include "UI/Windows/BubbleWindow.h"
 #include "UI/Windows/ChatWindow.h"
 #include "UI/Windows/InteractionView.h"
@@ -329,6 +330,8 @@ void AppDelegate::installPowerSavingObservers() {
 
 void AppDelegate::saveTimerFired() {
     if (world_) world_->saveStatsIfDirty();
+    // A chat, a file eaten or a window closed leaves freed memory behind: give it back.
+    FreedMemory::release();
 }
 
 void AppDelegate::setupStatusBar() {

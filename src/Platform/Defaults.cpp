@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "Model/JsonAdapters.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -19,7 +20,7 @@ constexpr int kWriteDelayMs = 400;
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
     writeTimer_.setSingleShot(true);
     writeTimer_.setInterval(kWriteDelayMs);
-    connect(&writeTimer_, &QTimer::timeout, this, &Defaults::flush);
+    connect(&writeTimer_, &QTimer::timeout, this, &Defaults::queueWrite);
     load();
 }
 
@@ -167,6 +168,11 @@ void Defaults::scheduleWrite() {
 }
 
 void Defaults::flush() {
+    queueWrite();
+    BackgroundWriter::waitFor(path_);
+}
+
+void Defaults::queueWrite() {
     QByteArray bytes;
     {
         std::lock_guard lock(mutex_);
@@ -175,8 +181,11 @@ void Defaults::flush() {
         bytes = QByteArray::fromStdString(values_.dump(2));
         dirty_ = false;
     }
-    if (!FileUtil::writeAtomically(path_, bytes)) {
-        std::lock_guard lock(mutex_);
-        dirty_ = true;
-    }
+    // Off the frame's thread; flush() and the destructor wait for it.
+    BackgroundWriter::write(path_, [this, bytes] {
+        if (!FileUtil::writeAtomically(path_, bytes)) {
+            std::lock_guard lock(mutex_);
+            dirty_ = true;
+        }
+    });
 }

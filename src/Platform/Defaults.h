@@ -55,7 +55,7 @@ public:
     // Raised on every change; cheap to compare for code that caches values read from here.
     quint64 generation() const { return generation_.load(std::memory_order_relaxed); }
 
-    // Writes now if anything changed since the last write.
+    // Writes now if anything changed since the last write, and returns once it is on disk.
     void flush();
 
 signals:
@@ -63,6 +63,8 @@ signals:
 
 private:
     void scheduleWrite();
+    // Hands the write to the background writer when anything changed.
+    void queueWrite();
     void load();
 
     QString path_;

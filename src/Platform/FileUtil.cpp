@@ -32,11 +32,14 @@ QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 }  // namespace
+#include "Platform/BackgroundWriter.h"
 #include "Platform/Paths.h"
 
 namespace FileUtil {
 
 ReadResult readDetailed(const QString& path) {
+    // A write of this file still on its way to the disk is what the file holds.
+    BackgroundWriter::waitFor(path);
     ReadResult result;
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);

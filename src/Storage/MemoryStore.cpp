@@ -2,6 +2,7 @@
 
 #include "Model/JsonAdapters.h"
 #include "Model/PetMemory.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"
@@ -26,10 +27,15 @@ PetMemory load() {
 }
 
 void save(const PetMemory& memory) {
+    QByteArray bytes;
     try {
-        FileUtil::writeAtomically(url(), Json::compact(nlohmann::json(memory)));
+        bytes = Json::compact(nlohmann::json(memory));
     } catch (const nlohmann::json::exception&) {
+        return;
     }
+    // Written after every line of chat: the disk's wait is not the frame's.
+    const QString path = url();
+    BackgroundWriter::write(path, [path, bytes] { FileUtil::writeAtomically(path, bytes); });
 }
 
 }  // namespace MemoryStore

@@ -4,6 +4,7 @@
 
 #include "Model/JsonAdapters.h"
 #include "Model/PetStats.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"
@@ -27,14 +28,17 @@ void save(const PetStats& stats) {
         return;
     }
     const QString path = url();
-    // A statistics file that could not be read stays as it is, and so does its backup.
-    if (FileUtil::isHeld(path)) return;
-    if (QFile::exists(path)) {
-        const QString backup = path + QStringLiteral(".bak");
-        QFile::remove(backup);
-        QFile::copy(path, backup);
-    }
-    FileUtil::writeAtomically(path, bytes);
+    // Off the frame's thread: the disk may keep an fsync waiting.
+    BackgroundWriter::write(path, [path, bytes] {
+        // A statistics file that could not be read stays as it is, and so does its backup.
+        if (FileUtil::isHeld(path)) return;
+        if (QFile::exists(path)) {
+            const QString backup = path + QStringLiteral(".bak");
+            QFile::remove(backup);
+            QFile::copy(path, backup);
+        }
+        FileUtil::writeAtomically(path, bytes);
+    });
 }
 
 }  // namespace Persistence

@@ -9,6 +9,7 @@
 #include "Model/PersonalitySettings.h"
 #include "Model/PetMemory.h"
 #include "Model/PetStats.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/ClipboardHistoryStore.h"
@@ -20,12 +21,19 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) { return FileUtil::read(path).value_or(QByteArray()); }
+// The stores write in the background: what is on disk once every queued write is done.
+QByteArray bytesOf(const QString& path) {
+    BackgroundWriter::drain();
+    return FileUtil::read(path).value_or(QByteArray());
+}
 
 void recordWriteFile(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(FileUtil::writeAtomically(path, bytes)); }
 
 // Names of the files in the data folder, sorted.
-QStringList dataFiles() { return QDir(Paths::dataDir()).entryList(QDir::Files, QDir::Name); }
+QStringList dataFiles() {
+    BackgroundWriter::drain();
+    return QDir(Paths::dataDir()).entryList(QDir::Files, QDir::Name);
+}
 
 // Captures the log lines written while it lives.
 class LogCapture {
@@ -81,6 +89,7 @@ TEST(Persistence, UndecodableFileIsMovedAside) {
 
         // The next save starts a new file and leaves the quarantined one alone.
         Persistence::save(PetStats(kWhen));
+        BackgroundWriter::drain();
         EXPECT_TRUE(QFile::exists(Persistence::url()));
         EXPECT_EQ(bytesOf(Paths::dataFile(moved)), content);
     }

@@ -7,6 +7,7 @@
 #include "Model/PetMemory.h"
 #include "Model/PetStats.h"
 #include "Model/PersonalitySettings.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/CredentialVault.h"
@@ -143,6 +144,7 @@ TEST(UnreadableStores, AFolderInPlaceOfTheFileStays) {
     PetMemory m;
     m.addChat({QDateTime::currentDateTimeUtc(), true, "ciao", std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(m);
+    BackgroundWriter::drain();
     EXPECT_TRUE(QFileInfo(MemoryStore::url()).isDir());
     EXPECT_TRUE(UnreadableLog::mentions("memory.json", "directory")) << UnreadableLog::lines().join("\n").toStdString();
 }

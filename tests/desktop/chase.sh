@@ -3,17 +3,8 @@
 # real pointer is moved with xdotool to the far side of the screen, and screenshots show the pet
 # (drawn in a colour nothing else on the screen has) running toward it.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 {"skin.active": "gattotest", "chase.always": true, "onboarding.completed": true}
 JSON
@@ -25,23 +16,7 @@ for action in idle walk running alert scratch sleep fall climb_up climb_down; do
   convert -size 138x153 xc:none -fill '#ff00ff' -draw 'rectangle 30,40 108,153' "$skin/actions/$action/${action}_00.png"
 done
 
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 
 # The horizontal middle of the pet's pixels, or nothing when the pet is not on the screen.
 pet_x() {
@@ -53,7 +28,7 @@ pet_x() {
 # The pointer starts on the left, near where the pet falls.
 xdotool mousemove 150 500
 "$prog" >"$work/app.log" 2>&1 &
-app=$!; pids+=($app)
+app=$!; track $app
 sleep 5
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 start="$(pet_x)"

@@ -4,18 +4,10 @@
 # answered with the server's reply, as memory.json shows; with the server gone, the zero brain
 # answers the next line instead.
 set -euo pipefail
-prog="$1"
+source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
-work="$(mktemp -d)"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile"
+mkdir -p "$XDG_DATA_HOME/Gorvantile"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false,
@@ -25,27 +17,15 @@ echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 reply="Le lumache del server finto salutano."
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-"$fake" ollama "$port" "$reply" >"$work/fake.log" 2>&1 & server=$!; pids+=($server)
+"$fake" ollama "$port" "$reply" >"$work/fake.log" 2>&1 & server=$!; track $server
 for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
 grep -q listening "$work/fake.log" || fail "the fake local server did not start"
 
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
+start_desktop
 
 "$prog" >"$work/app.log" 2>&1 &
-app=$!; pids+=($app)
+app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 

@@ -5,39 +5,14 @@
 # and the history window shows the exchange; Escape hides the window again. When the pet answers,
 # the chat memory on disk holds the typed line followed by the pet's.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Pinned on the ground at the left, so its bubble is looked for in a known place.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
 JSON
 
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
-
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 
 # Near-white pixels (the balloon) in the part of the screen above the pet.
 balloon_pixels() {
@@ -46,7 +21,7 @@ balloon_pixels() {
 }
 
 "$prog" >"$work/app.log" 2>&1 &
-app=$!; pids+=($app)
+app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 import -window root "$work/before.png"

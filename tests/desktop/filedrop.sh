@@ -5,21 +5,13 @@
 # overlay's yes button answers yes, and the file leaves its folder for the Trash with an entry in
 # the food history.
 set -euo pipefail
-prog="$1"
+source "$(dirname "$0")/../support/desktop-session.sh"
 dir="$(dirname "$prog")"
 fake="$dir/tests/tarbik_fake_servers"
 dragsource="$dir/tests/tarbik_dragsource"
-work="$(mktemp -d)"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
 export QT_LOGGING_RULES="tarbik.*.debug=true"
-mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME/Gorvantile" "$work/docs"
+mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs"
 port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
 # Pinned at the bottom left, the chase off: the pet stays where the file is dropped.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
@@ -35,26 +27,12 @@ fail() {
   [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-filedrop-fail.png && echo "last screenshot: /tmp/tarbik-filedrop-fail.png"
   exit 1
 }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-"$fake" ollama "$port" "Una ricetta di torta di mele, dolce e profumata." >"$work/fake.log" 2>&1 & pids+=($!)
+"$fake" ollama "$port" "Una ricetta di torta di mele, dolce e profumata." >"$work/fake.log" 2>&1 & track $!
 for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
 grep -q listening "$work/fake.log" || fail "the fake local server did not start"
 
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 
 # The bounding box "x0 y0 x1 y1" of the largest blob of a colour on screen, or nothing.
 blob() {
@@ -66,7 +44,7 @@ blob() {
 }
 centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
 
-"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
@@ -86,7 +64,7 @@ echo "overlay $overlay, under the pointer $under"
 [ "$under" = "$overlay" ] || [ "$(xdotool getwindowname "$under" 2>/dev/null)" = "Tarbik" ] ||
   fail "the pointer over the pet is not over the overlay (input region)"
 
-"$dragsource" 620 300 "$food" >"$work/drag.log" 2>&1 & pids+=($!)
+"$dragsource" 620 300 "$food" >"$work/drag.log" 2>&1 & track $!
 src=""
 for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
 [ -n "$src" ] || fail "the drag source did not open"

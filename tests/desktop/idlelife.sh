@@ -6,17 +6,8 @@
 # ground away from the screen's sides (on the window after a jump, or hanging from a rope); and the
 # event log must name such a move.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Hardware reactions off: on a busy machine the pet's heat tint would hide the colour looked for.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 {"skin.active": "vitatest", "onboarding.completed": true, "HardwareReactions.enabled": false,
@@ -43,26 +34,12 @@ fail() {
   ls "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log >/dev/null 2>&1 && tail -n 20 "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log
   exit 1
 }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 # A window to the right, clear of the middle where the pet first drops, so it starts on the ground:
 # something to jump onto and to swing below. xmessage does not say which process owns its window,
 # as every toolkit application does: say it for it.
-xmessage -geometry 360x160+560+400 "una finestra qualsiasi" >/dev/null 2>&1 & win=$!; pids+=($win)
+xmessage -geometry 360x160+560+400 "una finestra qualsiasi" >/dev/null 2>&1 & win=$!; track $win
 wid="$(timeout 20 xdotool search --sync --classname xmessage | head -n 1)" || true
 [ -n "$wid" ] || fail "the window did not open"
 xprop -id "$wid" -f _NET_WM_PID 32c -set _NET_WM_PID "$win"
@@ -82,7 +59,7 @@ log_moves() {
 # The pointer waits in a corner, far from wherever the pet goes.
 xdotool mousemove 1020 4
 "$prog" >"$work/app.log" 2>&1 &
-app=$!; pids+=($app)
+app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 

@@ -3,18 +3,8 @@
 # xdotool carries it, it falls back to the ground when released, and a double click asks for the
 # pie menu.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Hardware reactions off: on a busy machine the pet's heat tint would hide the colour looked for.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}
@@ -25,22 +15,8 @@ fail() {
   [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-interaction-fail.png && echo "last screenshot: /tmp/tarbik-interaction-fail.png"
   exit 1
 }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 
 # The bounding box of the pet's orange body as "x0 y0 x1 y1" (screen pixels, y down), or nothing:
 # the largest orange blob, so a small orange mark elsewhere (a bubble's dot) does not count.
@@ -63,10 +39,9 @@ resting_box() {
   echo "$last"
 }
 
-"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
-
 
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 read -r px py < <(echo "$box" | centre)

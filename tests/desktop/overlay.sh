@@ -3,18 +3,8 @@
 # screen over an otherwise untouched desktop, clicks away from the pet reach the window below, and
 # quitting saves the statistics. Then the same without a compositor: the desktop must not go black.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 # Pinned on the ground in the left part of the screen, so it is found in a known place.
 # Hardware reactions off: on a busy machine the pet's heat tint would hide the colour looked for.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
@@ -22,25 +12,12 @@ cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 JSON
 
 fail() { echo "FAIL: $*"; exit 1; }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-openbox >/dev/null 2>&1 & pids+=($!)
-sleep 1
-# A desktop colour that is not black, so a window painting black over it would show.
-xsetroot -solid "#3b6ea5"
+# The desktop gets a colour that is not black, so a window painting black over it would show.
+start_desktop
 
 # A window below the overlay, away from the pet, that records the clicks it gets.
-xev -geometry 300x200+600+300 -event button >"$work/xev.log" 2>&1 & pids+=($!)
+xev -geometry 300x200+600+300 -event button >"$work/xev.log" 2>&1 & track $!
 xdotool search --sync --name "Event Tester" >/dev/null
 
 # The number of pixels of the pet's orange body in the bottom 150 rows.
@@ -86,7 +63,7 @@ run_phase() {
   echo "$name: ok"
 }
 
-xcompmgr >/dev/null 2>&1 & comp=$!; pids+=($comp)
+xcompmgr >/dev/null 2>&1 & comp=$!; track $comp
 sleep 1
 run_phase composited
 

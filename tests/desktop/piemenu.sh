@@ -3,18 +3,8 @@
 # the ring of buttons around it (seen in a screenshot), a click on "liberalo" frees the pet, and
 # the status panel opens with its hot key.
 set -euo pipefail
-prog="$1"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/desktop-session.sh"
 
-if [ -z "${TARBIK_IN_XVFB:-}" ]; then
-  export TARBIK_IN_XVFB=1
-  exec bash "$(dirname "$0")/../support/xvfb-free.sh" "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
-mkdir -p "$XDG_CONFIG_HOME/Tarbik"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<'JSON'
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true}
 JSON
@@ -24,22 +14,8 @@ fail() {
   [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-piemenu-fail.png && echo "last screenshot: /tmp/tarbik-piemenu-fail.png"
   exit 1
 }
-pids=()
-# The program saves on its way out: let it finish (ten seconds at most) before its folder goes.
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for _ in $(seq 1 40); do
-    alive=0; for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
-    [ "$alive" = 0 ] && break; sleep 0.25
-  done
-  rm -rf "$work" 2>/dev/null || true
-}
-trap cleanup EXIT
 
-openbox >/dev/null 2>&1 & pids+=($!)
-xcompmgr >/dev/null 2>&1 & pids+=($!)
-sleep 1
-xsetroot -solid "#3b6ea5"
+start_desktop --compositor
 
 # The bounding box of the pet as "x0 y0 x1 y1" (screen pixels, y down), or nothing: the largest
 # blob that differs from the desktop's background (the top-left pixel), whatever the pet's colour.
@@ -63,7 +39,7 @@ resting_box() {
   echo "$last"
 }
 
-"$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "Platform/BackgroundWriter.h"
 #include "Platform/Defaults.h"
 
 // Points HOME and the XDG folders at a fresh temporary folder for the life of the object, and gives
@@ -24,6 +25,8 @@ public:
         Defaults::setShared(defaults_.get());
     }
     ~TempHome() {
+        // Nothing may still be on its way into the folder that is about to go.
+        BackgroundWriter::drain();
         Defaults::setShared(nullptr);
         defaults_.reset();
         for (auto& [name, value] : saved_) {

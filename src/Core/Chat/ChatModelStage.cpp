@@ -105,14 +105,16 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         const ChatModelStageRecall recall =
             co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
         if (recall.vector) {
-            const std::vector<VectorHit> hits = r.semantic->search(*recall.vector, recall.model, 6, now);
+            // On the store's own thread: a large memory never holds up the pet's frames.
+            const std::vector<VectorHit> hits = co_await r.semantic->searchAsync(*recall.vector, recall.model, 6, now);
             if (!hits.empty()) {
                 r.prompt.relevantMemories = hits;
                 chatModelStageLogHits(hits, now);
             }
             if (r.zeroRetrieval) {
-                const auto found = r.semantic->searchPetReplyFor(*recall.vector, recall.model, 0.85f, 30,
-                                                                 {QStringLiteral("gemini")}, 8, now);
+                const QStringList cloudReplies{QStringLiteral("gemini")};
+                const auto found = co_await r.semantic->searchPetReplyForAsync(*recall.vector, recall.model, 0.85f, 30,
+                                                                              cloudReplies, 8, now);
                 if (found) {
                     reused = found->petText;
                     const QString cos = QString::asprintf("%.2f", found->cosine);

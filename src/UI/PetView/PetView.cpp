@@ -18,6 +18,7 @@
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Platform/Desktop/ScreenMapping.h"
+#include "Platform/X11/X11ShmUploader.h"
 #include "UI/Bodies/HybridMarkers.h"
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
@@ -263,7 +264,11 @@ void PetView::invalidateForCurrentFrame() {
         }
         if (tally_) ++tally_->drawn;
         shownKey_ = key;
-        update(r.united(lastRenderRect_).intersected(rect()));
+        const QRect dirty = r.united(lastRenderRect_).intersected(rect());
+        if (!uploadDirectly(dirty)) {
+            beforeToolkitPaint();
+            update(dirty);
+        }
         lastRenderRect_ = r;
     } else {
         if (tally_) {
@@ -272,6 +277,7 @@ void PetView::invalidateForCurrentFrame() {
         }
         shownKey_.reset();
         lastRenderRect_ = rect();
+        beforeToolkitPaint();
         update();
     }
     if (shapeSink_) updateShape(global);
@@ -279,14 +285,58 @@ void PetView::invalidateForCurrentFrame() {
 
 QImage PetView::renderPetArea(const QRect& area) {
     QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
+    paintPetArea(img, area);
+    return img;
+}
+
+void PetView::paintPetArea(QImage& into, const QRect& area) {
+    into.fill(Qt::transparent);
+    QPainter p(&into);
     p.translate(-area.x(), -area.y());
     p.translate(0, height());
     p.scale(1, -1);
     p.translate(-overlayOrigin_.x, -overlayOrigin_.y);
     drawPetLayers(p);
-    return img;
+}
+
+bool PetView::uploadDirectly(const QRect& area) {
+    // The toolkit's own path sends a whole round trip to the display server before each paint
+    // that overlaps the last upload; a frame drawn here and sent as one request costs no wait.
+    if (area.isEmpty() || !isVisible()) return false;
+    QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    if (!handle || !handle->isExposed() || !qFuzzyCompare(handle->devicePixelRatio(), 1.0)) return false;
+    if (!uploaderTried_) {
+        uploaderTried_ = true;
+        if (qEnvironmentVariableIsEmpty("TARBIK_TOOLKIT_UPLOAD")) uploader_ = X11ShmUploader::create(handle->winId());
+        // The toolkit repaints what the server lost (no compositor, a window moved away): then it
+        // must draw the pet as it is now, not as its own copy last saw it.
+        if (uploader_) handle->installEventFilter(this);
+    }
+    if (!uploader_) return false;
+    QImage* image = uploader_->begin(area.size());
+    if (!image) return false;
+    paintPetArea(*image, area);
+    // Right after the toolkit drew the whole view, its frame must be on the screen before ours.
+    if (toolkitAskedSinceUpload_) X11ShmUploader::syncToolkit();
+    toolkitAskedSinceUpload_ = false;
+    uploader_->upload(mapTo(window(), area.topLeft()));
+    uploadedSinceToolkit_ = true;
+    return true;
+}
+
+void PetView::beforeToolkitPaint() {
+    if (uploader_) uploader_->forgetScreen();
+    if (uploadedSinceToolkit_ && uploader_) uploader_->sync();
+    uploadedSinceToolkit_ = false;
+    toolkitAskedSinceUpload_ = true;
+}
+
+bool PetView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && window() && watched == window()->windowHandle()) {
+        beforeToolkitPaint();
+        update();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PetView::classicBodyOnly() const {

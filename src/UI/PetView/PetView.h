@@ -24,6 +24,7 @@ class World;
 class QPainter;
 class QPainterPath;
 class RedrawTally;
+class X11ShmUploader;
 
 // The view that draws the pet, and the frame pump of the simulation: each tick reads the pointer,
 // steps the world and marks for redrawing the part of the screen the pet occupies now and occupied
@@ -155,6 +156,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void invalidateForCurrentFrame();
@@ -175,6 +177,13 @@ private:
     bool classicBodyOnly() const;
     // The pet's layers alone, drawn into an image of the given widget area.
     QImage renderPetArea(const QRect& area);
+    // The same into `into`, whose top-left pixel is the area's; cleared first.
+    void paintPetArea(QImage& into, const QRect& area);
+    // Draws the widget area itself and puts it on the screen without the toolkit; false when it
+    // cannot (then the toolkit draws it).
+    bool uploadDirectly(const QRect& area);
+    // Before the toolkit draws: what was put on the screen directly must be there first.
+    void beforeToolkitPaint();
 
     World& world_;
     const Clock& clock_;
@@ -198,6 +207,11 @@ private:
     std::unique_ptr<SpriteSkinRenderer> spriteRenderer_;
     qint64 spriteRendererGeneration_ = -1;
     std::optional<QString> spriteRendererAttempted_;
+    // Direct upload of the redrawn area (X11 only): tried once the window is shown.
+    std::unique_ptr<X11ShmUploader> uploader_;
+    bool uploaderTried_ = false;
+    bool uploadedSinceToolkit_ = false;
+    bool toolkitAskedSinceUpload_ = false;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;
     quint64 cameoFramesGeneration_ = 0;

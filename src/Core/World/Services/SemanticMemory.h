@@ -56,6 +56,19 @@ public:
                                                            const QDateTime& now) {
         return std::nullopt;
     }
+    // The same two searches for a caller that must not wait for the disk: a store that works on a
+    // thread of its own answers when the search is done; by default they answer at once.
+    virtual QCoro::Task<std::vector<VectorHit>> searchAsync(Embedding query, EmbeddingModel model, int topK,
+                                                            QDateTime now) {
+        co_return search(query, model, topK, now);
+    }
+    virtual QCoro::Task<std::optional<PetReplyMatch>> searchPetReplyForAsync(Embedding query, EmbeddingModel model,
+                                                                            float minCosine, int maxAgeDays,
+                                                                            QStringList sources,
+                                                                            double excludeSelfWithinSec,
+                                                                            QDateTime now) {
+        co_return searchPetReplyFor(query, model, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now);
+    }
 };
 
 // No semantic memory: no credentials, no embeddings, nothing stored.

@@ -1,6 +1,11 @@
 #include "Core/World/Services/StoreSemanticMemory.h"
 
+#include <QFuture>
+#include <QPromise>
+#include <QCoro/QCoroFuture>
+
 #include "Brain/Embeddings/EmbeddingService.h"
+#include "Storage/SerialQueue.h"
 #include "Storage/VectorMemoryStore.h"
 
 namespace {
@@ -14,11 +19,36 @@ Embeddings::EmbedCredentials storeSemanticCreds(const EmbedCredentials& creds) {
     return Embeddings::EmbedCredentials{creds.apiKey};
 }
 
+std::optional<PetReplyMatch> storeSemanticReply(const std::optional<VectorPetReply>& found) {
+    if (!found) return std::nullopt;
+    return PetReplyMatch{found->userText, found->petReply, found->cosine, found->ts};
+}
+
+// Runs `work` on the queue and gives its result as a future, answered on the caller's thread when
+// awaited there.
+template <class T, class Work>
+QFuture<T> storeSemanticLater(SerialQueue& queue, Work work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    queue.async([promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
 }  // namespace
 
-StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store) : injected_(store) {}
+StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
+    : injected_(store), worker_(std::make_unique<SerialQueue>()) {}
+
+// The queue runs what is left before its thread ends.
+StoreSemanticMemory::~StoreSemanticMemory() = default;
 
 VectorMemoryStore& StoreSemanticMemory::store() { return injected_ ? *injected_ : VectorMemoryStore::shared(); }
+
+void StoreSemanticMemory::drain() { worker_->drain(); }
 
 EmbedCredentials StoreSemanticMemory::credentials() { return EmbedCredentials{EmbeddingService::credentials().apiKey}; }
 
@@ -30,28 +60,64 @@ QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomic(QString te
     return EmbeddingService::embedNomic(std::move(text));
 }
 
-void StoreSemanticMemory::wipe() { store().wipe(); }
+void StoreSemanticMemory::wipe() {
+    worker_->sync([this] { store().wipe(); });
+}
 
 void StoreSemanticMemory::store(const QString& text, const QString& kind, const QDateTime& ts,
                                 const Embedding& embedding, EmbeddingModel model, const std::optional<QString>& source) {
-    store().store(text, kind, ts, embedding, storeSemanticModel(model), source);
+    worker_->async([this, text, kind, ts, embedding, model = storeSemanticModel(model), source] {
+        store().store(text, kind, ts, embedding, model, source);
+    });
 }
 
 std::vector<VectorHit> StoreSemanticMemory::search(const Embedding& query, EmbeddingModel model, int topK,
                                                    const QDateTime& now) {
-    return store().search(query, storeSemanticModel(model), topK, now);
+    std::vector<VectorHit> hits;
+    worker_->sync([&, this, storeModel = storeSemanticModel(model)] { hits = store().search(query, storeModel, topK, now); });
+    return hits;
 }
 
 std::optional<PetReplyMatch> StoreSemanticMemory::searchPetReplyFor(const Embedding& query, EmbeddingModel model,
                                                                     float minCosine, int maxAgeDays,
                                                                     const QStringList& sources,
                                                                     double excludeSelfWithinSec, const QDateTime& now) {
-    const auto found = store().searchPetReplyFor(query, storeSemanticModel(model), minCosine, maxAgeDays, sources,
-                                                excludeSelfWithinSec, now);
-    if (!found) return std::nullopt;
-    return PetReplyMatch{found->userText, found->petReply, found->cosine, found->ts};
+    std::optional<PetReplyMatch> found;
+    worker_->sync([&, this, storeModel = storeSemanticModel(model)] {
+        found = storeSemanticReply(
+            store().searchPetReplyFor(query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now));
+    });
+    return found;
+}
+
+// The work is handed to the store's thread as a plain future held in a named variable: gcc 12
+// mishandles a temporary awaited inside a coroutine's return statement.
+QCoro::Task<std::vector<VectorHit>> StoreSemanticMemory::searchAsync(Embedding query, EmbeddingModel model, int topK,
+                                                                     QDateTime now) {
+    const Embeddings::EmbeddingModel storeModel = storeSemanticModel(model);
+    QFuture<std::vector<VectorHit>> search = storeSemanticLater<std::vector<VectorHit>>(
+        *worker_, [this, query, storeModel, topK, now] { return store().search(query, storeModel, topK, now); });
+    std::vector<VectorHit> hits = co_await search;
+    co_return hits;
+}
+
+QCoro::Task<std::optional<PetReplyMatch>> StoreSemanticMemory::searchPetReplyForAsync(
+    Embedding query, EmbeddingModel model, float minCosine, int maxAgeDays, QStringList sources,
+    double excludeSelfWithinSec, QDateTime now) {
+    const Embeddings::EmbeddingModel storeModel = storeSemanticModel(model);
+    QFuture<std::optional<PetReplyMatch>> search = storeSemanticLater<std::optional<PetReplyMatch>>(
+        *worker_, [this, query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now] {
+            return storeSemanticReply(
+                store().searchPetReplyFor(query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now));
+        });
+    std::optional<PetReplyMatch> found = co_await search;
+    co_return found;
 }
 
 QCoro::Task<int> StoreSemanticMemory::migrateFromMemory(PetMemory memory, EmbeddingModel model) {
-    return store().migrateFromMemory(std::move(memory), storeSemanticModel(model));
+    // Rows already queued come first, so the migration sees them and does not store them twice.
+    QFuture<bool> queued = storeSemanticLater<bool>(*worker_, [] { return true; });
+    co_await queued;
+    const int stored = co_await store().migrateFromMemory(std::move(memory), storeSemanticModel(model));
+    co_return stored;
 }

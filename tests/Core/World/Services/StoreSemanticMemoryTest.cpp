@@ -44,3 +44,32 @@ TEST(StoreSemanticMemory, OpensTheSharedDatabaseOnlyOnFirstUse) {
     StoreSemanticMemory memory;
     EXPECT_FALSE(QFileInfo::exists(file));
 }
+
+// Rows are written on the store's own thread, in the order asked: store() returns at once, and a
+// search asked after them, answered when the store's thread gets to it, finds the last one.
+TEST(StoreSemanticMemory, WritesInTheBackgroundInOrderAndSearchesAfterThem) {
+    TempHome home;
+    VectorMemoryStore store(home.path() + "/vm.sqlite", &home.defaults());
+    StoreSemanticMemory memory(&store);
+    const QDateTime then = QDateTime::currentDateTimeUtc().addSecs(-600);
+    QString last;
+    for (int i = 0; i < 20; ++i) {
+        last = QStringLiteral("riga di chat numero %1 da ricordare").arg(i);
+        memory.store(last, "user_chat", then.addSecs(i), fixtureEmbedding(last), EmbeddingModel::gemini,
+                     QStringLiteral("user"));
+    }
+    const auto hits = QCoro::waitFor(
+        memory.searchAsync(fixtureEmbedding(last), EmbeddingModel::gemini, 1, QDateTime::currentDateTimeUtc()));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].text, last);
+    EXPECT_EQ(store.count(Embeddings::EmbeddingModel::gemini), 20);
+    const QStringList cloud{QStringLiteral("gemini")};
+    const auto none = QCoro::waitFor(memory.searchPetReplyForAsync(fixtureEmbedding(last), EmbeddingModel::gemini, 0.85f,
+                                                                   30, cloud, 8, QDateTime::currentDateTimeUtc()));
+    EXPECT_FALSE(none);  // a user line with no pet reply after it
+    // drain() returns once a row still queued is written.
+    memory.store(QStringLiteral("l'ultima riga prima di chiudere"), "user_chat", then.addSecs(100),
+                 fixtureEmbedding(QStringLiteral("ultima")), EmbeddingModel::gemini, QStringLiteral("user"));
+    memory.drain();
+    EXPECT_EQ(store.count(Embeddings::EmbeddingModel::gemini), 21);
+}

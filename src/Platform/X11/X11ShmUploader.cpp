@@ -1,0 +1,275 @@
+#include "Platform/X11/X11ShmUploader.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+
+#include <cstring>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+Q_LOGGING_CATEGORY(lcShmUploader, "tarbik.X11ShmUploader")
+
+namespace {
+
+Display* shmToolkitDisplay() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+// Set while a request is tried whose failure must be known (attaching a segment).
+bool g_shmFailed = false;
+int shmTrapError(Display*, XErrorEvent*) {
+    g_shmFailed = true;
+    return 0;
+}
+
+}  // namespace
+
+struct X11ShmUploader::Impl {
+    struct Segment {
+        XShmSegmentInfo info{};
+        XImage* image = nullptr;
+        bool busy = false;  // sent, and the server has not said it is done with it
+    };
+
+    Display* dpy = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    int completionType = 0;
+    Segment segments[2];
+    int capacityW = 0, capacityH = 0;
+    int current = -1;
+    int last = 1;
+    QImage drawing;
+    // What the image `last` holds is on the screen at this rectangle (empty: unknown).
+    QRect shown;
+    qint64 pixelsSent = 0;
+    qint64 unchangedFrames = 0;
+
+    ~Impl() {
+        if (!dpy) return;
+        sync();
+        for (Segment& s : segments) release(s);
+        if (gc) XFreeGC(dpy, gc);
+        XCloseDisplay(dpy);
+    }
+
+    void release(Segment& s) {
+        if (!s.image) return;
+        XShmDetach(dpy, &s.info);
+        XDestroyImage(s.image);  // frees the XImage only: data points into the segment
+        shmdt(s.info.shmaddr);
+        s.image = nullptr;
+        s.busy = false;
+    }
+
+    // Reads, without waiting, what the server said it has finished.
+    void collect() {
+        XEvent ev;
+        while (XCheckTypedEvent(dpy, completionType, &ev)) {
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(ev);
+            for (Segment& s : segments)
+                if (s.image && s.info.shmseg == done.shmseg) s.busy = false;
+        }
+    }
+
+    void sync() {
+        XSync(dpy, False);
+        collect();
+    }
+
+    bool allocate(Segment& s, int w, int h) {
+        s.image = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, nullptr, &s.info, unsigned(w), unsigned(h));
+        if (!s.image) return false;
+        if (s.image->bits_per_pixel != 32 || s.image->byte_order != LSBFirst) {
+            XDestroyImage(s.image);
+            s.image = nullptr;
+            return false;
+        }
+        s.info.shmid = shmget(IPC_PRIVATE, size_t(s.image->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+        if (s.info.shmid < 0) {
+            XDestroyImage(s.image);
+            s.image = nullptr;
+            return false;
+        }
+        s.info.shmaddr = s.image->data = static_cast<char*>(shmat(s.info.shmid, nullptr, 0));
+        s.info.readOnly = True;
+        if (s.info.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(s.info.shmid, IPC_RMID, nullptr);
+            s.image->data = nullptr;
+            XDestroyImage(s.image);
+            s.image = nullptr;
+            return false;
+        }
+        g_shmFailed = false;
+        XErrorHandler previous = XSetErrorHandler(shmTrapError);
+        XShmAttach(dpy, &s.info);
+        XSync(dpy, False);
+        XSetErrorHandler(previous);
+        // Marked for removal now: it goes when both we and the server let go of it, even on a crash.
+        shmctl(s.info.shmid, IPC_RMID, nullptr);
+        if (g_shmFailed) {
+            shmdt(s.info.shmaddr);
+            s.image->data = nullptr;
+            XDestroyImage(s.image);
+            s.image = nullptr;
+            return false;
+        }
+        s.busy = false;
+        return true;
+    }
+
+    // Both images at least w × h; false when that cannot be had.
+    bool ensureCapacity(int w, int h) {
+        if (w <= capacityW && h <= capacityH && segments[0].image && segments[1].image) return true;
+        // Grown with room to spare, so a pet whose area changes a little does not reallocate.
+        const int newW = std::max(capacityW, (w + 63) / 64 * 64 + 64);
+        const int newH = std::max(capacityH, (h + 63) / 64 * 64 + 64);
+        if (qsizetype(newW) * newH * 4 > kMaxBytes) return false;
+        sync();
+        for (Segment& s : segments) release(s);
+        capacityW = capacityH = 0;
+        shown = QRect();
+        for (Segment& s : segments)
+            if (!allocate(s, newW, newH)) {
+                for (Segment& t : segments) release(t);
+                return false;
+            }
+        capacityW = newW;
+        capacityH = newH;
+        return true;
+    }
+};
+
+X11ShmUploader::X11ShmUploader(std::unique_ptr<Impl> impl) : d_(std::move(impl)) {}
+
+X11ShmUploader::~X11ShmUploader() = default;
+
+std::unique_ptr<X11ShmUploader> X11ShmUploader::create(WId window) {
+    Display* toolkit = shmToolkitDisplay();
+    if (!toolkit || !window) return nullptr;
+    auto d = std::make_unique<Impl>();
+    d->dpy = XOpenDisplay(XDisplayString(toolkit));
+    if (!d->dpy) return nullptr;
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    XWindowAttributes attrs;
+    if (!XShmQueryVersion(d->dpy, &major, &minor, &pixmaps) || !XGetWindowAttributes(d->dpy, Window(window), &attrs) ||
+        (attrs.depth != 24 && attrs.depth != 32) || attrs.visual->c_class != TrueColor ||
+        attrs.visual->red_mask != 0xff0000 || attrs.visual->green_mask != 0xff00 || attrs.visual->blue_mask != 0xff) {
+        qCInfo(lcShmUploader) << "no shared-memory upload on this display: the toolkit draws the pet";
+        XCloseDisplay(d->dpy);
+        d->dpy = nullptr;
+        return nullptr;
+    }
+    d->window = Window(window);
+    d->visual = attrs.visual;
+    d->depth = attrs.depth;
+    d->completionType = XShmGetEventBase(d->dpy) + ShmCompletion;
+    d->gc = XCreateGC(d->dpy, d->window, 0, nullptr);
+    // A first pair of images proves that the server can reach our memory (not so for a remote display).
+    if (!d->ensureCapacity(256, 256)) {
+        qCInfo(lcShmUploader) << "the display cannot share memory with the pet: the toolkit draws it";
+        return nullptr;
+    }
+    qCDebug(lcShmUploader) << "the pet's area goes to the display through shared memory, depth" << d->depth;
+    return std::unique_ptr<X11ShmUploader>(new X11ShmUploader(std::move(d)));
+}
+
+QImage* X11ShmUploader::begin(QSize size) {
+    Impl& d = *d_;
+    d.current = -1;
+    if (size.isEmpty() || !d.ensureCapacity(size.width(), size.height())) return nullptr;
+    d.collect();
+    // The image not sent last, unless the server still reads it and the other one is free.
+    int pick = 1 - d.last;
+    if (d.segments[pick].busy && !d.segments[d.last].busy) {
+        // The image that holds what the screen shows is drawn over: the next frame goes whole.
+        pick = d.last;
+        d.shown = QRect();
+    }
+    if (d.segments[pick].busy) {
+        // The server is two frames behind: wait for it rather than draw over what it still reads.
+        // After a round trip it has handled every image sent before, whether or not it said so
+        // (a failed request sends no word).
+        d.sync();
+        for (Impl::Segment& s : d.segments) s.busy = false;
+    }
+    d.current = pick;
+    XImage* image = d.segments[pick].image;
+    d.drawing = QImage(reinterpret_cast<uchar*>(image->data), size.width(), size.height(), image->bytes_per_line,
+                       QImage::Format_ARGB32_Premultiplied);
+    return &d.drawing;
+}
+
+namespace {
+
+// The smallest rectangle outside which two images of one size are equal; empty when they are equal.
+QRect shmChangedArea(const uchar* a, const uchar* b, int bytesPerLine, QSize size) {
+    const size_t rowBytes = size_t(size.width()) * 4;
+    int top = 0, bottom = size.height() - 1;
+    while (top <= bottom && std::memcmp(a + size_t(top) * bytesPerLine, b + size_t(top) * bytesPerLine, rowBytes) == 0)
+        ++top;
+    if (top > bottom) return {};
+    while (std::memcmp(a + size_t(bottom) * bytesPerLine, b + size_t(bottom) * bytesPerLine, rowBytes) == 0) --bottom;
+    int left = size.width(), right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const auto* ra = reinterpret_cast<const quint32*>(a + size_t(y) * bytesPerLine);
+        const auto* rb = reinterpret_cast<const quint32*>(b + size_t(y) * bytesPerLine);
+        int x = 0;
+        while (x < left && ra[x] == rb[x]) ++x;
+        left = std::min(left, x);
+        int r = size.width() - 1;
+        while (r > right && ra[r] == rb[r]) --r;
+        right = std::max(right, r);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+void X11ShmUploader::upload(QPoint at) {
+    Impl& d = *d_;
+    if (d.current < 0) return;
+    Impl::Segment& s = d.segments[d.current];
+    const QSize size = d.drawing.size();
+    d.drawing = QImage();
+    QRect send(QPoint(0, 0), size);
+    if (d.shown == QRect(at, size) && d.segments[d.last].image) {
+        send = shmChangedArea(reinterpret_cast<const uchar*>(s.image->data),
+                              reinterpret_cast<const uchar*>(d.segments[d.last].image->data), s.image->bytes_per_line,
+                              size);
+    }
+    if (!send.isEmpty()) {
+        XShmPutImage(d.dpy, d.window, d.gc, s.image, send.x(), send.y(), at.x() + send.x(), at.y() + send.y(),
+                     unsigned(send.width()), unsigned(send.height()), True);
+        XFlush(d.dpy);
+        s.busy = true;
+        d.pixelsSent += qint64(send.width()) * send.height();
+    } else {
+        ++d.unchangedFrames;
+    }
+    // Either way the image just drawn is what the screen shows there now.
+    d.last = d.current;
+    d.current = -1;
+    d.shown = QRect(at, size);
+}
+
+void X11ShmUploader::forgetScreen() { d_->shown = QRect(); }
+
+qint64 X11ShmUploader::pixelsSent() const { return d_->pixelsSent; }
+
+qint64 X11ShmUploader::unchangedFrames() const { return d_->unchangedFrames; }
+
+void X11ShmUploader::sync() { d_->sync(); }
+
+void X11ShmUploader::syncToolkit() {
+    if (Display* dpy = shmToolkitDisplay()) XSync(dpy, False);
+}
