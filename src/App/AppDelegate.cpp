@@ -415,6 +415,8 @@ void AppDelegate::applicationWillTerminate() {
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
     if (world_) world_->flushStatsNow();
+    // A setting changed in the last moment before quitting is waiting for its delayed write.
+    Defaults::shared().flush();
 }
 
 void AppDelegate::quitApp() {
