@@ -29,6 +29,7 @@
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
 #include "Platform/Clock.h"
+#include "App/AgyLoginWiring.h"
 #include "Platform/Defaults.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Desktop/SessionMonitor.h"
@@ -266,6 +267,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     });
     if (auto* w = workerHandlers()) w->startUp();
     installIntrospection();
+    AgyLoginWiring::install(world_.get());
     // The settings window follows the pin and the zone however they change.
     connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
     scheduleOnboarding();

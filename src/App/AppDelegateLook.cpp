@@ -13,6 +13,7 @@
 #include "UI/PetView/PetView.h"
 #include "UI/Skins/UserSkins.h"
 #include "UI/Windows/SkinPackageDialog.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 
 SkinHandlers* AppDelegate::skinHandlers() {
     if (!skins_ && world_) {
@@ -23,6 +24,7 @@ SkinHandlers* AppDelegate::skinHandlers() {
         hooks.redrawPet = [self = QPointer<AppDelegate>(this)] {
             if (self && self->petView_) self->petView_->update();
         };
+        hooks.reloadSettings = [] { SettingsWindow::reloadCurrent(); };
         hooks.choosePackage = &SkinPackageDialog::choosePackage;
         hooks.chooseFromList = [](const HandlerAlert& alert, const QStringList& titles) {
             return SkinPackageDialog::chooseFromList(alert.message, alert.informative, alert.buttons, titles);

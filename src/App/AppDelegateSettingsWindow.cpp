@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "App/AppDelegate.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "App/BehaviourToggles.h"
 #include "App/BrainHandlers.h"
 #include "App/HandlerPrompts.h"
@@ -40,6 +41,11 @@ void AppDelegate::say(const QString& text, double seconds) {
 void AppDelegate::openSettingsWindow() {
     qCInfo(lcAppSettings).noquote() << "AppDelegate: settings window";
     SettingsWindow::show(world_.get(), this);
+    // The worker tab lists the engines' models: read them again, and show the news if it is on screen.
+    WorkerModelCatalog::refreshInBackground([] {
+        SettingsWindow* open = SettingsWindow::current();
+        if (open && open->selectedSectionIndex() == 2) open->reloadTabs();
+    });
 }
 
 // ---- first start ---------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "App/SkinHandlers.h"
+#include "Core/Wrapped/TarbikWrapped.h"
 
 #include "App/HandlerPrompts.h"
 #include "Core/Evolution/DNAScorer.h"
@@ -28,13 +29,9 @@ void SkinHandlers::refresh() const {
     if (hooks_.refreshPanel) hooks_.refreshPanel();
 }
 
-QString SkinHandlers::skinDisplayName(const QString& id) {
-    QString name = id;
-    name.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return shCapitalised(name);
-}
+QString SkinHandlers::skinDisplayName(const QString& id) { return TarbikWrapped::skinDisplayName(id); }
 
-QString SkinHandlers::realmDisplayName(int index) { return shCapitalised(DNAScorer::regnoName(index)); }
+QString SkinHandlers::realmDisplayName(int index) { return TarbikWrapped::realmDisplayName(index); }
 
 QString SkinHandlers::gadgetLabel(const QString& id) {
     static const QHash<QString, QString> labels{

@@ -53,8 +53,7 @@ public:
     static QStringList importReportLines(const UserSkins::ImportReport& report);
 
     // --- Names the settings window owns ---------------------------------------------------------
-    // Until the settings window lands these stand in for its skinDisplayName and realmDisplayName;
-    // at merge they forward to it.
+    // The names the settings window shows, used in the pet's lines too.
     static QString skinDisplayName(const QString& id);
     static QString realmDisplayName(int index);
 

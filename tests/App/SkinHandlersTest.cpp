@@ -58,7 +58,7 @@ TEST(SkinHandlers, LookChoicesExcludeOneAnother) {
         const char* bubble;
     };
     const Row rows[] = {
-        {"skin:zevevodo", QString("zevevodo"), std::nullopt, "ora sono Zevevodo ✨"},
+        {"skin:zevevodo", QString("zevevodo"), std::nullopt, "ora sono Zevevodo 🤠 ✨"},
         {"realm:3", std::nullopt, 3, nullptr},
         {"realm:", std::nullopt, 0, nullptr},
         {"realm:abc", std::nullopt, 0, nullptr},
@@ -115,7 +115,7 @@ TEST(SkinHandlers, ImportReportListsAtMostSixMissingActionsAndFourBadFrames) {
     for (int i = 0; i < 8; ++i) r.fallbackWarnings << QString("w%1").arg(i);
     for (int i = 0; i < 9; ++i) r.frameWarnings << QString("f%1").arg(i);
     const QStringList lines = SkinHandlers::importReportLines(r);
-    EXPECT_EQ(lines.first(), "✅ Skin «Gatto nero» importata e già selezionabile.");
+    EXPECT_EQ(lines.first(), "✅ Skin «Gatto Nero» importata e già selezionabile.");
     EXPECT_TRUE(lines.contains("· …e altre 2."));
     EXPECT_TRUE(lines.contains("· w5"));
     EXPECT_FALSE(lines.contains("· w6"));

@@ -1,4 +1,5 @@
 #include "UI/Windows/Settings/SettingsRowKit.h"
+#include "Core/Wrapped/TarbikWrapped.h"
 
 #include <QButtonGroup>
 #include <QDragEnterEvent>
@@ -355,33 +356,9 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
     return scroll;
 }
 
-QString SettingsRowKit::realmDisplayName(int index) {
-    using namespace SettingsRowKitDetail;
-    static const char* names[] = {"Bio 🌿",        "Cyber ⚙️",      "Fluido 💧",   "Cristallo 💎",
-                                  "Stellare ✨",   "Antico 🏺",     "Pop 🎭",      "Steam 🕰️",
-                                  "Ombra 👻",      "Accademico 🧠", "Fuoco 🔥",    "Patchwork 🧵",
-                                  "Drago 🐉",      "Drago II «Brace» 🐲", "Gatto 🐈", "Astro 🧑🚀",
-                                  "Funghi 🍄"};
-    if (index >= 0 && index < int(std::size(names))) return QString::fromUtf8(names[index]);
-    return QStringLiteral("Regno ") + QString::number(index);
-}
+QString SettingsRowKit::realmDisplayName(int index) { return TarbikWrapped::realmDisplayName(index); }
 
-QString SettingsRowKit::skinDisplayName(const QString& identifier) {
-    using namespace SettingsRowKitDetail;
-    static const std::vector<std::pair<const char*, const char*>> fixed = {
-        {"goku", "Goku"},           {"ssj_goku", "Goku"},           {"pikachu", "Pikachu"},
-        {"pink_neko", "Neko"},      {"neko", "Neko"},               {"nekarota", "Nekarota 🥕"},
-        {"notturna", "Notturna 🌙"}, {"zevevodo", "Zevevodo 🤠"},    {"spiderman", "Spider-Man 🕷️"},
-        {"ragnetto", "Ragnetto 🕷️"}, {"scintilla", "Scintilla ⚡"},  {"guerriero", "Guerriero 🥋"},
-        {"girl", "Boxer 🥊"},       {"robot", "Robot 🤖"},           {"cute_girl", "Chibi ✨"},
-    };
-    for (const auto& [id, name] : fixed)
-        if (identifier == QLatin1String(id)) return QString::fromUtf8(name);
-    QStringList words;
-    for (const QString& piece : identifier.split(QRegularExpression(QStringLiteral("[_-]")), Qt::SkipEmptyParts))
-        words << piece.left(1).toUpper() + piece.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
-}
+QString SettingsRowKit::skinDisplayName(const QString& identifier) { return TarbikWrapped::skinDisplayName(identifier); }
 
 const std::set<QByteArray>& SettingsRowKit::actionsSeen() { return SettingsRowKitDetail::seen(); }
 
