@@ -1,4 +1,5 @@
 #include "UI/Windows/Introspection/PetStatusWindow.h"
+#include "Core/Wrapped/TarbikWrapped.h"
 
 #include <algorithm>
 
@@ -260,18 +261,7 @@ QString PetStatusWindow::eraName(int era) {
     }
 }
 
-QString PetStatusWindow::relationshipPhrase(int tier, int peak) {
-    QString phrase;
-    switch (tier) {
-    case 0: phrase = QStringLiteral("estraneo — non ti conosce ancora"); break;
-    case 1: phrase = QStringLiteral("ti tollera"); break;
-    case 2: phrase = QStringLiteral("ci ha fatto l'abitudine"); break;
-    case 3: phrase = QStringLiteral("si fida (a denti stretti)"); break;
-    default: phrase = QStringLiteral("complice (non lo ammetterà)"); break;
-    }
-    if (tier < peak) phrase += QStringLiteral(" · un tempo più stretti");
-    return phrase;
-}
+QString PetStatusWindow::relationshipPhrase(int tier, int peak) { return TarbikWrapped::relationshipPhrase(tier, peak); }
 
 QString PetStatusWindow::formatRel(const std::optional<QDateTime>& when, const QDateTime& now) {
     if (!when) return QStringLiteral("mai");
