@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a press and drag with
-# xdotool carries it, it falls back to the ground when released, and a double click asks for the
-# pie menu.
+# The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a click or a right-click
+# leaves it be, a press and drag with xdotool carries it, it falls back to the ground when
+# released, and a double click asks for the pie menu.
 set -euo pipefail
 prog="$1"
 work="$(mktemp -d)"
@@ -71,6 +71,18 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 read -r px py < <(echo "$box" | centre)
 echo "pet at $px,$py"
+
+# A single click only arms a carry: without a drag nothing happens, and moving the pointer away
+# afterwards, button up, does not pick the pet up. A right-click does nothing either: no carry,
+# no menu. The pinned pet stays exactly where it was.
+xdotool mousemove "$px" "$py" click 1; sleep 0.4
+xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
+[ "$(resting_box)" = "$box" ] || fail "a single click moved the pet"
+xdotool mousemove "$px" "$py" click 3; sleep 0.4
+xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
+[ "$(resting_box)" = "$box" ] || fail "a right-click moved the pet"
+grep -q "showPetActionMenu" "$work/app.log" && fail "a single or right click opened the pie menu"
+echo "click and right-click: ok"
 
 # Carry: press on the body, drag up and to the right, look while holding, then let go.
 xdotool mousemove "$px" "$py" mousedown 1
