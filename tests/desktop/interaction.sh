@@ -75,12 +75,19 @@ echo "pet at $px,$py"
 # A single click only arms a carry: without a drag nothing happens, and moving the pointer away
 # afterwards, button up, does not pick the pet up. A right-click does nothing either: no carry,
 # no menu. The pinned pet stays exactly where it was.
+# (Its box may change by a few pixels as it blinks or shows a bubble; a carry moves it by 150.)
+stays_put() {
+  local cx cy
+  read -r cx cy < <(resting_box | centre) || fail "the pet vanished after $1"
+  [ $((cx - px)) -le 8 ] && [ $((px - cx)) -le 8 ] && [ $((cy - py)) -le 8 ] && [ $((py - cy)) -le 8 ] ||
+    fail "$1 moved the pet to $cx,$cy"
+}
 xdotool mousemove "$px" "$py" click 1; sleep 0.4
 xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
-[ "$(resting_box)" = "$box" ] || fail "a single click moved the pet"
+stays_put "a single click"
 xdotool mousemove "$px" "$py" click 3; sleep 0.4
 xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
-[ "$(resting_box)" = "$box" ] || fail "a right-click moved the pet"
+stays_put "a right-click"
 grep -q "showPetActionMenu" "$work/app.log" && fail "a single or right click opened the pie menu"
 echo "click and right-click: ok"
 

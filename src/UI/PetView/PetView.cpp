@@ -655,10 +655,14 @@ double PetView::bodyFootLift() {
     const PetStats& stats = pet.stats;
     // Everything the body's outline depends on: its realm and era, its state and pose, its size
     // and what it wears.
-    const int realm = ProceduralBody::validForcedRealm().value_or(ProceduralBody::dominantRealm(stats.dna).value_or(-1));
-    const long long key = (((((long long)realm * 8 + std::clamp(stats.currentEra, 0, 7)) * 32 + int(pet.state.kind())) * 16 +
-                            int(pet.state.idleAction())) * 4096 + std::clamp(int(radius * 4), 0, 4095)) * 65536 +
-                          (qHash(stats.equippedAccessories.join(QLatin1Char('|'))) & 0xffff);
+    const int realm =
+        ProceduralBody::validForcedRealm().value_or(ProceduralBody::dominantRealm(stats.dna).value_or(-1));
+    long long key = realm + 1;
+    key = key * 8 + std::clamp(stats.currentEra, 0, 7);
+    key = key * 32 + int(pet.state.kind());
+    key = key * 16 + int(pet.state.idleAction());
+    key = key * 4096 + std::clamp(int(radius * 4), 0, 4095);
+    key = key * 65536 + (qHash(stats.equippedAccessories.join(QLatin1Char('|'))) & 0xffff);
     const double footX = pet.x, footY = pet.y;
     return footClearance_.liftFor(key, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
         return PetFootClearance::measureOverhang(
