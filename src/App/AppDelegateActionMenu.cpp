@@ -1,8 +1,10 @@
 // The pie menu's opener and the small commands it shares with the tray: feeding files, pinning,
 // the status line and bringing the pet back to the top.
 
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "App/AppDelegate.h"
@@ -38,7 +40,10 @@ void AppDelegate::showPetActionMenu() {
 
 void AppDelegate::openFilePickerForFeed() {
     if (!world_) return;
-    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Dai un file al tarbik"));
+    // It opens where the user keeps their files, not wherever the program was started from.
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
+    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Dai un file al tarbik"), start);
     if (files.isEmpty() || !world_) return;
     QList<QUrl> urls;
     for (const QString& f : files) urls << QUrl::fromLocalFile(f);

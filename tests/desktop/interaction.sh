@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a press and drag with
-# xdotool carries it, it falls back to the ground when released, and a double click asks for the
-# pie menu.
+# The pet answers the mouse on a virtual desktop (openbox + xcompmgr): a click or a right-click
+# leaves it be, a press and drag with xdotool carries it, it falls back to the ground when
+# released, and a double click asks for the pie menu.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -46,6 +46,25 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 read -r px py < <(echo "$box" | centre)
 echo "pet at $px,$py"
+
+# A single click only arms a carry: without a drag nothing happens, and moving the pointer away
+# afterwards, button up, does not pick the pet up. A right-click does nothing either: no carry,
+# no menu. The pinned pet stays exactly where it was.
+# (Its box may change by a few pixels as it blinks or shows a bubble; a carry moves it by 150.)
+stays_put() {
+  local cx cy
+  read -r cx cy < <(resting_box | centre) || fail "the pet vanished after $1"
+  [ $((cx - px)) -le 8 ] && [ $((px - cx)) -le 8 ] && [ $((cy - py)) -le 8 ] && [ $((py - cy)) -le 8 ] ||
+    fail "$1 moved the pet to $cx,$cy"
+}
+xdotool mousemove "$px" "$py" click 1; sleep 0.4
+xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
+stays_put "a single click"
+xdotool mousemove "$px" "$py" click 3; sleep 0.4
+xdotool mousemove $((px + 150)) $((py - 150)); sleep 0.8
+stays_put "a right-click"
+grep -q "showPetActionMenu" "$work/app.log" && fail "a single or right click opened the pie menu"
+echo "click and right-click: ok"
 
 # Carry: press on the body, drag up and to the right, look while holding, then let go.
 xdotool mousemove "$px" "$py" mousedown 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The pie menu on a virtual desktop (openbox + xcompmgr): a double click on the pinned pet opens
-# the ring of buttons around it (seen in a screenshot), a click on "liberalo" frees the pet, and
-# the status panel opens with its hot key.
+# the ring of buttons around it (seen in a screenshot); Esc, a right-click and a click elsewhere
+# close it; a click on "liberalo" frees the pet, and the status panel opens with its hot key.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -74,6 +74,50 @@ near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252 || fail "no chat button at 
 # The ring's centre stays clear: the desktop shows through.
 near "$(pixel "$mx" "$my")" $(convert "$work/shot.png" -format '%[fx:int(255*p{1,1}.r)] %[fx:int(255*p{1,1}.g)] %[fx:int(255*p{1,1}.b)]' info:) ||
   fail "the ring's centre is not clear"
+
+# The ring closes without running anything on Esc, on a right-click (even on a button) and on a
+# click anywhere else; each time a double click opens it again.
+chat_shown() { import -window root "$work/shot.png"; near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252; }
+reopen() {
+  local before; before="$(grep -c "showPetActionMenu, 15 buttons" "$work/app.log")"
+  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+  sleep 1.2
+  [ "$(grep -c "showPetActionMenu, 15 buttons" "$work/app.log")" -gt "$before" ] || fail "the double click did not reopen the menu ($1)"
+  chat_shown || fail "the menu is not on screen again ($1)"
+}
+xdotool key Escape; sleep 0.6
+chat_shown && fail "Esc did not close the menu"
+echo "esc: ok"
+reopen "after esc"
+pinx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(-174 * 3.14159265 / 180) }')
+piny=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(-174 * 3.14159265 / 180) }')
+xdotool mousemove "$pinx" "$piny"; sleep 0.3; xdotool click 3; sleep 0.6
+chat_shown && fail "a right-click did not close the menu"
+grep -q "\"space.pinned\": *true" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "a right-click on the pin button ran it"
+echo "right-click: ok"
+reopen "after right-click"
+xdotool mousemove 900 120; sleep 0.3; xdotool click 1; sleep 0.6
+chat_shown && fail "a click elsewhere did not close the menu"
+echo "click elsewhere: ok"
+reopen "after a click elsewhere"
+# "mangia un file" (button 2, at 90° − 24°) closes the ring before its file dialog opens.
+fx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(66 * 3.14159265 / 180) }')
+fy=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(66 * 3.14159265 / 180) }')
+xdotool mousemove "$fx" "$fy"; sleep 0.3; xdotool click 1
+dialog=""
+for _ in $(seq 1 20); do
+  dialog="$(xdotool search --name "Dai un file al tarbik" 2>/dev/null | head -n1)" && [ -n "$dialog" ] && break
+  sleep 0.25
+done
+[ -n "$dialog" ] || fail "no file dialog"
+sleep 0.5
+chat_shown && fail "the menu still covers the file dialog"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool key Escape
+for _ in $(seq 1 20); do xdotool search --name "Dai un file al tarbik" >/dev/null 2>&1 || break; sleep 0.25; done
+xdotool search --name "Dai un file al tarbik" >/dev/null 2>&1 && fail "the file dialog did not close"
+echo "file dialog: ok"
+reopen "after the file dialog"
 
 # Button 12 ("liberalo": the pet is pinned) sits at 90° − 11 · 24° = −174° on the ring.
 bx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(-174 * 3.14159265 / 180) }')

@@ -8,3 +8,5 @@ out=$("$1" --laser-test)
 printf '%s\n' "$out"
 printf '%s\n' "$out" | tail -n 1 | grep -qx -- '--- Esito: TUTTO OK ---'
 ! printf '%s\n' "$out" | grep -q '^  FAIL '
+test "$(printf '%s\n' "$out" | grep -c '^  OK')" -eq 338
+test "$(printf '%s\n' "$out" | grep -c '^--- ')" -eq 30

@@ -10,7 +10,10 @@ echo "$out"
 fail() { echo "realworld-test: $*" >&2; exit 1; }
 grep -q '^  FAIL ' <<<"$out" && fail "un controllo è FAIL"
 [ "$(head -n1 <<<"$out")" = "--- RealWorldContext self-test ---" ] || fail "titolo sbagliato"
-[ "$(grep -c '^  OK   ' <<<"$out")" -ge 290 ] || fail "meno controlli OK del previsto"
+# 26 sections of the mode, eight of the first brain pack, the toy pools, six of the second pack and
+# the verdict: 42 titles; every check of them is one OK line.
+[ "$(grep -c '^  OK   ' <<<"$out")" -eq 383 ] || fail "attesi 383 controlli OK, sono $(grep -c '^  OK   ' <<<"$out")"
+[ "$(grep -c '^--- ' <<<"$out")" -eq 42 ] || fail "attesi 42 titoli, sono $(grep -c '^--- ' <<<"$out")"
 for title in '--- Intent di consenso: regex esatti, nessun match per inferenza ---' \
              '--- 📝 "Da evitare" via chat: elenca e rimuovi ---' \
              '--- 🚦 Nessun intent ruba le frasi di elenco/rimozione ---' \

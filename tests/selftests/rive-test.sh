@@ -16,7 +16,10 @@ grep -qx "================ fine battery ================" <<<"$out" || fail "bat
 grep -qx "================ fine intent check ================" <<<"$out" || fail "controllo degli intent interrotto"
 grep -q "^OK prossima settimana da venerdì 9/10 → lunedì 12/10 00:00:00 … domenica 18/10 23:59:59$" <<<"$out" ||
   fail "settimana prossima sbagliata"
-[ "$(grep -c '^OK “' <<<"$out")" -ge 70 ] || fail "il controllo degli intent ha meno casi del previsto"
+# The mis-fire check's 80 cases (6 + 10 + 9 + 17 + 9 sentences, 10 dice, 19 calendar questions) all
+# read OK; the coverage prints the 46 small-talk questions and the 4 fact questions, all OK.
+[ "$(grep -c '^OK “' <<<"$out")" -eq 80 ] || fail "attesi 80 casi OK nel controllo degli intent, sono $(grep -c '^OK “' <<<"$out")"
+[ "$(grep -c '^  OK   ' <<<"$out")" -eq 50 ] || fail "attese 50 righe OK nella copertura, sono $(grep -c '^  OK   ' <<<"$out")"
 
 # The answer printed after a message, given the message's line as it appears.
 answer() { grep -A1 -F -- "$1" <<<"$out" | sed -n 2p; }

@@ -43,7 +43,9 @@ void World::updateWindowPeek(double dt) {
 
 ActiveWindowInfo World::fallbackActiveWindowInfo() const {
     ActiveWindowInfo info;
-    const auto front = services_.desktop->frontmostApplication();
+    auto front = services_.desktop->frontmostApplication();
+    // The pet never names its own windows as what the user is busy with.
+    if (front && front->pid == static_cast<int>(pid)) front.reset();
     info.appName = front && !front->name.isEmpty() ? front->name : QStringLiteral("qualcosa");
     if (front) info.bundleID = front->bundleID;
     info.rect = WindowPeekGeometry::fallbackStrip(geometry.fullBounds);

@@ -16,8 +16,10 @@ struct Cand {
 std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& screenFrame, int excludePID) {
     const auto list = source.windowList();
     if (!list) return std::nullopt;
-    const auto front = source.frontmostApplication();
-    const int preferred = (front && front->pid != excludePID) ? front->pid : -1;
+    // When this process is frontmost its name is no name for another application's window.
+    auto front = source.frontmostApplication();
+    if (front && front->pid == excludePID) front.reset();
+    const int preferred = front ? front->pid : -1;
 
     std::vector<Cand> cands;
     for (const auto& e : *list) {

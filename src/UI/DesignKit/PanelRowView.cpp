@@ -1,5 +1,7 @@
 #include "UI/DesignKit/PanelRowView.h"
 
+#include <QFontMetricsF>
+
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,4 +72,19 @@ void PanelRowView::mouseReleaseEvent(QMouseEvent* e) {
     if (onClick && rect().contains(e->position().toPoint())) onClick();
 }
 
-void PanelRowView::resizeEvent(QResizeEvent*) { bg_->setGeometry(rect()); }
+void PanelRowView::resizeEvent(QResizeEvent*) {
+    bg_->setGeometry(rect());
+    fitTitle();
+}
+
+void PanelRowView::fitTitle() {
+    // A long title (the game mode's "ON · Esc esce") gets a smaller font rather than losing its end
+    // under the row's control; 9 points is the smallest that stays readable.
+    if (title_->width() <= 0) return;
+    QFont f = title_->font();
+    for (double pt = 13; pt >= 9; pt -= 0.5) {
+        f.setPointSizeF(pt);
+        if (QFontMetricsF(f).horizontalAdvance(title_->text()) <= title_->width() - 1 || pt <= 9) break;
+    }
+    if (f != title_->font()) title_->setFont(f);
+}

@@ -30,6 +30,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void fitTitle();
     RoundedPanelView* bg_;
     QLabel* title_;
     QLabel* hint_ = nullptr;

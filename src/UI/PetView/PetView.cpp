@@ -542,7 +542,13 @@ void PetView::drawPetLayers(QPainter& p) {
         else if (!SkinSilkEffects::devedSpriteSuppressed(world_))
             renderer->draw(p, pet, backingScale());
     } else {
+        const double lift = bodyFootLift();
+        if (lift > 0) {
+            p.save();
+            p.translate(0, lift);
+        }
         ProceduralBody::drawBody(p, world_, pet.stats.dna);
+        if (lift > 0) p.restore();
         drawHidingScene(p);
     }
     if (renderer)
@@ -682,4 +688,34 @@ void PetView::drawHidingScene(QPainter& p) {
     if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return;
     RenderDefaults::refreshIfStale();
     HidingScenes::drawForPet(p, pet, bodyRadius(world_), false, RenderDefaults::forcedRealm());
+}
+
+double PetView::bodyFootLift() {
+    Pet& pet = world_.pet;
+    using K = PetState::Kind;
+    switch (pet.state.kind()) {
+    case K::climb: case K::fall: case K::jump: case K::carried: case K::swinging: case K::hiding:
+    case K::phoenixAscension: case K::sageAscension:
+        return 0;
+    default:
+        break;
+    }
+    if (pet.orientation != Orientation::floor || world_.geometry.screenFrame.height() <= 0) return 0;
+    const double radius = world_.petBodyRadius();
+    const PetStats& stats = pet.stats;
+    // Everything the body's outline depends on: its realm and era, its state and pose, its size
+    // and what it wears.
+    const int realm =
+        ProceduralBody::validForcedRealm().value_or(ProceduralBody::dominantRealm(stats.dna).value_or(-1));
+    long long key = realm + 1;
+    key = key * 8 + std::clamp(stats.currentEra, 0, 7);
+    key = key * 32 + int(pet.state.kind());
+    key = key * 16 + int(pet.state.idleAction());
+    key = key * 4096 + std::clamp(int(radius * 4), 0, 4095);
+    key = key * 65536 + (qHash(stats.equippedAccessories.join(QLatin1Char('|'))) & 0xffff);
+    const double footX = pet.x, footY = pet.y;
+    return footClearance_.liftFor(key, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
+        return PetFootClearance::measureOverhang(
+            [&](QPainter& q) { ProceduralBody::drawBody(q, world_, pet.stats.dna); }, footX, footY, radius);
+    });
 }

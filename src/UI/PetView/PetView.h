@@ -16,6 +16,7 @@
 #include "Core/Pet/PetState.h"
 #include "Geometry/Point.h"
 #include "Geometry/Rect.h"
+#include "UI/PetView/PetFootClearance.h"
 
 class Clock;
 class SpriteSkinRenderer;
@@ -159,6 +160,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How far the procedural body is raised so that its feet stay above the screen's bottom edge.
+    double bodyFootLift();
     void invalidateForCurrentFrame();
     QRect toWidget(const Rect& global) const;
     // The window's device pixel ratio, 2 without a window.
@@ -201,6 +204,7 @@ private:
     std::vector<std::function<bool()>> animationSources_;
     // Counts of who asks for redraws, kept only while the view's debug log is on.
     std::unique_ptr<RedrawTally> tally_;
+    PetFootClearance footClearance_;
     QRect lastRenderRect_;
     Point overlayOrigin_;
     std::function<void(const QRegion&)> shapeSink_;

@@ -68,7 +68,8 @@ TEST(ActiveWindowProbeTest, FallsBackToAnyAppWhenWeAreFrontmostOrItHasNoWindow) 
         const auto info = ActiveWindowProbe::current(src, screen, 1);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->rect.width(), 600);
-        EXPECT_EQ(info->appName, "Front");  // no app record for pid 9: the frontmost app's name
+        // No app record for pid 9: the frontmost app's name, never this process's own.
+        EXPECT_EQ(info->appName, frontPid == 1 ? "qualcosa" : "Front");
     }
     src.frontmost.reset();
     const auto info = ActiveWindowProbe::current(src, screen, 1);
@@ -77,6 +78,24 @@ TEST(ActiveWindowProbeTest, FallsBackToAnyAppWhenWeAreFrontmostOrItHasNoWindow) 
     EXPECT_FALSE(info->bundleID);
 
     src.windows = std::vector<Entry>{FakeDesktopSource::window(8, Rect(0, 0, 199, 100))};
+    EXPECT_FALSE(ActiveWindowProbe::current(src, screen, 1));
+}
+
+TEST(ActiveWindowProbeTest, NeverPeeksAtThisProcesssOwnWindows) {
+    FakeDesktopSource src;
+    src.frontmost = DesktopSource::Application{1, "tarbik", QString("tarbik")};
+    src.apps[1] = *src.frontmost;
+    src.apps[8] = DesktopSource::Application{8, "Editor", QString("editor")};
+    src.windows = std::vector<Entry>{
+        FakeDesktopSource::window(1, Rect(0, 0, 1400, 800)),  // our chat window, frontmost and largest
+        FakeDesktopSource::window(8, Rect(10, 20, 300, 200)),
+    };
+    const auto info = ActiveWindowProbe::current(src, screen, 1);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->appName, "Editor");
+    EXPECT_EQ(info->rect.width(), 300);
+
+    src.windows = std::vector<Entry>{FakeDesktopSource::window(1, Rect(0, 0, 1400, 800))};
     EXPECT_FALSE(ActiveWindowProbe::current(src, screen, 1));
 }
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
@@ -73,6 +76,41 @@ TEST(ActionMenuView, HitTestIsTheButtonCircleEvenWhileHovered) {
     v.pointerPressed(v.buttonCenter(7));
     EXPECT_EQ(calls, std::vector<int>{7});
     EXPECT_EQ(closes, 2);
+}
+
+TEST(ActionMenuView, ClosesBeforeTheActionAndOnEscRightClickOrAClickElsewhere) {
+    auto holder = viewWith(15);
+    ActionMenuView& v = *holder;
+    int closes = 0, closesSeenByAction = -1;
+    QObject::connect(&v, &ActionMenuView::closeRequested, [&] { ++closes; });
+    v.items[1].action = [&] { closesSeenByAction = closes; };  // e.g. the file dialog
+    v.pointerPressed(v.buttonCenter(1));
+    EXPECT_EQ(closesSeenByAction, 1);
+
+    // Real events: Esc, a right-click on a button, a left press far outside the window (as the
+    // pointer grab reports it) close without running anything; other keys leave the menu open.
+    closes = 0;
+    std::vector<int> calls;
+    auto other = viewWith(15, &calls);
+    QObject::connect(other.get(), &ActionMenuView::closeRequested, [&] { ++closes; });
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(other.get(), &esc);
+    EXPECT_EQ(closes, 1);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QCoreApplication::sendEvent(other.get(), &letter);
+    EXPECT_EQ(closes, 1);
+    const QPointF onButton(other->buttonCenter(3).x(), 380 - other->buttonCenter(3).y());
+    QMouseEvent right(QEvent::MouseButtonPress, onButton, onButton, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other.get(), &right);
+    EXPECT_EQ(closes, 2);
+    const QPointF far(-600, 900);
+    QMouseEvent outside(QEvent::MouseButtonPress, far, far, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other.get(), &outside);
+    EXPECT_EQ(closes, 3);
+    EXPECT_TRUE(calls.empty());
+    QMouseEvent left(QEvent::MouseButtonPress, onButton, onButton, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(other.get(), &left);
+    EXPECT_EQ(calls, std::vector<int>{3});
 }
 
 TEST(ActionMenuView, HoverLabelSitsOnTheRingSideAndStaysInside) {

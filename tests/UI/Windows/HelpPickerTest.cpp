@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "Core/Chat/HelpPickerChat.h"
+#include "Core/World/World.h"
 #include "Core/Chat/WorldIntentContext.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
 #include "support/WorldFakes.h"

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -105,17 +106,28 @@ void ActionMenuView::pointerExited() {
 }
 
 void ActionMenuView::pointerPressed(QPointF p) {
-    if (const auto hit = hitIndex(p)) {
-        // A copy: the action may refill the menu.
-        const auto action = items[size_t(*hit)].action;
-        if (action) action();
-    }
+    // A copy: the action may refill the menu. The menu closes first, so a dialog the action opens
+    // is never covered by the ring nor kept from the pointer.
+    std::function<void()> action;
+    if (const auto hit = hitIndex(p)) action = items[size_t(*hit)].action;
     emit closeRequested();
+    if (action) action();
 }
+
+void ActionMenuView::dismiss() { emit closeRequested(); }
 
 void ActionMenuView::mouseMoveEvent(QMouseEvent* e) { pointerMoved(toYUp(e->position())); }
 void ActionMenuView::leaveEvent(QEvent*) { pointerExited(); }
-void ActionMenuView::mousePressEvent(QMouseEvent* e) { pointerPressed(toYUp(e->position())); }
+void ActionMenuView::mousePressEvent(QMouseEvent* e) {
+    // Only the main button picks; any other button, like a press outside the ring, just closes.
+    if (e->button() != Qt::LeftButton) return dismiss();
+    pointerPressed(toYUp(e->position()));
+}
+
+void ActionMenuView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) return dismiss();
+    e->accept();
+}
 
 std::optional<QRectF> ActionMenuView::hoverLabelBox() const {
     if (!hoverIdx || *hoverIdx < 0 || *hoverIdx >= int(items.size())) return std::nullopt;

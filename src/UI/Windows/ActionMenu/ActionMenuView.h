@@ -65,6 +65,8 @@ public:
     void pointerMoved(QPointF yUp);
     void pointerExited();
     void pointerPressed(QPointF yUp);
+    // Closes the menu without running anything (Esc, a right-click, a press outside the ring).
+    void dismiss();
 
     // Draws the whole menu into a painter whose coordinates are already y-up view points.
     void drawMenu(QPainter& p) const;
@@ -89,6 +91,7 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QPointF toYUp(QPointF qt) const { return {qt.x(), height() - qt.y()}; }

@@ -5,8 +5,8 @@
 class ActionMenuView;
 class QPropertyAnimation;
 
-// The borderless 380 × 380 window of the pie menu. It never takes the keyboard; any press inside
-// it closes it, after a hit button's action has run.
+// The borderless 380 × 380 window of the pie menu. It never takes the focus; any press closes it
+// (inside it, before a hit button's action runs), and so do Esc and a right-click.
 class ActionMenuWindow : public QWidget {
     Q_OBJECT
 public:

@@ -188,10 +188,23 @@ void HelpPickerView::drawCard(QPainter& p) {
     p.fillPath(card, QColor::fromRgbF(1, 1, 1, 0.97f));
     p.setPen(QPen(helpRgb(0.55, 0.40, 0.20, 0.45), 1.4));
     p.drawPath(card);
-    helpText(p, {P.left() + 14, P.bottom() - 19}, QStringLiteral("📚 cosa puoi chiedermi"), 13, true,
-             helpRgb(0.35, 0.20, 0.10));
-    const QString hint = QStringLiteral("↑↓ scorri · → espandi · ← chiudi · ⏎ usa · Esc");
-    helpText(p, {P.right() - helpTextWidth(p, hint, 10) - 12, P.bottom() - 17}, hint, 10, false,
+    const QString title = QStringLiteral("📚 cosa puoi chiedermi");
+    helpText(p, {P.left() + 14, P.bottom() - 19}, title, 13, true, helpRgb(0.35, 0.20, 0.10));
+    // The key hint takes the room the title leaves: a smaller font, then a shortened hint, never
+    // one written over the other.
+    QFont titleFont = p.font();
+    titleFont.setPixelSize(13);
+    titleFont.setBold(true);
+    const double hintRoom = P.width() - 14 - QFontMetricsF(titleFont).horizontalAdvance(title) - 10 - 12;
+    QString hint = QStringLiteral("↑↓ scorri · → espandi · ← chiudi · ⏎ usa · Esc");
+    int hintPx = 10;
+    while (hintPx > 8 && helpTextWidth(p, hint, hintPx) > hintRoom) --hintPx;
+    if (helpTextWidth(p, hint, hintPx) > hintRoom) {
+        QFont f = p.font();
+        f.setPixelSize(hintPx);
+        hint = QFontMetricsF(f).elidedText(hint, Qt::ElideRight, std::max(hintRoom, 0.0));
+    }
+    helpText(p, {P.right() - helpTextWidth(p, hint, hintPx) - 12, P.bottom() - 17}, hint, hintPx, false,
              QColor::fromRgbF(0, 0, 0, 0.5f));
 
     const QRectF L(P.left() + 4, P.top() + 4, P.width() - 8, P.height() - 34);

@@ -88,7 +88,7 @@ void StatusPanelController::refresh() {
     add(makeCaption(QStringLiteral("CERVELLO")));
     add(makeBrainChips());
     add(makeSeparator());
-    add(makeRow(QStringLiteral("💬"), QStringLiteral("Chat con Tarbik"), QStringLiteral("Ctrl+P"), commands_.openChat));
+    add(makeRow(QStringLiteral("💬"), QStringLiteral("Chat con Tarbik"), QStringLiteral("Ctrl+Shift+P"), commands_.openChat));
     add(makeRow(QStringLiteral("📋"), QStringLiteral("Appunti recenti"), {}, commands_.openClipboard));
     add(makeGameModeRow());
     add(makePinRow());

@@ -1,0 +1,51 @@
+#include "UI/PetView/PetFootClearance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QImage>
+#include <QPainter>
+
+double PetFootClearance::measureOverhang(const std::function<void(QPainter&)>& draw, double footX, double footY,
+                                         double radius) {
+    const int side = std::clamp(int(std::ceil(8 * radius)) + 40, 64, 1024);
+    const int footRow = side / 2;  // the foot line lies on a pixel edge, as on the screen
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.translate(0, side);
+        p.scale(1, -1);
+        p.translate(footRow - footX, side - footRow - footY);
+        draw(p);
+    }
+    // Rows from footRow down lie below the foot (the image is y down).
+    for (int row = side - 1; row >= footRow; --row) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(row));
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(line[x]) > 8) return row - footRow + 1;
+        }
+    }
+    return 0;
+}
+
+double PetFootClearance::lift(double footY, double screenBottomY, double overhang) {
+    if (!std::isfinite(screenBottomY) || overhang <= 0) return 0;
+    // A pet standing on a higher floor, or falling past the edge, is drawn where it is.
+    if (footY < screenBottomY - 1 || footY >= screenBottomY + overhang) return 0;
+    return screenBottomY + overhang - footY;
+}
+
+double PetFootClearance::liftFor(long long lookKey, double now, double footY, double screenBottomY,
+                                 const std::function<double()>& measure) {
+    if (!std::isfinite(screenBottomY) || footY > screenBottomY + 200 || footY < screenBottomY - 1) return 0;
+    if (lookKey != key_) {
+        key_ = lookKey;
+        overhang_ = measure();
+        measuredAt_ = now;
+    } else if (now - measuredAt_ >= 0.5 || now < measuredAt_) {
+        overhang_ = std::max(overhang_, measure());
+        measuredAt_ = now;
+    }
+    return lift(footY, screenBottomY, overhang_);
+}

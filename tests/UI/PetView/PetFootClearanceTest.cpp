@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "UI/PetView/PetFootClearance.h"
+#include "UI/PetView/PetView.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+// The lowest widget row the pet's drawing paints (-1 for none) and how many rows it spans.
+std::pair<int, int> footClearancePainted(const QImage& img) {
+    int top = -1, lowest = -1;
+    for (int row = 0; row < img.height(); ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(row));
+        for (int x = 0; x < img.width(); ++x) {
+            if (qAlpha(line[x]) > 8) {
+                if (top < 0) top = row;
+                lowest = row;
+                break;
+            }
+        }
+    }
+    return {lowest, top < 0 ? 0 : lowest - top + 1};
+}
+
+// The pet's layers in a widget area of a 900-pixel-high overlay, as the overlay draws them.
+QImage footClearanceRender(PetView& view, const QRect& area) {
+    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(-area.x(), -area.y());
+    p.translate(0, 900);
+    p.scale(1, -1);
+    view.drawPetLayers(p);
+    return img;
+}
+
+}  // namespace
+
+TEST(PetFootClearance, LiftsOnlyAPetStandingOnTheScreensBottomEdge) {
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(0, 0, 6), 6);
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(2, 0, 6), 4);
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(6, 0, 6), 0);    // its feet already clear the edge
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(300, 0, 6), 0);  // on a window
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(-30, 0, 6), 0);  // falling past it
+    EXPECT_DOUBLE_EQ(PetFootClearance::lift(0, 0, 0), 0);
+}
+
+// The pet is drawn on the bottom edge of a 1440 × 900 screen in its everyday looks: whatever it
+// draws below its feet stays on screen, and on a window top it is drawn where it stands.
+TEST(PetFootClearance, ThePetsFeetAreNotCutByTheScreensBottomEdge) {
+    struct Look {
+        const char* name;
+        int realm;  // -1: the new pet's body
+        int era;
+        PetState state;
+    };
+    const Look looks[] = {
+        {"nuovo, fermo", -1, 0, PetState::idle(IdleAction::lookAround)},
+        {"nuovo, cammina", -1, 0, PetState::walk},
+        {"regno 1, cammina", 1, 2, PetState::walk},
+        {"regno 8, fermo", 8, 2, PetState::idle(IdleAction::lookAround)},
+        {"regno 11, cammina", 11, 2, PetState::walk},
+    };
+    for (const Look& look : looks) {
+        WorldHarness h;
+        World& w = h.world();
+        w.geometry.screenFrame = Rect(0, 0, 1440, 900);
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        if (look.realm >= 0) {
+            w.pet.stats.dna.assign(17, 0.01);
+            w.pet.stats.dna[size_t(look.realm)] = 0.9;
+        }
+        w.pet.stats.currentEra = look.era;
+        w.pet.x = 400;
+        w.pet.orientation = Orientation::floor;
+        w.pet.setState(look.state);
+        w.pet.walkPhase = 1.6;
+        PetView view(w, h.clock);
+        view.resize(1440, 900);
+
+        w.pet.y = 300;  // on a window top the whole drawing shows; its foot line is widget row 600
+        const auto [onWindowLowest, whole] = footClearancePainted(footClearanceRender(view, QRect(300, 300, 200, 400)));
+        ASSERT_GT(whole, 20) << look.name << ": nothing drawn";
+        EXPECT_GE(onWindowLowest + 300, 600) << look.name << ": raised above a window top";
+
+        w.pet.y = 0;  // on the screen's bottom edge nothing of it is cut off
+        const auto [onEdgeLowest, shown] = footClearancePainted(footClearanceRender(view, QRect(300, 500, 200, 400)));
+        // One row of faint antialiasing may land on either side of the threshold.
+        EXPECT_LE(whole - shown, 1) << look.name << ": rows cut off";
+        EXPECT_GE(onEdgeLowest + 500, 900 - 3) << look.name << ": lifted more than its feet need";
+    }
+}
