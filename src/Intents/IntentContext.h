@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include <QDateTime>
@@ -80,6 +81,9 @@ public:
     struct StorageBytes {
         quint64 total = 0;
         quint64 free = 0;
+        // As df counts it (reserved blocks are neither used nor free); total − free when absent.
+        std::optional<quint64> used;
+        quint64 usedBytes() const { return used ? std::min(*used, total) : total - std::min(free, total); }
     };
     virtual std::optional<StorageBytes> storageBytes() = 0;
     virtual QString currentLanguageIT() = 0;

@@ -123,7 +123,7 @@ void systemCityTime(const IntentMatch& m, IntentContext& w) {
     } else if (!CityDictionary::cities().contains(key) && !city.at(0).isUpper()) {
         // "che ora è in questo momento?": words that name no place, so the question is the time here.
         const QLocale italian(QLocale::Italian, QLocale::Italy);
-        reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now(), QStringLiteral("HH:mm")),
+        reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now().toLocalTime(), QStringLiteral("HH:mm")),
               QStringLiteral("system-time"));
         return;
     } else {
@@ -149,13 +149,13 @@ void worldSunTimes(const IntentMatch& m, IntentContext& w) {
 
 void systemTime(const IntentMatch& m, IntentContext& w) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
-    reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now(), QStringLiteral("HH:mm")),
+    reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now().toLocalTime(), QStringLiteral("HH:mm")),
           QStringLiteral("system-time"));
 }
 
 void systemDate(const IntentMatch& m, IntentContext& w) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
-    reply(w, m, QStringLiteral("oggi è ") + italian.toString(w.now(), QStringLiteral("dddd d MMMM yyyy")),
+    reply(w, m, QStringLiteral("oggi è ") + italian.toString(w.now().toLocalTime(), QStringLiteral("dddd d MMMM yyyy")),
           QStringLiteral("system-time"));
 }
 
@@ -280,7 +280,8 @@ void macStorage(const IntentMatch& m, IntentContext& w) {
     const double gib = 1024.0 * 1024.0 * 1024.0;
     const double t = double(bytes->total) / gib;
     const double f = double(bytes->free) / gib;
-    reply(w, m, QString::asprintf("disco: %.0f GB usati su %.0f GB totali (%.0f GB liberi)", t - f, t, f),
+    const double u = double(bytes->usedBytes()) / gib;
+    reply(w, m, QString::asprintf("disco: %.0f GB usati su %.0f GB totali (%.0f GB liberi)", u, t, f),
           QStringLiteral("mac-info"));
 }
 
@@ -373,9 +374,11 @@ void macRamUsage(const IntentMatch& m, IntentContext& w) {
 }
 
 void macCpuUsage(const IntentMatch& m, IntentContext& w) {
-    const int n = wholePercent(w.cpuPercent());
+    const double v = w.cpuPercent();
+    const int n = wholePercent(v);
     QString text;
-    if (n == 0) text = QStringLiteral("non riesco a leggere la CPU in tempo reale");
+    // An idle machine below 1 % is a low reading; only a missing one is unreadable.
+    if (!std::isfinite(v) || v < 0) text = QStringLiteral("non riesco a leggere la CPU in tempo reale");
     else if (n <= 29) text = QStringLiteral("CPU al %1% — tutto tranquillo").arg(n);
     else if (n <= 69) text = QStringLiteral("CPU al %1% — qualche app la sta usando").arg(n);
     else if (n <= 89) text = QStringLiteral("CPU al %1% — sotto sforzo 💦").arg(n);

@@ -1,4 +1,5 @@
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Model/JsonParse.h"
 
 #include <mutex>
 
@@ -42,7 +43,7 @@ std::optional<QString> ollamaContent(const HttpResponse& r, QString& why) {
         why = r.error;
         return std::nullopt;
     }
-    const json root = json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(r.body);
     if (r.status != 200) {
         why = QStringLiteral("HTTP %1").arg(r.status);
         if (root.is_object() && root.contains("error") && root["error"].is_string())

@@ -1,5 +1,7 @@
 #include "Core/Chat/WorldIntentContext.h"
 
+#include <limits>
+
 #include <QLocale>
 #include <QStorageInfo>
 
@@ -153,9 +155,9 @@ QString WorldIntentContext::macOSVersion() { return MachineFacts::systemName(); 
 QString WorldIntentContext::uptimeFormattedIT() { return MachineFacts::uptimeFormattedIT(); }
 
 std::optional<IntentContext::StorageBytes> WorldIntentContext::storageBytes() {
-    const QStorageInfo root = QStorageInfo::root();
-    if (!root.isValid() || root.bytesTotal() <= 0) return std::nullopt;
-    return StorageBytes{quint64(root.bytesTotal()), quint64(root.bytesAvailable())};
+    const auto disk = MachineFacts::diskSpace(QStringLiteral("/"));
+    if (!disk) return std::nullopt;
+    return StorageBytes{disk->total, disk->free, disk->used};
 }
 
 QString WorldIntentContext::currentLanguageIT() { return MachineFacts::currentLanguageIT(); }
@@ -175,7 +177,10 @@ QString WorldIntentContext::connectionTypeIT() { return MachineFacts::connection
 QString WorldIntentContext::installedLanguagesPhraseIT() { return MachineFacts::installedLanguagesPhraseIT(); }
 QString WorldIntentContext::timezoneInfoPhraseIT() { return MachineFacts::timezoneInfoPhraseIT(); }
 
-double WorldIntentContext::cpuPercent() const { return world_.services().sysMon->cpuPercent; }
+double WorldIntentContext::cpuPercent() const {
+    const SystemMonitor& mon = *world_.services().sysMon;
+    return mon.cpuMeasured || mon.cpuPercent > 0 ? mon.cpuPercent : std::numeric_limits<double>::quiet_NaN();
+}
 double WorldIntentContext::ramPercent() const { return world_.services().sysMon->ramPercent; }
 std::optional<double> WorldIntentContext::batteryPercent() const { return world_.services().sysMon->batteryPercent; }
 
