@@ -531,6 +531,11 @@ public:
     void stepRunning(double dt);
     void stepYoga(double dt);
     void landWithGetUp();
+    // Why the pet lies knocked out by the machine's load and cannot get up yet, in its own words;
+    // empty when it is not so.
+    QString collapseReason() const;
+    // How many typed lines wait for the pet's answer.
+    int queuedChatCount() const;
     void stepSwinging(double dt);
     void stepWindowPeekHiding(double dt);
     void stepHiding(double dt);
