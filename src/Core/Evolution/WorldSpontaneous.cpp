@@ -212,9 +212,11 @@ void World::deliverSpontaneous(const std::optional<QString>& reply, SpontaneousK
         return;
     }
     pet.showBubble(*line, kThoughtBubble, true);
+    // Done thinking before speaking: a thinking pet keeps its voice quiet, so the other order
+    // would never let a thought be heard.
+    if (awaited) pet.setState(PetState::walk, 0);
     if (services().voice->maySpeak()) services().voice->speakInternal(*line);
     spontaneous.lastSpontaneousText = *line;
-    if (awaited) pet.setState(PetState::walk, 0);
     if (fromBackend && kind != SK::sharedMemory && kind != SK::playProposal) CannedGrowthStore::shared().add(kind, *line);
 }
 

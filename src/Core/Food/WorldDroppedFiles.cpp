@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include "Core/World/World.h"
+#include "Services/Food/FileReader.h"
 
 namespace {
 
@@ -18,11 +19,28 @@ QString droppedNameList(const QList<QUrl>& urls) {
 
 }  // namespace
 
-void World::feedFiles(const QList<QUrl>& urls) {
+QList<QUrl> World::refuseSpecialFiles(const QList<QUrl>& urls) {
+    QList<QUrl> kept;
+    QStringList refused;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && FileReader::isSpecialFile(url.toLocalFile())) refused << QFileInfo(url.toLocalFile()).fileName();
+        else kept << url;
+    }
+    if (!refused.isEmpty())
+        pet.showBubble(QStringLiteral("\"") + refused.join(QStringLiteral(", ")).left(80) +
+                           QStringLiteral("\" non è un file vero (pipe, socket o dispositivo): non lo tocco 🙅"),
+                       4, false);
+    return kept;
+}
+
+void World::feedFiles(const QList<QUrl>& given) {
+    const QList<QUrl> urls = refuseSpecialFiles(given);
     for (const QUrl& url : urls) pet.pendingFiles.emplace_back(url);
 }
 
-void World::processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent) {
+void World::processDroppedFiles(const QList<QUrl>& given, const DroppedFileIntent& intent) {
+    const QList<QUrl> urls = refuseSpecialFiles(given);
+    if (urls.isEmpty()) return;
     switch (intent.kind) {
     case DroppedFileIntent::Kind::eat:
         // The walking step notices the queue and starts describing the first file.

@@ -565,6 +565,8 @@ public:
     // Files dropped on the pet with what the user chose to do with them. Main thread; returns at once.
     void processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent);
     // Queues files as food, in order; the walking step starts describing the first.
+    // Drops pipes, sockets and devices from a drop, saying so; the rest stays in order.
+    QList<QUrl> refuseSpecialFiles(const QList<QUrl>& urls);
     void feedFiles(const QList<QUrl>& urls);
     // The model's description of the file at `url`, applied only while that file is still first.
     void applyFileDescription(const QUrl& url, const std::optional<QString>& reply,

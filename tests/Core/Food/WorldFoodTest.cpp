@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #include "Core/Food/FoodReply.h"
+#include "Services/Food/FileReader.h"
 #include "Services/Food/FoodMover.h"
 #include "Storage/MemoryStore.h"
 #include "support/FakeLLMBackend.h"
@@ -101,6 +104,41 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     EXPECT_EQ(h.chat->answered[1].text, "traduci");
 }
 
+TEST(WorldDroppedFiles, PipesSocketsAndDevicesAreRefusedWithoutReadingThem) {
+    WorldHarness h;
+    World& w = h.world();
+    const QString fifo = h.home.path() + "/tubo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = makeFile(h.home, "nota.txt", "ciao");
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    // A named pipe would hold an open (and the frame) until a writer came; a device never ends.
+    for (const Case& c : {Case{"pipe", fifo}, Case{"device", "/dev/zero"}, Case{"terminal", "/dev/tty"}}) {
+        SCOPED_TRACE(c.name);
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.pendingFiles.clear();
+        for (const DroppedFileIntent& intent : {DroppedFileIntent::eat(), DroppedFileIntent::summarize()}) {
+            w.processDroppedFiles({urlOf(c.path)}, intent);
+            EXPECT_TRUE(w.pet.pendingFiles.empty());
+            ASSERT_TRUE(w.pet.bubble);
+            EXPECT_TRUE(w.pet.bubble->text.contains("non è un file vero")) << w.pet.bubble->text.toStdString();
+        }
+        EXPECT_TRUE(h.chat->answered.empty());
+        EXPECT_TRUE(FileReader::isSpecialFile(c.path));
+        EXPECT_TRUE(FileReader::snippet(c.path, 100).asBinary());
+    }
+    // Beside a real file, only the special one is left out.
+    w.pet.pendingFiles.clear();
+    w.feedFiles({urlOf(fifo), urlOf(text)});
+    ASSERT_EQ(w.pet.pendingFiles.size(), 1u);
+    EXPECT_EQ(w.pet.pendingFiles[0].url, urlOf(text));
+    EXPECT_FALSE(FileReader::isSpecialFile(text));
+    EXPECT_FALSE(FileReader::isSpecialFile(h.home.path()));
+}
+
 TEST(WorldEating, DescribeAskEatTrash) {
     WorldHarness h;
     auto router = std::make_shared<DescribeRouter>();
@@ -116,9 +154,10 @@ TEST(WorldEating, DescribeAskEatTrash) {
     w.pet.setState(PetState::walk, 0);
     h.run(1.0 / 60);
     EXPECT_EQ(w.pet.state, PetState::thinking);
+    // The file is tasted off the main thread, then the model is asked.
+    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
     ASSERT_EQ(router->tasks.size(), 1u);
     EXPECT_EQ(router->tasks[0], LLMTask::fileDescribe);
-    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
     ASSERT_TRUE(w.pet.pendingFiles.front().description);
     EXPECT_TRUE(router->fake->prompts[0].contains("Nome file: \"ricetta.txt\"\nTipo: testo\nInizio del contenuto:\n```\nfarina e uova\n```"));
     EXPECT_EQ(w.pet.pendingFiles.front().dnaTag, "[DNA: bio 1.0]");
