@@ -44,6 +44,7 @@ void World::updateHardwareReactions(double dt) {
         refreshStomach(false);
     }
     tickEvolutionClocks(dt);
+    tickMusic(dt);
     pet.musicBobIntensity = pet.currentTrack ? std::min(1.0, pet.musicBobIntensity + 1.5 * dt)
                                              : std::max(0.0, pet.musicBobIntensity - 1.5 * dt);
     if (pet.musicBobIntensity > 0.02) pet.musicBobPhase += 3.2 * dt;

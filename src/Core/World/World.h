@@ -20,6 +20,7 @@
 #include "Model/PersonalitySettings.h"
 #include "Model/PetMemory.h"
 #include "Core/Pet/Pet.h"
+#include "Model/NowPlayingStatus.h"
 #include "Core/Pursuit/LaserTargets.h"
 #include "Core/World/State/AmbientState.h"
 #include "Core/World/State/CalendarAlertState.h"
@@ -265,6 +266,14 @@ public:
     void maybeAnnounceNewForm();
     void wiltingTick();
     void maybeBubbleMusic();
+    // The music poll: every 5 s, one time in two, the players are asked off the main thread and the
+    // track that plays becomes the pet's current track.
+    void tickMusic(double dt);
+    void refreshMusic();
+    void applyMusicTrack(const std::optional<NowPlayingTrack>& track);
+    // Where the players are asked (a blocking call, run off the main thread); the session bus's
+    // MPRIS players by default.
+    std::function<std::vector<NowPlayingStatus>()> musicSource;
 
     void applyAffinityGain(double amount, const QString& reason);
     void applyAffinityDecay(double amount, const QString& reason);
