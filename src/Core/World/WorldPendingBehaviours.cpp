@@ -4,9 +4,6 @@
 
 #include "Core/World/World.h"
 
-// Evolution, mood and spontaneous life.
-void World::refreshStomach(bool) {}
-
 // Updaters.
 void World::updateAmbientWatch(double) {}
 

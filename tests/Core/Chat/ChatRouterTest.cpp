@@ -8,6 +8,7 @@
 #include "Intents/IntentRegistry.h"
 #include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
+#include "Storage/MemoryStore.h"
 #include "support/WorldFakes.h"
 
 using namespace std::chrono_literals;
@@ -171,6 +172,9 @@ TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {
     EXPECT_EQ(bubble(), "aspetta un attimo… ti rispondo appena finisco");
     EXPECT_TRUE(tracer->calls.contains("await: in coda (pet occupato: eat)"));
     EXPECT_TRUE(backend->prompts.isEmpty());
+    // The line is the user's at once, on disk too.
+    EXPECT_EQ(userLines("raccontami cosa hai mangiato"), 1);
+    EXPECT_EQ(MemoryStore::load().chat.back().text, "raccontami cosa hai mangiato");
 
     w().pet.setState(PetState::walk, 0);
     w().pet.bubble.reset();
@@ -178,6 +182,32 @@ TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {
     EXPECT_EQ(bubble(), "eccomi, ho finito");
     EXPECT_EQ(tracer->begins, 2);  // the re-sent message re-enters its own trace
     EXPECT_EQ(tracer->finishes, 1);
+    // Answered, the line is kept once, just before its answer.
+    waitForReply();
+    EXPECT_EQ(userLines("raccontami cosa hai mangiato"), 1);
+    EXPECT_EQ(lastLine().text, "eccomi, ho finito");
+}
+
+TEST_F(RouterFixture, AskedToEatItsLogsThePetPurgesThem) {
+    const struct {
+        const char* text;
+        bool purge;
+    } cases[] = {
+        {"Mangiati i log", true},  {"PULISCITI I LOG", true}, {"fai pulizia dei log", true},
+        {"dai, mangia i tuoi log", true}, {"sbranati i log!", true}, {"mangia log", false},
+        {"che log hai?", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChatRouter::wantsLogPurge(QString(c.text).toLower()), c.purge);
+    }
+    freshPet();
+    w().sendUserChat("Mangiati i log");
+    EXPECT_TRUE(tracer->calls.contains("step: purge log")) << tracer->calls.join("\n").toStdString();
+    EXPECT_EQ(bubble(), "non ho log vecchi da mangiare!");
+    EXPECT_EQ(userLines("Mangiati i log"), 1);
+    EXPECT_EQ(h.log->texts("manual-log-purge"), QStringList{"user said: \"Mangiati i log\""});
+    EXPECT_TRUE(backend->prompts.isEmpty());
 }
 
 TEST_F(CloudRouterFixture, RepeatedReplyIsRetriedOnceWithANote) {
