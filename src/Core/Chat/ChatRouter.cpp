@@ -8,6 +8,8 @@
 #include "Services/RealWorld/LocationContext.h"
 
 #include "Brain/LLMBackend.h"
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Storage/EnglishPersonalityStore.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
 #include "Core/Chat/ChatModelStage.h"
@@ -323,6 +325,14 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;
     request.isLocal = chatBackend->isLocal();
+    if (auto* local = dynamic_cast<OllamaBackend*>(chatBackend.get())) {
+        request.localTier = OllamaBackend::tier(local->model());
+        request.localBackend = chatBackend;
+        if (request.localTier == LocalModelTier::tiny) {
+            request.englishPersonality = EnglishPersonalityStore::loadIfPresent();
+            request.moodEnglish = World::moodWordEnglish(world.currentMood());
+        }
+    }
     request.supportsTools = resolved->supportsTools();
     request.isFallback = isFallback;
     request.forceFirstTool = wishes.forceFirstTool();

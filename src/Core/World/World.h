@@ -75,6 +75,8 @@ public:
     // The pet's moods; moodWord gives the Italian word the no-model brain speaks of.
     enum class Mood { affamato, stanco, inquieto, giocoso, curioso, felicissimo, triste, sereno };
     static QString moodWord(Mood mood);
+    // The English mood word the tiny local models get.
+    static QString moodWordEnglish(Mood mood);
 
     // Builds the world for a play area (the visible frame of the main screen) from the saved
     // records. Never fails: a missing or broken file gives its default.

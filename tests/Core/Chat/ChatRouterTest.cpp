@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -8,7 +10,9 @@
 #include "Intents/IntentRegistry.h"
 #include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Storage/MemoryStore.h"
+#include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
 using namespace std::chrono_literals;
@@ -332,5 +336,49 @@ TEST(ChatRouter, CompoundAndToolWishes) {
         EXPECT_EQ(w.wantsSearch, c.search) << c.text;
         EXPECT_EQ(w.wantsFiles, c.files) << c.text;
         EXPECT_EQ(w.forceFirstTool(), c.search || c.files) << c.text;
+    }
+}
+
+TEST(ChatRouterLocalModel, EachSizeClassGetsItsOwnSystemText) {
+    FakeOllamaServer server;
+    server.installed = {"prova-tiny:latest", "prova:3b", "prova:latest"};
+    server.chatReply = QStringLiteral("eccomi dal modello locale");
+    struct Case {
+        const char* model;
+        const char* marker;
+    };
+    const Case cases[] = {{"prova-tiny:latest", "virtual pet on the user's Linux desktop"},
+                          {"prova:3b", "un piccolo pet virtuale sul desktop Linux dell'utente.\nPersonalità: "},
+                          {"prova:latest", "Tua identità: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        struct LocalRouter final : BasicModelRouter {
+            std::shared_ptr<LLMBackend> local;
+            std::shared_ptr<LLMBackend> backend(LLMTask) override { return local; }
+            std::shared_ptr<LLMBackend> chatBackend() override { return local; }
+        };
+        WorldHarness h;
+        auto router = std::make_shared<LocalRouter>();
+        router->local = std::make_shared<OllamaBackend>(QUrl(server.baseUrl() + "/api/generate"), QString(c.model));
+        h.router = router;
+        h.responder = std::make_shared<ChatRouter>(std::make_shared<RecordingChatTracer>());
+        World& w = h.world();
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.setState(PetState::walk, 0);
+        const size_t before = server.bodies("/api/chat").size();
+        w.sendUserChat("raccontami una favola breve");
+        for (int i = 0; i < 300 && server.bodies("/api/chat").size() == before; ++i) QTest::qWait(10);
+        const auto bodies = server.bodies("/api/chat");
+        ASSERT_EQ(bodies.size(), before + 1);
+        const auto& body = bodies.back();
+        EXPECT_EQ(body["model"], c.model);
+        EXPECT_EQ(body["options"]["num_predict"], 600);
+        ASSERT_EQ(body["messages"].size(), 2u);
+        EXPECT_EQ(body["messages"][0]["role"], "system");
+        EXPECT_NE(body["messages"][0]["content"].get<std::string>().find(c.marker), std::string::npos)
+            << body["messages"][0]["content"].get<std::string>();
+        // The user's line alone, not the long prompt of the cloud.
+        EXPECT_EQ(body["messages"][1]["content"], "raccontami una favola breve");
     }
 }
