@@ -36,6 +36,7 @@
 #include "Services/System/ShellRunner.h"
 #include "App/BrainHandlers.h"
 #include "App/LocalBrainWatch.h"
+#include "App/StartupSteps.h"
 #include "App/LocalModelHandlers.h"
 #include "App/HandlerPrompts.h"
 #include "App/MemoryHandlers.h"
@@ -114,6 +115,7 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    StartupSteps::migrateDevedSkinNameIfNeeded(Defaults::shared());
     StaleTemporaries::removeAll();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
@@ -147,6 +149,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
             return live ? Embeddings::EmbedCredentials{live->settings().geminiApiKey} : Embeddings::EmbedCredentials{};
         });
     }
+    // An era change (or a rejuvenation, a rebirth) refreshes the panel.
+    // MERGE: the ascension handlers' handleEraChanged (offer of the choice in the last era) connects here.
+    connect(world_.get(), &World::eraChanged, this, [this] {
+        qCInfo(lcAppDelegate).noquote() << "AppDelegate: era cambiata";
+        refreshStatusPanel();
+    });
     // The local model server: probed now and every minute; the chat brain warms up once found.
     (new LocalBrainWatch(*world_, world_.get()))->probe(true);
     CannedGrowthStore::setSharedBackup([](const QString& reason) { BrainSnapshot::create(reason); });
