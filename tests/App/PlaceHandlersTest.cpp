@@ -106,12 +106,12 @@ TEST(PlaceHandlers, SharingNeedsAPlaceAndForgettingWithdrawsIt) {
     EXPECT_FALSE(PetLocation::shareWithBrain(f.d()));
 }
 
-TEST(PlaceHandlers, AccessibilityAndNotYetBuiltPermissionsAnswerInABubble) {
+TEST(PlaceHandlers, AccessibilityAndThePositionRequestAnswerInABubble) {
     PlaceFixture f;
     f.handlers.promptAccessibility();
+    // The position is asked of the desktop's location service; the pet says it is looking.
     f.handlers.useMyLocationForWeather();
-    EXPECT_EQ(f.bubbles(), QStringList({"apri Impostazioni → Privacy → Accessibilità e attivami",
-                                        "questo non lo so ancora fare, arriverà presto 🌱"}));
+    EXPECT_EQ(f.bubbles(), QStringList({"apri Impostazioni → Privacy → Accessibilità e attivami", "📍 cerco dove sei…"}));
 }
 
 TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {

@@ -55,7 +55,8 @@ std::optional<QString> ollamaContent(const HttpResponse& r, QString& why) {
         why = QStringLiteral("risposta senza message.content");
         return std::nullopt;
     }
-    return QString::fromStdString(root["message"]["content"].get<std::string>());
+    // Bounded where it enters: the clean-up passes and the chat must not get a runaway answer whole.
+    return QString::fromStdString(root["message"]["content"].get<std::string>()).left(40'000);
 }
 
 QByteArray ollamaSerialize(const json& body) { return QByteArray::fromStdString(body.dump(-1, ' ', false, json::error_handler_t::replace)); }
