@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <QDateTime>
@@ -128,4 +129,23 @@ public:
     virtual std::optional<int> setSystemVolumePercent(int percent) = 0;
     // Opens an application by name; true when it opened.
     virtual bool launchApp(const QString& name) = 0;
+
+    // --- answers that wait on the system -------------------------------------------------------
+    // The volume as functions that may run on any thread (they never touch this context).
+    struct VolumeAccess {
+        std::function<std::optional<int>()> read;
+        std::function<std::optional<int>(int)> set;
+        std::function<QString()> phrase;
+    };
+    // By default the context's own operations, for contexts that answer on the spot.
+    virtual VolumeAccess volumeAccess() {
+        return {[this] { return systemVolumePercent(); }, [this](int p) { return setSystemVolumePercent(p); },
+                [this] { return volumePhraseIT(); }};
+    }
+    // Runs `work` (which may wait on a program) and replies with its text under `category`. The
+    // default runs it here and now; the pet's own context runs it off the main thread and says a
+    // waiting line meanwhile.
+    virtual void replyWhenReady(std::function<QString()> work, const QString& category, const QString& userMessage) {
+        popInterceptReplyPublic(work(), category, userMessage, true);
+    }
 };

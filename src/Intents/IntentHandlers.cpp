@@ -33,15 +33,19 @@ void telemetry(const IntentMatch& m, IntentContext& w, IntentContext::EvolutionT
     reply(w, m, w.evolutionTelemetryReply(kind), QStringLiteral("evo-telemetry"));
 }
 
+// The mixer programs can hang: every volume answer is worked out by functions that may run off
+// the main thread, and the reply comes when they are done.
 void stepVolume(const IntentMatch& m, IntentContext& w, int delta, const QString& prefix, const QString& suffix,
                 const QString& tag) {
-    const auto current = w.systemVolumePercent();
-    const auto readBack = current ? w.setSystemVolumePercent(*current + delta) : std::nullopt;
-    if (!readBack) {
-        reply(w, m, QStringLiteral("non sono riuscito a cambiare il volume"), tag);
-        return;
-    }
-    reply(w, m, prefix + QString::number(*readBack) + suffix, tag);
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume, delta, prefix, suffix] {
+            const auto current = volume.read();
+            const auto readBack = current ? volume.set(*current + delta) : std::nullopt;
+            if (!readBack) return QStringLiteral("non sono riuscito a cambiare il volume");
+            return prefix + QString::number(*readBack) + suffix;
+        },
+        tag, m.userMessage);
 }
 
 }  // namespace
@@ -289,7 +293,10 @@ void macBatteryStatus(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w
 void macBatteryTime(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::batteryTimeRemainingIT); }
 void macWifi(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::wifiPhraseIT); }
 void macConnection(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::connectionTypeIT); }
-void macVolumeRead(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::volumePhraseIT); }
+void macVolumeRead(const IntentMatch& m, IntentContext& w) {
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady([volume] { return volume.phrase(); }, QStringLiteral("mac-live"), m.userMessage);
+}
 void macLanguages(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::installedLanguagesPhraseIT); }
 void macMonitors(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::screenInfoPhraseIT); }
 void macRunningApps(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::runningAppsPhraseIT); }
@@ -317,15 +324,22 @@ void macVolumeMute(const IntentMatch& m, IntentContext& w) {
         macVolumeUp(m, w);
         return;
     }
-    const bool done = w.setSystemVolumePercent(0).has_value();
-    reply(w, m, done ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare"),
-          QStringLiteral("volume-mute"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume] {
+            return volume.set(0) ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare");
+        },
+        QStringLiteral("volume-mute"), m.userMessage);
 }
 
 void macVolumeMax(const IntentMatch& m, IntentContext& w) {
-    const bool done = w.setSystemVolumePercent(100).has_value();
-    reply(w, m, done ? QStringLiteral("volume al massimo 🔊") : QStringLiteral("non sono riuscito a cambiare il volume"),
-          QStringLiteral("volume-max"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume] {
+            return volume.set(100) ? QStringLiteral("volume al massimo 🔊")
+                                   : QStringLiteral("non sono riuscito a cambiare il volume");
+        },
+        QStringLiteral("volume-max"), m.userMessage);
 }
 
 void macVolumeSet(const IntentMatch& m, IntentContext& w) {
@@ -334,11 +348,14 @@ void macVolumeSet(const IntentMatch& m, IntentContext& w) {
     if (!ok) target = 50;
     // The service clamps to 0…100; narrowing first keeps a huge number from wrapping around.
     const int request = int(std::clamp<qint64>(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const auto readBack = w.setSystemVolumePercent(request);
-    reply(w, m,
-          readBack ? QStringLiteral("volume impostato a %1% 🔊").arg(*readBack)
-                   : QStringLiteral("non sono riuscito a cambiare il volume"),
-          QStringLiteral("volume-set"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume, request] {
+            const auto readBack = volume.set(request);
+            return readBack ? QStringLiteral("volume impostato a %1% 🔊").arg(*readBack)
+                            : QStringLiteral("non sono riuscito a cambiare il volume");
+        },
+        QStringLiteral("volume-set"), m.userMessage);
 }
 
 void macCurrentLanguage(const IntentMatch& m, IntentContext& w) {

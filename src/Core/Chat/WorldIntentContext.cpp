@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QLocale>
 #include <QStorageInfo>
 
@@ -56,6 +60,27 @@ std::optional<int> WorldIntentContext::setSystemVolumePercent(int percent) {
     return VolumeControl::setSystemVolumePercent(percent);
 }
 QString WorldIntentContext::volumePhraseIT() { return VolumeControl::volumePhraseIT(); }
+
+IntentContext::VolumeAccess WorldIntentContext::volumeAccess() {
+    return {[] { return VolumeControl::systemVolumePercent(); },
+            [](int percent) { return VolumeControl::setSystemVolumePercent(percent); },
+            [] { return VolumeControl::volumePhraseIT(); }};
+}
+
+namespace {
+QCoro::Task<> worldIntentContextReplyLater(QPointer<World> world, QFuture<QString> work, QString category) {
+    const QString text = co_await work;
+    if (!world) co_return;
+    world->finishDeferredLocalAnswer(text, text, 6.0, category, text);
+}
+}  // namespace
+
+void WorldIntentContext::replyWhenReady(std::function<QString()> work, const QString& category,
+                                        const QString& userMessage) {
+    // A hung mixer program costs its own thread, never the frame.
+    world_.beginDeferredLocalAnswer(userMessage, QStringLiteral("un attimo…"), 4.0, category);
+    worldIntentContextReplyLater(QPointer<World>(&world_), QtConcurrent::run(std::move(work)), category);
+}
 bool WorldIntentContext::launchApp(const QString& name) {
     return AppLauncher::launch(name) == AppLauncher::Outcome::launched;
 }

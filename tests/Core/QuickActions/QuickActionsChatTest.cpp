@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -129,6 +133,25 @@ TEST_F(QuickChat, VolumeSentencesChangeTheMixerAndTellTheTruth) {
     EXPECT_EQ(ask("alza il volume"), "non sono riuscito a cambiare il volume");
     EXPECT_EQ(ask("metti il volume a 30"), "non sono riuscito a cambiare il volume");
     EXPECT_EQ(ask("muto"), "non sono riuscito a mutare");
+}
+
+TEST_F(QuickChat, AHungMixerNeverHoldsTheFrame) {
+    // A mixer that never answers: the line is taken at once, the pet says it is looking, and the
+    // failure comes when the program's time-out ends it.
+    programs.add("wpctl", "sleep 30\n");
+    programs.missing("pactl");
+    free();
+    QElapsedTimer clock;
+    clock.start();
+    w().sendUserChat("livello volume");
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(w().pet.bubble);
+    EXPECT_EQ(w().pet.bubble->text, "un attimo…");
+    EXPECT_EQ(w().memory.chat.back().text, "livello volume");
+    const auto& chat = w().memory.chat;
+    for (int i = 0; i < 1000 && (chat.empty() || chat.back().isUser); ++i) QTest::qWait(10);
+    ASSERT_FALSE(chat.back().isUser);
+    EXPECT_EQ(chat.back().text, "non riesco a leggere il volume di sistema");
 }
 
 TEST_F(QuickChat, PulseAudioMixerWhenPipeWireIsAbsent) {
