@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 
 #include "Core/World/World.h"
 #include "Services/Food/FileReader.h"
@@ -15,6 +19,52 @@ QString droppedNameList(const QList<QUrl>& urls) {
     QStringList names;
     for (const QUrl& url : urls) names << QFileInfo(url.toLocalFile()).fileName();
     return names.join(QStringLiteral(", "));
+}
+
+// The texts of the dropped files, read off the main thread: a slow disk never holds a frame.
+struct DroppedTexts {
+    QStringList blocks, skipped;
+};
+
+DroppedTexts droppedReadTexts(QList<QUrl> urls) {
+    DroppedTexts r;
+    QStringList& blocks = r.blocks;
+    QStringList& skipped = r.skipped;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (!info.exists()) {
+            skipped << name;
+            continue;
+        }
+        if (info.size() > droppedTextMaxBytes) {
+            skipped << name + QStringLiteral(" (troppo grande)");
+            continue;
+        }
+        QFile file(path);
+        QString text;
+        bool ok = file.open(QIODevice::ReadOnly);
+        if (ok) {
+            // Read no more than the limit even if the file grew since its size was taken.
+            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = utf8.decode(bytes);
+            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
+        }
+        if (!ok) {
+            skipped << name + QStringLiteral(" (non testuale)");
+            continue;
+        }
+        blocks << QStringLiteral("=== FILE: ") + name + QStringLiteral(" ===\n") + text;
+    }
+    return r;
+}
+
+QCoro::Task<> droppedFilesRun(QPointer<World> world, QList<QUrl> urls, DroppedFileIntent intent) {
+    const DroppedTexts read = co_await QtConcurrent::run(droppedReadTexts, urls);
+    if (!world) co_return;
+    world->answerDroppedTexts(urls, intent, read.blocks, read.skipped);
 }
 
 }  // namespace
@@ -55,35 +105,11 @@ void World::processDroppedFiles(const QList<QUrl>& given, const DroppedFileInten
         break;
     }
 
-    QStringList blocks, skipped;
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        const QString name = info.fileName();
-        if (!info.exists()) {
-            skipped << name;
-            continue;
-        }
-        if (info.size() > droppedTextMaxBytes) {
-            skipped << name + QStringLiteral(" (troppo grande)");
-            continue;
-        }
-        QFile file(path);
-        QString text;
-        bool ok = file.open(QIODevice::ReadOnly);
-        if (ok) {
-            // Read no more than the limit even if the file grew since its size was taken.
-            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = utf8.decode(bytes);
-            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
-        }
-        if (!ok) {
-            skipped << name + QStringLiteral(" (non testuale)");
-            continue;
-        }
-        blocks << QStringLiteral("=== FILE: ") + name + QStringLiteral(" ===\n") + text;
-    }
+    droppedFilesRun(QPointer<World>(this), urls, intent);
+}
+
+void World::answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent& intent, const QStringList& blocks,
+                               const QStringList& skipped) {
     if (blocks.isEmpty()) {
         pet.showBubble(QStringLiteral("non riesco a leggerli (binari o troppo grandi)"), 3, false);
         return;

@@ -578,6 +578,9 @@ public:
     // Queues files as food, in order; the walking step starts describing the first.
     // Drops pipes, sockets and devices from a drop, saying so; the rest stays in order.
     QList<QUrl> refuseSpecialFiles(const QList<QUrl>& urls);
+    // The dropped files' texts, read off the main thread, go to the model with the user's request.
+    void answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent& intent, const QStringList& blocks,
+                            const QStringList& skipped);
     void feedFiles(const QList<QUrl>& urls);
     // The model's description of the file at `url`, applied only while that file is still first.
     void applyFileDescription(const QUrl& url, const std::optional<QString>& reply,

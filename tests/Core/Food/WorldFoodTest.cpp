@@ -87,6 +87,8 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     w.pet.bubble.reset();
     w.pet.bubbleQueue.clear();
     w.processDroppedFiles({urlOf(a), urlOf(b), urlOf(c)}, DroppedFileIntent::summarize());
+    // The files are read off the main thread; the request follows.
+    settle([&] { return !h.chat->answered.empty(); });
     ASSERT_EQ(h.chat->answered.size(), 1u);
     EXPECT_EQ(h.chat->answered[0].text, "📝 cosa c'è in a.txt, b.png, c.log?");
     EXPECT_TRUE(h.chat->answered[0].bypassRegistry);
@@ -96,10 +98,12 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     // Only oversize or binary files: no model call.
     w.pet.bubble.reset();
     w.processDroppedFiles({urlOf(c)}, DroppedFileIntent::summarize());
+    settle([&] { return w.pet.bubble.has_value(); });
     EXPECT_EQ(h.chat->answered.size(), 1u);
     EXPECT_EQ(w.pet.bubble->text, "non riesco a leggerli (binari o troppo grandi)");
     // Exactly 100 KiB is read; the request travels unchanged as the user's message.
     w.processDroppedFiles({urlOf(exact)}, DroppedFileIntent::customPrompt("traduci"));
+    settle([&] { return h.chat->answered.size() == 2u; });
     ASSERT_EQ(h.chat->answered.size(), 2u);
     EXPECT_EQ(h.chat->answered[1].text, "traduci");
 }
