@@ -587,6 +587,8 @@ public:
                               const std::optional<QString>& snippetText);
     // The user's answer on the yes/no overlay to "may I eat it?"; ignored unless the pet asks.
     void userAnswers(bool yes);
+    // The end of a meal whose file was moved off the main thread: the meal counts, or the failure is said.
+    void finishEatingFile(const PendingFile& file, qint64 size, const std::optional<QString>& error);
     // The user's answer to the offer of eating old logs; ignored unless the pet offers.
     void userAnswersLogSnack(bool yes);
     // Eats the oldest half of the pet's log files at once (asked in the chat).

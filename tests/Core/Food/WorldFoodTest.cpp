@@ -172,6 +172,8 @@ TEST(WorldEating, DescribeAskEatTrash) {
     ASSERT_EQ(w.pet.state, PetState::askingFeed);
     EXPECT_EQ(w.pet.bubble->text, "uh, una ricetta!");
     w.userAnswers(true);
+    // The file is moved off the main thread; the meal starts when it is gone.
+    settle([&] { return w.pet.state == PetState::eat; });
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QDir(h.home.path()).entryList().isEmpty());
     EXPECT_EQ(w.pet.state, PetState::eat);
@@ -222,6 +224,7 @@ TEST(WorldEating, NoAnswerTimeOutsAndFailures) {
     ASSERT_EQ(w.pet.state, PetState::askingFeed);
     const size_t before = w.memory.food.size();
     w.userAnswers(true);
+    settle([&] { return w.pet.state != PetState::thinking; });
     EXPECT_EQ(w.pet.bubble->text, "non riesco a mangiarlo!");
     EXPECT_EQ(w.memory.food.size(), before);
     EXPECT_EQ(w.pet.stats.filesEaten, 0);
