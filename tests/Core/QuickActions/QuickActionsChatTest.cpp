@@ -413,3 +413,27 @@ TEST_F(QuickChat, EvolutionAndScreenQuestionsAnswerFromThisMachine) {
     // Avoid rules through the whole chat road.
     EXPECT_EQ(ask("non dire più carissimo"), "ok, non userò più \"carissimo\". l'ho aggiunto al diario.");
 }
+
+TEST_F(QuickChat, PingTellsOnlyWhatItCouldCheck) {
+    struct Case {
+        const char* name;
+        QByteArray script;  // empty: no ping at all on PATH
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"replies", "echo '64 bytes from 1.1.1.1: icmp_seq=1 ttl=57 time=12.0 ms'\n"
+                    "echo 'rtt min/avg/max/mdev = 11.0/12.0/13.0/0.5 ms'\n",
+         "online ✅ (12ms verso 1.1.1.1)"},
+        {"no reply", "echo '2 packets transmitted, 0 received, 100% packet loss'\nexit 1\n",
+         "offline ❌ (non risponde 1.1.1.1)"},
+        {"no route", "echo 'ping: connect: Network is unreachable' >&2\nexit 2\n", "offline ❌ (non risponde 1.1.1.1)"},
+        {"no permission", "echo 'ping: socket: Operation not permitted' >&2\nexit 2\n", "non riesco a verificarlo"},
+        {"missing", {}, "non riesco a verificarlo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script.isEmpty()) programs.missing("ping");
+        else programs.add("ping", c.script);
+        EXPECT_EQ(ask("ping"), QString(c.reply));
+    }
+}
