@@ -141,3 +141,25 @@ TEST(StatusPanel, TheTrackAPlayerOnTheBusPlaysReachesTheCard) {
     EXPECT_FALSE(f.joined().contains("🎵"));
     for (const char* name : {"panel-music-client", "panel-music-player"}) QDBusConnection::disconnectFromBus(name);
 }
+
+TEST(StatusPanel, SaysWhyThePetLiesThereAndWhatWaits) {
+    PanelFixture f;
+    World& w = f.h.world();
+    EXPECT_FALSE(f.joined().contains("sono KO"));
+    w.pet.setState(PetState::collapsed, 0);
+    f.h.sysMon->cpuPercent = 97;
+    w.pet.setState(PetState::eat, 0);
+    w.sendUserChat("ci sei?");
+    w.sendUserChat("rispondimi quando puoi");
+    w.pet.setState(PetState::collapsed, 0);
+    const QString all = f.joined();
+    EXPECT_TRUE(all.contains("sono KO 😵 la CPU è al 97%: mi rialzo quando scende sotto il 70%, poi ti rispondo"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("💬 2 messaggi in attesa di risposta"));
+    // Cooled down, or with the hardware reactions off, nothing holds it there.
+    f.h.sysMon->cpuPercent = 40;
+    EXPECT_FALSE(f.joined().contains("sono KO"));
+    f.h.sysMon->cpuPercent = 97;
+    f.h.home.defaults().setBool("HardwareReactions.enabled", false);
+    EXPECT_FALSE(f.joined().contains("sono KO"));
+}
