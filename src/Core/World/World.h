@@ -55,6 +55,7 @@ class DesktopIconTracker;
 class DockTracker;
 class WindowTracker;
 
+struct CalendarEvent;
 struct CalendarIntent;
 struct DiceRequest;
 struct PasswordRequest;
@@ -629,6 +630,8 @@ public:
     void updateAmbientWatch(double dt);
     void updateCarrots(double dt);
     void updateCalendarAlerts(double dt);
+    // The alerts' decisions on the events read off the main thread for the moment `now`.
+    void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now);
     void updateRealWorldAwareness(double dt);
     void updateKaomojiBubbles(double dt);
     void updatePlayfulMoves(double dt);
