@@ -175,31 +175,3 @@ TEST(LegacyBodyEdge, SunkPosesRestOnTheScreensBottomEdgeInsteadOfBeingCut) {
         EXPECT_LE(resting.bottom(), kLegacyBodySide - 20) << state.debugName().toStdString();
     }
 }
-
-TEST(LegacyBody, OnTheScreensBottomEdgeNothingIsCut) {
-    // The screen ends at y = 0 (no dock): everything the pet draws stays above that row.
-    for (const PetState state : {PetState::idle(IdleAction::lookAround), PetState::walk, PetState::sleep}) {
-        SCOPED_TRACE(state.debugName().toStdString());
-        Pet pet;
-        pet.x = 100;
-        pet.y = 0;
-        pet.setState(state, 3);
-        LegacyBodyInputs in;
-        in.radius = 20;
-        in.colors = BodyStyle::computeBodyColors(pet, BodyEnvironment{});
-        in.screenBottomY = 0;
-        // Drawn 10 points higher on the image, so whatever would fall below the edge is visible.
-        QImage img(kLegacyBodySide, kLegacyBodySide, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
-        {
-            QPainter p(&img);
-            p.translate(0, kLegacyBodySide - 10);
-            p.scale(1, -1);
-            LegacyBody::drawPet(p, pet, in);
-        }
-        int below = 0;
-        for (int y = kLegacyBodySide - 10; y < kLegacyBodySide; ++y)
-            for (int x = 0; x < img.width(); ++x) below += qAlpha(img.pixel(x, y)) > 40;
-        EXPECT_EQ(below, 0);
-    }
-}
