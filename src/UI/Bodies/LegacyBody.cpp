@@ -175,12 +175,8 @@ void drawPet(QPainter& p, const Pet& pet, const LegacyBodyInputs& in) {
     }
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    const double x = pet.x, y = pet.y, R = in.radius, t = pet.stateTimer;
     const bool onFloor = pet.orientation == Orientation::floor;
-    // Standing on the screen's very bottom edge (no dock under it), the outline, the feet's round
-    // ends and the shadow would lose their lowest pixels: the drawing keeps a hair above the edge.
-    constexpr double kScreenEdgeMargin = 3;
-    const double x = pet.x, R = in.radius, t = pet.stateTimer;
-    const double y = onFloor ? std::max(pet.y, in.screenBottomY + kScreenEdgeMargin) : pet.y;
     const double s = onFloor ? 1 : -1;
     const double a = pet.facingRight ? 1 : -1;
     const K kind = pet.state.kind();
