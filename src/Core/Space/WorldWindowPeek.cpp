@@ -84,13 +84,8 @@ bool World::triggerWindowPeek(bool force) {
     // The active window is read in the same coordinates as the window list: flipped with the
     // screen's own height, not with the play area's.
     const Rect flipFrame = geometry.screenFrame.isEmpty() ? geometry.fullBounds : geometry.screenFrame;
-    const auto probed = ActiveWindowProbe::current(*services_.desktop, flipFrame, static_cast<int>(pid));
-    // With only the pet's own windows in front there is nothing of the user's to peek at.
-    if (!probed) {
-        const auto front = services_.desktop->frontmostApplication();
-        if (front && front->pid == static_cast<int>(pid)) return refuse(QStringLiteral("non sbircio le mie finestre"), 2);
-    }
-    const ActiveWindowInfo info = probed.value_or(fallbackActiveWindowInfo());
+    const ActiveWindowInfo info = ActiveWindowProbe::current(*services_.desktop, flipFrame, static_cast<int>(pid))
+                                      .value_or(fallbackActiveWindowInfo());
     const auto g = WindowPeekGeometry::compute(info.rect, geometry.fullBounds, petBodyRadius(), settings.depth);
 
     const Rect reach = geometry.gameBounds.insetBy(-windowPeekReach, -windowPeekReach);

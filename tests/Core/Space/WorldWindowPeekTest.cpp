@@ -9,15 +9,13 @@ namespace {
 class PeekTestDesktop final : public DesktopSource {
 public:
     std::optional<Rect> windowYDown;
-    // The process in front and owning the window; another program's by default.
-    int ownerPid = 4242;
     std::optional<std::vector<WindowEntry>> windowList() override {
         std::vector<WindowEntry> list;
-        if (windowYDown) list.push_back(WindowEntry{0, ownerPid, 1.0, *windowYDown});
+        if (windowYDown) list.push_back(WindowEntry{0, 4242, 1.0, *windowYDown});
         return list;
     }
     std::optional<Application> frontmostApplication() override {
-        return Application{ownerPid, QStringLiteral("Editor"), QStringLiteral("org.example.editor")};
+        return Application{4242, QStringLiteral("Editor"), QStringLiteral("org.example.editor")};
     }
     std::optional<Application> application(int pid) override {
         if (pid != 4242) return std::nullopt;
@@ -135,13 +133,6 @@ TEST(WorldWindowPeek, RefusalsSpeakOnlyWhenForced) {
          },
          "la finestra è fuori portata"},
         {"door outside the play area", [](PeekHarness& p) { p.w->pet.x = 5; }, "non posso piantare una porta qui"},
-        {"only the pet's own window in front",
-         [](PeekHarness& p) {
-             p.desktop->ownerPid = int(p.w->pid);
-             p.desktop->windowYDown = Rect(200, 300, 600, 400);
-             p.w->refreshWindows(Rect(0, 0, 1440, 900));
-         },
-         "non sbircio le mie finestre"},
     };
     for (const Row& row : rows) {
         for (const bool force : {false, true}) {
