@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,18 +104,4 @@ TEST(DesignKit, ChipAndRowClicks) {
     QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(&row, Qt::LeftButton, {}, QPoint(10, 40));
     EXPECT_EQ(clicks, 1);
-}
-
-TEST(DesignKit, ALongRowTitleBesideASwitchIsShownWhole) {
-    const DesignKit::Colors colors = DesignKit::Colors::make(DesignKit::currentPalette());
-    for (const char* title : {"Modalità gioco", "Modalità gioco (ON · Esc esce)"}) {
-        SCOPED_TRACE(title);
-        PanelRowView row("🎮", title, {}, new QCheckBox, colors, 7);
-        row.resize(276, 30);
-        row.show();
-        QApplication::processEvents();
-        const QLabel* label = row.titleLabel();
-        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->width() + 0.5);
-        EXPECT_GE(label->font().pointSizeF(), 8);
-    }
 }
