@@ -1,7 +1,6 @@
 #include "UI/DesignKit/PanelRowView.h"
 
 #include <QEnterEvent>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -71,22 +70,4 @@ void PanelRowView::mouseReleaseEvent(QMouseEvent* e) {
     if (onClick && rect().contains(e->position().toPoint())) onClick();
 }
 
-void PanelRowView::resizeEvent(QResizeEvent*) {
-    bg_->setGeometry(rect());
-    fitTitle();
-}
-
-void PanelRowView::showEvent(QShowEvent*) { fitTitle(); }
-
-// A long title ("Modalità gioco (ON · Esc esce)") beside a switch is made smaller until it fits,
-// never cut: the row's text stays whole.
-void PanelRowView::fitTitle() {
-    if (!layout()) return;
-    layout()->activate();
-    const int room = title_->width();
-    if (room <= 0) return;
-    QFont f = title_->font();
-    f.setPointSizeF(13);
-    while (f.pointSizeF() > 8 && QFontMetricsF(f).horizontalAdvance(title_->text()) > room) f.setPointSizeF(f.pointSizeF() - 0.5);
-    if (f != title_->font()) title_->setFont(f);
-}
+void PanelRowView::resizeEvent(QResizeEvent*) { bg_->setGeometry(rect()); }

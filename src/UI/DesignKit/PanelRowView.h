@@ -28,11 +28,8 @@ protected:
     void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
-    void showEvent(QShowEvent*) override;
 
 private:
-    void fitTitle();
-
     RoundedPanelView* bg_;
     QLabel* title_;
     QLabel* hint_ = nullptr;

@@ -188,19 +188,11 @@ void HelpPickerView::drawCard(QPainter& p) {
     p.fillPath(card, QColor::fromRgbF(1, 1, 1, 0.97f));
     p.setPen(QPen(helpRgb(0.55, 0.40, 0.20, 0.45), 1.4));
     p.drawPath(card);
-    const QString title = QStringLiteral("📚 cosa puoi chiedermi");
-    helpText(p, {P.left() + 14, P.bottom() - 19}, title, 13, true, helpRgb(0.35, 0.20, 0.10));
-    // The key hint shares the title's line: it gets smaller rather than run over the title.
+    helpText(p, {P.left() + 14, P.bottom() - 19}, QStringLiteral("📚 cosa puoi chiedermi"), 13, true,
+             helpRgb(0.35, 0.20, 0.10));
     const QString hint = QStringLiteral("↑↓ scorri · → espandi · ← chiudi · ⏎ usa · Esc");
-    QFont titleFont = p.font();
-    titleFont.setPixelSize(13);
-    titleFont.setBold(true);
-    const double room = P.width() - 14 - 12 - QFontMetricsF(titleFont).horizontalAdvance(title) - 12;
-    int hintPx = 10;
-    while (hintPx > 7 && helpTextWidth(p, hint, hintPx) > room) --hintPx;
-    if (helpTextWidth(p, hint, hintPx) <= room)
-        helpText(p, {P.right() - helpTextWidth(p, hint, hintPx) - 12, P.bottom() - 17}, hint, hintPx, false,
-                 QColor::fromRgbF(0, 0, 0, 0.5f));
+    helpText(p, {P.right() - helpTextWidth(p, hint, 10) - 12, P.bottom() - 17}, hint, 10, false,
+             QColor::fromRgbF(0, 0, 0, 0.5f));
 
     const QRectF L(P.left() + 4, P.top() + 4, P.width() - 8, P.height() - 34);
     p.save();
