@@ -2,7 +2,6 @@
 // the status line and bringing the pet back to the top.
 
 #include <QFileDialog>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -39,10 +38,7 @@ void AppDelegate::showPetActionMenu() {
 
 void AppDelegate::openFilePickerForFeed() {
     if (!world_) return;
-    // Opens in the user's documents folder, where what one would feed it usually is.
-    const QStringList files = QFileDialog::getOpenFileNames(
-        nullptr, QStringLiteral("Dai un file al tarbik"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Dai un file al tarbik"));
     if (files.isEmpty() || !world_) return;
     QList<QUrl> urls;
     for (const QString& f : files) urls << QUrl::fromLocalFile(f);

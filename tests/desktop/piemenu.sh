@@ -99,23 +99,6 @@ near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252 || fail "no chat button at 
 near "$(pixel "$mx" "$my")" $(convert "$work/shot.png" -format '%[fx:int(255*p{1,1}.r)] %[fx:int(255*p{1,1}.g)] %[fx:int(255*p{1,1}.b)]' info:) ||
   fail "the ring's centre is not clear"
 
-# The ring closes on Esc, on a right-click and on a click elsewhere on the desktop, each time
-# reopened with a double click on the (pinned) pet.
-ring_open() { import -window root "$work/shot.png"; near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252; }
-for how in escape right-click click-elsewhere; do
-  case "$how" in
-    escape) xdotool key Escape ;;
-    right-click) xdotool mousemove "$mx" $((my - 138)) click 3 ;;
-    click-elsewhere) xdotool mousemove 1000 20 click 1 ;;
-  esac
-  sleep 0.8
-  ring_open && fail "the ring stayed open after $how"
-  echo "ring closed on $how: ok"
-  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-  sleep 1.2
-  ring_open || fail "the ring did not open again after $how"
-done
-
 # Button 12 ("liberalo": the pet is pinned) sits at 90° − 11 · 24° = −174° on the ring.
 bx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(-174 * 3.14159265 / 180) }')
 by=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(-174 * 3.14159265 / 180) }')

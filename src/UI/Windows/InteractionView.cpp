@@ -252,7 +252,7 @@ QMenu* InteractionView::buildDroppedFilesMenu(const QList<QUrl>& urls) {
         });
     };
     add(QStringLiteral("🍽️  Mangialo"), &InteractionView::handleDroppedEat);
-    add(QStringLiteral("💬  Dì a Tarbik cosa fare…"), &InteractionView::handleDroppedCustomPrompt);
+    add(QStringLiteral("💬  Di a tarbik cosa fare…"), &InteractionView::handleDroppedCustomPrompt);
     add(QStringLiteral("📝  Cosa c'è nel testo?"), &InteractionView::handleDroppedSummarize);
     menu->addSeparator();
     add(QStringLiteral("🛠️  Lavoraci sul serio…"), &InteractionView::handleDroppedWork);

@@ -144,7 +144,7 @@ TEST(DroppedFiles, OnlyLocalFilesAreAccepted) {
 
 TEST_F(InteractionViewTest, MenuOffersTheActionsAndTranscriptionOnlyForAudioWhenSwitchedOn) {
     const QStringList base = {QStringLiteral("nota.txt"), QStringLiteral("---"), QStringLiteral("🍽️  Mangialo"),
-                              QStringLiteral("💬  Dì a Tarbik cosa fare…"), QStringLiteral("📝  Cosa c'è nel testo?"),
+                              QStringLiteral("💬  Di a tarbik cosa fare…"), QStringLiteral("📝  Cosa c'è nel testo?"),
                               QStringLiteral("---"), QStringLiteral("🛠️  Lavoraci sul serio…")};
     std::unique_ptr<QMenu> menu(view.buildDroppedFilesMenu(droppedUrls({"nota.txt"})));
     EXPECT_EQ(menuTitles(menu.get()), base);

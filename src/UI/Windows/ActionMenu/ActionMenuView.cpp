@@ -1,8 +1,5 @@
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
-
 #include <cmath>
 #include <numbers>
 
@@ -108,33 +105,17 @@ void ActionMenuView::pointerExited() {
 }
 
 void ActionMenuView::pointerPressed(QPointF p) {
-    // A copy: the action may refill the menu.
-    std::function<void()> action;
-    if (const auto hit = hitIndex(p)) action = items[size_t(*hit)].action;
-    // The ring goes first: a dialog the action opens must not sit under it.
+    if (const auto hit = hitIndex(p)) {
+        // A copy: the action may refill the menu.
+        const auto action = items[size_t(*hit)].action;
+        if (action) action();
+    }
     emit closeRequested();
-    if (action) action();
 }
 
 void ActionMenuView::mouseMoveEvent(QMouseEvent* e) { pointerMoved(toYUp(e->position())); }
 void ActionMenuView::leaveEvent(QEvent*) { pointerExited(); }
-void ActionMenuView::mousePressEvent(QMouseEvent* e) {
-    // A right-click, or any click outside the ring (the ring holds the pointer while it is open),
-    // just closes it.
-    if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint())) {
-        emit closeRequested();
-        return;
-    }
-    pointerPressed(toYUp(e->position()));
-}
-
-void ActionMenuView::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        emit closeRequested();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
+void ActionMenuView::mousePressEvent(QMouseEvent* e) { pointerPressed(toYUp(e->position())); }
 
 std::optional<QRectF> ActionMenuView::hoverLabelBox() const {
     if (!hoverIdx || *hoverIdx < 0 || *hoverIdx >= int(items.size())) return std::nullopt;

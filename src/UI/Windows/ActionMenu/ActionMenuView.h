@@ -89,7 +89,6 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QPointF toYUp(QPointF qt) const { return {qt.x(), height() - qt.y()}; }

@@ -28,15 +28,9 @@ void ActionMenuWindow::present(QPoint topLeft) {
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
     fade_->start();
-    // While open the ring holds the pointer and the keys: Esc, a right-click or a click anywhere
-    // else closes it.
-    view_->grabMouse();
-    view_->grabKeyboard();
 }
 
 void ActionMenuWindow::orderOut() {
     fade_->stop();
-    view_->releaseKeyboard();
-    view_->releaseMouse();
     hide();
 }

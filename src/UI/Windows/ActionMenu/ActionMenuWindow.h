@@ -5,9 +5,8 @@
 class ActionMenuView;
 class QPropertyAnimation;
 
-// The borderless 380 × 380 window of the pie menu. It never takes the focus, but while it is open
-// it holds the pointer and the keys: any press closes it (a hit button's action runs right after),
-// and so do Esc, a right-click and a click elsewhere.
+// The borderless 380 × 380 window of the pie menu. It never takes the keyboard; any press inside
+// it closes it, after a hit button's action has run.
 class ActionMenuWindow : public QWidget {
     Q_OBJECT
 public:
