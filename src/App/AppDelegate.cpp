@@ -39,6 +39,7 @@
 #include "App/BrainHandlers.h"
 #include "App/SkinHandlers.h"
 #include "UI/Skins/UserSkins.h"
+#include "App/LocalBrainWatch.h"
 #include "App/LocalModelHandlers.h"
 #include "App/HandlerPrompts.h"
 #include "App/MemoryHandlers.h"
@@ -148,7 +149,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.intents = std::make_shared<RegistryIntentRecognizer>();
     services.desktop = X11DesktopSource::create();
     createVoiceAndSounds(services);
-    services.sysMon = std::make_shared<LinuxSystemMonitor>();
+    // The machine's load is read under TARBIK_SYSTEM_ROOT when set (a fake /proc for the desktop tests).
+    services.sysMon = std::make_shared<LinuxSystemMonitor>(qEnvironmentVariable("TARBIK_SYSTEM_ROOT", QStringLiteral("/")));
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
     services.semantic = std::make_shared<StoreSemanticMemory>();
     world_ = std::make_unique<World>(*visible, services);
@@ -161,6 +163,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
             return live ? Embeddings::EmbedCredentials{live->settings().geminiApiKey} : Embeddings::EmbedCredentials{};
         });
     }
+    // The local model server: probed now and every minute; the chat brain warms up once found.
+    (new LocalBrainWatch(*world_, world_.get()))->probe(true);
     CannedGrowthStore::setSharedBackup([](const QString& reason) { BrainSnapshot::create(reason); });
     // A restored diary or personality replaces what the world holds, so the next save keeps it.
     BrainSnapshot::setRestoredHandler([self = QPointer<AppDelegate>(this)](const QStringList& restored) {

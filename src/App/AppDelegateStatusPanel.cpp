@@ -79,6 +79,14 @@ void AppDelegate::toggleGameMode() {
 void AppDelegate::wakePet() {
     if (!world_) return;
     Pet& pet = world_->pet;
+    // Knocked out by a CPU still at its limit, it would fall again at the next frame: say why instead.
+    if (const QString why = world_->collapseReason(); !why.isEmpty()) {
+        pet.bubble.reset();
+        pet.bubbleQueue.clear();
+        pet.showBubble(why, 5.0, false);
+        refreshStatusPanel();
+        return;
+    }
     pet.zParticles.clear();
     pet.perching = false;
     pet.pendingPerch = false;

@@ -1,4 +1,6 @@
 #include "App/BrainHandlers.h"
+#include "Model/JsonParse.h"
+#include "App/LocalBrainWatch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -92,6 +94,8 @@ void BrainHandlers::setBackendOllama() {
     update([](LLMSettings& s) { s.backend = LLMBackendKind::ollama; });
     say(QStringLiteral("ora penso in locale"), 2.0);
     warmUp();
+    // A server started after the pet is looked for again now, and a missing model is told.
+    if (auto* watch = world_.findChild<LocalBrainWatch*>()) watch->probe(true);
 }
 
 void BrainHandlers::setBackendZero() {
@@ -184,7 +188,7 @@ void BrainHandlers::setGeminiModel(const QString& title) {
 }
 
 std::optional<QStringList> BrainHandlers::generatingModels(const QByteArray& body) {
-    const auto json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const auto json = Json::parseOrDiscarded(body);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     QStringList ids;
     const auto models = json.find("models");

@@ -3,10 +3,94 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "Platform/Log.h"
+#include "Platform/System/ProcessRunner.h"
+
+TARBIK_DEFINE_LOG(lcClipboardPasteboard, "ClipboardPasteboard")
+
+namespace {
+
+constexpr double kClipboardAskSeconds = 1.0;
+constexpr qint64 kClipboardMaxBytes = 256 * 1024;
+
+}  // namespace
 
 ClipboardPasteboard::ClipboardPasteboard() {
+    connect(&reading_, &QFutureWatcher<Reading>::finished, this, [this] {
+        const Reading r = reading_.result();
+        text_ = r.text;
+        secret_ = r.secret;
+        ++changes_;
+        if (pendingAgain_) {
+            pendingAgain_ = false;
+            clipboardChanged();
+        }
+    });
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        connect(clipboard, &QClipboard::dataChanged, this, [this] { ++changes_; });
+        connect(clipboard, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
+}
+
+ClipboardPasteboard::~ClipboardPasteboard() {
+    reading_.disconnect(this);
+    // A reading in flight ends with its own time-out; nothing of ours is touched by it.
+    reading_.waitForFinished();
+}
+
+ClipboardPasteboard::Reading ClipboardPasteboard::readWith(const QString& xclip, double timeoutSeconds) {
+    Reading r;
+    const auto ask = [&](const QString& target) {
+        return ProcessRunner::run(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
+                                          QStringLiteral("-t"), target},
+                                  timeoutSeconds, kClipboardMaxBytes);
+    };
+    const auto targets = ask(QStringLiteral("TARGETS"));
+    if (!targets.ok()) return r;
+    const QStringList names = targets.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (names.contains(QStringLiteral("x-kde-passwordManagerHint"))) {
+        const auto hint = ask(QStringLiteral("x-kde-passwordManagerHint"));
+        if (hint.ok() && hint.out.trimmed() == QLatin1String("secret")) {
+            r.secret = true;
+            return r;
+        }
+    }
+    for (const QString& target : {QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"),
+                                  QStringLiteral("STRING"), QStringLiteral("TEXT")}) {
+        if (!names.contains(target)) continue;
+        const auto text = ask(target);
+        if (text.ok()) r.text = text.out;
+        break;
+    }
+    return r;
+}
+
+void ClipboardPasteboard::clipboardChanged() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return;
+    // Our own copy answers at once, without a round trip to another program.
+    if (clipboard->ownsClipboard()) {
+        const QMimeData* data = clipboard->mimeData();
+        secret_ = data && data->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == QByteArrayLiteral("secret");
+        text_ = data && data->hasText() && !secret_ ? std::optional<QString>(data->text()) : std::nullopt;
+        ++changes_;
+        return;
+    }
+    if (reading_.isRunning()) {
+        pendingAgain_ = true;
+        return;
+    }
+    static const std::optional<QString> xclip = ProcessRunner::findProgram(QStringLiteral("xclip"));
+    if (!xclip) {
+        static bool told = false;
+        if (!told) qCInfo(lcClipboardPasteboard).noquote() << "ClipboardPasteboard: xclip not found; other programs' copies are not read";
+        told = true;
+        text_.reset();
+        secret_ = false;
+        ++changes_;
+        return;
+    }
+    reading_.setFuture(QtConcurrent::run(&ClipboardPasteboard::readWith, *xclip, kClipboardAskSeconds));
 }
 
 bool ClipboardPasteboard::setSecretText(const QString& text) {
@@ -17,18 +101,5 @@ bool ClipboardPasteboard::setSecretText(const QString& text) {
     // The convention password managers use; KDE's Klipper and our own history skip such entries.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     clipboard->setMimeData(data);
-    return clipboard->text() == text;
-}
-
-std::optional<QString> ClipboardPasteboard::plainText() const {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    if (!data || !data->hasText()) return std::nullopt;
-    return data->text();
-}
-
-bool ClipboardPasteboard::holdsSecret() const {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
-    return data && data->data(QStringLiteral("x-kde-passwordManagerHint")).trimmed() == QByteArrayLiteral("secret");
+    return clipboard->ownsClipboard() && clipboard->text() == text;
 }

@@ -1,18 +1,39 @@
 #pragma once
 
+#include <optional>
+
+#include <QFutureWatcher>
 #include <QObject>
+#include <QString>
 
 #include "Core/World/Services/Pasteboard.h"
 
-// The desktop clipboard through QClipboard; counts every change it sees.
+// The desktop clipboard. Asking another program for the clipboard can wait for seconds (an owner
+// that never answers): what others copy is read off the main thread by the xclip program, with a
+// time-out, and kept; the pet only ever reads the kept copy. Our own copies are read at once.
+// A change is counted when its reading is in.
 class ClipboardPasteboard final : public QObject, public Pasteboard {
 public:
     ClipboardPasteboard();
+    ~ClipboardPasteboard() override;
     int changeCount() const override { return changes_; }
     bool setSecretText(const QString& text) override;
-    std::optional<QString> plainText() const override;
-    bool holdsSecret() const override;
+    std::optional<QString> plainText() const override { return text_; }
+    bool holdsSecret() const override { return secret_; }
+
+    struct Reading {
+        std::optional<QString> text;
+        bool secret = false;
+    };
+    // Reads the clipboard through `xclip` (an absolute path), each question at most `timeoutSeconds`.
+    static Reading readWith(const QString& xclip, double timeoutSeconds);
 
 private:
+    void clipboardChanged();
+
     int changes_ = 0;
+    std::optional<QString> text_;
+    bool secret_ = false;
+    bool pendingAgain_ = false;
+    QFutureWatcher<Reading> reading_;
 };

@@ -37,7 +37,9 @@ Point yesNo(const PetPose& pet, const Rect& v) {
     const double r = pet.radius;
     const double x0 = pet.at.x - kYesNoWidth / 2;
     const double yBelow = bottom - kYesNoHeight - 12;
-    const double yMid = (top + bottom) / 2 - kYesNoHeight / 2;
+    // A small pet on a floor with no dock under it would put the buttons half under the screen's
+    // edge; they rise into the frame rather than fall back onto the question bubble above the head.
+    const double yMid = std::max((top + bottom) / 2 - kYesNoHeight / 2, v.minY() + 2);
     if (v.minY() + 4 <= yBelow && v.minX() + 2 <= x0 && x0 + kYesNoWidth <= v.maxX() - 2) return {x0, yBelow};
     const double xRight = pet.at.x + r + 14;
     if (xRight + kYesNoWidth <= v.maxX() - 2 && v.minY() + 2 <= yMid) return {xRight, yMid};

@@ -12,6 +12,7 @@
 #include "Services/RealWorld/OpenMeteo.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "Services/RealWorld/PlaceCommands.h"
+#include "Services/RealWorld/ZoneGuess.h"
 #include "Services/Trackers/DesktopIconTracker.h"
 
 namespace {
@@ -78,8 +79,41 @@ QCoro::Task<void> PlaceHandlers::askCalendarAccess(QPointer<World> world, std::f
 }
 
 void PlaceHandlers::useMyLocationForWeather() {
-    // The one-shot position from the system is not in this build yet; the typed city works.
-    say(PetActionMenu::notYetLine(), 3.0);
+    say(QStringLiteral("📍 cerco dove sei…"), 6.0);
+    auto* requester = new LocationRequester(&world_);
+    requester->request(kLocationTimeoutMs, [world = QPointer<World>(&world_), reload = reloadSettings_](
+                                               LocationRequester::Result result) {
+        if (!world) return;
+        if (const auto* place = std::get_if<PetPlace>(&result)) {
+            applyWeatherLocation(*world, *place,
+                                 QStringLiteral("📍 ti ho trovato (%1, %2): userò questa posizione per meteo e sole.")
+                                     .arg(place->latitude, 0, 'f', 2)
+                                     .arg(place->longitude, 0, 'f', 2),
+                                 reload);
+            return;
+        }
+        onLocationFailed(*world, std::get<LocationRequestError>(result), reload);
+    });
+}
+
+void PlaceHandlers::onLocationFailed(World& world, const LocationRequestError& error,
+                                     const std::function<void()>& reloadSettings) {
+    // A place the user gave stays: a failed request never replaces it with a guess.
+    if (const auto saved = PetLocation::current(world.defaults())) {
+        world.pet.showBubble(error.friendlyMessage() + QStringLiteral(" Per ora tengo ") + saved->name +
+                                 QStringLiteral("."),
+                             6.0, false);
+        return;
+    }
+    if (const auto guess = ZoneGuess::systemGuess()) {
+        applyWeatherLocation(world, *guess,
+                             QStringLiteral("📍 non riesco a rilevare la posizione: tiro a indovinare dal fuso orario, ") +
+                                 guess->name.left(guess->name.size() - ZoneGuess::guessSuffix().size()) +
+                                 QStringLiteral(". È solo una stima: scrivi la tua città per essere preciso."),
+                             reloadSettings);
+        return;
+    }
+    world.pet.showBubble(error.friendlyMessage(), 6.0, false);
 }
 
 QCoro::Task<void> PlaceHandlers::searchCityForWeather() {

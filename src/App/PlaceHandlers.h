@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include "Model/PetPlace.h"
+#include "Services/RealWorld/Desktop/LocationRequester.h"
 
 class HandlerPrompts;
 class World;
@@ -32,12 +33,17 @@ public:
     // Shows a folder in the file manager; false when nothing could open it.
     std::function<bool(const QString&)> openFolder;
 
+    // How long the one-shot position may take.
+    static constexpr int kLocationTimeoutMs = 60'000;
+
     // The weather service's web domain, as named in the city dialog.
     static QString weatherServiceDomain();
 
 private:
     static QCoro::Task<void> askCalendarAccess(QPointer<World> world, std::function<void()> refreshPanel);
     static QCoro::Task<void> lookUpCity(QPointer<World> world, QString query, std::function<void()> reloadSettings);
+    static void onLocationFailed(World& world, const LocationRequestError& error,
+                                 const std::function<void()>& reloadSettings);
     static void applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,
                                      const std::function<void()>& reloadSettings);
     void say(const QString& text, double seconds) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <QDateTime>
@@ -80,6 +82,9 @@ public:
     struct StorageBytes {
         quint64 total = 0;
         quint64 free = 0;
+        // As df counts it (reserved blocks are neither used nor free); total − free when absent.
+        std::optional<quint64> used;
+        quint64 usedBytes() const { return used ? std::min(*used, total) : total - std::min(free, total); }
     };
     virtual std::optional<StorageBytes> storageBytes() = 0;
     virtual QString currentLanguageIT() = 0;
@@ -124,4 +129,23 @@ public:
     virtual std::optional<int> setSystemVolumePercent(int percent) = 0;
     // Opens an application by name; true when it opened.
     virtual bool launchApp(const QString& name) = 0;
+
+    // --- answers that wait on the system -------------------------------------------------------
+    // The volume as functions that may run on any thread (they never touch this context).
+    struct VolumeAccess {
+        std::function<std::optional<int>()> read;
+        std::function<std::optional<int>(int)> set;
+        std::function<QString()> phrase;
+    };
+    // By default the context's own operations, for contexts that answer on the spot.
+    virtual VolumeAccess volumeAccess() {
+        return {[this] { return systemVolumePercent(); }, [this](int p) { return setSystemVolumePercent(p); },
+                [this] { return volumePhraseIT(); }};
+    }
+    // Runs `work` (which may wait on a program) and replies with its text under `category`. The
+    // default runs it here and now; the pet's own context runs it off the main thread and says a
+    // waiting line meanwhile.
+    virtual void replyWhenReady(std::function<QString()> work, const QString& category, const QString& userMessage) {
+        popInterceptReplyPublic(work(), category, userMessage, true);
+    }
 };

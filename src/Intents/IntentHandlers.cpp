@@ -33,15 +33,19 @@ void telemetry(const IntentMatch& m, IntentContext& w, IntentContext::EvolutionT
     reply(w, m, w.evolutionTelemetryReply(kind), QStringLiteral("evo-telemetry"));
 }
 
+// The mixer programs can hang: every volume answer is worked out by functions that may run off
+// the main thread, and the reply comes when they are done.
 void stepVolume(const IntentMatch& m, IntentContext& w, int delta, const QString& prefix, const QString& suffix,
                 const QString& tag) {
-    const auto current = w.systemVolumePercent();
-    const auto readBack = current ? w.setSystemVolumePercent(*current + delta) : std::nullopt;
-    if (!readBack) {
-        reply(w, m, QStringLiteral("non sono riuscito a cambiare il volume"), tag);
-        return;
-    }
-    reply(w, m, prefix + QString::number(*readBack) + suffix, tag);
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume, delta, prefix, suffix] {
+            const auto current = volume.read();
+            const auto readBack = current ? volume.set(*current + delta) : std::nullopt;
+            if (!readBack) return QStringLiteral("non sono riuscito a cambiare il volume");
+            return prefix + QString::number(*readBack) + suffix;
+        },
+        tag, m.userMessage);
 }
 
 }  // namespace
@@ -123,7 +127,7 @@ void systemCityTime(const IntentMatch& m, IntentContext& w) {
     } else if (!CityDictionary::cities().contains(key) && !city.at(0).isUpper()) {
         // "che ora è in questo momento?": words that name no place, so the question is the time here.
         const QLocale italian(QLocale::Italian, QLocale::Italy);
-        reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now(), QStringLiteral("HH:mm")),
+        reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now().toLocalTime(), QStringLiteral("HH:mm")),
               QStringLiteral("system-time"));
         return;
     } else {
@@ -149,13 +153,13 @@ void worldSunTimes(const IntentMatch& m, IntentContext& w) {
 
 void systemTime(const IntentMatch& m, IntentContext& w) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
-    reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now(), QStringLiteral("HH:mm")),
+    reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now().toLocalTime(), QStringLiteral("HH:mm")),
           QStringLiteral("system-time"));
 }
 
 void systemDate(const IntentMatch& m, IntentContext& w) {
     const QLocale italian(QLocale::Italian, QLocale::Italy);
-    reply(w, m, QStringLiteral("oggi è ") + italian.toString(w.now(), QStringLiteral("dddd d MMMM yyyy")),
+    reply(w, m, QStringLiteral("oggi è ") + italian.toString(w.now().toLocalTime(), QStringLiteral("dddd d MMMM yyyy")),
           QStringLiteral("system-time"));
 }
 
@@ -280,7 +284,8 @@ void macStorage(const IntentMatch& m, IntentContext& w) {
     const double gib = 1024.0 * 1024.0 * 1024.0;
     const double t = double(bytes->total) / gib;
     const double f = double(bytes->free) / gib;
-    reply(w, m, QString::asprintf("disco: %.0f GB usati su %.0f GB totali (%.0f GB liberi)", t - f, t, f),
+    const double u = double(bytes->usedBytes()) / gib;
+    reply(w, m, QString::asprintf("disco: %.0f GB usati su %.0f GB totali (%.0f GB liberi)", u, t, f),
           QStringLiteral("mac-info"));
 }
 
@@ -288,7 +293,10 @@ void macBatteryStatus(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w
 void macBatteryTime(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::batteryTimeRemainingIT); }
 void macWifi(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::wifiPhraseIT); }
 void macConnection(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::connectionTypeIT); }
-void macVolumeRead(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::volumePhraseIT); }
+void macVolumeRead(const IntentMatch& m, IntentContext& w) {
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady([volume] { return volume.phrase(); }, QStringLiteral("mac-live"), m.userMessage);
+}
 void macLanguages(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::installedLanguagesPhraseIT); }
 void macMonitors(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::screenInfoPhraseIT); }
 void macRunningApps(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::runningAppsPhraseIT); }
@@ -316,15 +324,22 @@ void macVolumeMute(const IntentMatch& m, IntentContext& w) {
         macVolumeUp(m, w);
         return;
     }
-    const bool done = w.setSystemVolumePercent(0).has_value();
-    reply(w, m, done ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare"),
-          QStringLiteral("volume-mute"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume] {
+            return volume.set(0) ? QStringLiteral("muto 🔇") : QStringLiteral("non sono riuscito a mutare");
+        },
+        QStringLiteral("volume-mute"), m.userMessage);
 }
 
 void macVolumeMax(const IntentMatch& m, IntentContext& w) {
-    const bool done = w.setSystemVolumePercent(100).has_value();
-    reply(w, m, done ? QStringLiteral("volume al massimo 🔊") : QStringLiteral("non sono riuscito a cambiare il volume"),
-          QStringLiteral("volume-max"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume] {
+            return volume.set(100) ? QStringLiteral("volume al massimo 🔊")
+                                   : QStringLiteral("non sono riuscito a cambiare il volume");
+        },
+        QStringLiteral("volume-max"), m.userMessage);
 }
 
 void macVolumeSet(const IntentMatch& m, IntentContext& w) {
@@ -333,11 +348,14 @@ void macVolumeSet(const IntentMatch& m, IntentContext& w) {
     if (!ok) target = 50;
     // The service clamps to 0…100; narrowing first keeps a huge number from wrapping around.
     const int request = int(std::clamp<qint64>(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    const auto readBack = w.setSystemVolumePercent(request);
-    reply(w, m,
-          readBack ? QStringLiteral("volume impostato a %1% 🔊").arg(*readBack)
-                   : QStringLiteral("non sono riuscito a cambiare il volume"),
-          QStringLiteral("volume-set"));
+    const IntentContext::VolumeAccess volume = w.volumeAccess();
+    w.replyWhenReady(
+        [volume, request] {
+            const auto readBack = volume.set(request);
+            return readBack ? QStringLiteral("volume impostato a %1% 🔊").arg(*readBack)
+                            : QStringLiteral("non sono riuscito a cambiare il volume");
+        },
+        QStringLiteral("volume-set"), m.userMessage);
 }
 
 void macCurrentLanguage(const IntentMatch& m, IntentContext& w) {
@@ -373,9 +391,11 @@ void macRamUsage(const IntentMatch& m, IntentContext& w) {
 }
 
 void macCpuUsage(const IntentMatch& m, IntentContext& w) {
-    const int n = wholePercent(w.cpuPercent());
+    const double v = w.cpuPercent();
+    const int n = wholePercent(v);
     QString text;
-    if (n == 0) text = QStringLiteral("non riesco a leggere la CPU in tempo reale");
+    // An idle machine below 1 % is a low reading; only a missing one is unreadable.
+    if (!std::isfinite(v) || v < 0) text = QStringLiteral("non riesco a leggere la CPU in tempo reale");
     else if (n <= 29) text = QStringLiteral("CPU al %1% — tutto tranquillo").arg(n);
     else if (n <= 69) text = QStringLiteral("CPU al %1% — qualche app la sta usando").arg(n);
     else if (n <= 89) text = QStringLiteral("CPU al %1% — sotto sforzo 💦").arg(n);

@@ -50,7 +50,7 @@ std::optional<MachineInfoDisk> machineInfoDisk(IntentContext& facts) {
     if (!bytes || bytes->total == 0) return std::nullopt;
     const double total = double(bytes->total) / kMachineInfoGiB;
     const double free = double(std::min(bytes->free, bytes->total)) / kMachineInfoGiB;
-    return MachineInfoDisk{total - free, total, free};
+    return MachineInfoDisk{double(bytes->usedBytes()) / kMachineInfoGiB, total, free};
 }
 
 QString machineInfoModel(IntentContext& facts) {

@@ -1,4 +1,5 @@
 #include "Model/JsonAdapters.h"
+#include "Model/JsonParse.h"
 
 #include <QRegularExpression>
 
@@ -94,6 +95,11 @@ std::optional<nlohmann::json> parse(const QByteArray& bytes) {
                                    /*allow_exceptions=*/false);
     if (j.is_discarded()) return std::nullopt;
     return j;
+}
+
+nlohmann::json parseOrDiscarded(const QByteArray& bytes) {
+    if (auto j = parse(bytes)) return std::move(*j);
+    return nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 QByteArray compact(const nlohmann::json& j) {

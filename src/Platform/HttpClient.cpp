@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 
 namespace {
@@ -27,12 +28,34 @@ QString httpClientError(QNetworkReply* reply) {
     return reply->errorString();
 }
 
-QCoro::Task<HttpResponse> httpClientFinish(QNetworkReply* reply) {
+// A server that trickles a byte now and then never trips the idle time-out, and one that sends
+// without end fills the memory: every exchange has a whole-exchange deadline and a size limit.
+QCoro::Task<HttpResponse> httpClientFinish(QNetworkReply* reply, double timeoutSeconds) {
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) { r->deleteLater(); });
-    if (!reply->isFinished()) co_await reply;
+    bool overDeadline = false, tooLarge = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [reply, &overDeadline] {
+        overDeadline = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
+        if (received <= HttpClient::kMaxBodyBytes || tooLarge) return;
+        tooLarge = true;
+        reply->abort();
+    });
+    if (!reply->isFinished()) {
+        deadline.start(std::max(1, int(timeoutSeconds * 1000.0)));
+        co_await reply;
+        deadline.stop();
+    }
     HttpResponse response;
+    if (tooLarge || overDeadline) {
+        response.error = tooLarge ? QStringLiteral("risposta troppo grande") : QStringLiteral("tempo scaduto");
+        co_return response;
+    }
     response.status = httpClientStatus(reply);
-    response.body = reply->readAll();
+    response.body = reply->read(HttpClient::kMaxBodyBytes);
     if (response.status == 0) response.error = httpClientError(reply);
     co_return response;
 }
@@ -60,13 +83,13 @@ bool isLoopback(const QUrl& url) {
 
 QCoro::Task<HttpResponse> get(QUrl url, double timeoutSeconds, HttpHeaders headers) {
     QNetworkRequest request = httpClientRequest(url, timeoutSeconds, headers);
-    co_return co_await httpClientFinish(shared().get(request));
+    co_return co_await httpClientFinish(shared().get(request), timeoutSeconds);
 }
 
 QCoro::Task<HttpResponse> postJson(QUrl url, QByteArray body, double timeoutSeconds, HttpHeaders headers) {
     QNetworkRequest request = httpClientRequest(url, timeoutSeconds, headers);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    co_return co_await httpClientFinish(shared().post(request, body));
+    co_return co_await httpClientFinish(shared().post(request, body), timeoutSeconds);
 }
 
 QCoro::Task<HttpResponse> postJsonLines(QUrl url, QByteArray body, double timeoutSeconds,

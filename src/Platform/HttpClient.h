@@ -27,8 +27,11 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
 // The program's shared HTTP client. Requests run on the calling thread's event loop (the main
 // thread in the program), so awaiting one never blocks a frame. A time-out is the longest wait
-// without receiving any data.
+// without receiving any data, and for get and postJson also the longest the whole exchange may
+// take; a body larger than kMaxBodyBytes ends the exchange ("risposta troppo grande").
 namespace HttpClient {
+
+inline constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 
 QNetworkAccessManager& shared();
 

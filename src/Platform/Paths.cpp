@@ -1,5 +1,9 @@
 #include "Platform/Paths.h"
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -23,7 +27,6 @@ QString xdg(const char* var, const char* fallbackUnderHome) {
 }
 
 constexpr auto kOwnerOnlyDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr auto kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // A private folder is created owner-only, so nothing written into it is ever readable by others.
 QString madePrivate(const QString& path) {
@@ -42,11 +45,34 @@ bool inside(const QString& path, const QString& folder) {
     return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
 }
 
+// Only takes rights away (group and others): a file or folder the user made read-only stays so.
+void pathsTakeAwayOthers(const QString& path) {
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
+    const mode_t mode = st.st_mode & 07777;
+    if (mode & 077) ::chmod(native.constData(), mode & ~mode_t(077));
+}
+
 }  // namespace
 
 namespace Paths {
 
-bool ensureDir(const QString& path) { return QDir().mkpath(path); }
+bool ensureDir(const QString& path) {
+    // Every folder made here is the owner's alone from the start (not made open and closed later).
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir()) return true;
+    QStringList missing;
+    QString at = clean;
+    while (!at.isEmpty() && at != QLatin1String("/") && !QFileInfo::exists(at)) {
+        missing.prepend(at);
+        at = QFileInfo(at).path();
+    }
+    for (const QString& dir : missing) {
+        if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return QFileInfo(clean).isDir();
+}
 
 QString appSupport() { return xdg("XDG_DATA_HOME", ".local/share"); }
 
@@ -102,15 +128,14 @@ bool isPrivate(const QString& path) {
 void tightenPrivateFolders() {
     for (const QString& root : {gorvantileDir(), tarbikDir(), configDir()}) {
         if (!QFileInfo(root).isDir()) continue;
-        QFile::setPermissions(root, kOwnerOnlyDir);
+        pathsTakeAwayOthers(root);
         // Links are not followed: a link inside could point anywhere.
         QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isSymLink()) continue;
-            QFile::setPermissions(info.filePath(), info.isDir() ? kOwnerOnlyDir : kOwnerOnlyFile);
+            if (it.fileInfo().isSymLink()) continue;
+            pathsTakeAwayOthers(it.filePath());
         }
     }
 }

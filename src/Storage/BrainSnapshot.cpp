@@ -1,4 +1,5 @@
 #include "Storage/BrainSnapshot.h"
+#include "Model/JsonParse.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -158,7 +159,7 @@ std::vector<Entry> list() {
         QFile file(info.absoluteFilePath() + QStringLiteral("/manifest.json"));
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
-            const json m = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+            const json m = Json::parseOrDiscarded(bytes);
             if (m.is_object()) {
                 if (m.contains("reason") && m["reason"].is_string())
                     e.reason = QString::fromStdString(m["reason"].get<std::string>());

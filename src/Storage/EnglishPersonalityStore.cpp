@@ -17,6 +17,11 @@ EnglishPersonalitySettings load() {
         .value_or(EnglishPersonalitySettings{});
 }
 
+std::optional<EnglishPersonalitySettings> loadIfPresent() {
+    return JsonStoreFile::load<EnglishPersonalitySettings>(
+        url(), "EnglishPersonalityStore.load", [](const nlohmann::json& j) { return j.get<EnglishPersonalitySettings>(); });
+}
+
 void save(const EnglishPersonalitySettings& settings) {
     try {
         FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings)));

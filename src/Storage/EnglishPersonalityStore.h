@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 struct EnglishPersonalitySettings;
@@ -12,6 +14,8 @@ QString url();
 // The stored record; one with no fields when the file is missing or does not decode (an
 // undecodable file is moved aside as personality.en.json.corrupt-<unix seconds>).
 EnglishPersonalitySettings load();
+// The file's settings, or nothing when the file is missing or does not decode.
+std::optional<EnglishPersonalitySettings> loadIfPresent();
 void save(const EnglishPersonalitySettings& settings);
 
 }  // namespace EnglishPersonalityStore

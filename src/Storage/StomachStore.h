@@ -33,6 +33,8 @@ public:
     void wipe();
 
     std::vector<StomachEntry> entries() const;
+    // Where the record is kept.
+    QString url() const { return url_; }
 
 private:
     void saveToDiskLocked() const;

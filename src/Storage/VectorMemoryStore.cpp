@@ -78,6 +78,17 @@ QByteArray vectorBlob(const Embedding& v) {
     return blob;
 }
 
+// A vector whose values are not finite, or so large that their squares overflow, would give NaN
+// rankings: it is refused when stored and skipped when read.
+bool vectorUsable(const float* v, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!std::isfinite(v[i]) || std::fabs(v[i]) > 1e6f) return false;
+        sum += double(v[i]) * double(v[i]);
+    }
+    return sum > 0 && std::isfinite(float(std::sqrt(sum)));
+}
+
 void vectorFromBlob(const void* blob, int bytes, float* out) {
     const auto* in = static_cast<const char*>(blob);
     for (int i = 0; i < bytes / 4; ++i) out[i] = qFromLittleEndian<float>(in + i * 4);
@@ -166,6 +177,10 @@ void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
         const size_t at = r.vectors.size();
         r.vectors.resize(at + kEmbeddingDims);
         vectorFromBlob(blob, kVectorBlobBytes, r.vectors.data() + at);
+        if (!vectorUsable(r.vectors.data() + at, kEmbeddingDims)) {
+            r.vectors.resize(at);
+            continue;
+        }
         r.norms.push_back(EmbeddingMath::norm(r.vectors.data() + at, kEmbeddingDims));
         r.ids.push_back(sqlite3_column_int64(q.get(), 0));
         r.kinds.push_back(q.text(1));
@@ -213,6 +228,10 @@ bool VectorMemoryStore::store(const QString& text, const QString& kind, const QD
     if (int(embedding.size()) != kEmbeddingDims) {
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore.store: bad embedding dim %1 ≠ 768").arg(embedding.size());
+        return false;
+    }
+    if (!vectorUsable(embedding.data(), kEmbeddingDims)) {
+        qCWarning(lcVectorMemoryStore).noquote() << "VectorMemoryStore.store: embedding with unusable values refused";
         return false;
     }
     std::lock_guard guard(lock_);
@@ -274,7 +293,7 @@ void VectorMemoryStore::pruneLocked(Embeddings::EmbeddingModel model) {
 std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddings::EmbeddingModel model, int topK,
                                                  const QDateTime& now) {
     std::vector<VectorHit> hits;
-    if (int(query.size()) != kEmbeddingDims || topK <= 0) return hits;
+    if (int(query.size()) != kEmbeddingDims || topK <= 0 || !vectorUsable(query.data(), kEmbeddingDims)) return hits;
     std::lock_guard guard(lock_);
     if (!db_) return hits;
     const ModelRows& r = rows(model);
@@ -319,7 +338,7 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
                                                                    const QStringList& sourceFilter,
                                                                    double excludeSelfWithinSec, const QDateTime& now) {
     std::lock_guard guard(lock_);
-    if (!db_ || query.empty()) return std::nullopt;
+    if (!db_ || query.empty() || !vectorUsable(query.data(), int(query.size()))) return std::nullopt;
     const double nowSeconds = vectorSeconds(now);
     const QString tag = Embeddings::embeddingModelTag(model);
     VectorStatement users(db_,
@@ -340,6 +359,7 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
         const int bytes = sqlite3_column_bytes(users.get(), 3);
         if (bytes / 4 != int(query.size())) continue;
         vectorFromBlob(sqlite3_column_blob(users.get(), 3), bytes, row.data());
+        if (!vectorUsable(row.data(), int(row.size()))) continue;
         const float denom = queryNorm * EmbeddingMath::norm(row.data(), int(row.size()));
         const float cosine = denom > 0 ? EmbeddingMath::dot(query.data(), row.data(), int(row.size())) / denom : 0.0f;
         if (cosine > best) {

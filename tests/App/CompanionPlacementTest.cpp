@@ -69,6 +69,12 @@ TEST(CompanionPlacement, YesNoBesideThePetInTheVisibleFrame) {
         {"right edge: left of the pet", {{1400, 100}, false, 20}, overlay, visible, {1180, 101}},
         {"ceiling: below the hanging body", {{500, 700}, true, 20}, overlay, visible, {407, 610}},
         {"no room below nor beside: above", {{150, 100}, false, 20}, overlay, Rect(0, 80, 300, 800), {57, 200}},
+        // No dock: the pet stands on the frame's bottom edge, a small body gives no room beside it
+        // at mid-height, and the buttons rise into the frame clear of the bubble over its head.
+        {"no dock, small pet: beside, raised into the frame", {{500, 0}, false, 18}, overlay, Rect(0, 0, 1440, 900),
+         {532, 2}},
+        {"no dock, small pet at the right edge: left of it", {{1400, 0}, false, 18}, overlay, Rect(0, 0, 1440, 900),
+         {1182, 2}},
     };
     for (const auto& c : cases) expectAt(c, CompanionPlacement::yesNo(c.pet, c.area));
 }

@@ -106,12 +106,13 @@ TEST(PlaceHandlers, SharingNeedsAPlaceAndForgettingWithdrawsIt) {
     EXPECT_FALSE(PetLocation::shareWithBrain(f.d()));
 }
 
-TEST(PlaceHandlers, AccessibilityAndNotYetBuiltPermissionsAnswerInABubble) {
+TEST(PlaceHandlers, AccessibilityAndThePositionRequestAnswerInABubble) {
     PlaceFixture f;
     f.handlers.promptAccessibility();
+    // The position is asked of the desktop's location service; the pet says it is looking.
     f.handlers.useMyLocationForWeather();
     EXPECT_EQ(f.bubbles(), QStringList({"accendi l'accessibilità del desktop (in GNOME: Impostazioni → Accessibilità) e riprova",
-                                        "questo non lo so ancora fare, arriverà presto 🌱"}));
+                                        "📍 cerco dove sei…"}));
 }
 
 TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BuiltInTable.h"
 #include "Intents/IntentSeeds.h"
 #include "support/FakeIntentContext.h"
@@ -255,7 +257,8 @@ TEST_F(IntentHandlers, LoadStatusAndThermal) {
         EXPECT_EQ(tag(), "ram-usage");
     }
     const std::pair<double, const char*> cpu[] = {
-        {0.4, "non riesco a leggere la CPU in tempo reale"}, {29.9, "CPU al 29% — tutto tranquillo"},
+        {std::numeric_limits<double>::quiet_NaN(), "non riesco a leggere la CPU in tempo reale"},
+        {0.4, "CPU al 0% — tutto tranquillo"}, {29.9, "CPU al 29% — tutto tranquillo"},
         {30, "CPU al 30% — qualche app la sta usando"},      {89, "CPU al 89% — sotto sforzo 💦"},
         {90, "CPU al 90% — bollente, qualcosa sta arando 🔥"},
     };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,3 +75,52 @@ TEST(Paths, PrivateFoldersAreTheUsersAlone) {
     EXPECT_EQ(QFileInfo(QFileInfo(old).absolutePath()).permissions() & others, QFile::Permissions());
     EXPECT_EQ(QFileInfo(Paths::dataDir()).permissions() & others, QFile::Permissions());
 }
+
+TEST(Paths, TighteningOnlyTakesRightsAwayAndNewFoldersArePrivate) {
+    TempHome home;
+    const QString data = Paths::dataDir();
+    struct Case {
+        const char* name;
+        bool dir;
+        QFile::Permissions before, after;
+    };
+    using P = QFile::Permission;
+    const Case cases[] = {
+        {"read-only folder", true, P::ReadOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup | P::ReadOther | P::ExeOther,
+         P::ReadOwner | P::ExeOwner},
+        {"read-only file", false, P::ReadOwner | P::ReadGroup | P::ReadOther, P::ReadOwner},
+        {"open file", false, P::ReadOwner | P::WriteOwner | P::WriteGroup | P::ReadOther, P::ReadOwner | P::WriteOwner},
+        {"private file", false, P::ReadOwner | P::WriteOwner, P::ReadOwner | P::WriteOwner},
+    };
+    std::vector<QString> paths;
+    for (const Case& c : cases) {
+        const QString path = data + "/" + c.name;
+        if (c.dir) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, c.before));
+        paths.push_back(path);
+    }
+    Paths::tightenPrivateFolders();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QFile::Permissions mask = P::ReadOwner | P::WriteOwner | P::ExeOwner | P::ReadGroup | P::WriteGroup |
+                                        P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
+        EXPECT_EQ(QFileInfo(paths[i]).permissions() & mask, cases[i].after);
+    }
+    QFile::setPermissions(paths[0], P::ReadOwner | P::WriteOwner | P::ExeOwner);
+
+    // A folder made during the session is the owner's alone from its first moment, each level.
+    const QString made = data + "/nuova/cartella/profonda";
+    ASSERT_TRUE(Paths::ensureDir(made));
+    for (const QString& level : {data + "/nuova", data + "/nuova/cartella", made}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(level).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << level.toStdString();
+    }
+    EXPECT_TRUE(Paths::ensureDir(made));
+}
+

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <sqlite3.h>
@@ -191,4 +194,49 @@ TEST_F(VectorStoreFixture, BackupAndReplaceRoundTrip) {
     EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 5, kNow).size(), 2u);
     EXPECT_EQ(store->journalMode(), "wal");
     EXPECT_TRUE(QFile::exists(copy));
+}
+
+TEST_F(VectorStoreFixture, VectorsWithUnusableValuesAreRefusedWhenStoredAndWhenRead) {
+    ASSERT_TRUE(put("una frase qualunque buona", vmAgo(60), fixtureAtCosine(0.8f)));
+    struct Case {
+        const char* name;
+        float value;
+    };
+    const Case bad[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()},
+                        {"infinity", std::numeric_limits<float>::infinity()},
+                        {"huge", 1e30f},
+                        {"all zero", 0.0f}};
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        Embedding e = fixtureAxis();
+        for (float& x : e) x = c.name == std::string("all zero") ? 0.0f : x;
+        e[3] = c.value;
+        EXPECT_FALSE(put(QString("vettore rotto: ") + c.name, vmAgo(60), e));
+        // As a query it finds nothing instead of ranking by NaN.
+        EXPECT_TRUE(store->search(e, Embeddings::EmbeddingModel::gemini, 6, kNow).empty());
+        EXPECT_FALSE(store->searchPetReplyFor(e, Embeddings::EmbeddingModel::gemini, 0.0f, 30, {}, 0, kNow));
+    }
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::gemini), 1);
+
+    // A row another program wrote with a NaN inside is skipped when the store reads it.
+    store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO memories (kind, text, ts, embedding, embedding_model) "
+                                 "VALUES ('user_chat', 'riga con un NaN dentro', 1000, ?, 'gemini');",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    std::vector<float> nan(768, 0.5f);
+    nan[10] = std::numeric_limits<float>::quiet_NaN();
+    sqlite3_bind_blob(insert, 1, nan.data(), int(nan.size() * 4), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+    store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
+    const auto hits = store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 10, kNow);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].text, "una frase qualunque buona");
+    EXPECT_TRUE(std::isfinite(hits[0].score));
 }

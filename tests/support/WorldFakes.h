@@ -166,6 +166,8 @@ public:
             s.pasteboard = pasteboard ? pasteboard : clipboard;
             s.diary = diary;
             world_ = std::make_unique<World>(frame_, s);
+            // No music player unless a test brings one: the harness never asks the real bus.
+            world_->musicSource = [] { return std::vector<NowPlayingStatus>{}; };
         }
         return *world_;
     }

@@ -1,4 +1,5 @@
 #include "Brain/ClaudeCLI/ClaudeCLIResult.h"
+#include "Model/JsonParse.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +23,7 @@ qint64 claudeResultInt(const json& object, const char* key) {
 
 std::optional<ClaudeCLIResult> ClaudeCLIResult::parse(const QString& text) {
     const QByteArray bytes = text.toUtf8();
-    const json root = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(bytes);
     if (!root.is_object()) return std::nullopt;
     ClaudeCLIResult r;
     r.isError = root.contains("is_error") && root["is_error"].is_boolean() && root["is_error"].get<bool>();

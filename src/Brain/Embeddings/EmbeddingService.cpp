@@ -1,4 +1,5 @@
 #include "Brain/Embeddings/EmbeddingService.h"
+#include "Model/JsonParse.h"
 
 #include <cmath>
 #include <mutex>
@@ -249,7 +250,7 @@ QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, Embedd
 QCoro::Task<bool> isNomicInstalled() {
     const HttpResponse response = co_await HttpClient::get(QUrl(nomicBaseUrl() + QStringLiteral("/api/tags")), 3);
     if (response.transportFailed()) co_return false;
-    const json root = json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(response.body);
     if (!root.is_object()) co_return false;
     const auto models = root.find("models");
     if (models == root.end() || !models->is_array()) co_return false;

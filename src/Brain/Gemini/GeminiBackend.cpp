@@ -1,4 +1,5 @@
 #include "Brain/Gemini/GeminiBackend.h"
+#include "Model/JsonParse.h"
 
 #include <QElapsedTimer>
 
@@ -32,7 +33,7 @@ QString geminiBodyText(const QByteArray& body) {
 }
 
 void geminiDumpBody(TranscriptLogger& transcript, const QByteArray& body) {
-    const json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const json parsed = Json::parseOrDiscarded(body);
     if (!parsed.is_discarded()) transcript.jsonSafe(parsed);
     else if (QString::fromUtf8(body).toUtf8() == body) transcript.write(QString::fromUtf8(body), false);
     else transcript.write(QStringLiteral("(non testo)"), false);
@@ -116,7 +117,7 @@ QCoro::Task<std::optional<QString>> geminiCall(GeminiTarget target, QString prom
         co_return std::nullopt;
     }
 
-    const json root = json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(response.body);
     const bool shapeOk = root.is_object() && (!root.contains("candidates") || root["candidates"].is_array());
     if (!shapeOk) {
         const QString why = root.is_discarded() ? QStringLiteral("risposta non JSON") : QStringLiteral("risposta di forma inattesa");
@@ -210,7 +211,7 @@ QCoro::Task<std::optional<QString>> geminiToolLoop(GeminiTarget target, QString 
             qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools HTTP %1: ").arg(response.status) + geminiBodyText(response.body);
             co_return std::nullopt;
         }
-        const json root = json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
+        const json root = Json::parseOrDiscarded(response.body);
         if (root.is_discarded()) {
             qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools error: risposta non JSON");
             co_return std::nullopt;
@@ -309,7 +310,7 @@ QCoro::Task<json> geminiGroundedSearch(GeminiTarget target, QString query) {
         qCWarning(lcGemini).noquote() << QStringLiteral("Grounded search HTTP %1: ").arg(response.status) + geminiBodyText(response.body);
         co_return json{{"error", geminiStd(QStringLiteral("ricerca non riuscita (HTTP %1)").arg(response.status))}};
     }
-    const json root = json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(response.body);
     if (root.is_discarded()) co_return json{{"error", "risposta non leggibile"}};
     const json* candidate = geminiFirstCandidate(root);
     if (!candidate) co_return json{{"error", "nessun risultato"}};

@@ -1,4 +1,5 @@
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Model/JsonParse.h"
 
 #include <mutex>
 
@@ -42,7 +43,7 @@ std::optional<QString> ollamaContent(const HttpResponse& r, QString& why) {
         why = r.error;
         return std::nullopt;
     }
-    const json root = json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(r.body);
     if (r.status != 200) {
         why = QStringLiteral("HTTP %1").arg(r.status);
         if (root.is_object() && root.contains("error") && root["error"].is_string())
@@ -54,7 +55,8 @@ std::optional<QString> ollamaContent(const HttpResponse& r, QString& why) {
         why = QStringLiteral("risposta senza message.content");
         return std::nullopt;
     }
-    return QString::fromStdString(root["message"]["content"].get<std::string>());
+    // Bounded where it enters: the clean-up passes and the chat must not get a runaway answer whole.
+    return QString::fromStdString(root["message"]["content"].get<std::string>()).left(40'000);
 }
 
 QByteArray ollamaSerialize(const json& body) { return QByteArray::fromStdString(body.dump(-1, ' ', false, json::error_handler_t::replace)); }

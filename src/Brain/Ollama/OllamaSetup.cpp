@@ -1,4 +1,5 @@
 #include "Brain/Ollama/OllamaSetup.h"
+#include "Model/JsonParse.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ QCoro::Task<OllamaStatus> status() {
 
 static QStringList ollamaSetupNames(const HttpResponse& r) {
     if (r.status != 200) return {};
-    const json root = json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(r.body);
     if (!root.is_object() || !root.contains("models") || !root["models"].is_array()) return {};
     QStringList names;
     for (const json& m : root["models"]) {
@@ -89,7 +90,7 @@ QCoro::Task<bool> isModelInstalled(QString id) {
 }
 
 std::optional<json> decodePullEvent(const QByteArray& line) {
-    const json event = json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+    const json event = Json::parseOrDiscarded(line);
     if (!event.is_object()) return std::nullopt;
     if (event.contains("status") && !event["status"].is_string()) return std::nullopt;
     if (event.contains("error") && !event["error"].is_string()) return std::nullopt;

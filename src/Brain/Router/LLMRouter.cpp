@@ -4,6 +4,7 @@
 
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Cleanup/ReplyCleanup.h"
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Router/RationedBackend.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -181,11 +182,24 @@ bool LLMRouter::aiForBackgroundChatter(const Defaults& defaults) {
 
 bool LLMRouter::ollamaAvailable() const { return shared_->ollamaAvailable.load(); }
 
+QString LLMRouter::localModelId() const {
+    const QString chosen = defaults_.stringValue(QStringLiteral("Ollama.model")).trimmed();
+    return chosen.isEmpty() ? localBrainModelId() : chosen;
+}
+
 bool LLMRouter::localBrainUsable() const {
     if (!ollamaAvailable() || !backends_.ollama) return false;
     const QStringList models = backends_.cachedInstalledModels ? backends_.cachedInstalledModels() : QStringList();
-    const QString id = localBrainModelId();
+    const QString id = localModelId();
     return models.contains(id) || models.contains(id + QStringLiteral(":latest"));
+}
+
+bool LLMRouter::localModelMissing() const { return ollamaAvailable() && backends_.ollama && !localBrainUsable(); }
+
+std::shared_ptr<LLMBackend> LLMRouter::localBackend() const {
+    std::shared_ptr<LLMBackend> b = backends_.ollama();
+    if (auto* local = dynamic_cast<OllamaBackend*>(b.get())) local->modelOverride = localModelId();
+    return b;
 }
 
 QCoro::Task<void> LLMRouter::probeOllama() {
@@ -243,7 +257,7 @@ std::shared_ptr<LLMBackend> LLMRouter::cloud(const QString& model) const {
 
 std::shared_ptr<LLMBackend> LLMRouter::resolvedBackend(const QString& model) const {
     auto local = [this]() -> std::shared_ptr<LLMBackend> {
-        return localBrainUsable() ? backends_.ollama() : nullptr;
+        return localBrainUsable() ? localBackend() : nullptr;
     };
     auto apple = [this]() -> std::shared_ptr<LLMBackend> { return appleAvailable() ? backends_.apple : nullptr; };
     auto cloudFor = [this, &model] { return cloud(model); };
@@ -310,7 +324,7 @@ std::shared_ptr<LLMBackend> LLMRouter::backend(LLMTask task) {
     // With the on-device model at hand for chat, heavy work still prefers the bigger models.
     if (effectiveBackendKind() == LLMBackendKind::auto_ && appleAvailable() && LLMRouterDetail::isHeavyTask(task)) {
         if (auto backend = cloud(geminiModel(task))) return backend;
-        if (localBrainUsable()) return backends_.ollama();
+        if (localBrainUsable()) return localBackend();
     }
     return resolvedBackend(geminiModel(task));
 }

@@ -103,6 +103,10 @@ public:
     static bool aiForBackgroundChatter(const Defaults& defaults);
 
     static QString localBrainModelId() { return QStringLiteral("gemma4"); }
+    // The model the local brain runs: the user's "Ollama.model" when set, else the default above.
+    QString localModelId() const;
+    // The server answered at the last probe but does not have the local brain's model.
+    bool localModelMissing() const;
     // The local model server answered at the last probe.
     bool ollamaAvailable() const override;
     // The server is up and has the local brain's model installed.
@@ -146,6 +150,8 @@ public:
     struct Shared;
 
 private:
+    // A fresh local server backend set to the user's local model.
+    std::shared_ptr<LLMBackend> localBackend() const;
     bool appleAvailable() const;
     bool claudeFound() const;
     std::shared_ptr<LLMBackend> zeroCopy() const;

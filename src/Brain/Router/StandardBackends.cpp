@@ -5,11 +5,13 @@
 #include "Brain/Gemini/GeminiBackend.h"
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Ollama/OllamaSetup.h"
+#include "Platform/Defaults.h"
 
 namespace {
 
 QCoro::Task<void> standardBackendsUnloadLocal() {
-    const OllamaBackend local;
+    // The model the local brain runs, the one the server holds in memory.
+    const OllamaBackend local(OllamaBackend::defaultEndpoint(), Defaults::shared().stringValue(QStringLiteral("Ollama.model")));
     co_await local.unload();
 }
 

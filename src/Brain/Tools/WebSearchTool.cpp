@@ -1,4 +1,5 @@
 #include "Brain/Tools/WebSearchTool.h"
+#include "Model/JsonParse.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -80,7 +81,7 @@ QCoro::Task<json> callTavily(QString query, QString apiKey, QString baseUrl) {
         qCWarning(lcWebSearch).noquote() << QStringLiteral("Tavily HTTP %1: ").arg(r.status) + QString::fromUtf8(r.body);
         co_return webSearchError(QStringLiteral("errore HTTP %1 da Tavily").arg(r.status));
     }
-    const json root = json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const json root = Json::parseOrDiscarded(r.body);
     if (root.is_discarded()) co_return webSearchError(QStringLiteral("risposta non leggibile"));
     if (!root.is_object()) co_return webSearchError(QStringLiteral("risposta non parsabile"));
     json result = json::object();

@@ -96,7 +96,9 @@ QString FallbackBrain::season(const QDate& date, std::optional<double> latitude)
     return QStringLiteral("autunno");
 }
 
-RiveVars FallbackBrain::riveVariables(const QDateTime& now) const {
+RiveVars FallbackBrain::riveVariables(const QDateTime& when) const {
+    // The day part and weekday are the user's, not UTC's.
+    const QDateTime now = when.toLocalTime();
     const QDate today = now.date();
     return {
         {"name", petName},

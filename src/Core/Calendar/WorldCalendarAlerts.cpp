@@ -1,6 +1,13 @@
 // The pet's own calendar lines: the morning briefing, the warning a few minutes before an event
 // and the note when calls crowd the next hours. At most one line a minute, on a free, silent pet.
 
+#include <atomic>
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -22,19 +29,63 @@ QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
     return raw.mid(b, end - b);
 }
 
+// The alerts read the calendar folder off the main thread, through a service of their own (one
+// reading at a time), so a folder of many or slow files never holds a frame.
+struct CalendarAlertRead {
+    bool readable = false;
+    std::vector<CalendarEvent> events;
+};
+
+std::atomic<bool> calendarAlertReading{false};
+
+CalendarAlertRead calendarAlertRead(QString root, QDateTime from, QDateTime to) {
+    static CalendarService reader;
+    reader.setRootOverride(root);
+    CalendarAlertRead r;
+    r.readable = reader.authorizationStatus() == CalendarService::Authorization::fullAccess;
+    if (r.readable) r.events = reader.events(from, to);
+    return r;
+}
+
+bool calendarAlertOverlaps(const CalendarEvent& e, const QDateTime& from, const QDateTime& to) {
+    if (e.startDate > to) return false;
+    if (e.endDate > e.startDate) return e.endDate > from;
+    return e.startDate >= from;
+}
+
+std::vector<CalendarEvent> calendarAlertWithin(const std::vector<CalendarEvent>& all, const QDateTime& from,
+                                               const QDateTime& to) {
+    std::vector<CalendarEvent> out;
+    for (const CalendarEvent& e : all)
+        if (calendarAlertOverlaps(e, from, to)) out.push_back(e);
+    return out;
+}
+
+QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime now) {
+    const QDateTime from = std::min(CalendarService::startOfDay(now), now);
+    const QDateTime to = std::max(CalendarService::addDays(CalendarService::startOfDay(now), 1),
+                                  now.addSecs(kBackToBackLookahead));
+    const CalendarAlertRead read = co_await QtConcurrent::run(calendarAlertRead, root, from, to);
+    calendarAlertReading = false;
+    if (!world || !read.readable) co_return;
+    world->applyCalendarAlerts(read.events, now);
+}
+
 }  // namespace
 
 void World::updateCalendarAlerts(double dt) {
-    // The access check reads the file system: once a period, not every frame.
     calendar.calendarCheckAccum += dt;
     if (calendar.calendarCheckAccum < kCalendarAlertPeriod) return;
     calendar.calendarCheckAccum = 0;
-    CalendarService& cal = CalendarService::shared();
-    if (cal.authorizationStatus() != CalendarService::Authorization::fullAccess) return;
+    if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
+    if (calendarAlertReading.exchange(true)) return;
+    calendarAlertRun(QPointer<World>(this), CalendarService::shared().root(), clock().wallNow().toLocalTime());
+}
 
+void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now) {
+    // The pet may have started something while the calendar was read.
     if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
 
-    const QDateTime now = clock().wallNow().toLocalTime();
     const QDateTime today = CalendarService::startOfDay(now);
     const int hour = now.time().hour();
     Voice& voice = *services_.voice;
@@ -43,7 +94,7 @@ void World::updateCalendarAlerts(double dt) {
                       calendar.lastMorningBriefingDay->toLocalTime().date() != today.date())) {
         calendar.lastMorningBriefingDay = today;
         std::vector<CalendarEvent> timed;
-        for (const CalendarEvent& e : cal.events(today, CalendarService::addDays(today, 1).addSecs(-1)))
+        for (const CalendarEvent& e : calendarAlertWithin(read, today, CalendarService::addDays(today, 1).addSecs(-1)))
             if (!e.isAllDay) timed.push_back(e);
         QString line;
         if (timed.empty()) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
@@ -58,7 +109,7 @@ void World::updateCalendarAlerts(double dt) {
         return;
     }
 
-    for (const CalendarEvent& e : cal.events(now, now.addSecs(kImminentLookahead))) {
+    for (const CalendarEvent& e : calendarAlertWithin(read, now, now.addSecs(kImminentLookahead))) {
         if (e.isAllDay) continue;
         const qint64 delta = now.secsTo(e.startDate);
         const double exact = double(now.msecsTo(e.startDate)) / 1000.0;
@@ -83,7 +134,7 @@ void World::updateCalendarAlerts(double dt) {
     }
 
     int count = 0;
-    for (const CalendarEvent& e : cal.events(now, now.addSecs(kBackToBackLookahead)))
+    for (const CalendarEvent& e : calendarAlertWithin(read, now, now.addSecs(kBackToBackLookahead)))
         if (!e.isAllDay && e.startDate >= now) ++count;
     if (count < 3) return;
     const QString key = QStringLiteral("back-to-back-") + QString::number(hour / 2);

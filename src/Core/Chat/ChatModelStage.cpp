@@ -1,6 +1,8 @@
 #include "Core/Chat/ChatModelStage.h"
 
 #include "Brain/LLMBackend.h"
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Prompts/SpontaneousPrompt.h"
 #include "Brain/Prompts/PromptBuilder.h"
 #include "Brain/Tools/FileTools.h"
 #include "Brain/Tools/ToolRegistry.h"
@@ -97,11 +99,37 @@ std::shared_ptr<ToolRegistry> chatModelStageTools(QPointer<World> world) {
     return registry;
 }
 
+// The system text of a local model of the small or medium class: a short Italian identity.
+QString chatModelStageLocalSystem(const ChatModelRequest& r, const QDateTime& now) {
+    const PersonalitySettings& p = r.prompt.personality;
+    const QString mood = r.prompt.mood.value_or(QString());
+    const QString memories = PromptBuilder::semanticMemoryBlock(r.prompt.relevantMemories, now);
+    const QString place = r.prompt.realWorldContext.value_or(QString());
+    if (r.localTier == LocalModelTier::small)
+        return QStringLiteral("Sei ") + p.name +
+               QStringLiteral(", un piccolo pet virtuale sul desktop dell'utente.\nTua identità: ") +
+               PromptBuilder::styleSummaryIT(p) + QStringLiteral("\nUmore: ") + mood + QStringLiteral(".") + memories +
+               place +
+               QStringLiteral("\nRispondi in italiano, 1–3 frasi brevi (~30–60 parole MAX), finisci il pensiero!\nNO "
+                              "markdown, NO \"sono un'AI\".");
+    return QStringLiteral("Sei ") + p.name +
+           QStringLiteral(", un piccolo pet virtuale sul desktop Linux dell'utente.\nPersonalità: ") +
+           PromptBuilder::smartTruncate(p.personality, 200) + QStringLiteral("\nStile: ") +
+           PromptBuilder::smartTruncate(p.style, 160) + QStringLiteral("\nInteressi: ") +
+           p.interests.join(QStringLiteral(", ")) + QStringLiteral("\nUmore: ") + mood + QStringLiteral(".") + memories +
+           place +
+           QStringLiteral("\n\nRispondi in italiano: DEFAULT 2-4 frasi. Ti allunghi (mai oltre ~120 parole) SOLO se ti ha "
+                          "chiesto una spiegazione o un elenco. Finisci sempre il pensiero.\nNO markdown grezzo, NO \"sono "
+                          "un'AI\".");
+}
+
 // The whole stage as one coroutine: it owns its request, so nothing it reads dies while it waits.
 QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     const QDateTime now = r.prompt.now;
     std::optional<QString> reused;
-    if (!r.isAntiRepetitionRetry) {
+    // A local model of the tiny class gets no recalled memories: its English prompt has no room.
+    const bool localModel = r.isLocal && r.localTier && r.localBackend;
+    if (!r.isAntiRepetitionRetry && r.localTier != LocalModelTier::tiny) {
         const ChatModelStageRecall recall =
             co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
         if (recall.vector) {
@@ -140,6 +168,14 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     std::optional<QString> reply;
     if (reused) {
         reply = reused;
+    } else if (localModel) {
+        // The local model server answers a system text of its size class and the user's line.
+        const QString system = r.localTier == LocalModelTier::tiny
+                                   ? PromptBuilder::tinyEnglishSystem(r.prompt.personality.name, r.englishPersonality,
+                                                                      r.moodEnglish)
+                                   : chatModelStageLocalSystem(r, now);
+        const auto* local = static_cast<const OllamaBackend*>(r.localBackend.get());
+        reply = co_await local->generateChat(system, r.text, 600, 240);
     } else {
         // Asked again now: the user may have changed brains while the memories were recalled.
         const auto backend = r.router->chatBackend();

@@ -6,10 +6,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "Brain/LocalModelTier.h"
 #include "Brain/Prompts/ChatPromptInput.h"
+#include "Model/EnglishPersonalitySettings.h"
 #include "Core/World/World.h"
 
 class ChatTracer;
+class LLMBackend;
 class EventLog;
 class ModelRouter;
 class SemanticMemory;
@@ -26,6 +29,13 @@ struct ChatModelRequest {
     // The prompt's inputs from the world; the stage adds the recalled memories.
     ChatPromptInput prompt;
     bool isLocal = false;
+    // When the chat backend is the local model server: its model's size class and the backend;
+    // such a model gets a short system text of its class instead of the full prompt.
+    std::optional<LocalModelTier> localTier;
+    std::shared_ptr<LLMBackend> localBackend;
+    // For the tiny class: the English personality file (absent when missing) and the mood word.
+    std::optional<EnglishPersonalitySettings> englishPersonality;
+    QString moodEnglish;
     bool supportsTools = false;
     bool isFallback = false;
     bool forceFirstTool = false;

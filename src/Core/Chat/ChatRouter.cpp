@@ -1,11 +1,15 @@
 #include "Core/Chat/ChatRouter.h"
 
+#include <QRegularExpression>
+
 #include "Core/RealWorld/WorldRealWorld.h"
 #include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/LocationContext.h"
 
 #include "Brain/LLMBackend.h"
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Storage/EnglishPersonalityStore.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
 #include "Core/Chat/ChatModelStage.h"
@@ -57,6 +61,19 @@ ChatRouter::ChatRouter(std::shared_ptr<ChatTracer> tracer, IntentRegistry* regis
 }
 
 ChatRouter::~ChatRouter() = default;
+
+bool ChatRouter::wantsLogPurge(const QString& lower) {
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral(R"(mangia(ti)?\s+i\s+(tuoi\s+)?log)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(mangiati\s+i\s+log)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(sbrana(ti)?\s+i\s+log)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(pulisci(ti)?\s+i\s+log)"), QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(fai\s+pulizia\s+(dei|del)\s+log)"), QRegularExpression::CaseInsensitiveOption),
+    };
+    for (const auto& re : patterns)
+        if (re.isValid() && re.match(lower).hasMatch()) return true;
+    return false;
+}
 
 bool ChatRouter::isCompound(const QString& lower) {
     return chatRouterContainsAny(lower, {"barzellet", "raccont", "scrivi un", "poesia", "haiku", "filastrocca",
@@ -132,6 +149,16 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
     const bool zeroIsChatBackend = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
     const bool compound = straightToModel || isCompound(lower);
 
+    if (!straightToModel && wantsLogPurge(lower)) {
+        world.memory.addChat(ChatMessage{world.clock().wallNow(), true, text, std::nullopt}, PetMemory::chatLimit);
+        MemoryStore::save(world.memory);
+        ChatUpdates::shared().post();
+        world.services().eventLog->event(QStringLiteral("manual-log-purge"),
+                                         QStringLiteral("user said: \"") + text + QLatin1Char('"'));
+        tracer_->step(QStringLiteral("purge log"));
+        world.performManualLogPurge();
+        return;
+    }
     if (!straightToModel) {
         if (const auto math = World::tryMathQuery(text, lower)) {
             tracer_->step(QStringLiteral("math"));
@@ -299,6 +326,14 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.prompt.toolsAvailable = resolved->supportsTools();
     request.prompt.affinitySignal = !isFallback;
     request.isLocal = chatBackend->isLocal();
+    if (auto* local = dynamic_cast<OllamaBackend*>(chatBackend.get())) {
+        request.localTier = OllamaBackend::tier(local->model());
+        request.localBackend = chatBackend;
+        if (request.localTier == LocalModelTier::tiny) {
+            request.englishPersonality = EnglishPersonalityStore::loadIfPresent();
+            request.moodEnglish = World::moodWordEnglish(world.currentMood());
+        }
+    }
     request.supportsTools = resolved->supportsTools();
     request.isFallback = isFallback;
     request.forceFirstTool = wishes.forceFirstTool();

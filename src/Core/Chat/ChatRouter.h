@@ -28,6 +28,8 @@ public:
     void traceFinish(const std::optional<QString>& reply, const std::optional<QString>& path) override;
 
     // A message that asks for something creative or long: only a model answers it.
+    // "mangiati i log" and its sisters: the user asks the pet to eat its old logs now.
+    static bool wantsLogPurge(const QString& lower);
     static bool isCompound(const QString& lower);
     struct ToolWishes {
         bool wantsSearch = false;

@@ -31,9 +31,18 @@ bool World::inAbbiocco() const {
     return minutes <= double(evolutionConfig.abbioccoMinutes);
 }
 
-void World::deliverChatReply(const std::optional<QString>& reply, bool isAntiRepetitionRetry, const QString& text,
+void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRepetitionRetry, const QString& text,
                              bool isFallback, bool isLocal) {
     pet.bubble.reset();
+    // A model's reply is bounded where it enters: a runaway answer must not reach the memory, the
+    // history window and the cleanup passes whole.
+    constexpr qsizetype kMaxReplyChars = 20'000;
+    std::optional<QString> reply = whole;
+    if (reply && reply->size() > kMaxReplyChars) {
+        qsizetype cut = kMaxReplyChars;
+        if (reply->at(cut - 1).isHighSurrogate()) --cut;
+        reply = reply->left(cut) + QStringLiteral("…");
+    }
 
     const AffinitySplit split = splitAffinityTag(reply.value_or(QStringLiteral("...")));
     const QString cleaned = stripMarkdown(stripHardwareStatPrefix(split.clean));

@@ -1,12 +1,17 @@
 // How a typed message enters the world: the pet drops what it can drop at once, a message that
-// arrives while it is busy waits on the pet (one at most, the newest), and the waiting message is
-// sent again once the pet is free and quiet, or forgotten after a minute.
+// arrives while it is busy is written into the chat memory at once and waits on the pet with any
+// others, and the waiting messages are answered in order once the pet is free and quiet. None is
+// dropped: after a minute the pet says it cannot answer yet.
+
+#include <algorithm>
 
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Storage/ChatUpdates.h"
+#include "Storage/MemoryStore.h"
 
 namespace {
 
@@ -111,9 +116,19 @@ void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepe
             services_.chat->tellCurrentActivity(*this, text);
             return;
         }
-        pet.queuedUserMessage = text;
-        pet.queuedUserMessageBypassRegistry = bypassRegistry;
-        pet.queuedUserMessageAt = clock().now();
+        // The line is the user's: on disk at once, whatever happens to the pet before it answers.
+        const QDateTime storedAt = clock().wallNow();
+        memory.addChat(ChatMessage{storedAt, true, text, std::nullopt}, PetMemory::chatLimit);
+        MemoryStore::save(memory);
+        ChatUpdates::shared().post();
+        if (!pet.queuedUserMessage) {
+            pet.queuedUserMessage = text;
+            pet.queuedUserMessageBypassRegistry = bypassRegistry;
+            pet.queuedUserMessageAt = clock().now();
+            pet.queuedUserMessageStoredAt = storedAt;
+        } else {
+            pet.queuedUserMessagesAfter.push_back({text, bypassRegistry, clock().now(), storedAt});
+        }
         services_.chat->traceAwaitAsync(QStringLiteral("in coda (pet occupato: ") + pet.state.debugName() +
                                         QStringLiteral(")"));
         pet.showBubble(QStringLiteral("aspetta un attimo… ti rispondo appena finisco"), 2.5, false);
@@ -124,13 +139,50 @@ void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepe
 
 void World::drainQueuedChat() {
     if (!pet.queuedUserMessage || pet.queuedUserMessage->isEmpty()) return;
-    if (!isResendState(pet.state) || pet.bubble) return;
+    if (!isResendState(pet.state) || pet.bubble) {
+        // Still out of action after a minute: the user is told, once, that the answer will come.
+        if (!pet.queuedChatDelayTold && clock().now() - pet.queuedUserMessageAt > queuedChatMaxAge) {
+            pet.queuedChatDelayTold = true;
+            pet.showBubble(QStringLiteral("non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo"), 4, false);
+            services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("risposta in ritardo: pet occupato (") +
+                                                                 pet.state.debugName() + QStringLiteral(")"));
+        }
+        return;
+    }
     const QString text = *pet.queuedUserMessage;
     const bool bypass = pet.queuedUserMessageBypassRegistry;
-    const bool stale = clock().now() - pet.queuedUserMessageAt > queuedChatMaxAge;
-    pet.queuedUserMessage.reset();
-    pet.queuedUserMessageBypassRegistry = false;
-    pet.queuedUserMessageAt = 0;
-    if (stale) return;  // nobody is waiting for that answer any more
+    const QDateTime storedAt = pet.queuedUserMessageStoredAt;
+    if (pet.queuedUserMessagesAfter.empty()) {
+        pet.queuedUserMessage.reset();
+        pet.queuedUserMessageBypassRegistry = false;
+        pet.queuedUserMessageAt = 0;
+        pet.queuedUserMessageStoredAt = QDateTime();
+        pet.queuedChatDelayTold = false;
+    } else {
+        const Pet::QueuedUserLine next = pet.queuedUserMessagesAfter.front();
+        pet.queuedUserMessagesAfter.erase(pet.queuedUserMessagesAfter.begin());
+        pet.queuedUserMessage = next.text;
+        pet.queuedUserMessageBypassRegistry = next.bypassRegistry;
+        pet.queuedUserMessageAt = next.at;
+        pet.queuedUserMessageStoredAt = next.storedAt;
+    }
     askLLMChat(text, bypass, false, std::nullopt);
+    // The answer normally writes the line again beside its reply: then the copy kept while it
+    // waited goes. An answer that wrote nothing leaves the kept copy, so the line stays.
+    const auto kept = std::find_if(memory.chat.begin(), memory.chat.end(), [&](const ChatMessage& m) {
+        return m.isUser && m.text == text && m.date == storedAt;
+    });
+    if (kept == memory.chat.end()) return;
+    const auto stillWaiting = [&](const ChatMessage& m) {
+        if (pet.queuedUserMessage && m.date == pet.queuedUserMessageStoredAt) return true;
+        return std::any_of(pet.queuedUserMessagesAfter.begin(), pet.queuedUserMessagesAfter.end(),
+                           [&](const Pet::QueuedUserLine& q) { return m.date == q.storedAt; });
+    };
+    const bool writtenAgain = std::any_of(std::next(kept), memory.chat.end(), [&](const ChatMessage& m) {
+        return m.isUser && m.text == text && !stillWaiting(m);
+    });
+    if (!writtenAgain) return;
+    memory.chat.erase(kept);
+    MemoryStore::save(memory);
+    ChatUpdates::shared().post();
 }

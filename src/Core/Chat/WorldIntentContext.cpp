@@ -1,5 +1,11 @@
 #include "Core/Chat/WorldIntentContext.h"
 
+#include <limits>
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 #include <QLocale>
 #include <QStorageInfo>
 
@@ -54,6 +60,27 @@ std::optional<int> WorldIntentContext::setSystemVolumePercent(int percent) {
     return VolumeControl::setSystemVolumePercent(percent);
 }
 QString WorldIntentContext::volumePhraseIT() { return VolumeControl::volumePhraseIT(); }
+
+IntentContext::VolumeAccess WorldIntentContext::volumeAccess() {
+    return {[] { return VolumeControl::systemVolumePercent(); },
+            [](int percent) { return VolumeControl::setSystemVolumePercent(percent); },
+            [] { return VolumeControl::volumePhraseIT(); }};
+}
+
+namespace {
+QCoro::Task<> worldIntentContextReplyLater(QPointer<World> world, QFuture<QString> work, QString category) {
+    const QString text = co_await work;
+    if (!world) co_return;
+    world->finishDeferredLocalAnswer(text, text, 6.0, category, text);
+}
+}  // namespace
+
+void WorldIntentContext::replyWhenReady(std::function<QString()> work, const QString& category,
+                                        const QString& userMessage) {
+    // A hung mixer program costs its own thread, never the frame.
+    world_.beginDeferredLocalAnswer(userMessage, QStringLiteral("un attimo…"), 4.0, category);
+    worldIntentContextReplyLater(QPointer<World>(&world_), QtConcurrent::run(std::move(work)), category);
+}
 bool WorldIntentContext::launchApp(const QString& name) {
     return AppLauncher::launch(name) == AppLauncher::Outcome::launched;
 }
@@ -153,9 +180,9 @@ QString WorldIntentContext::macOSVersion() { return MachineFacts::systemName(); 
 QString WorldIntentContext::uptimeFormattedIT() { return MachineFacts::uptimeFormattedIT(); }
 
 std::optional<IntentContext::StorageBytes> WorldIntentContext::storageBytes() {
-    const QStorageInfo root = QStorageInfo::root();
-    if (!root.isValid() || root.bytesTotal() <= 0) return std::nullopt;
-    return StorageBytes{quint64(root.bytesTotal()), quint64(root.bytesAvailable())};
+    const auto disk = MachineFacts::diskSpace(QStringLiteral("/"));
+    if (!disk) return std::nullopt;
+    return StorageBytes{disk->total, disk->free, disk->used};
 }
 
 QString WorldIntentContext::currentLanguageIT() { return MachineFacts::currentLanguageIT(); }
@@ -175,7 +202,10 @@ QString WorldIntentContext::connectionTypeIT() { return MachineFacts::connection
 QString WorldIntentContext::installedLanguagesPhraseIT() { return MachineFacts::installedLanguagesPhraseIT(); }
 QString WorldIntentContext::timezoneInfoPhraseIT() { return MachineFacts::timezoneInfoPhraseIT(); }
 
-double WorldIntentContext::cpuPercent() const { return world_.services().sysMon->cpuPercent; }
+double WorldIntentContext::cpuPercent() const {
+    const SystemMonitor& mon = *world_.services().sysMon;
+    return mon.cpuMeasured || mon.cpuPercent > 0 ? mon.cpuPercent : std::numeric_limits<double>::quiet_NaN();
+}
 double WorldIntentContext::ramPercent() const { return world_.services().sysMon->ramPercent; }
 std::optional<double> WorldIntentContext::batteryPercent() const { return world_.services().sysMon->batteryPercent; }
 

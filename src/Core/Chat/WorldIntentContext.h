@@ -91,6 +91,8 @@ public:
 
     std::optional<int> systemVolumePercent() override;
     std::optional<int> setSystemVolumePercent(int percent) override;
+    VolumeAccess volumeAccess() override;
+    void replyWhenReady(std::function<QString()> work, const QString& category, const QString& userMessage) override;
     bool launchApp(const QString& name) override;
 
 private:

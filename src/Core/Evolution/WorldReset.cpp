@@ -130,6 +130,8 @@ void World::resetToDefaults() {
     pet.bubbleQueue.clear();
     pet.queuedUserMessage.reset();
     pet.queuedUserMessageBypassRegistry = false;
+    pet.queuedUserMessagesAfter.clear();
+    pet.queuedChatDelayTold = false;
 
     clipboard.clipboardHistory.clear();
     ClipboardHistoryStore::save(clipboard.clipboardHistory);

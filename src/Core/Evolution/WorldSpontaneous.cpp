@@ -30,7 +30,9 @@ constexpr double kKaomojiBubble = 3.5;
 
 bool freePet(const PetState& s) { return s.isIdle() || s == PetState::walk; }
 
-QString spontaneousMoodEnglish(World::Mood mood) {
+}  // namespace
+
+QString World::moodWordEnglish(World::Mood mood) {
     using Mood = World::Mood;
     switch (mood) {
     case Mood::affamato: return QStringLiteral("hungry");
@@ -45,6 +47,8 @@ QString spontaneousMoodEnglish(World::Mood mood) {
     return QStringLiteral("chill");
 }
 
+namespace {
+
 // Small local models cannot follow the full Italian prompt: they get the short form of their size
 // class (English for the tiniest). Cloud, the coding agent and the zero brain get the full one.
 QString spontaneousPromptFor(World& w, LLMBackend* backend, SK kind) {
@@ -55,7 +59,7 @@ QString spontaneousPromptFor(World& w, LLMBackend* backend, SK kind) {
         tier = LocalModelTier::medium;
     if (!tier) return PromptBuilder::spontaneousPrompt(kind, w.personality, w.pet.stats, w.memory, w.tarbikMD, w.clock().wallNow());
     return PromptBuilder::spontaneousPrompt(kind, w.personality, w.pet.stats, w.memory, w.tarbikMD, tier,
-                                            EnglishPersonalityStore::load(), spontaneousMoodEnglish(w.currentMood()),
+                                            EnglishPersonalityStore::loadIfPresent(), World::moodWordEnglish(w.currentMood()),
                                             w.clock().wallNow());
 }
 
@@ -212,9 +216,11 @@ void World::deliverSpontaneous(const std::optional<QString>& reply, SpontaneousK
         return;
     }
     pet.showBubble(*line, kThoughtBubble, true);
+    // Done thinking before speaking: a thinking pet keeps its voice quiet, so the other order
+    // would never let a thought be heard.
+    if (awaited) pet.setState(PetState::walk, 0);
     if (services().voice->maySpeak()) services().voice->speakInternal(*line);
     spontaneous.lastSpontaneousText = *line;
-    if (awaited) pet.setState(PetState::walk, 0);
     if (fromBackend && kind != SK::sharedMemory && kind != SK::playProposal) CannedGrowthStore::shared().add(kind, *line);
 }
 

@@ -2,9 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 
 #include "Core/World/World.h"
+#include "Services/Food/FileReader.h"
 
 namespace {
 
@@ -16,13 +21,76 @@ QString droppedNameList(const QList<QUrl>& urls) {
     return names.join(QStringLiteral(", "));
 }
 
+// The texts of the dropped files, read off the main thread: a slow disk never holds a frame.
+struct DroppedTexts {
+    QStringList blocks, skipped;
+};
+
+DroppedTexts droppedReadTexts(QList<QUrl> urls) {
+    DroppedTexts r;
+    QStringList& blocks = r.blocks;
+    QStringList& skipped = r.skipped;
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (!info.exists()) {
+            skipped << name;
+            continue;
+        }
+        if (info.size() > droppedTextMaxBytes) {
+            skipped << name + QStringLiteral(" (troppo grande)");
+            continue;
+        }
+        QFile file(path);
+        QString text;
+        bool ok = file.open(QIODevice::ReadOnly);
+        if (ok) {
+            // Read no more than the limit even if the file grew since its size was taken.
+            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = utf8.decode(bytes);
+            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
+        }
+        if (!ok) {
+            skipped << name + QStringLiteral(" (non testuale)");
+            continue;
+        }
+        blocks << QStringLiteral("=== FILE: ") + name + QStringLiteral(" ===\n") + text;
+    }
+    return r;
+}
+
+QCoro::Task<> droppedFilesRun(QPointer<World> world, QList<QUrl> urls, DroppedFileIntent intent) {
+    const DroppedTexts read = co_await QtConcurrent::run(droppedReadTexts, urls);
+    if (!world) co_return;
+    world->answerDroppedTexts(urls, intent, read.blocks, read.skipped);
+}
+
 }  // namespace
 
-void World::feedFiles(const QList<QUrl>& urls) {
+QList<QUrl> World::refuseSpecialFiles(const QList<QUrl>& urls) {
+    QList<QUrl> kept;
+    QStringList refused;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && FileReader::isSpecialFile(url.toLocalFile())) refused << QFileInfo(url.toLocalFile()).fileName();
+        else kept << url;
+    }
+    if (!refused.isEmpty())
+        pet.showBubble(QStringLiteral("\"") + refused.join(QStringLiteral(", ")).left(80) +
+                           QStringLiteral("\" non è un file vero (pipe, socket o dispositivo): non lo tocco 🙅"),
+                       4, false);
+    return kept;
+}
+
+void World::feedFiles(const QList<QUrl>& given) {
+    const QList<QUrl> urls = refuseSpecialFiles(given);
     for (const QUrl& url : urls) pet.pendingFiles.emplace_back(url);
 }
 
-void World::processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent) {
+void World::processDroppedFiles(const QList<QUrl>& given, const DroppedFileIntent& intent) {
+    const QList<QUrl> urls = refuseSpecialFiles(given);
+    if (urls.isEmpty()) return;
     switch (intent.kind) {
     case DroppedFileIntent::Kind::eat:
         // The walking step notices the queue and starts describing the first file.
@@ -52,35 +120,11 @@ void World::processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent
         break;
     }
 
-    QStringList blocks, skipped;
-    for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        const QString name = info.fileName();
-        if (!info.exists()) {
-            skipped << name;
-            continue;
-        }
-        if (info.size() > droppedTextMaxBytes) {
-            skipped << name + QStringLiteral(" (troppo grande)");
-            continue;
-        }
-        QFile file(path);
-        QString text;
-        bool ok = file.open(QIODevice::ReadOnly);
-        if (ok) {
-            // Read no more than the limit even if the file grew since its size was taken.
-            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = utf8.decode(bytes);
-            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
-        }
-        if (!ok) {
-            skipped << name + QStringLiteral(" (non testuale)");
-            continue;
-        }
-        blocks << QStringLiteral("=== FILE: ") + name + QStringLiteral(" ===\n") + text;
-    }
+    droppedFilesRun(QPointer<World>(this), urls, intent);
+}
+
+void World::answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent& intent, const QStringList& blocks,
+                               const QStringList& skipped) {
     if (blocks.isEmpty()) {
         pet.showBubble(QStringLiteral("non riesco a leggerli (binari o troppo grandi)"), 3, false);
         return;

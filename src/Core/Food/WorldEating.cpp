@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
 
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Food/FoodReply.h"
@@ -22,6 +26,15 @@ namespace {
 constexpr double askingFeedDuration = 120;
 constexpr double fileMealDuration = 1.6;
 constexpr int foodHistoryLimit = 200;
+
+std::optional<QString> eatingMove(QString path, FoodDestination destination) { return FoodMover::eatTo(path, destination); }
+
+QCoro::Task<> eatFileRun(QPointer<World> world, PendingFile file, qint64 size, FoodDestination destination) {
+    const std::optional<QString> error =
+        co_await QtConcurrent::run(eatingMove, file.url.toLocalFile(), destination);
+    if (!world) co_return;
+    world->finishEatingFile(file, size, error);
+}
 
 }  // namespace
 
@@ -61,7 +74,21 @@ void World::userAnswers(bool yes) {
 
     const QFileInfo info(path);
     const qint64 size = info.exists() ? info.size() : 0;
-    if (const auto error = FoodMover::eat(path, defaults())) {
+    // Moving the file can mean copying it to another disk: never on the main thread. The pet
+    // waits with its mouth open; the meal counts only once the file is gone.
+    pet.showBubble(QStringLiteral("gnam…"), 600, false);
+    // Busy until the move ends (a frame never waits for it): no second answer, no other file.
+    pet.setState(PetState::thinking, 600);
+    eatFileRun(QPointer<World>(this), file, size, FoodDestinations::current(defaults()));
+}
+
+void World::finishEatingFile(const PendingFile& file, qint64 size, const std::optional<QString>& error) {
+    const QString path = file.url.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    const QString label = file.description.value_or(QStringLiteral("qualcosa"));
+    pet.bubble.reset();
+    pet.bubbleQueue.clear();
+    if (error) {
         qCWarning(lcWorldEating).noquote() << QStringLiteral("FoodMover failed: ") + *error;
         pet.showBubble(QStringLiteral("non riesco a mangiarlo!"), 2, false);
         pet.setState(PetState::walk, 0);

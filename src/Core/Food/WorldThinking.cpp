@@ -69,7 +69,15 @@ struct DescribeRequest {
     std::optional<QString> snippetText;
 };
 
+FileSnippet describeTaste(QString path) { return FileReader::snippet(path, describeSnippetBytes); }
+
 QCoro::Task<> describeFileRun(DescribeRequest r) {
+    // The taste of the file is read off the main thread: a slow disk never holds a frame.
+    const FileSnippet snippet = co_await QtConcurrent::run(describeTaste, r.url.toLocalFile());
+    if (!r.world) co_return;
+    r.prompt += typeBlock(snippet);
+    if (const auto* image = snippet.asImage()) r.image = LLMImage{image->data, image->mimeType};
+    if (const auto* text = snippet.asText()) r.snippetText = text->text;
     const std::shared_ptr<LLMBackend> backend = r.router->backend(LLMTask::fileDescribe);
     const std::optional<QString> reply = co_await backend->generateMultimodal(r.prompt, r.image);
     World* world = r.world.data();
@@ -97,17 +105,13 @@ void World::startThinking() {
     transcript.write(QString(70, QLatin1Char('=')), false);
     transcript.write(QStringLiteral("file: ") + name, false);
 
-    // At most 3,500 bytes and one small picture: cheap enough for the frame that starts thinking.
-    const FileSnippet snippet = FileReader::snippet(path, describeSnippetBytes);
     DescribeRequest request;
     request.world = this;
     request.router = services_.router;
     request.url = file.url;
     request.prompt = PromptBuilder::personalityPrefix(personality, pet.stats, tarbikMD) + QStringLiteral("\n") +
                      PromptBuilder::memoryBlock(memory, 2, 3, clock().wallNow()) + describeInstruction() + name +
-                     QStringLiteral("\"\n") + typeBlock(snippet);
-    if (const auto* image = snippet.asImage()) request.image = LLMImage{image->data, image->mimeType};
-    if (const auto* text = snippet.asText()) request.snippetText = text->text;
+                     QStringLiteral("\"\n");
     describeFileRun(std::move(request));
 }
 

@@ -8,6 +8,7 @@
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Motion/MotionSkin.h"
 #include "Core/Settings/FeatureSwitches.h"
+#include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -43,6 +44,7 @@ void World::updateHardwareReactions(double dt) {
         refreshStomach(false);
     }
     tickEvolutionClocks(dt);
+    tickMusic(dt);
     pet.musicBobIntensity = pet.currentTrack ? std::min(1.0, pet.musicBobIntensity + 1.5 * dt)
                                              : std::max(0.0, pet.musicBobIntensity - 1.5 * dt);
     if (pet.musicBobIntensity > 0.02) pet.musicBobPhase += 3.2 * dt;
@@ -67,11 +69,13 @@ void World::updateHardwareReactions(double dt) {
         pet.exhaustedFromCarrot = false;
         pet.setState(PetState::collapsed, 0);
         hardware.lastCollapseAt = now;
+        services_.eventLog->event(QStringLiteral("hardware"), QStringLiteral("collapsed: CPU al limite"));
         playSystemSound(QStringLiteral("Basso"));
         speakThermalLineIfFresh(random().pick(CannedPool::collapsedLines));
         return;
     }
     if (collapsedHere && cpu < 70) {
+        services_.eventLog->event(QStringLiteral("hardware"), QStringLiteral("in piedi: la CPU è scesa"));
         landWithGetUp();
         playSystemSound(QStringLiteral("Hero"));
         return;
@@ -98,6 +102,20 @@ void World::updateHardwareReactions(double dt) {
         else pet.setState(PetState::yoga, random().uniform(5, 8));
     }
     maybeSpeakHardwareLine(dt);
+}
+
+QString World::collapseReason() const {
+    if (pet.state != PetState::collapsed || pet.exhaustedFromCarrot) return {};
+    if (!FeatureSwitches::hardwareReactionsEnabled(defaults())) return {};
+    const double cpu = services_.sysMon->cpuPercent;
+    if (cpu < 70) return {};
+    return QStringLiteral("sono KO 😵 la CPU è al ") + QString::number(int(cpu)) +
+           QStringLiteral("%: mi rialzo quando scende sotto il 70%") +
+           (queuedChatCount() > 0 ? QStringLiteral(", poi ti rispondo") : QString());
+}
+
+int World::queuedChatCount() const {
+    return pet.queuedUserMessage ? 1 + int(pet.queuedUserMessagesAfter.size()) : 0;
 }
 
 void World::maybeSpeakHardwareLine(double dt) {

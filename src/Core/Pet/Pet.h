@@ -142,10 +142,22 @@ public:
     std::optional<QString> lastSignatureAction;
     bool eatingCarrot = false;
 
-    // Chat waiting for the pet to be free: one message at most, a newer one replaces it.
+    // Chat waiting for the pet to be free: the first line waiting (answered next).
     std::optional<QString> queuedUserMessage;
     double queuedUserMessageAt = 0;
     bool queuedUserMessageBypassRegistry = false;
+    // When that line was written into the chat memory, which happens as soon as it is typed.
+    QDateTime queuedUserMessageStoredAt;
+    // The lines typed after it, oldest first: none is ever dropped, each gets its answer in turn.
+    struct QueuedUserLine {
+        QString text;
+        bool bypassRegistry = false;
+        double at = 0;
+        QDateTime storedAt;
+    };
+    std::vector<QueuedUserLine> queuedUserMessagesAfter;
+    // The pet has said that it cannot answer in time (once per wait).
+    bool queuedChatDelayTold = false;
 
     // Swinging.
     Point swingAnchor;

@@ -57,6 +57,8 @@ std::optional<QString> World::tryMathQuery(const QString& userMessage, const QSt
     case K::divisionByZero: return expression + QStringLiteral(": non si può dividere per zero 🙃");
     case K::overflow: return expression + QStringLiteral(": il risultato è troppo grande da scrivere 🤯");
     case K::undefined: return expression + QStringLiteral(": non ha un risultato tra i numeri reali 🤔");
+    case K::tooDeep:
+        return QStringLiteral("troppe parentesi una dentro l'altra: questo calcolo non riesco a farlo 😵");
     case K::notArithmetic: break;
     }
     return std::nullopt;

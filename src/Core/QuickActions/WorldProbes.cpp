@@ -31,13 +31,21 @@ struct ProbeAnswer {
 
 ProbeAnswer probePing() {
     const QString failed = QStringLiteral("offline ❌ (non risponde 1.1.1.1)");
+    // Without a working ping the pet does not know: it must not claim the machine is offline.
+    const QString unknown = QStringLiteral("non riesco a verificarlo");
     const auto ping = ProcessRunner::findProgram(QStringLiteral("ping"));
-    if (!ping) return {failed, failed};
-    const QString out = ProcessRunner::run(*ping, {QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-w"),
-                                                   QStringLiteral("2"), QStringLiteral("1.1.1.1")},
-                                           4.0)
-                            .out;
-    if (!out.contains(QLatin1String("bytes from"))) return {failed, failed};
+    if (!ping) return {unknown, unknown};
+    const auto run = ProcessRunner::run(*ping, {QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-w"),
+                                                QStringLiteral("2"), QStringLiteral("1.1.1.1")},
+                                        4.0);
+    const QString& out = run.out;
+    if (!out.contains(QLatin1String("bytes from"))) {
+        // 1: no reply came; 2 with an unreachable network: no route out. Anything else (no
+        // permission for raw sockets, a crash) says nothing about the network.
+        const bool unreachable = run.err.contains(QLatin1String("nreachable")) || out.contains(QLatin1String("nreachable"));
+        if (run.started && !run.timedOut && (run.exitCode == 1 || unreachable)) return {failed, failed};
+        return {unknown, unknown};
+    }
     static const QRegularExpression avg(QStringLiteral(R"(min/avg/max[^=]*=\s*[\d\.]+/([\d\.]+)/)"));
     const auto m = avg.match(out);
     bool ok = false;

@@ -21,6 +21,7 @@
 #include "Model/PersonalitySettings.h"
 #include "Model/PetMemory.h"
 #include "Core/Pet/Pet.h"
+#include "Model/NowPlayingStatus.h"
 #include "Core/Pursuit/LaserTargets.h"
 #include "Core/World/State/AmbientState.h"
 #include "Core/World/State/CalendarAlertState.h"
@@ -56,6 +57,7 @@ class DockTracker;
 class LLMBackend;
 class WindowTracker;
 
+struct CalendarEvent;
 struct CalendarIntent;
 struct DiceRequest;
 struct PasswordRequest;
@@ -76,6 +78,8 @@ public:
     // The pet's moods; moodWord gives the Italian word the no-model brain speaks of.
     enum class Mood { affamato, stanco, inquieto, giocoso, curioso, felicissimo, triste, sereno };
     static QString moodWord(Mood mood);
+    // The English mood word the tiny local models get.
+    static QString moodWordEnglish(Mood mood);
 
     // Builds the world for a play area (the visible frame of the main screen) from the saved
     // records. Never fails: a missing or broken file gives its default.
@@ -267,6 +271,14 @@ public:
     void maybeAnnounceNewForm();
     void wiltingTick();
     void maybeBubbleMusic();
+    // The music poll: every 5 s, one time in two, the players are asked off the main thread and the
+    // track that plays becomes the pet's current track.
+    void tickMusic(double dt);
+    void refreshMusic();
+    void applyMusicTrack(const std::optional<NowPlayingTrack>& track);
+    // Where the players are asked (a blocking call, run off the main thread); the session bus's
+    // MPRIS players by default.
+    std::function<std::vector<NowPlayingStatus>()> musicSource;
 
     void applyAffinityGain(double amount, const QString& reason);
     void applyAffinityDecay(double amount, const QString& reason);
@@ -562,6 +574,11 @@ public:
     void stepRunning(double dt);
     void stepYoga(double dt);
     void landWithGetUp();
+    // Why the pet lies knocked out by the machine's load and cannot get up yet, in its own words;
+    // empty when it is not so.
+    QString collapseReason() const;
+    // How many typed lines wait for the pet's answer.
+    int queuedChatCount() const;
     void stepSwinging(double dt);
     void stepWindowPeekHiding(double dt);
     void stepHiding(double dt);
@@ -591,12 +608,19 @@ public:
     // Files dropped on the pet with what the user chose to do with them. Main thread; returns at once.
     void processDroppedFiles(const QList<QUrl>& urls, const DroppedFileIntent& intent);
     // Queues files as food, in order; the walking step starts describing the first.
+    // Drops pipes, sockets and devices from a drop, saying so; the rest stays in order.
+    QList<QUrl> refuseSpecialFiles(const QList<QUrl>& urls);
+    // The dropped files' texts, read off the main thread, go to the model with the user's request.
+    void answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent& intent, const QStringList& blocks,
+                            const QStringList& skipped);
     void feedFiles(const QList<QUrl>& urls);
     // The model's description of the file at `url`, applied only while that file is still first.
     void applyFileDescription(const QUrl& url, const std::optional<QString>& reply,
                               const std::optional<QString>& snippetText);
     // The user's answer on the yes/no overlay to "may I eat it?"; ignored unless the pet asks.
     void userAnswers(bool yes);
+    // The end of a meal whose file was moved off the main thread: the meal counts, or the failure is said.
+    void finishEatingFile(const PendingFile& file, qint64 size, const std::optional<QString>& error);
     // The user's answer to the offer of eating old logs; ignored unless the pet offers.
     void userAnswersLogSnack(bool yes);
     // Eats the oldest half of the pet's log files at once (asked in the chat).
@@ -637,6 +661,8 @@ public:
     void updateAmbientWatch(double dt);
     void updateCarrots(double dt);
     void updateCalendarAlerts(double dt);
+    // The alerts' decisions on the events read off the main thread for the moment `now`.
+    void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now);
     void updateRealWorldAwareness(double dt);
     void updateKaomojiBubbles(double dt);
     void updatePlayfulMoves(double dt);

@@ -170,14 +170,15 @@ struct X11DesktopSource::Impl {
         app.pid = pid ? int(*pid) : -1;
         XClassHint hint{nullptr, nullptr};
         if (XGetClassHint(d, w, &hint)) {
-            if (hint.res_class) app.name = QString::fromLocal8Bit(hint.res_class);
-            if (hint.res_name && *hint.res_name) app.bundleID = QString::fromLocal8Bit(hint.res_name);
+            // Names set by other programs end up in bubbles: a sane length is kept.
+            if (hint.res_class) app.name = QString::fromLocal8Bit(hint.res_class).left(120);
+            if (hint.res_name && *hint.res_name) app.bundleID = QString::fromLocal8Bit(hint.res_name).left(120);
             if (hint.res_name) XFree(hint.res_name);
             if (hint.res_class) XFree(hint.res_class);
         }
         if (app.name.isEmpty() && app.pid > 0) {
             QFile comm(QStringLiteral("/proc/%1/comm").arg(app.pid));
-            if (comm.open(QIODevice::ReadOnly)) app.name = QString::fromLocal8Bit(comm.readAll()).trimmed();
+            if (comm.open(QIODevice::ReadOnly)) app.name = QString::fromLocal8Bit(comm.read(64)).trimmed();
         }
         return app;
     }

@@ -127,6 +127,12 @@ std::vector<CalendarEvent> CalendarService::events(const QDateTime& from, const 
             QDir(cal.folder).entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name);
         for (const QFileInfo& info : files) {
             const QString path = info.absoluteFilePath();
+            // An event file is a few kilobytes: a huge one is no calendar of the user's, and reading
+            // it whole would hold the pet.
+            if (info.size() > kMaxEventFileBytes) {
+                qCDebug(lcCalendarService).noquote() << "Calendar: skipping oversized file" << path;
+                continue;
+            }
             auto cached = files_.find(path);
             ParsedFile entry;
             if (cached != files_.end() && cached->second.modified == info.lastModified() &&
@@ -135,7 +141,7 @@ std::vector<CalendarEvent> CalendarService::events(const QDateTime& from, const 
             } else {
                 QFile f(path);
                 if (!f.open(QIODevice::ReadOnly)) continue;
-                entry = ParsedFile{info.lastModified(), info.size(), f.readAll(), true, std::nullopt};
+                entry = ParsedFile{info.lastModified(), info.size(), f.read(kMaxEventFileBytes), true, std::nullopt};
                 const QByteArray upper = entry.text.toUpper();
                 entry.recurring = upper.contains("RRULE") || upper.contains("RDATE");
                 if (!entry.recurring)

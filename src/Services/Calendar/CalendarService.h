@@ -19,6 +19,8 @@
 // only when it changed.
 class CalendarService {
 public:
+    // Event files larger than this are skipped.
+    static constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
     // The numbering the rest of the program tells apart.
     enum class Authorization { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
 

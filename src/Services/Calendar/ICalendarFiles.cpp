@@ -75,7 +75,8 @@ IcalMaster icalMasterOf(icalcomponent* event) {
     m.startTzid = icalTzidOf(event, ICAL_DTSTART_PROPERTY);
     m.start = icalToLocal(m.dtstart, m.startTzid);
     m.allDay = m.dtstart.is_date != 0;
-    if (const char* summary = icalcomponent_get_summary(event)) m.title = QString::fromUtf8(summary);
+    // A title is shown in bubbles and prompts: a sane length is kept.
+    if (const char* summary = icalcomponent_get_summary(event)) m.title = QString::fromUtf8(summary).left(300);
     const icaltimetype dtend = icalcomponent_get_dtend(event);
     if (m.allDay) {
         m.lengthDays = 1;

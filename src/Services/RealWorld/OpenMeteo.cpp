@@ -1,4 +1,5 @@
 #include "Services/RealWorld/OpenMeteo.h"
+#include "Model/JsonParse.h"
 
 #include <climits>
 #include <cmath>
@@ -81,7 +82,7 @@ QUrl OpenMeteoClient::forecastUrl(const QString& base, double latitude, double l
 }
 
 CitySearchResult OpenMeteoClient::parseSearch(const QByteArray& body) {
-    const auto json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const auto json = Json::parseOrDiscarded(body);
     if (json.is_discarded()) return {std::nullopt, openMeteoError(OpenMeteoError::Kind::notJSON)};
     if (!json.is_object()) return {std::nullopt, openMeteoError(OpenMeteoError::Kind::malformed)};
     const auto it = json.find("results");
@@ -107,7 +108,7 @@ CitySearchResult OpenMeteoClient::parseSearch(const QByteArray& body) {
 }
 
 WeatherResult OpenMeteoClient::parseForecast(const QByteArray& body, const QDateTime& fetchedAt) {
-    const auto json = nlohmann::json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const auto json = Json::parseOrDiscarded(body);
     if (json.is_discarded()) return {std::nullopt, openMeteoError(OpenMeteoError::Kind::notJSON)};
     const auto malformed = WeatherResult{std::nullopt, openMeteoError(OpenMeteoError::Kind::malformed)};
     if (!json.is_object()) return malformed;

@@ -1,4 +1,5 @@
 #include "Services/RealWorld/WeatherService.h"
+#include "Model/JsonParse.h"
 
 #include <charconv>
 #include <cstdio>
@@ -47,7 +48,7 @@ QCoro::Task<WeatherPhraseCoords> weatherPhraseGeocode(QString city, QString base
     // No answer or a server error is the service's trouble, not an unknown city.
     if (r.transportFailed() || r.status >= 500) co_return WeatherPhraseCoords{O::unreachable};
     if (r.status != 200) co_return WeatherPhraseCoords{O::notFound};
-    const auto json = nlohmann::json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const auto json = Json::parseOrDiscarded(r.body);
     if (!json.is_object()) co_return WeatherPhraseCoords{O::unreachable};
     const auto results = json.find("results");
     if (results == json.end() || results->is_null()) co_return WeatherPhraseCoords{O::notFound};
@@ -83,7 +84,7 @@ QCoro::Task<std::optional<WeatherPhraseInfo>> weatherPhraseCurrent(double lat, d
     if (!url.isValid() || !std::isfinite(lat) || !std::isfinite(lon)) co_return std::nullopt;
     const HttpResponse r = co_await HttpClient::get(url, timeout);
     if (r.status != 200) co_return std::nullopt;
-    const auto json = nlohmann::json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+    const auto json = Json::parseOrDiscarded(r.body);
     if (!json.is_object()) co_return std::nullopt;
     const auto cur = json.find("current");
     if (cur == json.end() || cur->is_null()) co_return std::nullopt;

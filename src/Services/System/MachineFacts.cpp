@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDBusConnection>
@@ -322,6 +323,17 @@ QString timezoneInfoPhraseIT() {
            QLatin1Char(')');
 }
 
+std::optional<DiskSpace> diskSpace(const QString& path) {
+    struct statvfs v {};
+    if (::statvfs(QFile::encodeName(path).constData(), &v) != 0 || v.f_blocks == 0) return std::nullopt;
+    const quint64 unit = v.f_frsize ? v.f_frsize : v.f_bsize;
+    DiskSpace d;
+    d.total = quint64(v.f_blocks) * unit;
+    d.used = quint64(v.f_blocks - std::min(v.f_bfree, v.f_blocks)) * unit;
+    d.free = quint64(std::min(v.f_bavail, v.f_blocks)) * unit;
+    return d;
+}
+
 std::optional<Connection> primaryConnection() {
     if (!QDBusConnection::systemBus().isConnected()) return std::nullopt;
     const auto primary = machineFactsNM(QStringLiteral("/org/freedesktop/NetworkManager"),
@@ -336,18 +348,117 @@ std::optional<Connection> primaryConnection() {
     return Connection{id->toString(), type && type->toString() == QLatin1String("802-11-wireless")};
 }
 
-QString wifiPhraseIT() {
+KernelNetwork kernelNetwork(const QString& root) {
+    KernelNetwork k;
+    const auto wireless = [&](const QString& name) {
+        return QFileInfo::exists(machineFactsPath(root, QStringLiteral("sys/class/net/") + name + QStringLiteral("/wireless")));
+    };
+    // Iface Destination Gateway Flags …: the default route has destination 0 and is up (flag 1).
+    QFile route(machineFactsPath(root, QStringLiteral("proc/net/route")));
+    if (route.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromLatin1(route.read(256 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size() && !k.defaultRouteInterface; ++i) {
+            const QStringList f = lines[i].simplified().split(QLatin1Char(' '));
+            if (f.size() < 8) continue;
+            bool ok = false;
+            const uint flags = f[3].toUInt(&ok, 16);
+            if (ok && f[1] == QLatin1String("00000000") && f[7] == QLatin1String("00000000") && (flags & 1u))
+                k.defaultRouteInterface = f[0];
+        }
+    }
+    // dest prefix-len source prefix-len next-hop metric refcnt use flags iface: ::/0 is the default.
+    QFile route6(machineFactsPath(root, QStringLiteral("proc/net/ipv6_route")));
+    if (!k.defaultRouteInterface && route6.open(QIODevice::ReadOnly)) {
+        const QStringList lines = QString::fromLatin1(route6.read(256 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            const QStringList f = line.simplified().split(QLatin1Char(' '));
+            if (f.size() < 10 || f[9] == QLatin1String("lo")) continue;
+            bool ok = false;
+            const uint flags = f[8].toUInt(&ok, 16);
+            // Up (1) and not a reject route (0x200), which the kernel keeps for unreachable nets.
+            if (ok && f[0] == QString(32, QLatin1Char('0')) && f[1] == QLatin1String("00") && (flags & 1u) &&
+                !(flags & 0x200u)) {
+                k.defaultRouteInterface = f[9];
+                break;
+            }
+        }
+    }
+    if (k.defaultRouteInterface) k.defaultRouteWireless = wireless(*k.defaultRouteInterface);
+    QDir net(machineFactsPath(root, QStringLiteral("sys/class/net")));
+    for (const QString& name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name)) {
+        if (!wireless(name)) continue;
+        const QString state = machineFactsLine(net.filePath(name) + QStringLiteral("/operstate"));
+        if (state == QLatin1String("up") || state == QLatin1String("dormant")) k.wirelessUp << name;
+    }
+    return k;
+}
+
+std::optional<int> wirelessSignalDbm(const QString& interface, const QString& root) {
+    // Inter-| sta-|   Quality        |   Discarded packets …
+    //  face | tus | link level noise |  nwid  crypt …
+    // wlan0: 0000   54.  -56.  -256        0      0 …
+    QFile f(machineFactsPath(root, QStringLiteral("proc/net/wireless")));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QString& line : QString::fromLatin1(f.read(64 * 1024)).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0 || line.left(colon).trimmed() != interface) continue;
+        const QStringList cols = line.mid(colon + 1).simplified().split(QLatin1Char(' '));
+        if (cols.size() < 3) return std::nullopt;
+        QString level = cols[2];
+        if (level.endsWith(QLatin1Char('.'))) level.chop(1);
+        bool ok = false;
+        const double dbm = level.toDouble(&ok);
+        // Drivers that report a relative level give a positive number: not dBm.
+        if (!ok || dbm >= 0 || dbm < -200) return std::nullopt;
+        return int(std::lround(dbm));
+    }
+    return std::nullopt;
+}
+
+std::optional<WifiInfo> wifiInfo() {
     const auto c = primaryConnection();
-    if (c && c->wifi && !c->name.isEmpty()) return QStringLiteral("sei su wifi \"") + c->name + QStringLiteral("\" 📶");
-    if (c) return QStringLiteral("non sei su wifi: la connessione è \"") + c->name + QStringLiteral("\"");
+    if (!c || !c->wifi || c->name.isEmpty()) return std::nullopt;
+    WifiInfo info{c->name, std::nullopt};
+    const KernelNetwork k = kernelNetwork();
+    if (k.defaultRouteInterface && k.defaultRouteWireless) info.signal = wirelessSignalDbm(*k.defaultRouteInterface);
+    else if (!k.wirelessUp.isEmpty()) info.signal = wirelessSignalDbm(k.wirelessUp.first());
+    if (info.signal && *info.signal == 0) info.signal.reset();
+    return info;
+}
+
+QString wifiPhraseIT(const std::optional<WifiInfo>& info, bool wirelessUp) {
+    if (info && !info->ssid.isEmpty())
+        return QStringLiteral("sei su wifi \"") + info->ssid + QLatin1Char('"') +
+               (info->signal && *info->signal != 0 ? QStringLiteral(" (segnale %1 dBm) 📶").arg(*info->signal)
+                                                   : QStringLiteral(" 📶"));
+    if (wirelessUp) return QStringLiteral("il wifi è attivo ma non vedo il nome della rete");
     return QStringLiteral("il wifi sembra spento, non vedo nessuna rete");
+}
+
+QString connectionTypeIT(bool reachable, const std::optional<QString>& wifiName, bool wireless) {
+    if (!reachable) return QStringLiteral("sei offline 📡");
+    if (wifiName && !wifiName->isEmpty()) return QStringLiteral("sei online via wifi (") + *wifiName + QLatin1Char(')');
+    if (wireless) return QStringLiteral("sei online via wifi");
+    return QStringLiteral("sei online via cavo ethernet");
+}
+
+QString wifiPhraseIT() {
+    const auto info = wifiInfo();
+    if (info) return wifiPhraseIT(info, true);
+    // Without NetworkManager the network's name is not known, but a wireless link that is up is.
+    const KernelNetwork k = kernelNetwork();
+    if (const auto c = primaryConnection(); c && !c->wifi && k.wirelessUp.isEmpty())
+        return QStringLiteral("non sei su wifi: la connessione è \"") + c->name + QStringLiteral("\"");
+    return wifiPhraseIT(std::nullopt, !k.wirelessUp.isEmpty());
 }
 
 QString connectionTypeIT() {
     const auto c = primaryConnection();
-    if (!c) return QStringLiteral("sei offline 📡");
-    if (c->wifi) return QStringLiteral("sei online via wifi (") + c->name + QLatin1Char(')');
-    return QStringLiteral("sei online via cavo ethernet");
+    const KernelNetwork k = kernelNetwork();
+    const bool reachable = c.has_value() || k.defaultRouteInterface.has_value();
+    const std::optional<QString> wifiName = c && c->wifi ? std::optional<QString>(c->name) : std::nullopt;
+    const bool wireless = c ? c->wifi : k.defaultRouteWireless;
+    return connectionTypeIT(reachable, wifiName, wireless);
 }
 
 }  // namespace MachineFacts

@@ -55,12 +55,42 @@ QString installedLanguagesPhraseIT();
 QString currentLanguageIT();
 QString timezoneInfoPhraseIT();
 
+// The file system holding `path`, counted as df counts it: blocks reserved for the system are
+// neither used nor free, so used + free can be less than the total.
+struct DiskSpace {
+    quint64 total = 0;
+    quint64 used = 0;
+    quint64 free = 0;  // what an ordinary user can still write
+};
+std::optional<DiskSpace> diskSpace(const QString& path = QStringLiteral("/"));
+
 // The active network connection as NetworkManager reports it.
 struct Connection {
     QString name;  // the connection's name (for Wi-Fi, normally the network's)
     bool wifi = false;
 };
 std::optional<Connection> primaryConnection();
+
+// The kernel's own view of the network, for machines without NetworkManager: the interface of the
+// default route (IPv4 or IPv6), whether it is wireless, and the wireless interfaces that are up.
+struct KernelNetwork {
+    std::optional<QString> defaultRouteInterface;
+    bool defaultRouteWireless = false;
+    QStringList wirelessUp;
+};
+KernelNetwork kernelNetwork(const QString& root = QStringLiteral("/"));
+// The signal level (dBm) /proc/net/wireless reports for `interface`; nothing when it reports none.
+std::optional<int> wirelessSignalDbm(const QString& interface, const QString& root = QStringLiteral("/"));
+
+// The Wi-Fi network this machine is on and its signal, in dBm (a signal of exactly 0 is none).
+struct WifiInfo {
+    QString ssid;
+    std::optional<int> signal;
+};
+std::optional<WifiInfo> wifiInfo();
+// The phrases from readings already taken, so they can be tested on any machine.
+QString wifiPhraseIT(const std::optional<WifiInfo>& info, bool wirelessUp);
+QString connectionTypeIT(bool reachable, const std::optional<QString>& wifiName, bool wireless);
 QString wifiPhraseIT();
 QString connectionTypeIT();
 

@@ -18,8 +18,20 @@ public:
         return v;
     }
     bool dividedByZero = false;
+    bool tooDeep = false;
 
 private:
+    // Every nesting (a parenthesis, a sign) costs a stack frame: a pasted wall of parentheses must
+    // get an answer, not exhaust the stack.
+    static constexpr int kMaxDepth = 256;
+    struct Nest {
+        MathParser& p;
+        explicit Nest(MathParser& parser) : p(parser) {
+            if (++p.depth_ > kMaxDepth) p.tooDeep = true;
+        }
+        ~Nest() { --p.depth_; }
+    };
+
     void skipSpaces() {
         while (pos_ < s_.size() && (s_[pos_] == u' ' || s_[pos_] == u'\t')) ++pos_;
     }
@@ -32,6 +44,8 @@ private:
         return false;
     }
     std::optional<double> expr() {
+        const Nest nest(*this);
+        if (tooDeep) return std::nullopt;
         auto left = term();
         if (!left) return std::nullopt;
         for (;;) {
@@ -72,6 +86,8 @@ private:
         }
     }
     std::optional<double> unary() {
+        const Nest nest(*this);
+        if (tooDeep) return std::nullopt;
         if (eat(u'-')) {
             auto v = unary();
             if (!v) return std::nullopt;
@@ -106,6 +122,7 @@ private:
 
     QString s_;
     qsizetype pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -148,6 +165,10 @@ Outcome evaluateDetailed(const QString& input) {
 
     MathParser parser(t);
     const auto v = parser.parseAll();
+    if (parser.tooDeep) {
+        out.kind = Outcome::Kind::tooDeep;
+        return out;
+    }
     if (!v) return out;
     if (parser.dividedByZero) {
         out.kind = Outcome::Kind::divisionByZero;

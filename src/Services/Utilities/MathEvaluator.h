@@ -8,7 +8,7 @@
 namespace MathEvaluator {
 
 struct Outcome {
-    enum class Kind { value, notArithmetic, divisionByZero, overflow, undefined };
+    enum class Kind { value, notArithmetic, divisionByZero, overflow, undefined, tooDeep };
     Kind kind = Kind::notArithmetic;
     QString text;  // the value written out (kind value only)
 };

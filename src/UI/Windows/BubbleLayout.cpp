@@ -82,6 +82,13 @@ std::vector<ScreenFrames> currentScreens() {
 
 Rect hostScreenFrame(Point p) { return hostScreenFrame(p, currentScreens()); }
 
+QString shownText(const QString& text) {
+    if (text.size() <= kMaxShownChars) return text;
+    qsizetype cut = kMaxShownChars - 1;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate()) --cut;
+    return text.left(cut) + QStringLiteral("…");
+}
+
 Size measuredTextSize(const QString& text, double budget) {
     if (g_sizeCache.budget == budget && g_sizeCache.text == text) return g_sizeCache.size;
     const QFontMetricsF fm(font());
@@ -93,7 +100,7 @@ Size measuredTextSize(const QString& text, double budget) {
 
 Box compute(const QString& text, const Anchor& anchor, const std::vector<ScreenFrames>& screens) {
     const Rect screen = hostScreenFrame(anchor.point, screens);
-    const Size text_ = measuredTextSize(text, widthBudget(screen.width()));
+    const Size text_ = measuredTextSize(shownText(text), widthBudget(screen.width()));
     const double y0 = anchor.onCeiling ? anchor.point.y - anchor.headHeight : anchor.point.y + anchor.headHeight;
     const double top = std::max(anchor.point.y, y0);
     const Size box(text_.width + 22, text_.height + 20);

@@ -52,6 +52,11 @@ Rect hostScreenFrame(Point p, const std::vector<ScreenFrames>& screens);
 Rect hostScreenFrame(Point p);
 std::vector<ScreenFrames> currentScreens();
 
+// What the bubble shows of a text: at most kMaxShownChars characters, a longer text cut with "…".
+// Texts from outside (a model's reply, a title) can be of any length; laying one out must stay cheap.
+inline constexpr qsizetype kMaxShownChars = 600;
+QString shownText(const QString& text);
+
 // The text's wrapped size in whole points; the last measurement is cached.
 Size measuredTextSize(const QString& text, double budget);
 

@@ -88,7 +88,7 @@ void BubbleWindow::sync(const std::optional<QString>& text, const BubbleLayout::
     const int yDown = int(std::lround(screenHeight - (box.y + box.height)));
     setGeometry(int(std::lround(box.x)), yDown, int(std::lround(box.width)), int(std::lround(box.height)));
     if (shownText_ != text) {
-        text_->setPlainText(*text);
+        text_->setPlainText(BubbleLayout::shownText(*text));
         QTextCursor c(text_->document());
         c.select(QTextCursor::Document);
         QTextBlockFormat fmt;

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/RationedBackend.h"
 #include "support/FakeClock.h"
@@ -261,6 +262,40 @@ TEST(LLMRouter, LocalBrainNeedsTheServerAndItsExactModel) {
         QCoro::waitFor(router->probeOllama());
         EXPECT_TRUE(router->ollamaAvailable());
         EXPECT_EQ(router->localBrainUsable(), c.usable) << c.installed.join(',').toStdString();
+    }
+}
+
+TEST(LLMRouter, LocalBrainRunsTheUsersModel) {
+    struct Case {
+        const char* chosen;  // "Ollama.model"; empty: unset
+        QStringList installed;
+        bool usable;
+        const char* model;  // what the chat request names
+    };
+    for (const Case& c : std::vector<Case>{{"", {"gemma4"}, true, "gemma4"},
+                                           {"qwen2.5:0.5b", {"qwen2.5:0.5b"}, true, "qwen2.5:0.5b"},
+                                           {" llama3.2:1b ", {"llama3.2:1b"}, true, "llama3.2:1b"},
+                                           {"qwen2.5:0.5b", {"gemma4"}, false, nullptr},
+                                           {"", {"qwen2.5:0.5b"}, false, nullptr}}) {
+        SCOPED_TRACE(std::string(c.chosen) + " / " + c.installed.join(',').toStdString());
+        RouterRig rig;
+        if (*c.chosen) rig.home.defaults().setString("Ollama.model", c.chosen);
+        LLMRouterBackends hooks = rig.hooks();
+        hooks.ollama = [] { return std::make_shared<OllamaBackend>(); };
+        LLMRouter router(settingsOf(K::ollama), hooks, &rig.home.defaults(), &rig.clock);
+        rig.daemonUp = true;
+        rig.installed = c.installed;
+        QCoro::waitFor(router.probeOllama());
+        EXPECT_EQ(router.localBrainUsable(), c.usable);
+        EXPECT_EQ(router.localModelMissing(), !c.usable);
+        const auto chat = router.backend(LLMTask::chat);
+        if (c.model) {
+            const auto* local = dynamic_cast<const OllamaBackend*>(chat.get());
+            ASSERT_NE(local, nullptr);
+            EXPECT_EQ(local->model(), QString(c.model));
+        } else {
+            EXPECT_TRUE(LLMRouter::isZeroBrain(chat.get()));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 
@@ -97,26 +99,31 @@ TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
     EXPECT_EQ(h.log->texts("calendar-create").size(), created);
     EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
 
-    // Friday morning: the first free minute gives the briefing, the next ones the single alert.
+    // Friday morning: the first free minute gives the briefing, the next ones the single alert. The
+    // calendar is read off the main thread; the line comes when the reading is in.
+    const auto alerts = [&](double dt) {
+        w().updateCalendarAlerts(dt);
+        for (int i = 0; i < 100; ++i) QTest::qWait(5);
+    };
     h.clock.setWall(on(14, 9, 22).addSecs(30));
     freePet();
-    w().updateCalendarAlerts(60);
+    alerts(60);
     EXPECT_EQ(bubble(), "buongiorno! oggi solo \"Dentista\"");
     freePet();
     h.clock.setWall(on(14, 9, 23).addSecs(30));  // 6 min 30 s before
     w().pet.showBubble("occupato", 5, false);
-    w().updateCalendarAlerts(60);
+    alerts(60);
     EXPECT_EQ(bubble(), "occupato");  // a bubble on screen postpones the check by a minute
     h.clock.setWall(on(14, 9, 23).addSecs(30));
     freePet();
-    w().updateCalendarAlerts(30);
+    alerts(30);
     EXPECT_EQ(bubble(), "");  // not a minute yet
-    w().updateCalendarAlerts(30);
+    alerts(30);
     EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
     for (int minute = 0; minute < 4; ++minute) {
         freePet();
         h.clock.setWall(h.clock.wallNow().addSecs(60));
-        w().updateCalendarAlerts(60);
+        alerts(60);
         EXPECT_EQ(bubble(), "") << minute;
     }
     EXPECT_EQ(h.log->texts("calendar-alert"), QStringList{"imminent: 'Dentista' in 6min"});

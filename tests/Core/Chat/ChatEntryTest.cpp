@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/WorldFakes.h"
 
 namespace {
@@ -34,15 +36,22 @@ TEST_F(ChatFixture, FreePetAnswersAtOnce) {
     }
 }
 
-TEST_F(ChatFixture, BusyPetParksTheLastMessageAndAnswersWhenFree) {
+TEST_F(ChatFixture, BusyPetKeepsEveryLineAndAnswersThemInOrder) {
     w.pet.setState(PetState::eat, 1.6);
     w.sendUserChat("prima");
     w.sendUserChat("seconda");
     EXPECT_TRUE(answered().isEmpty());
-    EXPECT_EQ(w.pet.queuedUserMessage, QString("seconda"));
+    EXPECT_EQ(w.pet.queuedUserMessage, QString("prima"));
     EXPECT_EQ(w.pet.queuedUserMessageAt, h.clock.now());
+    ASSERT_EQ(w.pet.queuedUserMessagesAfter.size(), 1u);
+    EXPECT_EQ(w.pet.queuedUserMessagesAfter[0].text, "seconda");
     EXPECT_EQ(bubbleText(), "aspetta un attimo… ti rispondo appena finisco");
     EXPECT_EQ(h.chat->traced.last(), "in coda (pet occupato: eat)");
+    // Both lines are the user's at once, before any answer.
+    QStringList stored;
+    for (const auto& m : w.memory.chat)
+        if (m.isUser) stored << m.text;
+    EXPECT_EQ(stored, (QStringList{"prima", "seconda"}));
 
     // Still eating: nothing. Walking but the bubble is still up: nothing.
     h.run(1);
@@ -50,13 +59,16 @@ TEST_F(ChatFixture, BusyPetParksTheLastMessageAndAnswersWhenFree) {
     w.pet.setState(PetState::walk, 0);
     h.run(1);
     EXPECT_TRUE(answered().isEmpty());
-    // Once the 2.5 s bubble has gone, the parked message goes out, once.
+    // Once the 2.5 s bubble has gone, the first line goes out, then the second (the fake answer
+    // leaves the pet free at once), each once.
     h.run(1);
-    EXPECT_EQ(answered(), QStringList{"seconda"});
+    EXPECT_EQ(answered(), (QStringList{"prima", "seconda"}));
     EXPECT_FALSE(w.pet.queuedUserMessage);
     EXPECT_EQ(w.pet.queuedUserMessageAt, 0);
     h.run(1);
-    EXPECT_EQ(answered().size(), 1);
+    EXPECT_EQ(answered().size(), 2);
+    // The fake answer writes nothing: the kept copies stay, nothing is lost.
+    EXPECT_EQ(std::count_if(w.memory.chat.begin(), w.memory.chat.end(), [](const ChatMessage& m) { return m.isUser; }), 2);
 }
 
 TEST_F(ChatFixture, ParkedMessageKeepsItsBypassFlag) {
@@ -73,7 +85,7 @@ TEST_F(ChatFixture, ParkedMessageKeepsItsBypassFlag) {
     EXPECT_FALSE(w.pet.queuedUserMessageBypassRegistry);
 }
 
-TEST_F(ChatFixture, ParkedMessageIsDroppedAfterAMinute) {
+TEST_F(ChatFixture, ParkedMessageIsNeverDroppedAndTheDelayIsSaid) {
     w.pet.setState(PetState::eat, 0);
     w.sendUserChat("ehi");
     // The pet ends up relaxing: free to chat but not a state to re-send in. A long break, so that it
@@ -83,10 +95,14 @@ TEST_F(ChatFixture, ParkedMessageIsDroppedAfterAMinute) {
     EXPECT_TRUE(answered().isEmpty());
     EXPECT_TRUE(w.pet.queuedUserMessage);
     h.run(31);
+    EXPECT_EQ(bubbleText(), "non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo");
+    w.pet.bubble.reset();
+    h.run(30);
+    EXPECT_FALSE(w.pet.bubble);  // said once
     w.pet.setState(PetState::walk, 0);
     h.run(0.1);
-    EXPECT_TRUE(answered().isEmpty());
-    EXPECT_FALSE(w.pet.queuedUserMessage);  // forgotten, never answered
+    EXPECT_EQ(answered(), QStringList{"ehi"});
+    EXPECT_FALSE(w.pet.queuedUserMessage);
 }
 
 TEST_F(ChatFixture, WhatAreYouDoingIsAnsweredAtOnceEvenWhileSwinging) {

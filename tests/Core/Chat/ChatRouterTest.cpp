@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -8,6 +10,9 @@
 #include "Intents/IntentRegistry.h"
 #include "Storage/ChatUpdates.h"
 #include "support/ChatFakes.h"
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Storage/MemoryStore.h"
+#include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
 using namespace std::chrono_literals;
@@ -171,6 +176,9 @@ TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {
     EXPECT_EQ(bubble(), "aspetta un attimo… ti rispondo appena finisco");
     EXPECT_TRUE(tracer->calls.contains("await: in coda (pet occupato: eat)"));
     EXPECT_TRUE(backend->prompts.isEmpty());
+    // The line is the user's at once, on disk too.
+    EXPECT_EQ(userLines("raccontami cosa hai mangiato"), 1);
+    EXPECT_EQ(MemoryStore::load().chat.back().text, "raccontami cosa hai mangiato");
 
     w().pet.setState(PetState::walk, 0);
     w().pet.bubble.reset();
@@ -178,6 +186,32 @@ TEST_F(RouterFixture, BusyPetParksTheMessageAndItIsAnsweredOnceLater) {
     EXPECT_EQ(bubble(), "eccomi, ho finito");
     EXPECT_EQ(tracer->begins, 2);  // the re-sent message re-enters its own trace
     EXPECT_EQ(tracer->finishes, 1);
+    // Answered, the line is kept once, just before its answer.
+    waitForReply();
+    EXPECT_EQ(userLines("raccontami cosa hai mangiato"), 1);
+    EXPECT_EQ(lastLine().text, "eccomi, ho finito");
+}
+
+TEST_F(RouterFixture, AskedToEatItsLogsThePetPurgesThem) {
+    const struct {
+        const char* text;
+        bool purge;
+    } cases[] = {
+        {"Mangiati i log", true},  {"PULISCITI I LOG", true}, {"fai pulizia dei log", true},
+        {"dai, mangia i tuoi log", true}, {"sbranati i log!", true}, {"mangia log", false},
+        {"che log hai?", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ChatRouter::wantsLogPurge(QString(c.text).toLower()), c.purge);
+    }
+    freshPet();
+    w().sendUserChat("Mangiati i log");
+    EXPECT_TRUE(tracer->calls.contains("step: purge log")) << tracer->calls.join("\n").toStdString();
+    EXPECT_EQ(bubble(), "non ho log vecchi da mangiare!");
+    EXPECT_EQ(userLines("Mangiati i log"), 1);
+    EXPECT_EQ(h.log->texts("manual-log-purge"), QStringList{"user said: \"Mangiati i log\""});
+    EXPECT_TRUE(backend->prompts.isEmpty());
 }
 
 TEST_F(CloudRouterFixture, RepeatedReplyIsRetriedOnceWithANote) {
@@ -302,5 +336,49 @@ TEST(ChatRouter, CompoundAndToolWishes) {
         EXPECT_EQ(w.wantsSearch, c.search) << c.text;
         EXPECT_EQ(w.wantsFiles, c.files) << c.text;
         EXPECT_EQ(w.forceFirstTool(), c.search || c.files) << c.text;
+    }
+}
+
+TEST(ChatRouterLocalModel, EachSizeClassGetsItsOwnSystemText) {
+    FakeOllamaServer server;
+    server.installed = {"prova-tiny:latest", "prova:3b", "prova:latest"};
+    server.chatReply = QStringLiteral("eccomi dal modello locale");
+    struct Case {
+        const char* model;
+        const char* marker;
+    };
+    const Case cases[] = {{"prova-tiny:latest", "virtual pet on the user's Linux desktop"},
+                          {"prova:3b", "un piccolo pet virtuale sul desktop Linux dell'utente.\nPersonalità: "},
+                          {"prova:latest", "Tua identità: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        struct LocalRouter final : BasicModelRouter {
+            std::shared_ptr<LLMBackend> local;
+            std::shared_ptr<LLMBackend> backend(LLMTask) override { return local; }
+            std::shared_ptr<LLMBackend> chatBackend() override { return local; }
+        };
+        WorldHarness h;
+        auto router = std::make_shared<LocalRouter>();
+        router->local = std::make_shared<OllamaBackend>(QUrl(server.baseUrl() + "/api/generate"), QString(c.model));
+        h.router = router;
+        h.responder = std::make_shared<ChatRouter>(std::make_shared<RecordingChatTracer>());
+        World& w = h.world();
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.setState(PetState::walk, 0);
+        const size_t before = server.bodies("/api/chat").size();
+        w.sendUserChat("raccontami una favola breve");
+        for (int i = 0; i < 300 && server.bodies("/api/chat").size() == before; ++i) QTest::qWait(10);
+        const auto bodies = server.bodies("/api/chat");
+        ASSERT_EQ(bodies.size(), before + 1);
+        const auto& body = bodies.back();
+        EXPECT_EQ(body["model"], c.model);
+        EXPECT_EQ(body["options"]["num_predict"], 600);
+        ASSERT_EQ(body["messages"].size(), 2u);
+        EXPECT_EQ(body["messages"][0]["role"], "system");
+        EXPECT_NE(body["messages"][0]["content"].get<std::string>().find(c.marker), std::string::npos)
+            << body["messages"][0]["content"].get<std::string>();
+        // The user's line alone, not the long prompt of the cloud.
+        EXPECT_EQ(body["messages"][1]["content"], "raccontami una favola breve");
     }
 }

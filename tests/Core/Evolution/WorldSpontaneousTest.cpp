@@ -65,6 +65,8 @@ TEST(WorldSpontaneous, AForcedThoughtThinksThenSpeaks) {
     EXPECT_EQ(w.pet.bubble->text, QStringLiteral("il desktop oggi sembra più largo"));
     EXPECT_TRUE(w.pet.bubble->isSpontaneous);
     EXPECT_EQ(w.spontaneous.lastSpontaneousText, QStringLiteral("il desktop oggi sembra più largo"));
+    // With the voice on the thought is heard too.
+    EXPECT_EQ(t.h.voice->spoken, QStringList{"il desktop oggi sembra più largo"});
     EXPECT_TRUE(t.model->prompts.front().contains(QStringLiteral("Tu sei")) ||
                 t.model->prompts.front().contains(QStringLiteral("Tarbik")));
 

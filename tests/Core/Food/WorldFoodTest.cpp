@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QTest>
 
 #include "Core/Food/FoodReply.h"
+#include "Services/Food/FileReader.h"
 #include "Services/Food/FoodMover.h"
 #include "Storage/MemoryStore.h"
 #include "support/FakeLLMBackend.h"
@@ -91,6 +94,8 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     w.pet.bubble.reset();
     w.pet.bubbleQueue.clear();
     w.processDroppedFiles({urlOf(a), urlOf(b), urlOf(c)}, DroppedFileIntent::summarize());
+    // The files are read off the main thread; the request follows.
+    settle([&] { return !h.chat->answered.empty(); });
     ASSERT_EQ(h.chat->answered.size(), 1u);
     EXPECT_EQ(h.chat->answered[0].text, "📝 cosa c'è in a.txt, b.png, c.log?");
     EXPECT_TRUE(h.chat->answered[0].bypassRegistry);
@@ -100,12 +105,49 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     // Only oversize or binary files: no model call.
     w.pet.bubble.reset();
     w.processDroppedFiles({urlOf(c)}, DroppedFileIntent::summarize());
+    settle([&] { return w.pet.bubble.has_value(); });
     EXPECT_EQ(h.chat->answered.size(), 1u);
     EXPECT_EQ(w.pet.bubble->text, "non riesco a leggerli (binari o troppo grandi)");
     // Exactly 100 KiB is read; the request travels unchanged as the user's message.
     w.processDroppedFiles({urlOf(exact)}, DroppedFileIntent::customPrompt("traduci"));
+    settle([&] { return h.chat->answered.size() == 2u; });
     ASSERT_EQ(h.chat->answered.size(), 2u);
     EXPECT_EQ(h.chat->answered[1].text, "traduci");
+}
+
+TEST(WorldDroppedFiles, PipesSocketsAndDevicesAreRefusedWithoutReadingThem) {
+    WorldHarness h;
+    World& w = h.world();
+    const QString fifo = h.home.path() + "/tubo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = makeFile(h.home, "nota.txt", "ciao");
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    // A named pipe would hold an open (and the frame) until a writer came; a device never ends.
+    for (const Case& c : {Case{"pipe", fifo}, Case{"device", "/dev/zero"}, Case{"terminal", "/dev/tty"}}) {
+        SCOPED_TRACE(c.name);
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.pendingFiles.clear();
+        for (const DroppedFileIntent& intent : {DroppedFileIntent::eat(), DroppedFileIntent::summarize()}) {
+            w.processDroppedFiles({urlOf(c.path)}, intent);
+            EXPECT_TRUE(w.pet.pendingFiles.empty());
+            ASSERT_TRUE(w.pet.bubble);
+            EXPECT_TRUE(w.pet.bubble->text.contains("non è un file vero")) << w.pet.bubble->text.toStdString();
+        }
+        EXPECT_TRUE(h.chat->answered.empty());
+        EXPECT_TRUE(FileReader::isSpecialFile(c.path));
+        EXPECT_TRUE(FileReader::snippet(c.path, 100).asBinary());
+    }
+    // Beside a real file, only the special one is left out.
+    w.pet.pendingFiles.clear();
+    w.feedFiles({urlOf(fifo), urlOf(text)});
+    ASSERT_EQ(w.pet.pendingFiles.size(), 1u);
+    EXPECT_EQ(w.pet.pendingFiles[0].url, urlOf(text));
+    EXPECT_FALSE(FileReader::isSpecialFile(text));
+    EXPECT_FALSE(FileReader::isSpecialFile(h.home.path()));
 }
 
 TEST(WorldEating, DescribeAskEatTrash) {
@@ -123,9 +165,10 @@ TEST(WorldEating, DescribeAskEatTrash) {
     w.pet.setState(PetState::walk, 0);
     h.run(1.0 / 60);
     EXPECT_EQ(w.pet.state, PetState::thinking);
+    // The file is tasted off the main thread, then the model is asked.
+    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
     ASSERT_EQ(router->tasks.size(), 1u);
     EXPECT_EQ(router->tasks[0], LLMTask::fileDescribe);
-    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
     ASSERT_TRUE(w.pet.pendingFiles.front().description);
     EXPECT_TRUE(router->fake->prompts[0].contains("Nome file: \"ricetta.txt\"\nTipo: testo\nInizio del contenuto:\n```\nfarina e uova\n```"));
     EXPECT_EQ(w.pet.pendingFiles.front().dnaTag, "[DNA: bio 1.0]");
@@ -136,6 +179,8 @@ TEST(WorldEating, DescribeAskEatTrash) {
     ASSERT_EQ(w.pet.state, PetState::askingFeed);
     EXPECT_EQ(w.pet.bubble->text, "uh, una ricetta!");
     w.userAnswers(true);
+    // The file is moved off the main thread; the meal starts when it is gone.
+    settle([&] { return w.pet.state == PetState::eat; });
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_FALSE(QDir(h.home.path()).entryList().isEmpty());
     EXPECT_EQ(w.pet.state, PetState::eat);
@@ -186,6 +231,7 @@ TEST(WorldEating, NoAnswerTimeOutsAndFailures) {
     ASSERT_EQ(w.pet.state, PetState::askingFeed);
     const size_t before = w.memory.food.size();
     w.userAnswers(true);
+    settle([&] { return w.pet.state != PetState::thinking; });
     EXPECT_EQ(w.pet.bubble->text, "non riesco a mangiarlo!");
     EXPECT_EQ(w.memory.food.size(), before);
     EXPECT_EQ(w.pet.stats.filesEaten, 0);

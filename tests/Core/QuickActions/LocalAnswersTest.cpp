@@ -53,6 +53,19 @@ TEST(MathQuery, RecognisesSumsAndAnswersThem) {
     }
 }
 
+TEST(MathQuery, DeepNestingGetsAReplyNotACrash) {
+    // A pasted wall of parentheses or signs, far deeper than any stack would take one frame a level.
+    const QString tooDeep = QStringLiteral("troppe parentesi una dentro l'altra: questo calcolo non riesco a farlo 😵");
+    const int n = 30000;
+    EXPECT_EQ(mathOf(QString(n, u'(') + "1+2" + QString(n, u')')), tooDeep);
+    EXPECT_EQ(mathOf("quanto fa " + QString(n, u'-') + "1+1"), tooDeep);
+    EXPECT_EQ(mathOf("calcola " + QString(n, u'(') + "1+2"), tooDeep);
+    // Ordinary nesting still adds up.
+    EXPECT_EQ(mathOf(QString(100, u'(') + "1+2" + QString(100, u')')),
+              QString(100, u'(') + "1+2" + QString(100, u')') + " = 3");
+    EXPECT_EQ(MathEvaluator::evaluateDetailed(QString(n, u'(') + "1+1").kind, MathEvaluator::Outcome::Kind::tooDeep);
+}
+
 TEST(PasswordGenerator, LengthAlphabetAndSymbols) {
     const QString plain = PasswordGenerator::generate(200, false);
     EXPECT_EQ(plain.size(), 128);

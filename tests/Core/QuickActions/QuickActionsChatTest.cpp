@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -129,6 +133,25 @@ TEST_F(QuickChat, VolumeSentencesChangeTheMixerAndTellTheTruth) {
     EXPECT_EQ(ask("alza il volume"), "non sono riuscito a cambiare il volume");
     EXPECT_EQ(ask("metti il volume a 30"), "non sono riuscito a cambiare il volume");
     EXPECT_EQ(ask("muto"), "non sono riuscito a mutare");
+}
+
+TEST_F(QuickChat, AHungMixerNeverHoldsTheFrame) {
+    // A mixer that never answers: the line is taken at once, the pet says it is looking, and the
+    // failure comes when the program's time-out ends it.
+    programs.add("wpctl", "sleep 30\n");
+    programs.missing("pactl");
+    free();
+    QElapsedTimer clock;
+    clock.start();
+    w().sendUserChat("livello volume");
+    EXPECT_LT(clock.elapsed(), 500);
+    ASSERT_TRUE(w().pet.bubble);
+    EXPECT_EQ(w().pet.bubble->text, "un attimo…");
+    EXPECT_EQ(w().memory.chat.back().text, "livello volume");
+    const auto& chat = w().memory.chat;
+    for (int i = 0; i < 1000 && (chat.empty() || chat.back().isUser); ++i) QTest::qWait(10);
+    ASSERT_FALSE(chat.back().isUser);
+    EXPECT_EQ(chat.back().text, "non riesco a leggere il volume di sistema");
 }
 
 TEST_F(QuickChat, PulseAudioMixerWhenPipeWireIsAbsent) {
@@ -389,4 +412,28 @@ TEST_F(QuickChat, EvolutionAndScreenQuestionsAnswerFromThisMachine) {
     EXPECT_EQ(ask("mostrami gli appunti"), "la lista degli appunti non è ancora disponibile, arriverà presto 🌱");
     // Avoid rules through the whole chat road.
     EXPECT_EQ(ask("non dire più carissimo"), "ok, non userò più \"carissimo\". l'ho aggiunto al diario.");
+}
+
+TEST_F(QuickChat, PingTellsOnlyWhatItCouldCheck) {
+    struct Case {
+        const char* name;
+        QByteArray script;  // empty: no ping at all on PATH
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"replies", "echo '64 bytes from 1.1.1.1: icmp_seq=1 ttl=57 time=12.0 ms'\n"
+                    "echo 'rtt min/avg/max/mdev = 11.0/12.0/13.0/0.5 ms'\n",
+         "online ✅ (12ms verso 1.1.1.1)"},
+        {"no reply", "echo '2 packets transmitted, 0 received, 100% packet loss'\nexit 1\n",
+         "offline ❌ (non risponde 1.1.1.1)"},
+        {"no route", "echo 'ping: connect: Network is unreachable' >&2\nexit 2\n", "offline ❌ (non risponde 1.1.1.1)"},
+        {"no permission", "echo 'ping: socket: Operation not permitted' >&2\nexit 2\n", "non riesco a verificarlo"},
+        {"missing", {}, "non riesco a verificarlo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script.isEmpty()) programs.missing("ping");
+        else programs.add("ping", c.script);
+        EXPECT_EQ(ask("ping"), QString(c.reply));
+    }
 }

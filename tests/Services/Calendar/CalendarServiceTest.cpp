@@ -105,6 +105,21 @@ TEST_F(CalendarFolder, SavedEventIsAnIcsFileReadBackByEveryQuery) {
     EXPECT_EQ(hour.endDate, start.addSecs(3600));
 }
 
+TEST_F(CalendarFolder, HugeFilesAndTitlesAreKeptWithinBounds) {
+    ASSERT_TRUE(grant());
+    const QDateTime start = now.addSecs(2 * 3600);
+    timed("lungo", start, QString(200'000, u'a'));
+    // A file past the limit (a padding comment line, as another program could leave) is not read.
+    const QByteArray s = start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
+    write("casa", "enorme.ics",
+          vcal("BEGIN:VEVENT\r\nUID:enorme\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + s +
+               "\r\nSUMMARY:enorme\r\nX-PAD:" + QByteArray(CalendarService::kMaxEventFileBytes, 'x') + "\r\nEND:VEVENT\r\n"));
+    const auto today = service.eventsToday();
+    ASSERT_EQ(today.size(), 1u);
+    ASSERT_TRUE(today[0].title);
+    EXPECT_EQ(today[0].title->size(), 300);
+}
+
 TEST_F(CalendarFolder, ReadOnlyCalendarsAreSkippedForNewEvents) {
     write("a-readonly", "keep.ics", vcal(""));
     write("b-writable", "keep.ics", vcal(""));

@@ -279,3 +279,102 @@ TEST(MachineFacts, ComputerAgeFromTheSetupDate) {
     // On this machine the answer is a sentence about its age either way, never a wrong "Mac".
     EXPECT_FALSE(MachineFacts::computerAgePhraseIT().contains("Mac"));
 }
+
+TEST(MachineFacts, DiskSpaceAsDfCountsIt) {
+    // Used, free and total as df prints them: reserved blocks count as neither used nor free.
+    bool agrees = false;
+    QString lastTry;
+    for (int attempt = 0; attempt < 5 && !agrees; ++attempt) {
+        const auto before = MachineFacts::diskSpace("/");
+        const QStringList df =
+            runTool("/bin/df", {"-B1", "--output=size,used,avail", "/"}).split('\n', Qt::SkipEmptyParts);
+        const auto after = MachineFacts::diskSpace("/");
+        ASSERT_TRUE(before && after);
+        ASSERT_GE(df.size(), 2);
+        const QStringList cols = df[1].simplified().split(' ');
+        ASSERT_EQ(cols.size(), 3);
+        const double slack = 64.0 * 1024 * 1024;
+        const auto within = [&](double theirs, quint64 a, quint64 b) {
+            return theirs >= double(std::min(a, b)) - slack && theirs <= double(std::max(a, b)) + slack;
+        };
+        agrees = within(cols[0].toDouble(), before->total, after->total) &&
+                 within(cols[1].toDouble(), before->used, after->used) &&
+                 within(cols[2].toDouble(), before->free, after->free);
+        lastTry = "df " + cols.join(' ') + QStringLiteral(", ours %1 %2 %3").arg(after->total).arg(after->used).arg(after->free);
+    }
+    EXPECT_TRUE(agrees) << lastTry.toStdString();
+    EXPECT_FALSE(MachineFacts::diskSpace("/no/such/folder/anywhere"));
+}
+
+TEST(MachineFacts, NetworkFromTheKernelsView) {
+    // Fixture trees: the default route's interface, whether it is wireless, and the Wi-Fi signal.
+    const QByteArray routeHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const QByteArray wirelessTable =
+        "Inter-| sta-|   Quality        |   Discarded packets               | Missed | WE\n"
+        " face | tus | link level noise |  nwid  crypt   frag  retry   misc | beacon | 22\n"
+        "wlp2s0: 0000   54.  -56.  -256        0      0      0      0     12        0\n";
+    struct Case {
+        const char* name;
+        QByteArray route, route6;
+        QStringList wireless, up;
+        std::optional<QString> iface;
+        bool routeWireless;
+    };
+    const QByteArray v6default = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                                 "fe800000000000000000000000000001 00000400 00000001 00000000 00000003     eth0\n";
+    const QByteArray v6reject = "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+                                "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+    const Case cases[] = {
+        {"wired default route", routeHeader + "eth0\t00000000\t0102A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                                              "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n",
+         {}, {"eth0"}, {}, QString("eth0"), false},
+        {"wireless default route", routeHeader + "wlp2s0\t00000000\t0102A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n", {},
+         {"wlp2s0"}, {"wlp2s0"}, QString("wlp2s0"), true},
+        {"only a local network", routeHeader + "eth0\t0002A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n", {},
+         {"eth0"}, {}, std::nullopt, false},
+        {"a default route that is down", routeHeader + "eth0\t00000000\t0102A8C0\t0002\t0\t0\t100\t00000000\t0\t0\t0\n",
+         {}, {"eth0"}, {}, std::nullopt, false},
+        {"IPv6 only", routeHeader, v6default, {"eth0"}, {}, QString("eth0"), false},
+        {"IPv6 reject route only", routeHeader, v6reject, {"eth0"}, {}, std::nullopt, false},
+        {"no proc at all", {}, {}, {}, {}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        if (!c.route.isEmpty()) writeFactFile(root.path(), "proc/net/route", c.route);
+        if (!c.route6.isEmpty()) writeFactFile(root.path(), "proc/net/ipv6_route", c.route6);
+        for (const QString& w : c.wireless) {
+            writeFactFile(root.path(), "sys/class/net/" + w + "/operstate", c.up.contains(w) ? "up\n" : "down\n");
+            if (w.startsWith("wl")) QDir().mkpath(root.path() + "/sys/class/net/" + w + "/wireless");
+        }
+        const auto k = MachineFacts::kernelNetwork(root.path());
+        EXPECT_EQ(k.defaultRouteInterface, c.iface);
+        EXPECT_EQ(k.defaultRouteWireless, c.routeWireless);
+        EXPECT_EQ(k.wirelessUp, c.up);
+    }
+
+    QTemporaryDir root;
+    writeFactFile(root.path(), "proc/net/wireless", wirelessTable);
+    EXPECT_EQ(MachineFacts::wirelessSignalDbm("wlp2s0", root.path()), -56);
+    EXPECT_FALSE(MachineFacts::wirelessSignalDbm("wlan9", root.path()));
+    EXPECT_FALSE(MachineFacts::wirelessSignalDbm("wlp2s0", root.path() + "/none"));
+
+    // The phrases from those readings.
+    using MachineFacts::WifiInfo;
+    EXPECT_EQ(MachineFacts::wifiPhraseIT(WifiInfo{"Casa", -56}, true), QStringLiteral("sei su wifi \"Casa\" (segnale -56 dBm) 📶"));
+    EXPECT_EQ(MachineFacts::wifiPhraseIT(WifiInfo{"Casa", 0}, true), QStringLiteral("sei su wifi \"Casa\" 📶"));
+    EXPECT_EQ(MachineFacts::wifiPhraseIT(std::nullopt, true), QStringLiteral("il wifi è attivo ma non vedo il nome della rete"));
+    EXPECT_EQ(MachineFacts::wifiPhraseIT(std::nullopt, false), QStringLiteral("il wifi sembra spento, non vedo nessuna rete"));
+    EXPECT_EQ(MachineFacts::connectionTypeIT(false, std::nullopt, false), QStringLiteral("sei offline 📡"));
+    EXPECT_EQ(MachineFacts::connectionTypeIT(true, QString("Casa"), true), QStringLiteral("sei online via wifi (Casa)"));
+    EXPECT_EQ(MachineFacts::connectionTypeIT(true, std::nullopt, true), QStringLiteral("sei online via wifi"));
+    EXPECT_EQ(MachineFacts::connectionTypeIT(true, std::nullopt, false), QStringLiteral("sei online via cavo ethernet"));
+}
+
+TEST(MachineFacts, ConnectionAgreesWithTheRoutingTable) {
+    // This machine, whatever runs it: with a default route in `ip route` the pet is never "offline".
+    const QString ip = runTool("/usr/sbin/ip", {"route", "show", "default"}) + runTool("/sbin/ip", {"route", "show", "default"});
+    const QString phrase = MachineFacts::connectionTypeIT();
+    if (ip.contains("default")) EXPECT_NE(phrase, QStringLiteral("sei offline 📡"));
+    else if (!QFile::exists("/usr/sbin/ip") && !QFile::exists("/sbin/ip")) GTEST_SKIP() << "no ip program";
+}

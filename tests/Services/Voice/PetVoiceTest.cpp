@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include "Platform/Paths.h"
+#include "Services/Voice/Desktop/QtSpeechSynth.h"
 #include "Services/Voice/GoogleTTS.h"
 #include "Core/World/Services/PetVoice.h"
 #include "support/FakeClock.h"
@@ -280,4 +282,19 @@ TEST(PetVoice, CloudVoicePlaysAndFallsBackOn403) {
     r.waitFor([&] { return !r.synth->spoken.isEmpty(); });
     EXPECT_EQ(forbidden.count(), 1);
     EXPECT_EQ(r.synth->spoken, QStringList{"vietato parlare"});
+}
+
+TEST(QtSpeechSynth, ALineHasADeadlineAndQuittingNeverWaits) {
+    // Four seconds to start, then about twice the time the line takes to say; never more than two minutes.
+    EXPECT_EQ(QtSpeechSynth::lineDeadlineMs(""), 4000);
+    EXPECT_EQ(QtSpeechSynth::lineDeadlineMs(QString(100, u'a')), 4000 + 100 * 130);
+    EXPECT_EQ(QtSpeechSynth::lineDeadlineMs(QString(100000, u'a')), 120000);
+    // Without a line asked the engine is never started, nothing is busy, and the end is at once.
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QtSpeechSynth synth(false);
+        EXPECT_FALSE(synth.isSpeaking());
+    }
+    EXPECT_LT(clock.elapsed(), qint64(QtSpeechSynth::kShutdownWaitMs) + 500);
 }

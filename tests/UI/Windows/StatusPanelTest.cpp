@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTest>
 
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
+#include "Services/System/NowPlaying.h"
+#include "support/FakeMprisPlayer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -96,4 +99,67 @@ TEST(StatusPanel, BrainChipsAndBars) {
         ASSERT_TRUE(bar);
         EXPECT_DOUBLE_EQ(bar->fraction, c.fraction) << c.value;
     }
+}
+
+TEST(StatusPanel, TheTrackAPlayerOnTheBusPlaysReachesTheCard) {
+    // A fake MPRIS player on a private session bus; the world's music poll asks it off the main
+    // thread, as it asks the real bus.
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    QDBusConnection client = QDBusConnection::connectToBus(bus.address(), "panel-music-client");
+    QDBusConnection player = QDBusConnection::connectToBus(bus.address(), "panel-music-player");
+    ASSERT_TRUE(client.isConnected() && player.isConnected());
+    QObject playerObject;
+    new FakeMprisRoot(&playerObject, "Rhythmbox");
+    new FakeMprisPlayerAdaptor(&playerObject, "Playing", "Lucio Dalla", "Caruso");
+    ASSERT_TRUE(player.registerObject("/org/mpris/MediaPlayer2", &playerObject, QDBusConnection::ExportAdaptors));
+    ASSERT_TRUE(player.registerService("org.mpris.MediaPlayer2.rhythmbox"));
+
+    PanelFixture f;
+    World& w = f.h.world();
+    w.musicSource = [] { return NowPlaying::statusDetailed(QDBusConnection("panel-music-client")); };
+    EXPECT_FALSE(f.joined().contains("🎵"));
+    // Every 5 s the poll runs one time in two: a minute of frames is plenty.
+    for (int i = 0; i < 60 * 60 && !w.pet.currentTrack; ++i) {
+        f.h.run(1.0 / 60);
+        if (i % 30 == 0) QTest::qWait(5);
+    }
+    for (int i = 0; i < 300 && !w.pet.currentTrack; ++i) QTest::qWait(10);
+    ASSERT_TRUE(w.pet.currentTrack);
+    EXPECT_EQ(*w.pet.currentTrack, (NowPlayingTrack{"Lucio Dalla", "Caruso", "Rhythmbox"}));
+    EXPECT_TRUE(w.pet.lastTrackChangeAt);
+    EXPECT_TRUE(f.joined().contains("🎵 Lucio Dalla — Caruso"));
+
+    // The player goes away: the track is cleared at a later poll.
+    player.unregisterService("org.mpris.MediaPlayer2.rhythmbox");
+    for (int i = 0; i < 60 * 60 && w.pet.currentTrack; ++i) {
+        f.h.run(1.0 / 60);
+        if (i % 30 == 0) QTest::qWait(5);
+    }
+    for (int i = 0; i < 300 && w.pet.currentTrack; ++i) QTest::qWait(10);
+    EXPECT_FALSE(w.pet.currentTrack);
+    EXPECT_FALSE(f.joined().contains("🎵"));
+    for (const char* name : {"panel-music-client", "panel-music-player"}) QDBusConnection::disconnectFromBus(name);
+}
+
+TEST(StatusPanel, SaysWhyThePetLiesThereAndWhatWaits) {
+    PanelFixture f;
+    World& w = f.h.world();
+    EXPECT_FALSE(f.joined().contains("sono KO"));
+    w.pet.setState(PetState::collapsed, 0);
+    f.h.sysMon->cpuPercent = 97;
+    w.pet.setState(PetState::eat, 0);
+    w.sendUserChat("ci sei?");
+    w.sendUserChat("rispondimi quando puoi");
+    w.pet.setState(PetState::collapsed, 0);
+    const QString all = f.joined();
+    EXPECT_TRUE(all.contains("sono KO 😵 la CPU è al 97%: mi rialzo quando scende sotto il 70%, poi ti rispondo"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("💬 2 messaggi in attesa di risposta"));
+    // Cooled down, or with the hardware reactions off, nothing holds it there.
+    f.h.sysMon->cpuPercent = 40;
+    EXPECT_FALSE(f.joined().contains("sono KO"));
+    f.h.sysMon->cpuPercent = 97;
+    f.h.home.defaults().setBool("HardwareReactions.enabled", false);
+    EXPECT_FALSE(f.joined().contains("sono KO"));
 }

@@ -31,7 +31,10 @@ void LinuxSystemMonitor::sampleCPU() {
     const auto now = SystemReadings::cpuTicks(root_);
     if (!now) return;
     if (prevCPU)
-        if (const auto measured = measuredCPU(*prevCPU, *now)) cpuPercent = 0.5 * *measured + 0.5 * cpuPercent;
+        if (const auto measured = measuredCPU(*prevCPU, *now)) {
+            cpuPercent = 0.5 * *measured + 0.5 * cpuPercent;
+            cpuMeasured = true;
+        }
     prevCPU = *now;
 }
 

@@ -21,6 +21,8 @@ public:
     }
 
     double cpuPercent = 0;
+    // False until two CPU readings gave a measure: before that 0 % means "not known yet".
+    bool cpuMeasured = false;
     double ramPercent = 0;
     double memoryPressurePercent = 0;
     std::optional<double> batteryPercent;

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include "Platform/ChildProcess.h"
@@ -44,6 +45,25 @@ public:
         const QString ext = mimeType.contains(QLatin1String("mpeg")) ? QStringLiteral("mp3") : QStringLiteral("wav");
         player_.setSourceDevice(&buffer_, QUrl(QStringLiteral("clip.") + ext));
         player_.play();
+        // Without a sound device or a plug-in the player can stay "playing" for ever with its
+        // position stuck: a clip that does not move for a few seconds has failed.
+        stall_.setInterval(2000);
+        QObject::connect(&stall_, &QTimer::timeout, &player_, [this] {
+            const qint64 at = player_.position();
+            if (player_.playbackState() != QMediaPlayer::PlayingState) {
+                if (player_.mediaStatus() == QMediaPlayer::EndOfMedia || player_.mediaStatus() == QMediaPlayer::NoMedia) end();
+                return;
+            }
+            if (at == lastPosition_ && ++stalledTicks_ >= 2) {
+                logOnce(QStringLiteral("QtAudioOutput: playback does not advance; sounds stay silent."));
+                player_.stop();
+                end();
+                return;
+            }
+            if (at != lastPosition_) stalledTicks_ = 0;
+            lastPosition_ = at;
+        });
+        stall_.start();
     }
     ~MediaClip() override {
         finished_ = nullptr;
@@ -58,6 +78,7 @@ public:
 
 private:
     void end() {
+        stall_.stop();
         if (ended_) return;
         ended_ = true;
         if (auto f = std::move(finished_)) f();
@@ -66,6 +87,9 @@ private:
     QBuffer buffer_;
     QAudioOutput audio_;
     QMediaPlayer player_;
+    QTimer stall_;
+    qint64 lastPosition_ = -1;
+    int stalledTicks_ = 0;
     std::function<void()> finished_;
     bool ended_ = false;
 };

@@ -1,19 +1,20 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
+#include <memory>
 #include <mutex>
 
 #include <QObject>
-#include <QThread>
 
 #include "Services/Voice/SpeechEngines.h"
 
-class QTextToSpeech;
+class QThread;
 
 // The system synthesizer through Qt's text-to-speech on speech-dispatcher. The engine is created on
 // its own thread, because creating it blocks for seconds; until it is ready lines wait in order.
-// A machine without a speech service stays silent and says so once in the log.
+// A machine without a speech service stays silent and says so once in the log. A line that is not
+// spoken within a time fitting its length ends as failed (a speech service with no audio server
+// never finishes one), and the engine is then left alone for good: silence never holds the pet.
 class QtSpeechSynth final : public SpeechSynth {
 public:
     // `warmUp`: start the engine now (the voice is on); otherwise at the first line, so a silent
@@ -23,8 +24,24 @@ public:
 
     void speak(const QString& text, const QString& voiceId, double rate, double pitch) override;
     void stop() override;
-    bool isSpeaking() const override { return speaking_.load(); }
+    // Also false once the lines asked for are well past their time, whatever the service does.
+    bool isSpeaking() const override;
     QList<VoiceInfo> voices() const override;
+
+    // How long a line may take before it counts as failed.
+    static int lineDeadlineMs(const QString& text);
+    // How long quitting waits for the speech thread before leaving it behind.
+    static constexpr unsigned long kShutdownWaitMs = 400;
+
+    // What the speech thread shares with the synthesizer; it outlives the synthesizer when the
+    // thread is still stuck inside the speech service at quit.
+    struct State {
+        std::atomic<bool> speaking{false};
+        std::mutex mutex;
+        QList<VoiceInfo> voices;
+        // Monotonic milliseconds by which every line asked for should have ended.
+        std::atomic<qint64> busyUntilMs{0};
+    };
 
 private:
     struct Utterance {
@@ -32,10 +49,7 @@ private:
         double rate = 0.5, pitch = 1.0;
     };
     class Worker;
-    QThread thread_;
+    QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
-    std::atomic<bool> speaking_{false};
-    mutable std::mutex mutex_;
-    QList<VoiceInfo> voices_;
-    friend class Worker;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -80,6 +80,11 @@ void StatusPanelController::refresh() {
     }
     const PetStats stats = world_->pet.stats;
     add(makeHeader());
+    // What keeps the pet from answering, and what waits for it.
+    if (const QString why = world_->collapseReason(); !why.isEmpty()) add(makeInfoLine(why));
+    if (const int waiting = world_->queuedChatCount(); waiting > 0)
+        add(makeInfoLine(waiting == 1 ? QStringLiteral("💬 1 messaggio in attesa di risposta")
+                                      : QStringLiteral("💬 %1 messaggi in attesa di risposta").arg(waiting)));
     if (const auto& track = world_->pet.currentTrack) {
         const QString key = track->artist + QStringLiteral(" — ") + track->title;
         if (dismissedTrackKey != key) add(makeNowPlaying(QStringLiteral("🎵 ") + key, key));

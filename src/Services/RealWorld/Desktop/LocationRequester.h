@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <variant>
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "Model/PetPlace.h"
+
+class QGeoPositionInfoSource;
+
+// Why no position came; its friendlyMessage is what the pet says.
+struct LocationRequestError {
+    enum class Kind { failed, denied, servicesDisabled };
+    Kind kind = Kind::failed;
+    QString reason;  // for failed
+    QString friendlyMessage() const;
+};
+
+// One request of this machine's position through Qt Positioning (GeoClue2 on the desktop), with a
+// time-out: exactly one result, a place named "posizione rilevata" or an error, on the main thread.
+// A requester serves one request and deletes itself after it.
+class LocationRequester : public QObject {
+    Q_OBJECT
+public:
+    using Result = std::variant<PetPlace, LocationRequestError>;
+    explicit LocationRequester(QObject* parent = nullptr);
+    ~LocationRequester() override;
+
+    // `sourceName` empty: the system's default source (tests pass "nmea" with a log file).
+    void request(int timeoutMs, std::function<void(Result)> completion, const QString& sourceName = {},
+                 const QVariantMap& parameters = {});
+
+private:
+    void finish(Result result);
+
+    QGeoPositionInfoSource* source_ = nullptr;
+    QTimer timeout_;
+    std::function<void(Result)> completion_;
+};
