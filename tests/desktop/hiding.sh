@@ -58,7 +58,7 @@ menu_press() {
       xdotool mousemove 1000 20
     fi
     tries=$((tries + 1))
-    [ "$tries" -lt 6 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
+    [ "$tries" -lt 20 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
     sleep 0.3
   done
   read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
@@ -75,9 +75,15 @@ menu_press() {
 resting_box >/dev/null
 menu_press -174
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
-menu_press -126
-# Away from the door, or the pet is found at once.
-xdotool mousemove 1000 20
+# A freed pet may walk off between the shot and the click: press again until it hides.
+hid() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]'; }
+for _ in 1 2 3; do
+  menu_press -126
+  # Away from the door, or the pet is found at once.
+  xdotool mousemove 1000 20
+  sleep 0.5
+  hid && break
+done
 
 # Over one six-second cycle the door fades in, opens and closes: some shot must show its leaf.
 best=0
