@@ -48,6 +48,7 @@ double FrameTimer::intervalFor(Pace pace) {
     switch (pace) {
     case Pace::calm: return kCalmInterval;
     case Pace::inPlace: return kInPlaceInterval;
+    case Pace::hidingScene: return kHidingSceneInterval;
     case Pace::visible: break;
     }
     return kVisibleInterval;

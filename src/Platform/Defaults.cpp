@@ -60,33 +60,53 @@ void Defaults::load() {
     qCWarning(lcDefaults).noquote() << "Defaults: defaults.json illeggibile, spostato in" << moved;
 }
 
-bool Defaults::contains(const QString& key) const {
-    std::lock_guard lock(mutex_);
-    return values_.contains(key.toStdString());
-}
-
 nlohmann::json Defaults::value(const QString& key) const {
     std::lock_guard lock(mutex_);
     auto it = values_.find(key.toStdString());
     return it == values_.end() ? nlohmann::json() : *it;
 }
 
+template <class Read>
+auto Defaults::readScalar(const QString& key, Read read) const {
+    // Settings are read many times a frame: a short ASCII key is looked up as it stands, with no
+    // copy of the key or of the value.
+    char buf[64];
+    const qsizetype n = key.size();
+    bool ascii = n <= qsizetype(sizeof buf);
+    for (qsizetype i = 0; ascii && i < n; ++i) {
+        const char16_t c = key.at(i).unicode();
+        if (c >= 0x80) ascii = false;
+        else buf[i] = char(c);
+    }
+    std::lock_guard lock(mutex_);
+    const auto& object = values_.get_ref<const nlohmann::json::object_t&>();
+    const auto it = ascii ? object.find(std::string_view(buf, size_t(n))) : object.find(key.toStdString());
+    return read(it == object.end() ? nullptr : &it->second);
+}
+
+bool Defaults::contains(const QString& key) const {
+    return readScalar(key, [](const nlohmann::json* v) { return v != nullptr; });
+}
+
 std::optional<bool> Defaults::optionalBool(const QString& key) const {
-    const auto v = value(key);
-    if (v.is_boolean()) return v.get<bool>();
-    return std::nullopt;
+    return readScalar(key, [](const nlohmann::json* v) -> std::optional<bool> {
+        if (v && v->is_boolean()) return v->get<bool>();
+        return std::nullopt;
+    });
 }
 
 std::optional<double> Defaults::optionalDouble(const QString& key) const {
-    const auto v = value(key);
-    if (v.is_number()) return v.get<double>();
-    return std::nullopt;
+    return readScalar(key, [](const nlohmann::json* v) -> std::optional<double> {
+        if (v && v->is_number()) return v->get<double>();
+        return std::nullopt;
+    });
 }
 
 std::optional<QString> Defaults::optionalString(const QString& key) const {
-    const auto v = value(key);
-    if (v.is_string()) return QString::fromStdString(v.get<std::string>());
-    return std::nullopt;
+    return readScalar(key, [](const nlohmann::json* v) -> std::optional<QString> {
+        if (v && v->is_string()) return QString::fromStdString(v->get_ref<const std::string&>());
+        return std::nullopt;
+    });
 }
 
 bool Defaults::boolValue(const QString& key, bool fallback) const {
@@ -94,13 +114,15 @@ bool Defaults::boolValue(const QString& key, bool fallback) const {
 }
 
 int Defaults::intValue(const QString& key, int fallback) const {
-    const auto v = value(key);
-    if (v.is_number_integer()) return int(v.get<long long>());
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && std::abs(d) < 2e9) return int(d);
-    }
-    return fallback;
+    return readScalar(key, [fallback](const nlohmann::json* v) {
+        if (!v) return fallback;
+        if (v->is_number_integer()) return int(v->get<long long>());
+        if (v->is_number_float()) {
+            const double d = v->get<double>();
+            if (std::isfinite(d) && std::abs(d) < 2e9) return int(d);
+        }
+        return fallback;
+    });
 }
 
 double Defaults::doubleValue(const QString& key, double fallback) const {

@@ -66,6 +66,9 @@ private:
     // Hands the write to the background writer when anything changed.
     void queueWrite();
     void load();
+    // `read` applied to the stored value of `key` (nullptr when absent), under the lock.
+    template <class Read>
+    auto readScalar(const QString& key, Read read) const;
 
     QString path_;
     mutable std::mutex mutex_;

@@ -75,6 +75,8 @@ TEST(FrameTimer, CalmPetTicksAtItsRedrawPaceOnlyWhileVisible) {
     timer.setPetPace(FrameTimer::Pace::inPlace);
     EXPECT_FALSE(timer.calmPaced());
     EXPECT_NEAR(timer.interval(), 1.0 / 15, 1e-9);
+    timer.setPetPace(FrameTimer::Pace::hidingScene);
+    EXPECT_NEAR(timer.interval(), 1.0 / 30, 1e-9);
     timer.setPetPace(FrameTimer::Pace::calm);
     timer.setScreenLocked(true);
     EXPECT_FALSE(timer.calmPaced());

@@ -256,16 +256,19 @@ void World::updateStats(double dt) {
 
 void World::updateMood() {
     const QString word = moodWord(currentMood());
-    const QString previous = services_.router->zero().moodWord;
-    if (word != previous)
-        services_.eventLog->event(QStringLiteral("mood-change"), previous + QStringLiteral(" → ") + word);
     const int carrots = pet.stats.carrots;
     const int affinity = FeatureSwitches::affinityScale0to10(pet.stats.affinity);
+    // The previous word is read in the same visit: a copy of the whole zero brain every frame is
+    // what this costs otherwise.
+    QString previous;
     services_.router->updateZero([&](ModelRouter::ZeroBrainView& z) {
+        previous = z.moodWord;
         z.moodWord = word;
         z.carrotCount = carrots;
         z.affinityScale = affinity;
     });
+    if (word != previous)
+        services_.eventLog->event(QStringLiteral("mood-change"), previous + QStringLiteral(" → ") + word);
 }
 
 void World::updateBubble() { pet.advanceBubble(); }

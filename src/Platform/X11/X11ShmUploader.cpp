@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include <cstring>
+#include <utility>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -35,6 +36,9 @@ struct X11ShmUploader::Impl {
         XShmSegmentInfo info{};
         XImage* image = nullptr;
         bool busy = false;  // sent, and the server has not said it is done with it
+        // The segment as an image of the last size drawn into it. Kept from frame to frame so the
+        // painter set up for it last time is used again instead of being built anew.
+        QImage canvas;
     };
 
     Display* dpy = nullptr;
@@ -47,7 +51,6 @@ struct X11ShmUploader::Impl {
     int capacityW = 0, capacityH = 0;
     int current = -1;
     int last = 1;
-    QImage drawing;
     // What the image `last` holds is on the screen at this rectangle (empty: unknown).
     QRect shown;
     qint64 pixelsSent = 0;
@@ -63,6 +66,7 @@ struct X11ShmUploader::Impl {
 
     void release(Segment& s) {
         if (!s.image) return;
+        s.canvas = QImage();
         XShmDetach(dpy, &s.info);
         XDestroyImage(s.image);  // frees the XImage only: data points into the segment
         shmdt(s.info.shmaddr);
@@ -203,10 +207,13 @@ QImage* X11ShmUploader::begin(QSize size) {
         for (Impl::Segment& s : d.segments) s.busy = false;
     }
     d.current = pick;
-    XImage* image = d.segments[pick].image;
-    d.drawing = QImage(reinterpret_cast<uchar*>(image->data), size.width(), size.height(), image->bytes_per_line,
-                       QImage::Format_ARGB32_Premultiplied);
-    return &d.drawing;
+    Impl::Segment& s = d.segments[pick];
+    XImage* image = s.image;
+    if (s.canvas.size() != size || std::as_const(s.canvas).constBits() != reinterpret_cast<const uchar*>(image->data) ||
+        s.canvas.bytesPerLine() != image->bytes_per_line)
+        s.canvas = QImage(reinterpret_cast<uchar*>(image->data), size.width(), size.height(), image->bytes_per_line,
+                          QImage::Format_ARGB32_Premultiplied);
+    return &s.canvas;
 }
 
 namespace {
@@ -239,8 +246,7 @@ void X11ShmUploader::upload(QPoint at) {
     Impl& d = *d_;
     if (d.current < 0) return;
     Impl::Segment& s = d.segments[d.current];
-    const QSize size = d.drawing.size();
-    d.drawing = QImage();
+    const QSize size = s.canvas.size();
     QRect send(QPoint(0, 0), size);
     if (d.shown == QRect(at, size) && d.segments[d.last].image) {
         send = shmChangedArea(reinterpret_cast<const uchar*>(s.image->data),

@@ -214,6 +214,9 @@ void PetView::tick() {
     const double pose = poseHz(pet.state.kind());
     movingInPlace_ = !petIsCalm(world_) && pose > 0 && pose <= kWalkPoseHz && drawingIsKeyed(world_) &&
                      wholeX == lastWholeX_ && wholeY == lastWholeY_;
+    hidingInScene_ = pet.state.is(PetState::Kind::hiding) && !pet.bubble && pet.bubbleQueue.empty() &&
+                     !world_.cameo.flight && hidingSceneRealm(world_) && drawingIsKeyed(world_) &&
+                     !needsContinuousRedraw() && wholeX == lastWholeX_ && wholeY == lastWholeY_;
     lastWholeX_ = wholeX;
     lastWholeY_ = wholeY;
     if (tally_) {

@@ -50,6 +50,9 @@ public:
     // The last tick found the pet walking, exercising or doing yoga where it stood: its drawing
     // changes at most kWalkPoseHz times a second, so the frame timer may slow down to that.
     bool movingInPlace() const { return movingInPlace_; }
+    // The last tick found the pet hiding in its scene, standing on its door spot: its drawing
+    // changes at most kHidingSceneHz times a second.
+    bool hidingInScene() const { return hidingInScene_; }
     // The pet cannot be seen (screen locked, display asleep, overlay covered): the world goes on,
     // nothing is drawn until it can be seen again.
     void setUnseen(bool unseen) { unseen_ = unseen; }
@@ -194,6 +197,7 @@ private:
     double lastPointerQuery_ = -1e9;
     double tickInterval_ = 0;
     bool movingInPlace_ = false;
+    bool hidingInScene_ = false;
     bool unseen_ = false;
     qint64 lastWholeX_ = 0, lastWholeY_ = 0;
     qint64 frameTick_ = 0;

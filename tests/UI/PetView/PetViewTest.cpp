@@ -404,6 +404,7 @@ TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
         return view.redrawRequests() - view.skippedRepaints() - before;
     };
     const qint64 opening = drawnBetween(0.5, 1.5);
+    EXPECT_TRUE(view.hidingInScene()) << "the frame timer may slow down to the scene's pace";
     EXPECT_GE(opening, PetView::kHidingSceneHz - 2);
     EXPECT_LE(opening, PetView::kHidingSceneHz + 2);
     // 4.0 to 4.4 s: the door is gone and the eye has not come out yet.
@@ -411,4 +412,8 @@ TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
     EXPECT_LE(drawnBetween(4.0, 4.4), 1);
     // 4.4 to 5.0 s: the eye slides out.
     EXPECT_GE(drawnBetween(4.4, 5.0), 10);
+    w.pet.setState(PetState::walk, 100);
+    h.clock.advance(1.0 / 60);
+    view.tick();
+    EXPECT_FALSE(view.hidingInScene());
 }
