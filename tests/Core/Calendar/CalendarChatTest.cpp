@@ -50,6 +50,13 @@ struct CalendarChat : ::testing::Test {
     QString bubble() { return w().pet.bubble ? w().pet.bubble->text : QString(); }
 };
 
+// Waits for work on the calendar's thread without running it here (a future's result() or
+// waitForFinished() may run a task that has not started yet on the waiting thread).
+template <typename T>
+void calendarChatAwait(const QFuture<T>& future) {
+    while (!future.isFinished()) QThread::msleep(1);
+}
+
 }  // namespace
 
 TEST(CreateEventIntent, ReadsTitleDayAndTime) {
@@ -167,11 +174,13 @@ TEST_F(CalendarChat, ACalendarThatTakesNoEventsIsSaid) {
         // rights. Kept alive, that thread keeps them lowered until given back.
         QThreadPool& pool = WorldCalendar::workerPool();
         pool.setExpiryTimeout(-1);
-        ReadDenied* onWorker = QtConcurrent::run(&pool, [] { return new ReadDenied; }).result();
+        const QFuture<ReadDenied*> lowering = QtConcurrent::run(&pool, [] { return new ReadDenied; });
+        calendarChatAwait(lowering);
+        ReadDenied* onWorker = lowering.result();
         QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         WorldCalendar::handleCreateEvent(w(), *request, "crea evento domani alle 15 riunione");
         EXPECT_EQ(reply(), "🚫 nessun calendario modificabile disponibile");
-        QtConcurrent::run(&pool, [onWorker] { delete onWorker; }).waitForFinished();
+        calendarChatAwait(QtConcurrent::run(&pool, [onWorker] { delete onWorker; }));
     }
     QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
 }
@@ -185,10 +194,13 @@ TEST_F(CalendarChat, QuestionsAreAnsweredAfterAReadOffTheMainThread) {
     QThread* reader = nullptr;
     std::atomic<bool> release{false};
     QThreadPool& pool = WorldCalendar::workerPool();
+    std::atomic<bool> started{false};
     auto hold = QtConcurrent::run(&pool, [&] {
         reader = QThread::currentThread();
+        started = true;
         while (!release) QThread::msleep(1);
     });
+    while (!started) QThread::msleep(1);
     w().pet.bubble.reset();
     EXPECT_TRUE(w().tryQuickAction("cosa ho domani", "cosa ho domani"));
     QTest::qWait(50);
@@ -196,7 +208,7 @@ TEST_F(CalendarChat, QuestionsAreAnsweredAfterAReadOffTheMainThread) {
     EXPECT_EQ(w().memory.chat.back().text, "cosa ho domani");
     EXPECT_EQ(bubble(), "un attimo…");
     release = true;
-    hold.waitForFinished();
+    calendarChatAwait(hold);
     EXPECT_NE(reader, QThread::currentThread());
     EXPECT_EQ(reply(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
     EXPECT_EQ(bubble(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
