@@ -7,6 +7,7 @@
 
 #include "Core/Calendar/CalendarIntent.h"
 
+class QThreadPool;
 class World;
 
 // An event the user asked for in one chat sentence.
@@ -21,6 +22,9 @@ namespace WorldCalendar {
 
 // `text` is the lower-cased message; `now` gives today and the weekday.
 std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, const QDateTime& now);
+
+// The one thread that reads and writes the calendar folder for the chat, a question at a time.
+QThreadPool& workerPool();
 
 // Both record the user's line at once and answer when the calendar has been read or written.
 void handleCalendarIntent(World& world, const CalendarIntent& intent, const QString& userMessage);

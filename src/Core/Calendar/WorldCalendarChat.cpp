@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
@@ -63,8 +66,8 @@ void deliverCalendarReply(World& world, const QString& reply, const QString& cat
     world.services().chat->traceFinish(reply, category);
 }
 
-QString calendarAnswer(const CalendarIntent& intent, const QString& userMessage, const QDateTime& now) {
-    CalendarService& cal = CalendarService::shared();
+QString calendarAnswer(CalendarService& cal, const CalendarIntent& intent, const QString& userMessage,
+                       const QDateTime& now) {
     switch (intent.kind) {
     case CalendarIntent::Kind::nextN:
         return CalendarService::summarize(cal.eventsNextDays(intent.number),
@@ -100,6 +103,40 @@ QString calendarAnswer(const CalendarIntent& intent, const QString& userMessage,
     return {};
 }
 
+// The chat reads and writes the calendar folder off the main thread, so a folder of many or huge
+// files never holds a frame. One worker service on one thread, on the folder and the moment the
+// shared service names when the question is asked. (Plain functions, not coroutines: the futures are
+// made outside the coroutine frames.)
+CalendarService& calendarChatWorker(const QString& root, const QDateTime& now) {
+    static CalendarService worker;
+    worker.setRootOverride(root);
+    worker.setNowSource([now] { return now; });
+    return worker;
+}
+
+QFuture<QString> calendarChatReadLater(const QString& root, const QDateTime& now, const CalendarIntent& intent,
+                                       const QString& userMessage) {
+    return QtConcurrent::run(&WorldCalendar::workerPool(), [root, now, intent, userMessage] {
+        return calendarAnswer(calendarChatWorker(root, now), intent, userMessage, now);
+    });
+}
+
+QFuture<CalendarService::SaveResult> calendarChatSaveLater(const QString& root, const QDateTime& now,
+                                                           const CreateEventRequest& request) {
+    return QtConcurrent::run(&WorldCalendar::workerPool(), [root, now, request] {
+        return calendarChatWorker(root, now).saveEvent(request.title, request.start,
+                                                       request.start.addSecs(qint64(request.durationMin) * 60));
+    });
+}
+
+// The user's line is already in the chat: the pet says it is looking until the answer is in.
+void calendarChatShowLooking(World& world, const QString& category) {
+    world.pet.bubble.reset();
+    world.pet.bubbleQueue.clear();
+    world.pet.showBubble(QStringLiteral("un attimo…"), 4.0, false);
+    world.services().chat->traceAwaitAsync(category);
+}
+
 QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent, QString userMessage) {
     if (!world) co_return;
     CalendarService& cal = CalendarService::shared();
@@ -133,13 +170,16 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
         break;
     }
     }
-    deliverCalendarReply(*world, calendarAnswer(intent, userMessage, cal.now()), category, userMessage, true);
+    calendarChatShowLooking(*world, category);
+    QFuture<QString> reading = calendarChatReadLater(cal.root(), cal.now(), intent, userMessage);
+    const QString answer = co_await reading;
+    if (!world) co_return;
+    deliverCalendarReply(*world, answer, category, userMessage, true);
 }
 
-void saveRequestedEvent(World& world, const CreateEventRequest& request, const QString& userMessage) {
+void saveRequestedEvent(World& world, const CreateEventRequest& request, const QString& userMessage,
+                        const CalendarService::SaveResult& result) {
     const QString category = QStringLiteral("calendar-create");
-    const auto result = CalendarService::shared().saveEvent(request.title, request.start,
-                                                            request.start.addSecs(qint64(request.durationMin) * 60));
     if (const auto* saved = std::get_if<CalendarEvent>(&result)) {
         const QString when = QLocale(QLocale::Italian, QLocale::Italy)
                                  .toString(saved->startDate.toLocalTime(), QStringLiteral("dddd d MMMM 'alle' HH:mm"));
@@ -179,7 +219,11 @@ QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request,
             co_return;
         }
     }
-    saveRequestedEvent(*world, request, userMessage);
+    calendarChatShowLooking(*world, QStringLiteral("calendar-create"));
+    QFuture<CalendarService::SaveResult> saving = calendarChatSaveLater(cal.root(), cal.now(), request);
+    const CalendarService::SaveResult result = co_await saving;
+    if (!world) co_return;
+    saveRequestedEvent(*world, request, userMessage, result);
 }
 
 struct CalendarChatWeekday {
@@ -212,6 +256,15 @@ const QStringList& createEventTriggers() {
 }  // namespace
 
 namespace WorldCalendar {
+
+QThreadPool& workerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
 
 std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, const QDateTime& now) {
     // "hai un promemoria per domani?" asks about the calendar: it goes on to the calendar questions

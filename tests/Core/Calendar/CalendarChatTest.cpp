@@ -1,6 +1,11 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QDir>
 #include <QFile>
@@ -27,10 +32,15 @@ struct CalendarChat : ::testing::Test {
     }
     ~CalendarChat() override { CalendarService::shared().setNowSource({}); }
     World& w() { return h.world(); }
+    // The calendar is read off the main thread: the answer is the pet's line once it comes.
+    QString reply() {
+        for (int i = 0; i < 1000 && (w().memory.chat.empty() || w().memory.chat.back().isUser); ++i) QTest::qWait(5);
+        return w().memory.chat.empty() ? QString() : w().memory.chat.back().text;
+    }
     QString ask(const QString& text) {
         w().pet.bubble.reset();
         EXPECT_TRUE(w().tryQuickAction(text, text.toLower())) << text.toStdString();
-        return w().memory.chat.empty() ? QString() : w().memory.chat.back().text;
+        return reply();
     }
     void freePet() {
         w().pet.bubble.reset();
@@ -39,6 +49,13 @@ struct CalendarChat : ::testing::Test {
     }
     QString bubble() { return w().pet.bubble ? w().pet.bubble->text : QString(); }
 };
+
+// Waits for work on the calendar's thread without running it here (a future's result() or
+// waitForFinished() may run a task that has not started yet on the waiting thread).
+template <typename T>
+void calendarChatAwait(const QFuture<T>& future) {
+    while (!future.isFinished()) QThread::msleep(1);
+}
 
 }  // namespace
 
@@ -96,6 +113,7 @@ TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
     // Asked, not told: nothing is added to the calendar.
     const auto created = h.log->texts("calendar-create").size();
     w().tryQuickAction("hai un promemoria per domani?", "hai un promemoria per domani?");
+    reply();
     EXPECT_EQ(h.log->texts("calendar-create").size(), created);
     EXPECT_EQ(ask("quando è il prossimo evento"), "🗓️ prossimo: \"Dentista\" — venerdì 14 novembre alle 09:30");
 
@@ -152,10 +170,46 @@ TEST_F(CalendarChat, ACalendarThatTakesNoEventsIsSaid) {
     const auto request = WorldCalendar::detectCreateEventIntent("crea evento domani alle 15 riunione", kWednesday);
     ASSERT_TRUE(request);
     {
-        ReadDenied denied;
+        // The folder is written from the calendar's own thread: it is the one that must lack the
+        // rights. Kept alive, that thread keeps them lowered until given back.
+        QThreadPool& pool = WorldCalendar::workerPool();
+        pool.setExpiryTimeout(-1);
+        const QFuture<ReadDenied*> lowering = QtConcurrent::run(&pool, [] { return new ReadDenied; });
+        calendarChatAwait(lowering);
+        ReadDenied* onWorker = lowering.result();
         QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         WorldCalendar::handleCreateEvent(w(), *request, "crea evento domani alle 15 riunione");
-        EXPECT_EQ(w().memory.chat.back().text, "🚫 nessun calendario modificabile disponibile");
+        EXPECT_EQ(reply(), "🚫 nessun calendario modificabile disponibile");
+        calendarChatAwait(QtConcurrent::run(&pool, [onWorker] { delete onWorker; }));
     }
     QFile::setPermissions(root + "/lavoro", QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(CalendarChat, QuestionsAreAnsweredAfterAReadOffTheMainThread) {
+    const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
+    QDir().mkpath(root);
+    ask("crea evento domani alle 15 riunione con marco");
+    // The worker is held busy: the question is taken, the pet says it is looking, and the answer
+    // waits for the read on the calendar's own thread.
+    QThread* reader = nullptr;
+    std::atomic<bool> release{false};
+    QThreadPool& pool = WorldCalendar::workerPool();
+    std::atomic<bool> started{false};
+    auto hold = QtConcurrent::run(&pool, [&] {
+        reader = QThread::currentThread();
+        started = true;
+        while (!release) QThread::msleep(1);
+    });
+    while (!started) QThread::msleep(1);
+    w().pet.bubble.reset();
+    EXPECT_TRUE(w().tryQuickAction("cosa ho domani", "cosa ho domani"));
+    QTest::qWait(50);
+    EXPECT_TRUE(w().memory.chat.back().isUser);
+    EXPECT_EQ(w().memory.chat.back().text, "cosa ho domani");
+    EXPECT_EQ(bubble(), "un attimo…");
+    release = true;
+    calendarChatAwait(hold);
+    EXPECT_NE(reader, QThread::currentThread());
+    EXPECT_EQ(reply(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
+    EXPECT_EQ(bubble(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
 }
