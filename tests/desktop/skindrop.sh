@@ -15,13 +15,6 @@ convert -size 8x8 xc:orange "$package/actions/walk/walk_00.png"
 convert -size 8x8 xc:orange "$package/actions/idle/idle_00.png"
 start_desktop --compositor
 
-blob() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -fuzz "$2" -fill white -opaque "$1" -fill black +opaque white \
-    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
-         END { if (best > 30) print box }'
-}
 
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
@@ -31,24 +24,7 @@ for _ in $(seq 1 20); do box="$(blob "rgb(247,168,77)" 8%)"; [ -n "$box" ] && br
 [ -n "$box" ] || fail "no pet on screen"
 read -r px py < <(echo "$box" | awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }')
 
-"$dragsource" 620 300 "$package" >"$work/drag.log" 2>&1 & track $!
-src=""
-for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
-[ -n "$src" ] || fail "the drag source did not open"
-sleep 0.5
-read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END { print x + 80, y + 40 }')
-xdotool mousemove "$sx" "$sy" mousedown 1
-sleep 0.2
-for i in $(seq 1 6); do xdotool mousemove $((sx + i * 2)) $((sy + i * 2)); sleep 0.05; done
-for i in $(seq 1 20); do xdotool mousemove $((sx + (px - sx) * i / 20)) $((sy + (py - sy) * i / 20)); sleep 0.05; done
-for _ in $(seq 1 20); do
-  grep -q "drag entered, files: true" "$work/app.log" && break
-  xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
-done
-grep -q "drag entered, files: true" "$work/app.log" || { xdotool mouseup 1; fail "the drag never entered the pet"; }
-xdotool mouseup 1
-for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
-grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+drop_on_pet "$dragsource" "$package" "$px" "$py"
 
 # The import is the menu's last action: eat, tell, summarise, work, import.
 sleep 0.5

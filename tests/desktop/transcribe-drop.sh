@@ -24,14 +24,6 @@ for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1;
 grep -q listening "$work/fake.log" || fail "the fake cloud server did not start"
 start_desktop --compositor
 
-# The bounding box "x0 y0 x1 y1" of the largest blob of a colour on screen, or nothing.
-blob() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -fuzz "$2" -fill white -opaque "$1" -fill black +opaque white \
-    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
-         END { if (best > 30) print box }'
-}
 centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
 
 "$prog" >"$work/app.log" 2>&1 & app=$!; pids+=($app)
@@ -54,30 +46,7 @@ echo "overlay $overlay, under the pointer $under"
 [ "$under" = "$overlay" ] || [ "$(xdotool getwindowname "$under" 2>/dev/null)" = "Tarbik" ] ||
   fail "the pointer over the pet is not over the overlay (input region)"
 
-"$dragsource" 620 300 "$audio" >"$work/drag.log" 2>&1 & pids+=($!)
-src=""
-for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
-[ -n "$src" ] || fail "the drag source did not open"
-sleep 0.5
-read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END { print x + 80, y + 40 }')
-
-# Press in the source, move out in small steps so the drag starts and every move reaches the
-# target, hover over the pet until it opens its mouth, then let go.
-xdotool mousemove "$sx" "$sy" mousedown 1
-sleep 0.2
-for i in $(seq 1 6); do xdotool mousemove $((sx + i * 2)) $((sy + i * 2)); sleep 0.05; done
-steps=20
-for i in $(seq 1 $steps); do
-  xdotool mousemove $((sx + (px - sx) * i / steps)) $((sy + (py - sy) * i / steps)); sleep 0.05
-done
-for _ in $(seq 1 20); do
-  grep -q "drag entered, files: true" "$work/app.log" && break
-  xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
-done
-grep -q "drag entered, files: true" "$work/app.log" || { xdotool mouseup 1; fail "the drag never entered the pet"; }
-xdotool mouseup 1
-for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
-grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+drop_on_pet "$dragsource" "$audio" "$px" "$py"
 echo "dropped: menu open"
 
 # Mangialo, Di a tarbik, Cosa c'è nel testo, Lavoraci sul serio, then the transcription.

@@ -48,3 +48,38 @@ start_desktop() {
   sleep 1
   xsetroot -solid "#3b6ea5" 2>/dev/null || true
 }
+
+# The bounding box "x0 y0 x1 y1" (y down) of the largest blob of colour `$1` (fuzz `$2`) on screen, or
+# nothing.
+blob() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -fuzz "$2" -fill white -opaque "$1" -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+
+# Drags `$2` from the test's drag source program (`$1`) onto the point `$3`,`$4` of the pet and lets
+# go once the pet felt it; fails unless the dropped-files menu opens. The program's log is app.log.
+drop_on_pet() {
+  local dragsource="$1" file="$2" px="$3" py="$4" src="" sx sy i
+  "$dragsource" 620 300 "$file" >"$work/drag.log" 2>&1 & track $!
+  for _ in $(seq 1 50); do src="$(xdotool search --onlyvisible --name 'Tarbik drag source' 2>/dev/null | head -n 1)" || true; [ -n "$src" ] && break; sleep 0.1; done
+  [ -n "$src" ] || fail "the drag source did not open"
+  sleep 0.5
+  read -r sx sy < <(xdotool getwindowgeometry --shell "$src" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END { print x + 80, y + 40 }')
+  # Press in the source, move out in small steps so the drag starts and every move reaches the
+  # target, hover over the pet until it opens its mouth, then let go.
+  xdotool mousemove "$sx" "$sy" mousedown 1
+  sleep 0.2
+  for i in $(seq 1 6); do xdotool mousemove $((sx + i * 2)) $((sy + i * 2)); sleep 0.05; done
+  for i in $(seq 1 20); do xdotool mousemove $((sx + (px - sx) * i / 20)) $((sy + (py - sy) * i / 20)); sleep 0.05; done
+  for _ in $(seq 1 20); do
+    grep -q "drag entered, files: true" "$work/app.log" && break
+    xdotool mousemove_relative -- 1 0; sleep 0.1; xdotool mousemove_relative -- -1 0; sleep 0.1
+  done
+  grep -q "drag entered, files: true" "$work/app.log" || { xdotool mouseup 1; fail "the drag never entered the pet"; }
+  xdotool mouseup 1
+  for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
+  grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+}
