@@ -265,8 +265,7 @@ public slots:
     void pickWorkerClaudeModel(const QString& represented);
     void pickWorkerOllamaModel(const QString& represented);
     void openLavoriFolder();
-    // Commands whose features come with other parts of the program: until they are connected the
-    // pet says so (all in SettingsExternalActions.cpp).
+    // Commands whose features live in other parts of the program (all in SettingsExternalActions.cpp).
     void pickAspetto(const QString& identifier);
     void toggleAlwaysPrimaryForm(bool on);
     void toggleGadgetFromSettings(const QString& identifier);

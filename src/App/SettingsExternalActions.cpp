@@ -1,5 +1,4 @@
-// Commands whose features other parts of the program bring. Each body below is the hand-over point:
-// replace it with the real call when that part is connected.
+// Commands whose features other parts of the program bring: each body hands over to their handlers.
 
 #include "App/SettingsExternalActions.h"
 

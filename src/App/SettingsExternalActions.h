@@ -5,9 +5,8 @@
 class World;
 
 // The one place where the settings window, the wizard, the tray menu and the status panel reach
-// features that come with other parts of the program (the introspection windows, skins and
-// accessories, updates, the worker's engines and login). Until each is connected here, the pet
-// says it is not available yet.
+// features that live in other parts of the program (skins and accessories, the worker's engines
+// and login, the work assistant's switches).
 namespace SettingsExternalActions {
 
 // The pet's bubble for a feature that is not there yet.
