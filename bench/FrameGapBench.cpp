@@ -16,6 +16,7 @@
 #include "Storage/VectorMemoryStore.h"
 #include "support/EmbeddingFixtures.h"
 #include "support/WorldFakes.h"
+#include "VectorStoreFill.h"
 
 namespace {
 
@@ -45,31 +46,6 @@ public:
     StoreSemanticMemory real_;
 };
 
-// A full store: `rows` gemini memories written directly, so that every hundredth insert prunes.
-void frameGapFill(const QString& path, int rows) {
-    { VectorMemoryStore schema(path); }
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* ins = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO memories (kind, text, ts, embedding, embedding_model, source) "
-                       "VALUES ('user_chat', ?, ?, ?, 'gemini', 'user');",
-                       -1, &ins, nullptr);
-    for (int i = 0; i < rows; ++i) {
-        const QString text = QStringLiteral("ricordo numero %1 di una lunga giornata").arg(i);
-        const Embedding e = fixtureEmbedding(text);
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(ins, 1, utf8.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(ins, 2, 1.7e9 + i * 60.0);
-        sqlite3_bind_blob(ins, 3, e.data(), int(e.size() * 4), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
 
 // One line of chat as the program handles it: the recall search for the prompt, then the answer
 // delivered, remembered in memory.json and indexed in the semantic memory.
@@ -100,7 +76,7 @@ static void BM_FrameGapWhileChatting(benchmark::State& state) {
         WorldHarness h;
         h.recordStages = false;
         const QString path = h.home.path() + "/vector-memory.sqlite";
-        frameGapFill(path, VectorMemoryStore::kCapPerModel);
+        fillVectorStore(path, VectorMemoryStore::kCapPerModel);
         VectorMemoryStore store(path, &h.home.defaults());
         auto semantic = std::make_shared<FrameGapSemanticMemory>(&store);
         h.semantic = semantic;
