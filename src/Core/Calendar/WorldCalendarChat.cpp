@@ -145,12 +145,12 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
     case Authorization::restricted:
     case Authorization::denied:
         deliverCalendarReply(*world,
-                             QStringLiteral("🚫 il calendario è bloccato (Impostazioni → Privacy → Calendari, dai accesso a Gorvantile)"),
+                             QStringLiteral("🚫 il calendario è bloccato (non posso leggere la sua cartella: controlla i permessi)"),
                              category, userMessage, false);
         co_return;
     case Authorization::writeOnly:
         deliverCalendarReply(*world,
-                             QStringLiteral("📆 ho solo accesso in scrittura, non posso leggere gli eventi (cambia in Impostazioni → Privacy → Calendari)"),
+                             QStringLiteral("📆 ho solo accesso in scrittura, non posso leggere gli eventi (controlla i permessi della cartella del calendario)"),
                              category, userMessage, false);
         co_return;
     case Authorization::fullAccess:
@@ -163,7 +163,7 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
         if (!world) co_return;
         if (!granted) {
             deliverCalendarReply(*world,
-                                 QStringLiteral("🚫 niente accesso al calendario — abilitalo manualmente da Impostazioni → Privacy → Calendari"),
+                                 QStringLiteral("🚫 niente accesso al calendario — non riesco a usare la sua cartella, controlla i permessi"),
                                  category, userMessage, false);
             co_return;
         }
@@ -205,7 +205,7 @@ QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request,
     CalendarService& cal = CalendarService::shared();
     const Authorization status = cal.authorizationStatus();
     if (status == Authorization::restricted || status == Authorization::denied) {
-        deliverCalendarReply(*world, QStringLiteral("🚫 calendario bloccato (Privacy → Calendari, dai accesso a Gorvantile)"),
+        deliverCalendarReply(*world, QStringLiteral("🚫 calendario bloccato (non posso leggere la sua cartella: controlla i permessi)"),
                              QStringLiteral("calendar-create"), userMessage, false);
         co_return;
     }

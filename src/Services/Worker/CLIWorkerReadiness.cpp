@@ -174,7 +174,7 @@ QString guidance(WorkerCLI cli, const WorkerReadiness& readiness) {
         return QStringLiteral("❌ ") + name + QStringLiteral(" non installato. Installa con:\n    ") +
                readinessInstallHint(cli);
     case WorkerReadiness::Kind::needsNode:
-        return QStringLiteral("⚙️ ") + name + QStringLiteral(" richiede Node.js. Installalo (es. `brew install node`).");
+        return QStringLiteral("⚙️ ") + name + QStringLiteral(" richiede Node.js. Installalo (es. `sudo apt install nodejs npm`).");
     }
     return {};
 }

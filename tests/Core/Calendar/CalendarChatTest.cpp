@@ -155,9 +155,9 @@ TEST_F(CalendarChat, ABlockedCalendarIsSaidAndNothingIsWritten) {
     {
         ReadDenied denied;
         EXPECT_EQ(ask("cosa ho domani"),
-                  "🚫 il calendario è bloccato (Impostazioni → Privacy → Calendari, dai accesso a Gorvantile)");
+                  "🚫 il calendario è bloccato (non posso leggere la sua cartella: controlla i permessi)");
         EXPECT_EQ(ask("crea evento domani alle 15 riunione"),
-                  "🚫 calendario bloccato (Privacy → Calendari, dai accesso a Gorvantile)");
+                  "🚫 calendario bloccato (non posso leggere la sua cartella: controlla i permessi)");
         EXPECT_TRUE(h.voice->spoken.isEmpty());
     }
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
