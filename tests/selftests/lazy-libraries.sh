@@ -16,6 +16,19 @@ readelf -d "$dir/tarbik-voice.so" | grep NEEDED | grep -q libQt6TextToSpeech
 readelf -d "$dir/tarbik-voice.so" | grep NEEDED | grep -q libQt6Multimedia
 readelf -d "$dir/tarbik-location.so" | grep NEEDED | grep -q libQt6Positioning
 
+# The pet itself, running for a few seconds, has loaded none of them.
+mkdir -p "$XDG_CONFIG_HOME/Tarbik"
+echo '{"onboarding.completed": true, "HardwareReactions.enabled": false}' >"$XDG_CONFIG_HOME/Tarbik/defaults.json"
+"$tarbik" >"$home/pet.log" 2>&1 &
+pet=$!
+sleep 5
+maps="$(cat "/proc/$pet/maps" 2>/dev/null || true)"
+kill "$pet" 2>/dev/null || true
+wait "$pet" 2>/dev/null || true
+[ -n "$maps" ] || { echo "lazy-libraries: the pet did not stay up"; cat "$home/pet.log"; exit 1; }
+if grep -E "$lazy|tarbik-voice|tarbik-location" <<<"$maps"; then echo "lazy-libraries: loaded at start"; exit 1; fi
+rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+
 # The features' own self-tests open the libraries on first use and pass.
 "$tarbik" --update-test >"$home/update.out" 2>/dev/null || { cat "$home/update.out"; exit 1; }
 "$tarbik" --skins-test >"$home/skins.out" 2>/dev/null || { cat "$home/skins.out"; exit 1; }
