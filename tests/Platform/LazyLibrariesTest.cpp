@@ -27,7 +27,9 @@ namespace {
 
 // Makes the named libraries count as missing for the life of the object, as on a machine without them.
 struct LazyLibrariesMissing {
-    explicit LazyLibrariesMissing(QList<QByteArray> sonames) { SharedLibrary::setUnavailableForTests(sonames); }
+    explicit LazyLibrariesMissing(QList<QByteArray> sonames) {
+        SharedLibrary::setUnavailableForTests(sonames);
+    }
     ~LazyLibrariesMissing() { SharedLibrary::setUnavailableForTests({}); }
 };
 
@@ -59,7 +61,8 @@ TEST(LazyLibraries, WithoutLibcryptoNoUpdateIsInstalledAndTheReasonIsSaid) {
     const QString stage = work.path() + "/stage";
     ReleaseFixture::installFolder(stage, "1.3.0", 1300, "#!/bin/sh\necho nuovo\n");
     const QString archive = work.path() + "/r.tar.gz";
-    const UpdateManifest m = release.publish(archive, ReleaseFixture::entriesOf(stage), "1.3.0", 1300, "file://x");
+    const UpdateManifest m =
+        release.publish(archive, ReleaseFixture::entriesOf(stage), "1.3.0", 1300, "file://x");
     UpdateController::InstallContext ctx;
     ctx.installRoot = root;
     ctx.identifier = AppVersion::kIdentifier;
@@ -94,16 +97,19 @@ TEST(LazyLibraries, WithoutLibarchiveSkinPackagesAndUpdatesAreRefusedWithTheReas
     const auto result = UserSkins::importPackage(zip);
     ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(result));
     const QString text = std::get<UserSkins::ImportError>(result).description();
-    EXPECT_TRUE(text.startsWith("non posso aprire i pacchetti zip: su questo computer manca la libreria libarchive"))
+    EXPECT_TRUE(
+        text.startsWith("non posso aprire i pacchetti zip: su questo computer manca la libreria libarchive"))
         << text.toStdString();
     EXPECT_TRUE(UserSkins::listNames().isEmpty());
 }
 
 // Without libical nothing is read or written; the callers then say so rather than show a free day.
 TEST(LazyLibraries, WithoutLibicalTheCalendarReadsNothing) {
-    const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T100000Z\r\n"
-                           "DTEND:20261214T110000Z\r\nSUMMARY:Dentista\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    const QDateTime from(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC), to(QDate(2026, 12, 31), QTime(0, 0), Qt::UTC);
+    const QByteArray ics =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20261214T100000Z\r\n"
+        "DTEND:20261214T110000Z\r\nSUMMARY:Dentista\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QDateTime from(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC),
+        to(QDate(2026, 12, 31), QTime(0, 0), Qt::UTC);
     ASSERT_EQ(ICalendarFiles::eventsInRange(ics, from, to, "casa")->size(), 1u);
     LazyLibrariesMissing missing({"libical.so.3"});
     EXPECT_FALSE(ICalendarFiles::available());
@@ -120,7 +126,8 @@ TEST(LazyLibraries, WithoutSqliteTheMemoryStoreStaysClosed) {
     Embedding e(768, 0.1f);
     EXPECT_FALSE(store.store("una riga abbastanza lunga", "user_chat", QDateTime::currentDateTimeUtc(), e,
                              Embeddings::EmbeddingModel::nomic, std::nullopt));
-    EXPECT_TRUE(store.search(e, Embeddings::EmbeddingModel::nomic, 5, QDateTime::currentDateTimeUtc()).empty());
+    EXPECT_TRUE(
+        store.search(e, Embeddings::EmbeddingModel::nomic, 5, QDateTime::currentDateTimeUtc()).empty());
     EXPECT_EQ(store.countTotal(), 0);
     EXPECT_FALSE(QFileInfo::exists(work.path() + "/v.sqlite"));
 }
@@ -140,9 +147,10 @@ TEST(LazyLibraries, MissingModulesEndTheRequestWithTheReason) {
     for (int i = 0; i < 100 && !got; ++i) QTest::qWait(10);
     ASSERT_TRUE(got);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
-    EXPECT_EQ(std::get<LocationRequestError>(*got).friendlyMessage(),
-              "Non sono riuscito a rilevare la posizione (manca il modulo della posizione, tarbik-location). Puoi "
-              "scrivere la tua città a mano.");
+    EXPECT_EQ(
+        std::get<LocationRequestError>(*got).friendlyMessage(),
+        "Non sono riuscito a rilevare la posizione (manca il modulo della posizione, tarbik-location). Puoi "
+        "scrivere la tua città a mano.");
 
     int told = 0;
     VoiceModule::setMissingHandler([&] { ++told; });
@@ -153,7 +161,9 @@ TEST(LazyLibraries, MissingModulesEndTheRequestWithTheReason) {
     EXPECT_FALSE(synth->isSpeaking());
     EXPECT_TRUE(synth->voices().isEmpty());
     QString error;
-    EXPECT_EQ(output->play("RIFF", "audio/wav", [] {}, &error), nullptr);
+    EXPECT_EQ(output->play(
+                  "RIFF", "audio/wav", [] {}, &error),
+              nullptr);
     EXPECT_EQ(error, "manca il modulo della voce (tarbik-voice)");
     QTest::qWait(20);
     EXPECT_EQ(told, 1);
@@ -163,7 +173,46 @@ TEST(LazyLibraries, MissingModulesEndTheRequestWithTheReason) {
 // The modules beside the program load and give working engines.
 TEST(LazyLibraries, TheBuiltModulesLoad) {
     QString why;
-    EXPECT_NE(ProgramModule::resolve("tarbik-voice", "tarbikVoiceCreateSpeechSynth", &why), nullptr) << why.toStdString();
-    EXPECT_NE(ProgramModule::resolve("tarbik-voice", "tarbikVoiceCreateAudioOutput", &why), nullptr) << why.toStdString();
-    EXPECT_NE(ProgramModule::resolve("tarbik-location", "tarbikLocationStart", &why), nullptr) << why.toStdString();
+    EXPECT_NE(ProgramModule::resolve("tarbik-voice", "tarbikVoiceCreateSpeechSynth", &why), nullptr)
+        << why.toStdString();
+    EXPECT_NE(ProgramModule::resolve("tarbik-voice", "tarbikVoiceCreateAudioOutput", &why), nullptr)
+        << why.toStdString();
+    EXPECT_NE(ProgramModule::resolve("tarbik-location", "tarbikLocationStart", &why), nullptr)
+        << why.toStdString();
+
+    // The pet's playback goes through the module: a short clip starts and ends (at once without a
+    // sound device), and nothing is said about a missing module.
+    int told = 0;
+    VoiceModule::setMissingHandler([&] { ++told; });
+    QByteArray wav;
+    {
+        const quint32 samples = 800, rate = 8000;
+        auto le32 = [&](quint32 v) {
+            for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff));
+        };
+        auto le16 = [&](quint16 v) { wav.append(char(v & 0xff)).append(char(v >> 8)); };
+        wav.append("RIFF");
+        le32(36 + samples * 2);
+        wav.append("WAVEfmt ");
+        le32(16);
+        le16(1);
+        le16(1);
+        le32(rate);
+        le32(rate * 2);
+        le16(2);
+        le16(16);
+        wav.append("data");
+        le32(samples * 2);
+        wav.append(QByteArray(int(samples * 2), '\0'));
+    }
+    auto output = VoiceModule::audioOutput();
+    bool ended = false;
+    QString error;
+    auto clip = output->play(
+        wav, "audio/wav", [&] { ended = true; }, &error);
+    ASSERT_NE(clip, nullptr) << error.toStdString();
+    for (int i = 0; i < 800 && !ended; ++i) QTest::qWait(10);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(told, 0);
+    VoiceModule::setMissingHandler(nullptr);
 }
