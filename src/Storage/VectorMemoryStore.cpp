@@ -199,6 +199,8 @@ void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
     }
 }
 
+bool VectorMemoryStore::libraryAvailable() { return LibSqlite::get() != nullptr; }
+
 bool VectorMemoryStore::isOpen() {
     std::lock_guard guard(lock_);
     return db_ != nullptr;
