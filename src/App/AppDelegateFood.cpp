@@ -12,8 +12,8 @@
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Services/Food/Desktop/ImageThumbnail.h"
 #include "Core/World/Services/DesktopNotifier.h"
-#include "Services/Voice/Desktop/QtAudioOutput.h"
-#include "Services/Voice/Desktop/QtSpeechSynth.h"
+#include "Services/Voice/Desktop/QtSoundPlayer.h"
+#include "Services/Voice/Desktop/VoiceModule.h"
 #include "Core/World/Services/PetVoice.h"
 #include "UI/Windows/OverlayWindow.h"
 #include "UI/Windows/YesNoWindow.h"
@@ -32,8 +32,12 @@ private:
 
 void AppDelegate::createVoiceAndSounds(WorldServices& services) {
     ImageThumbnail::install();
-    voice_ = std::make_shared<PetVoice>(Clock::system(), Defaults::shared(), std::make_shared<QtSpeechSynth>(Defaults::shared().boolValue(QStringLiteral("PetVoice.enabled"), false)),
-                                        std::make_shared<QtAudioOutput>());
+    // The engines load with the voice module when the pet first speaks or plays (at once when the voice is on).
+    VoiceModule::setMissingHandler([this] {
+        if (auto* h = voiceHandlers()) h->handleVoiceModuleMissing();
+    });
+    voice_ = std::make_shared<PetVoice>(Clock::system(), Defaults::shared(), VoiceModule::speechSynth(Defaults::shared().boolValue(QStringLiteral("PetVoice.enabled"), false)),
+                                        VoiceModule::audioOutput());
     // A refused cloud key is worth one warning per run.
     connect(voice_.get(), &PetVoice::googleTTSForbidden, this, &AppDelegate::handleGoogleTTSForbidden);
     services.voice = voice_;

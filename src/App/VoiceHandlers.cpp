@@ -129,6 +129,13 @@ void VoiceHandlers::handleGoogleTTSForbidden() {
         12.0);
 }
 
+void VoiceHandlers::handleVoiceModuleMissing() {
+    world_.pet.bubble.reset();
+    say(QStringLiteral("🔇 la voce e i suoni non sono disponibili: manca il modulo tarbik-voice accanto al programma. "
+                       "Reinstalla Tarbik per riaverli."),
+        12.0);
+}
+
 void VoiceHandlers::showTavilyKeyDialog() {
     const std::optional<QString> present = hooks_.tavilyKey();
     const bool hasKey = present && !present->isEmpty();

@@ -39,6 +39,8 @@ public:
     void removeGoogleTTSKey();
     // The cloud voice refused its key: said once per run.
     void handleGoogleTTSForbidden();
+    // The voice module could not be loaded when the pet first spoke or played: said once.
+    void handleVoiceModuleMissing();
     void showTavilyKeyDialog();
 
 private:

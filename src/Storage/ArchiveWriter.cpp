@@ -1,12 +1,12 @@
 #include "Storage/ArchiveWriter.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "Platform/LibArchive.h"
 
 namespace ArchiveWriter {
 
@@ -40,45 +40,47 @@ std::vector<Entry> entriesOfFolder(const QString& folder, const QString& prefix)
 }
 
 bool write(const QString& archivePath, Format format, const std::vector<Entry>& entries) {
-    archive* a = archive_write_new();
+    const LibArchive* L = LibArchive::get();
+    if (!L) return false;
+    archive* a = L->archive_write_new();
     if (format == Format::zip) {
-        archive_write_set_format_zip(a);
+        L->archive_write_set_format_zip(a);
     } else {
-        archive_write_set_format_pax_restricted(a);
-        archive_write_add_filter_gzip(a);
+        L->archive_write_set_format_pax_restricted(a);
+        L->archive_write_add_filter_gzip(a);
     }
-    bool ok = archive_write_open_filename(a, QFile::encodeName(archivePath).constData()) == ARCHIVE_OK;
+    bool ok = L->archive_write_open_filename(a, QFile::encodeName(archivePath).constData()) == ARCHIVE_OK;
     for (const Entry& e : entries) {
         if (!ok) break;
-        archive_entry* entry = archive_entry_new();
+        archive_entry* entry = L->archive_entry_new();
         const QByteArray name = e.name.toUtf8();
-        archive_entry_set_pathname(entry, name.constData());
-        archive_entry_set_perm(entry, mode_t(e.permissions));
-        archive_entry_set_mtime(entry, 1'700'000'000, 0);
+        L->archive_entry_set_pathname(entry, name.constData());
+        L->archive_entry_set_perm(entry, mode_t(e.permissions));
+        L->archive_entry_set_mtime(entry, 1'700'000'000, 0);
         switch (e.kind) {
         case Entry::Kind::file:
-            archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_size(entry, e.bytes.size());
+            L->archive_entry_set_filetype(entry, AE_IFREG);
+            L->archive_entry_set_size(entry, e.bytes.size());
             break;
         case Entry::Kind::folder:
-            archive_entry_set_filetype(entry, AE_IFDIR);
-            archive_entry_set_size(entry, 0);
+            L->archive_entry_set_filetype(entry, AE_IFDIR);
+            L->archive_entry_set_size(entry, 0);
             break;
         case Entry::Kind::symlink: {
-            archive_entry_set_filetype(entry, AE_IFLNK);
+            L->archive_entry_set_filetype(entry, AE_IFLNK);
             const QByteArray target = e.target.toUtf8();
-            archive_entry_set_symlink(entry, target.constData());
-            archive_entry_set_size(entry, 0);
+            L->archive_entry_set_symlink(entry, target.constData());
+            L->archive_entry_set_size(entry, 0);
             break;
         }
         }
-        ok = archive_write_header(a, entry) == ARCHIVE_OK;
+        ok = L->archive_write_header(a, entry) == ARCHIVE_OK;
         if (ok && e.kind == Entry::Kind::file && !e.bytes.isEmpty())
-            ok = archive_write_data(a, e.bytes.constData(), size_t(e.bytes.size())) == e.bytes.size();
-        archive_entry_free(entry);
+            ok = L->archive_write_data(a, e.bytes.constData(), size_t(e.bytes.size())) == e.bytes.size();
+        L->archive_entry_free(entry);
     }
-    if (archive_write_close(a) != ARCHIVE_OK) ok = false;
-    archive_write_free(a);
+    if (L->archive_write_close(a) != ARCHIVE_OK) ok = false;
+    L->archive_write_free(a);
     if (!ok) QFile::remove(archivePath);
     return ok;
 }

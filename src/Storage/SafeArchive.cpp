@@ -1,7 +1,5 @@
 #include "Storage/SafeArchive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,39 +7,43 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "Platform/LibArchive.h"
+
 namespace SafeArchive {
 namespace {
 
 struct ArchiveReader {
+    const LibArchive* L;
     archive* a = nullptr;
-    explicit ArchiveReader(Format format) {
-        a = archive_read_new();
+    // `lib` is the loaded library (the callers check it first).
+    ArchiveReader(const LibArchive* lib, Format format) : L(lib) {
+        a = L->archive_read_new();
         if (format == Format::zip) {
             // The central directory is the archive's own account of its entries: sizes are known
             // before any data is read, and a truncated zip has none and is refused outright.
-            archive_read_support_format_zip_seekable(a);
+            L->archive_read_support_format_zip_seekable(a);
         } else {
-            archive_read_support_format_tar(a);
-            archive_read_support_format_gnutar(a);
-            archive_read_support_filter_gzip(a);
-            archive_read_support_filter_xz(a);
-            archive_read_support_filter_bzip2(a);
-            archive_read_support_filter_zstd(a);
+            L->archive_read_support_format_tar(a);
+            L->archive_read_support_format_gnutar(a);
+            L->archive_read_support_filter_gzip(a);
+            L->archive_read_support_filter_xz(a);
+            L->archive_read_support_filter_bzip2(a);
+            L->archive_read_support_filter_zstd(a);
         }
     }
-    ~ArchiveReader() { archive_read_free(a); }
+    ~ArchiveReader() { L->archive_read_free(a); }
     bool open(const QString& path) {
-        return archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024) == ARCHIVE_OK;
+        return L->archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024) == ARCHIVE_OK;
     }
     QString error() const {
-        const char* e = archive_error_string(a);
+        const char* e = L->archive_error_string(a);
         return e ? QString::fromUtf8(e).trimmed() : QStringLiteral("archivio illeggibile");
     }
 };
 
-QString entryName(archive_entry* entry) {
-    if (const char* u = archive_entry_pathname_utf8(entry)) return QString::fromUtf8(u);
-    if (const char* raw = archive_entry_pathname(entry)) return QFile::decodeName(raw);
+QString entryName(const LibArchive* L, archive_entry* entry) {
+    if (const char* u = L->archive_entry_pathname_utf8(entry)) return QString::fromUtf8(u);
+    if (const char* raw = L->archive_entry_pathname(entry)) return QFile::decodeName(raw);
     return {};
 }
 
@@ -96,26 +98,30 @@ Outcome refused(Refusal r, QString detail, quint64 bytes = 0) { return Outcome{r
 }  // namespace
 
 std::optional<quint64> declaredTotal(const QString& archivePath, Format format) {
-    ArchiveReader reader(format);
+    const LibArchive* L = LibArchive::get();
+    if (!L) return std::nullopt;
+    ArchiveReader reader(L, format);
     if (!reader.open(archivePath)) return std::nullopt;
     quint64 total = 0;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(reader.a, &entry);
+        const int r = L->archive_read_next_header(reader.a, &entry);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return std::nullopt;
-        if (archive_entry_size_is_set(entry)) {
-            const auto size = archive_entry_size(entry);
+        if (L->archive_entry_size_is_set(entry)) {
+            const auto size = L->archive_entry_size(entry);
             // Saturates: a sum past the 64-bit range is over any cap anyway.
             if (size > 0) total = (total > ~quint64(0) - quint64(size)) ? ~quint64(0) : total + quint64(size);
         }
-        if (archive_read_data_skip(reader.a) != ARCHIVE_OK) return std::nullopt;
+        if (L->archive_read_data_skip(reader.a) != ARCHIVE_OK) return std::nullopt;
     }
     return total;
 }
 
 Outcome extract(const QString& archivePath, const QString& destination, Format format, const Limits& limits) {
-    ArchiveReader reader(format);
+    const LibArchive* L = LibArchive::get();
+    if (!L) return refused(Refusal::libraryMissing, QString::fromLatin1(LibArchive::soname));
+    ArchiveReader reader(L, format);
     if (!reader.open(archivePath)) return refused(Refusal::unreadable, reader.error());
     const QString root = QDir(destination).absolutePath();
     quint64 declared = 0;
@@ -124,16 +130,16 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
     archive_entry* entry = nullptr;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const int r = archive_read_next_header(reader.a, &entry);
+        const int r = L->archive_read_next_header(reader.a, &entry);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return refused(Refusal::unreadable, reader.error());
         if (++entries > limits.maxEntries) return refused(Refusal::tooLarge, QStringLiteral("troppe voci"), written);
-        const QString name = entryName(entry);
+        const QString name = entryName(L, entry);
         const auto components = safeComponents(name);
         if (!components) return refused(Refusal::unsafePath, name);
-        if (archive_entry_hardlink(entry)) return refused(Refusal::unsafePath, name);
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0) {
-            declared += quint64(archive_entry_size(entry));
+        if (L->archive_entry_hardlink(entry)) return refused(Refusal::unsafePath, name);
+        if (L->archive_entry_size_is_set(entry) && L->archive_entry_size(entry) > 0) {
+            declared += quint64(L->archive_entry_size(entry));
             if (declared > limits.maxTotalBytes) return refused(Refusal::tooLarge, name, declared);
         }
         if (!prepareParents(root, *components)) return refused(Refusal::unsafePath, name);
@@ -141,13 +147,13 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
         const QFileInfo existing(path);
         if (existing.isSymLink()) return refused(Refusal::unsafePath, name);
 
-        switch (archive_entry_filetype(entry)) {
+        switch (L->archive_entry_filetype(entry)) {
         case AE_IFDIR:
             if (existing.exists() && !existing.isDir()) return refused(Refusal::unsafePath, name);
             if (!existing.exists() && !QDir().mkdir(path)) return refused(Refusal::writeFailed, name);
             break;
         case AE_IFLNK: {
-            const char* t = archive_entry_symlink_utf8(entry);
+            const char* t = L->archive_entry_symlink_utf8(entry);
             const QString target = t ? QString::fromUtf8(t) : QString();
             if (!limits.allowInternalSymlinks || !linkStaysInside(*components, target))
                 return refused(Refusal::link, name);
@@ -161,7 +167,7 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return refused(Refusal::writeFailed, name);
             for (;;) {
-                const la_ssize_t n = archive_read_data(reader.a, buffer.data(), size_t(buffer.size()));
+                const la_ssize_t n = L->archive_read_data(reader.a, buffer.data(), size_t(buffer.size()));
                 if (n == 0) break;
                 if (n < 0) return refused(Refusal::unreadable, reader.error());
                 written += quint64(n);
@@ -171,7 +177,7 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
             if (!out.flush()) return refused(Refusal::writeFailed, name);
             out.close();
             // Keep the executable bits (a release's program); never set-id bits, never open to others' writes.
-            const mode_t mode = (archive_entry_perm(entry) & 0755) | 0600;
+            const mode_t mode = (L->archive_entry_perm(entry) & 0755) | 0600;
             QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
             if (mode & 0100) perms |= QFile::ExeOwner;
             if (mode & 0040) perms |= QFile::ReadGroup;

@@ -32,6 +32,7 @@ enum class Refusal {
     link,        // a symbolic link where none is allowed, or one that leads outside
     tooLarge,    // declared or actual content past the cap
     writeFailed, // the destination could not be written
+    libraryMissing,  // the archive library (opened on first use) is not on this machine; nothing was read
 };
 
 struct Outcome {

@@ -12,16 +12,19 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 #include <QtEndian>
-#include <sqlite3.h>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Platform/Defaults.h"
+#include "Platform/LibSqlite.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 
 TARBIK_DEFINE_LOG(lcVectorMemoryStore, "VectorMemoryStore")
 
 namespace {
+
+// Called only where a database handle exists, which needs the library.
+const LibSqlite& vectorSqlite() { return *LibSqlite::get(); }
 
 constexpr int kVectorBlobBytes = kEmbeddingDims * 4;
 
@@ -40,9 +43,11 @@ const char* const kVectorSchema =
 class VectorStatement {
 public:
     VectorStatement(sqlite3* db, const char* sql) {
-        if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (db) vectorSqlite().sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
-    ~VectorStatement() { sqlite3_finalize(stmt_); }
+    ~VectorStatement() {
+        if (stmt_) vectorSqlite().sqlite3_finalize(stmt_);
+    }
     VectorStatement(const VectorStatement&) = delete;
     VectorStatement& operator=(const VectorStatement&) = delete;
     explicit operator bool() const { return stmt_ != nullptr; }
@@ -50,26 +55,26 @@ public:
 
     void bind(int i, const QString& text) {
         const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        vectorSqlite().sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
     }
-    void bind(int i, double v) { sqlite3_bind_double(stmt_, i, v); }
-    void bindInt(int i, qint64 v) { sqlite3_bind_int64(stmt_, i, v); }
+    void bind(int i, double v) { vectorSqlite().sqlite3_bind_double(stmt_, i, v); }
+    void bindInt(int i, qint64 v) { vectorSqlite().sqlite3_bind_int64(stmt_, i, v); }
     void bindBlob(int i, const QByteArray& blob) {
-        sqlite3_bind_blob(stmt_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        vectorSqlite().sqlite3_bind_blob(stmt_, i, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
     }
-    void bindNull(int i) { sqlite3_bind_null(stmt_, i); }
-    int step() { return sqlite3_step(stmt_); }
+    void bindNull(int i) { vectorSqlite().sqlite3_bind_null(stmt_, i); }
+    int step() { return vectorSqlite().sqlite3_step(stmt_); }
     QString text(int col) const {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col)) : QString();
+        const auto* p = reinterpret_cast<const char*>(vectorSqlite().sqlite3_column_text(stmt_, col));
+        return p ? QString::fromUtf8(p, vectorSqlite().sqlite3_column_bytes(stmt_, col)) : QString();
     }
-    bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+    bool isNull(int col) const { return vectorSqlite().sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-QString vectorError(sqlite3* db) { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database"); }
+QString vectorError(sqlite3* db) { return db ? QString::fromUtf8(vectorSqlite().sqlite3_errmsg(db)) : QStringLiteral("no database"); }
 
 QByteArray vectorBlob(const Embedding& v) {
     QByteArray blob(qsizetype(v.size() * 4), Qt::Uninitialized);
@@ -135,30 +140,35 @@ VectorMemoryStore::~VectorMemoryStore() {
 }
 
 void VectorMemoryStore::openLocked() {
+    if (!LibSqlite::get()) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: the SQLite library is missing; the semantic memory stays closed");
+        return;
+    }
     const QByteArray file = QFile::encodeName(path_);
-    const int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    const int rc = vectorSqlite().sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                                    nullptr);
     if (rc != SQLITE_OK) {
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: failed to open ") + path_ + QStringLiteral(": ") + vectorError(db_);
-        sqlite3_close(db_);
+        vectorSqlite().sqlite3_close(db_);
         db_ = nullptr;
         return;
     }
     // Readers (a backup, a search) never wait for a writer, and a crash mid-insert loses nothing.
-    sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, 2000);
-    if (sqlite3_exec(db_, kVectorSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    vectorSqlite().sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+    vectorSqlite().sqlite3_busy_timeout(db_, 2000);
+    if (vectorSqlite().sqlite3_exec(db_, kVectorSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: schema error: ") + vectorError(db_);
-    sqlite3_exec(db_, "ALTER TABLE memories ADD COLUMN source TEXT;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);", nullptr, nullptr,
+    vectorSqlite().sqlite3_exec(db_, "ALTER TABLE memories ADD COLUMN source TEXT;", nullptr, nullptr, nullptr);
+    vectorSqlite().sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);", nullptr, nullptr,
                  nullptr);
     loadLocked(Embeddings::EmbeddingModel::gemini);
     loadLocked(Embeddings::EmbeddingModel::nomic);
 }
 
 void VectorMemoryStore::closeLocked() {
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) vectorSqlite().sqlite3_close_v2(db_);
     db_ = nullptr;
     gemini_.clear();
     nomic_.clear();
@@ -172,8 +182,8 @@ void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
     q.bind(1, Embeddings::embeddingModelTag(model));
     while (q.step() == SQLITE_ROW) {
         if (q.isNull(1) || q.isNull(2) || q.isNull(4)) continue;
-        const void* blob = sqlite3_column_blob(q.get(), 4);
-        if (!blob || sqlite3_column_bytes(q.get(), 4) != kVectorBlobBytes) continue;
+        const void* blob = vectorSqlite().sqlite3_column_blob(q.get(), 4);
+        if (!blob || vectorSqlite().sqlite3_column_bytes(q.get(), 4) != kVectorBlobBytes) continue;
         const size_t at = r.vectors.size();
         r.vectors.resize(at + kEmbeddingDims);
         vectorFromBlob(blob, kVectorBlobBytes, r.vectors.data() + at);
@@ -182,12 +192,14 @@ void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
             continue;
         }
         r.norms.push_back(EmbeddingMath::norm(r.vectors.data() + at, kEmbeddingDims));
-        r.ids.push_back(sqlite3_column_int64(q.get(), 0));
+        r.ids.push_back(vectorSqlite().sqlite3_column_int64(q.get(), 0));
         r.kinds.push_back(q.text(1));
         r.texts.push_back(q.text(2));
-        r.ts.push_back(sqlite3_column_double(q.get(), 3));
+        r.ts.push_back(vectorSqlite().sqlite3_column_double(q.get(), 3));
     }
 }
+
+bool VectorMemoryStore::libraryAvailable() { return LibSqlite::get() != nullptr; }
 
 bool VectorMemoryStore::isOpen() {
     std::lock_guard guard(lock_);
@@ -256,7 +268,7 @@ bool VectorMemoryStore::store(const QString& text, const QString& kind, const QD
     ModelRows& r = rows(model);
     r.vectors.insert(r.vectors.end(), embedding.begin(), embedding.end());
     r.norms.push_back(EmbeddingMath::norm(embedding.data(), kEmbeddingDims));
-    r.ids.push_back(sqlite3_last_insert_rowid(db_));
+    r.ids.push_back(vectorSqlite().sqlite3_last_insert_rowid(db_));
     r.kinds.push_back(kind);
     r.texts.push_back(trimmed);
     r.ts.push_back(seconds);
@@ -274,14 +286,14 @@ void VectorMemoryStore::pruneLocked(Embeddings::EmbeddingModel model) {
     if (!countQuery) return;
     countQuery.bind(1, tag);
     if (countQuery.step() != SQLITE_ROW) return;
-    const qint64 excess = sqlite3_column_int64(countQuery.get(), 0) - kCapPerModel;
+    const qint64 excess = vectorSqlite().sqlite3_column_int64(countQuery.get(), 0) - kCapPerModel;
     if (excess < 1) return;
     VectorStatement del(db_,
                         "DELETE FROM memories WHERE id IN (\n    SELECT id FROM memories\n    WHERE embedding_model = ?\n"
                         "    ORDER BY ts ASC\n    LIMIT ?\n);");
     if (!del) return;
     del.bind(1, tag);
-    sqlite3_bind_int(del.get(), 2, int(std::min<qint64>(excess, INT32_MAX)));
+    vectorSqlite().sqlite3_bind_int(del.get(), 2, int(std::min<qint64>(excess, INT32_MAX)));
     if (del.step() != SQLITE_DONE) {
         qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.prune SQL error");
         return;
@@ -354,11 +366,11 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
     std::vector<float> row(query.size());
     while (users.step() == SQLITE_ROW) {
         if (users.isNull(1) || users.isNull(3)) continue;
-        const double ts = sqlite3_column_double(users.get(), 2);
+        const double ts = vectorSqlite().sqlite3_column_double(users.get(), 2);
         if (ts > selfCutoff) continue;
-        const int bytes = sqlite3_column_bytes(users.get(), 3);
+        const int bytes = vectorSqlite().sqlite3_column_bytes(users.get(), 3);
         if (bytes / 4 != int(query.size())) continue;
-        vectorFromBlob(sqlite3_column_blob(users.get(), 3), bytes, row.data());
+        vectorFromBlob(vectorSqlite().sqlite3_column_blob(users.get(), 3), bytes, row.data());
         if (!vectorUsable(row.data(), int(row.size()))) continue;
         const float denom = queryNorm * EmbeddingMath::norm(row.data(), int(row.size()));
         const float cosine = denom > 0 ? EmbeddingMath::dot(query.data(), row.data(), int(row.size())) / denom : 0.0f;
@@ -384,7 +396,7 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
     replies.bind(3, chosen->second + 60.0);
     for (qsizetype i = 0; i < sourceFilter.size(); ++i) replies.bind(int(i) + 4, sourceFilter[i]);
     if (replies.step() != SQLITE_ROW || replies.isNull(0)) return std::nullopt;
-    return VectorPetReply{chosen->first, replies.text(0), best, vectorDate(sqlite3_column_double(replies.get(), 2))};
+    return VectorPetReply{chosen->first, replies.text(0), best, vectorDate(vectorSqlite().sqlite3_column_double(replies.get(), 2))};
 }
 
 std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel model, int limit) {
@@ -393,11 +405,11 @@ std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel mode
     VectorStatement q(db_, "SELECT id, kind, text, ts FROM memories\nWHERE embedding_model = ?\nORDER BY ts DESC LIMIT ?;");
     if (!q) return hits;
     q.bind(1, Embeddings::embeddingModelTag(model));
-    sqlite3_bind_int(q.get(), 2, limit);
+    vectorSqlite().sqlite3_bind_int(q.get(), 2, limit);
     while (q.step() == SQLITE_ROW) {
         if (q.isNull(1) || q.isNull(2)) continue;
-        hits.push_back(VectorHit{sqlite3_column_int64(q.get(), 0), q.text(2), q.text(1),
-                                 vectorDate(sqlite3_column_double(q.get(), 3)), Embeddings::embeddingModelTag(model), 0, 0});
+        hits.push_back(VectorHit{vectorSqlite().sqlite3_column_int64(q.get(), 0), q.text(2), q.text(1),
+                                 vectorDate(vectorSqlite().sqlite3_column_double(q.get(), 3)), Embeddings::embeddingModelTag(model), 0, 0});
     }
     return hits;
 }
@@ -407,20 +419,20 @@ int VectorMemoryStore::count(Embeddings::EmbeddingModel model) {
     VectorStatement q(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
     if (!q) return 0;
     q.bind(1, Embeddings::embeddingModelTag(model));
-    return q.step() == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+    return q.step() == SQLITE_ROW ? vectorSqlite().sqlite3_column_int(q.get(), 0) : 0;
 }
 
 int VectorMemoryStore::countTotal() {
     std::lock_guard guard(lock_);
     VectorStatement q(db_, "SELECT COUNT(*) FROM memories;");
-    return q && q.step() == SQLITE_ROW ? sqlite3_column_int(q.get(), 0) : 0;
+    return q && q.step() == SQLITE_ROW ? vectorSqlite().sqlite3_column_int(q.get(), 0) : 0;
 }
 
 void VectorMemoryStore::wipe() {
     std::lock_guard guard(lock_);
     if (!db_) return;
-    sqlite3_exec(db_, "DELETE FROM memories;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "VACUUM;", nullptr, nullptr, nullptr);
+    vectorSqlite().sqlite3_exec(db_, "DELETE FROM memories;", nullptr, nullptr, nullptr);
+    vectorSqlite().sqlite3_exec(db_, "VACUUM;", nullptr, nullptr, nullptr);
     gemini_.clear();
     nomic_.clear();
     insertsSinceLastPrune_ = 0;
@@ -468,11 +480,11 @@ bool VectorMemoryStore::replaceDatabase(const QString& source) {
     bool readable = false;
     {
         sqlite3* probe = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(incoming).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (LibSqlite::get() && vectorSqlite().sqlite3_open_v2(QFile::encodeName(incoming).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             VectorStatement q(probe, "SELECT COUNT(*) FROM memories;");
             readable = q && q.step() == SQLITE_ROW;
         }
-        sqlite3_close_v2(probe);
+        if (probe) vectorSqlite().sqlite3_close_v2(probe);
     }
     if (!readable) {
         qCWarning(lcVectorMemoryStore).noquote()

@@ -65,6 +65,9 @@ public:
     // the new file was copied in full and reads as a memory database; false then.
     bool replaceDatabase(const QString& source);
     bool isOpen();
+    // SQLite is opened with the first store; false when this machine does not have it (every store
+    // then stays closed, finds nothing and stores nothing).
+    static bool libraryAvailable();
     QString path() const { return path_; }
     // "wal" once opened.
     QString journalMode();

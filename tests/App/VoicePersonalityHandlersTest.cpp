@@ -148,6 +148,14 @@ TEST(VoiceHandlers, RefusedCloudVoiceIsToldOncePerRun) {
     EXPECT_TRUE(shownLines(f.h.world())[0].startsWith("🔒 voce Google bloccata (403)."));
 }
 
+TEST(VoiceHandlers, AMissingVoiceModuleIsSaidInABubble) {
+    VoiceFixture f;
+    f.h.world().pet.showBubble("qualcosa", 5, false);
+    f.handlers->handleVoiceModuleMissing();
+    ASSERT_EQ(shownLines(f.h.world()).size(), 1);
+    EXPECT_TRUE(shownLines(f.h.world())[0].startsWith("🔇 la voce e i suoni non sono disponibili: manca il modulo tarbik-voice"));
+}
+
 TEST(PersonalityHandlers, RenameTrimsAndIgnoresBlankOrUnchangedNames) {
     WorldHarness h;
     auto prompts = std::make_shared<ScriptedPrompts>();

@@ -11,6 +11,11 @@ openssl genpkey -algorithm ED25519 -out "$work/key.pem" 2>/dev/null
 openssl pkey -in "$work/key.pem" -pubout -out "$work/pub.pem"
 mkdir -p "$work/install/bin" "$work/install/share/tarbik"
 cp "$1" "$work/install/bin/tarbik"
+# A folder without the modules the pet loads on first use is no release.
+if "$src/scripts/release" --version 1.3.0 --build 1300 --key "$work/key.pem" --from "$work/install" --out "$work/out" 2>/dev/null; then
+  echo "a release without its modules was made"; exit 1
+fi
+cp "$(dirname "$1")"/tarbik-voice.so "$(dirname "$1")"/tarbik-location.so "$work/install/bin/"
 # A key inside the repository is refused.
 if "$src/scripts/release" --version 1.3.0 --build 1300 --key "$src/CMakeLists.txt" --from "$work/install" --out "$work/out" 2>/dev/null; then
   echo "a key in the repository was accepted"; exit 1
@@ -37,4 +42,5 @@ python3 -c 'import json,sys,base64; d=json.load(open(sys.argv[1])); sys.stdout.b
 mkdir "$work/unpacked"
 tar -C "$work/unpacked" -xzf "$tarball"
 test "$("$work/unpacked/tarbik/bin/tarbik" --version)" = "Tarbik 1.3.0 (build 1300)"
+test -f "$work/unpacked/tarbik/bin/tarbik-voice.so" && test -f "$work/unpacked/tarbik/bin/tarbik-location.so"
 echo "release-script: OK"

@@ -15,6 +15,7 @@
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Services/Calendar/CalendarService.h"
+#include "Services/Calendar/ICalendarFiles.h"
 #include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
 
@@ -68,6 +69,9 @@ void deliverCalendarReply(World& world, const QString& reply, const QString& cat
 
 QString calendarAnswer(CalendarService& cal, const CalendarIntent& intent, const QString& userMessage,
                        const QDateTime& now) {
+    // Without the library no file can be read: an empty answer would claim a free day.
+    if (!ICalendarFiles::available())
+        return QStringLiteral("non riesco a leggere il calendario: su questo computer manca la libreria libical 😕");
     switch (intent.kind) {
     case CalendarIntent::Kind::nextN:
         return CalendarService::summarize(cal.eventsNextDays(intent.number),

@@ -231,6 +231,8 @@ CalendarService::SaveResult CalendarService::saveEvent(const QString& title, con
                                                        const std::optional<QString>& location) {
     using Kind = WriteError::Kind;
     if (authorizationStatus() != Authorization::fullAccess) return WriteError{Kind::noPermission, {}};
+    if (!ICalendarFiles::available())
+        return WriteError{Kind::saveFailed, QStringLiteral("su questo computer manca la libreria dei calendari (libical)")};
     std::optional<Calendar> target;
     for (const Calendar& cal : calendars()) {
         if (cal.writable) {

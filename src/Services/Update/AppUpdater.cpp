@@ -1,7 +1,5 @@
 #include "Services/Update/AppUpdater.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 
 #include <QCryptographicHash>
@@ -12,6 +10,7 @@
 
 #include "Platform/DebugGate.h"
 #include "Platform/Defaults.h"
+#include "Platform/LibCrypto.h"
 #include "Platform/Log.h"
 
 TARBIK_DEFINE_LOG(lcAppUpdater, "AppUpdater")
@@ -52,12 +51,14 @@ std::optional<UpdateManifest> manifestFrom(const QJsonObject& o) {
 }
 
 struct PKeyHolder {
-    EVP_PKEY* key = nullptr;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    explicit PKeyHolder(const LibCrypto& c) : crypto(c), ctx(c.EVP_MD_CTX_new()) {}
     ~PKeyHolder() {
-        EVP_MD_CTX_free(ctx);
-        EVP_PKEY_free(key);
+        crypto.EVP_MD_CTX_free(ctx);
+        crypto.EVP_PKEY_free(key);
     }
+    const LibCrypto& crypto;
+    EVP_PKEY* key = nullptr;
+    EVP_MD_CTX* ctx = nullptr;
 };
 
 }  // namespace
@@ -182,6 +183,8 @@ QByteArray trustedPublicKey(const Defaults& d) {
     return builtInPublicKey();
 }
 
+bool signatureCheckAvailable() { return LibCrypto::get() != nullptr; }
+
 bool verifySignature(const QString& path, const QString& signatureBase64, const QByteArray& publicKey) {
     const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray* sig = decoded ? &decoded.decoded : nullptr;
@@ -192,24 +195,27 @@ bool verifySignature(const QString& path, const QString& signatureBase64, const 
     // Mapped, not read: a large archive never has to fit in memory.
     const uchar* bytes = size > 0 ? f.map(0, size) : reinterpret_cast<const uchar*>("");
     if (!bytes) return false;
-    PKeyHolder h;
-    h.key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+    const LibCrypto* c = LibCrypto::get();
+    if (!c) return false;
+    PKeyHolder h(*c);
+    h.key = c->EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                         reinterpret_cast<const unsigned char*>(publicKey.constData()), 32);
-    const bool ok = h.key && h.ctx && EVP_DigestVerifyInit(h.ctx, nullptr, nullptr, nullptr, h.key) == 1 &&
-                    EVP_DigestVerify(h.ctx, reinterpret_cast<const unsigned char*>(sig->constData()), 64, bytes,
+    const bool ok = h.key && h.ctx && c->EVP_DigestVerifyInit(h.ctx, nullptr, nullptr, nullptr, h.key) == 1 &&
+                    c->EVP_DigestVerify(h.ctx, reinterpret_cast<const unsigned char*>(sig->constData()), 64, bytes,
                                      size_t(size)) == 1;
     return ok;
 }
 
 std::optional<QByteArray> sign(const QByteArray& bytes, const QByteArray& privateKey) {
-    if (privateKey.size() != 32) return std::nullopt;
-    PKeyHolder h;
-    h.key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
+    const LibCrypto* c = LibCrypto::get();
+    if (privateKey.size() != 32 || !c) return std::nullopt;
+    PKeyHolder h(*c);
+    h.key = c->EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
                                          reinterpret_cast<const unsigned char*>(privateKey.constData()), 32);
-    if (!h.key || !h.ctx || EVP_DigestSignInit(h.ctx, nullptr, nullptr, nullptr, h.key) != 1) return std::nullopt;
+    if (!h.key || !h.ctx || c->EVP_DigestSignInit(h.ctx, nullptr, nullptr, nullptr, h.key) != 1) return std::nullopt;
     QByteArray sig(64, 0);
     size_t len = 64;
-    if (EVP_DigestSign(h.ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
+    if (c->EVP_DigestSign(h.ctx, reinterpret_cast<unsigned char*>(sig.data()), &len,
                        reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size())) != 1 ||
         len != 64)
         return std::nullopt;
@@ -217,16 +223,18 @@ std::optional<QByteArray> sign(const QByteArray& bytes, const QByteArray& privat
 }
 
 std::optional<std::pair<QByteArray, QByteArray>> generateKeyPair() {
+    const LibCrypto* c = LibCrypto::get();
+    if (!c) return std::nullopt;
     EVP_PKEY* key = nullptr;
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    const bool made = ctx && EVP_PKEY_keygen_init(ctx) == 1 && EVP_PKEY_keygen(ctx, &key) == 1;
-    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_CTX* ctx = c->EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+    const bool made = ctx && c->EVP_PKEY_keygen_init(ctx) == 1 && c->EVP_PKEY_keygen(ctx, &key) == 1;
+    c->EVP_PKEY_CTX_free(ctx);
     if (!made) return std::nullopt;
     QByteArray priv(32, 0), pub(32, 0);
     size_t pl = 32, ql = 32;
-    const bool ok = EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char*>(priv.data()), &pl) == 1 &&
-                    EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(pub.data()), &ql) == 1;
-    EVP_PKEY_free(key);
+    const bool ok = c->EVP_PKEY_get_raw_private_key(key, reinterpret_cast<unsigned char*>(priv.data()), &pl) == 1 &&
+                    c->EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(pub.data()), &ql) == 1;
+    c->EVP_PKEY_free(key);
     if (!ok) return std::nullopt;
     return std::pair{priv, pub};
 }

@@ -48,6 +48,9 @@ QByteArray builtInPublicKey();
 // the environment variable TARBIK_UPDATE_TEST_KEY or the user default "update.testPublicKey"
 // (64 hex digits).
 QByteArray trustedPublicKey(const Defaults& defaults);
+// The signature library (libcrypto, opened on first use) is there: without it no release can be
+// checked, so none is installed.
+bool signatureCheckAvailable();
 // The file's bytes carry a valid Ed25519 signature (base64) by that key.
 bool verifySignature(const QString& path, const QString& signatureBase64, const QByteArray& publicKey);
 // Signs bytes with a raw 32-byte Ed25519 private key (tests and the diagnostics make throw-away

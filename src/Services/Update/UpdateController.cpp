@@ -300,6 +300,8 @@ UpdateController::Outcome UpdateController::prepareAndReplace(const QString& arc
     const auto digest = AppUpdater::sha256Hex(archive);
     if (!digest || *digest != m.sha256.toLower()) return E{QStringLiteral("il file scaricato non corrisponde (sha256 diverso)")};
     // The signature is checked before a single entry is unpacked.
+    if (!AppUpdater::signatureCheckAvailable())
+        return E{QStringLiteral("manca la libreria che controlla la firma (libcrypto): senza firma non installo niente")};
     if (!m.signature || !AppUpdater::verifySignature(archive, *m.signature, ctx.publicKey))
         return E{QStringLiteral("la firma dell'aggiornamento non è valida o non è quella di Tarbik")};
 
@@ -321,6 +323,8 @@ UpdateController::Outcome UpdateController::prepareAndReplace(const QString& arc
     case SafeArchive::Refusal::link:
         return E{QStringLiteral("l'aggiornamento contiene percorsi non sicuri (") + unpacked.detail +
                  QStringLiteral("): non lo installo")};
+    case SafeArchive::Refusal::libraryMissing:
+        return E{QStringLiteral("manca la libreria che apre gli archivi (libarchive): non installo niente")};
     default: return E{QStringLiteral("non riesco a scompattare l'aggiornamento")};
     }
     const QString fresh = cleanup.work + QStringLiteral("/tarbik");

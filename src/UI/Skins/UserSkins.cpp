@@ -118,6 +118,10 @@ std::variant<QString, ImportError> unzip(const QString& archivePath, ExtractionF
         return ImportError::unzipFailed(QStringLiteral("voce con un percorso non sicuro: ") + outcome.detail);
     case R::writeFailed:
         return ImportError::unzipFailed(QStringLiteral("scrittura non riuscita: ") + outcome.detail);
+    case R::libraryMissing:
+        return ImportError::other(QStringLiteral("non posso aprire i pacchetti zip: su questo computer manca la libreria "
+                                                 "libarchive (") + outcome.detail +
+                                  QStringLiteral("). Le skin già installate restano; una cartella si importa lo stesso."));
     case R::unreadable:
         break;
     }

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include "Services/Voice/Desktop/QtAudioOutput.h"
+#include "Services/Voice/Desktop/QtSoundPlayer.h"
 #include "support/FakePrograms.h"
 
 namespace {

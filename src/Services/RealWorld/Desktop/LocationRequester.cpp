@@ -1,6 +1,7 @@
 #include "Services/RealWorld/Desktop/LocationRequester.h"
 
-#include <QGeoPositionInfoSource>
+#include "Platform/ProgramModule.h"
+#include "Services/RealWorld/Desktop/LocationSource.h"
 
 QString LocationRequestError::friendlyMessage() const {
     switch (kind) {
@@ -27,32 +28,33 @@ void LocationRequester::request(int timeoutMs, std::function<void(Result)> compl
                                 const QVariantMap& parameters) {
     completion_ = std::move(completion);
     timeout_.start(timeoutMs);
-    source_ = sourceName.isEmpty() ? QGeoPositionInfoSource::createDefaultSource(this)
-                                   : QGeoPositionInfoSource::createSource(sourceName, parameters, this);
+    // Qt Positioning lives in the location module, loaded at the first request.
+    QString why;
+    auto start = reinterpret_cast<TarbikLocationStart>(ProgramModule::resolve(QStringLiteral("tarbik-location"),
+                                                                              "tarbikLocationStart", &why));
+    if (!start) {
+        QTimer::singleShot(0, this, [this] {
+            finish(LocationRequestError{LocationRequestError::Kind::failed,
+                                        QStringLiteral("manca il modulo della posizione, tarbik-location")});
+        });
+        return;
+    }
+    QPointer<LocationRequester> self(this);
+    source_ = start(this, timeoutMs, sourceName, parameters, [self](int kind, double latitude, double longitude, const QString& reason) {
+        if (!self) return;
+        if (kind < 0) {
+            PetPlace place;
+            place.latitude = latitude;
+            place.longitude = longitude;
+            self->finish(place);
+            return;
+        }
+        self->finish(LocationRequestError{LocationRequestError::Kind(kind), reason});
+    });
     if (!source_) {
         // No position plug-in at all: nothing could ever answer.
         QTimer::singleShot(0, this, [this] { finish(LocationRequestError{LocationRequestError::Kind::servicesDisabled, {}}); });
-        return;
     }
-    connect(source_, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo& info) {
-        if (!info.isValid() || !info.coordinate().isValid()) {
-            finish(LocationRequestError{LocationRequestError::Kind::failed, QStringLiteral("nessuna posizione restituita")});
-            return;
-        }
-        PetPlace place;
-        place.latitude = info.coordinate().latitude();
-        place.longitude = info.coordinate().longitude();
-        finish(place);
-    });
-    connect(source_, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error e) {
-        if (e == QGeoPositionInfoSource::AccessError) finish(LocationRequestError{LocationRequestError::Kind::denied, {}});
-        else if (e == QGeoPositionInfoSource::UpdateTimeoutError)
-            finish(LocationRequestError{LocationRequestError::Kind::failed, QStringLiteral("tempo scaduto")});
-        else if (e == QGeoPositionInfoSource::ClosedError)
-            finish(LocationRequestError{LocationRequestError::Kind::servicesDisabled, {}});
-        else finish(LocationRequestError{LocationRequestError::Kind::failed, QStringLiteral("errore del servizio di posizione")});
-    });
-    source_->requestUpdate(timeoutMs);
 }
 
 void LocationRequester::finish(Result result) {
@@ -60,10 +62,9 @@ void LocationRequester::finish(Result result) {
     auto completion = std::move(completion_);
     completion_ = nullptr;
     timeout_.stop();
-    if (source_) {
-        source_->disconnect(this);
-        source_->stopUpdates();
-    }
+    // Deleting the source stops its request; not inside its own signal, though.
+    if (source_) source_->deleteLater();
+    source_ = nullptr;
     completion(std::move(result));
     deleteLater();
 }

@@ -9,7 +9,6 @@
 
 #include "Model/PetPlace.h"
 
-class QGeoPositionInfoSource;
 
 // Why no position came; its friendlyMessage is what the pet says.
 struct LocationRequestError {
@@ -19,7 +18,8 @@ struct LocationRequestError {
     QString friendlyMessage() const;
 };
 
-// One request of this machine's position through Qt Positioning (GeoClue2 on the desktop), with a
+// One request of this machine's position through Qt Positioning (GeoClue2 on the desktop, in the
+// location module loaded at the first request), with a
 // time-out: exactly one result, a place named "posizione rilevata" or an error, on the main thread.
 // A requester serves one request and deletes itself after it.
 class LocationRequester : public QObject {
@@ -36,7 +36,7 @@ public:
 private:
     void finish(Result result);
 
-    QGeoPositionInfoSource* source_ = nullptr;
+    QPointer<QObject> source_;  // the location module's position source
     QTimer timeout_;
     std::function<void(Result)> completion_;
 };

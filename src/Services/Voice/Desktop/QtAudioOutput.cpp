@@ -3,19 +3,13 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
-#include "Platform/ChildProcess.h"
 #include "Platform/Log.h"
-#include "Platform/Paths.h"
 
 TARBIK_DEFINE_LOG(lcAudioOutput, "QtAudioOutput")
 
@@ -111,54 +105,4 @@ std::unique_ptr<AudioClip> QtAudioOutput::play(const QByteArray& bytes, const QS
         logOnce(QStringLiteral("QtAudioOutput: no sound device; sounds and voice stay silent."));
     }
     return std::make_unique<MediaClip>(bytes, mimeType, std::move(finished));
-}
-
-QString QtSoundPlayer::childPlayer() {
-    if (!childPlayer_) {
-        childPlayer_ = QString();
-        for (const char* name : {"paplay", "pw-play", "aplay"}) {
-            const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-            if (!found.isEmpty()) {
-                childPlayer_ = QFileInfo(found).absoluteFilePath();
-                break;
-            }
-        }
-    }
-    return childFailed_->load() ? QString() : *childPlayer_;
-}
-
-void QtSoundPlayer::play(const QString& name) {
-    // Only our own names: never a path.
-    static const QStringList known{"Pop", "Tink", "Funk", "Basso", "Hero", "Glass"};
-    if (!known.contains(name)) return;
-    const QString path = Paths::resourcesDir() + QStringLiteral("/sounds/") + name + QStringLiteral(".wav");
-    if (const QString player = childPlayer(); !player.isEmpty()) {
-        if (childrenPlaying_->load() >= maxAtOnce) return;
-        if (!QFileInfo::exists(path)) {
-            logOnce(QStringLiteral("QtAudioOutput: sound ") + name + QStringLiteral(" missing"));
-            return;
-        }
-        ++*childrenPlaying_;
-        QThreadPool::globalInstance()->start([player, path, playing = childrenPlaying_, failed = childFailed_] {
-            ChildSpec spec;
-            spec.program = player;
-            spec.arguments = {path};
-            spec.timeoutSeconds = 10;
-            spec.outputCap = 64 * 1024;
-            const ChildResult r = ChildProcess::run(spec);
-            // A player that cannot start is not tried again: the next sounds go through Qt.
-            if (!r.started()) failed->store(true);
-            --*playing;
-        });
-        return;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        logOnce(QStringLiteral("QtAudioOutput: sound ") + name + QStringLiteral(" missing"));
-        return;
-    }
-    if (!output_) output_ = std::make_unique<QtAudioOutput>();
-    // Finished clips are dropped whenever a new one starts: a handful at most lives at once.
-    std::erase_if(playing_, [](const std::unique_ptr<AudioClip>& c) { return !c->isPlaying(); });
-    if (auto clip = output_->play(f.readAll(), QStringLiteral("audio/wav"), [] {}, nullptr)) playing_.push_back(std::move(clip));
 }

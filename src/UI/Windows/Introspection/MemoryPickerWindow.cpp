@@ -171,6 +171,11 @@ void MemoryPickerWindow::reloadTable() {
 }
 
 void MemoryPickerWindow::updateStatus(Model model, const QString& mode) {
+    if (sources_.store && !VectorMemoryStore::libraryAvailable()) {
+        statusLabel->setText(QStringLiteral("🥕 Memoria semantica spenta: su questo computer manca la libreria SQLite "
+                                            "(libsqlite3). La chat e il diario restano."));
+        return;
+    }
     const int total = sources_.store ? sources_.store->count(model) : 0;
     const QString label = model == Model::nomic ? QStringLiteral("nomic-embed-text (locale)")
                                                 : QStringLiteral("gemini-embedding-001 (cloud)");

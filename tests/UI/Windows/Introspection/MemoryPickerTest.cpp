@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 
+#include "Platform/SharedLibrary.h"
 #include "Storage/VectorMemoryStore.h"
 #include "UI/Windows/Introspection/MemoryPickerWindow.h"
 #include "support/WorldFakes.h"
@@ -95,6 +96,20 @@ TEST(MemoryPicker, RecentListWordSearchAndCopy) {
     EXPECT_EQ(win.statusLabel->text(), "📋 copiato negli appunti: «il viaggio in Sicilia era bello…»");
     win.rowDoubleClicked(7);  // outside the rows: nothing
     EXPECT_EQ(QApplication::clipboard()->text(), "il viaggio in Sicilia era bello");
+}
+
+TEST(MemoryPicker, WithoutSqliteTheWindowSaysWhy) {
+    SharedLibrary::setUnavailableForTests({"libsqlite3.so.0"});
+    {
+        PickerFixture f;
+        EXPECT_FALSE(f.store.isOpen());
+        MemoryPickerWindow win(&f.h.world(), f.sources());
+        win.loadRecent();
+        EXPECT_EQ(win.statusLabel->text(), "🥕 Memoria semantica spenta: su questo computer manca la libreria SQLite "
+                                           "(libsqlite3). La chat e il diario restano.");
+        EXPECT_EQ(win.tableView->rowCount(), 0);
+    }
+    SharedLibrary::setUnavailableForTests({});
 }
 
 TEST(MemoryPicker, OnlyTheLatestSemanticSearchLands) {
