@@ -339,8 +339,8 @@ bool PetView::uploadDirectly(const QRect& area, bool wholeView) {
     // The frames to come are the pet's area again: the whole-screen image is given back.
     if (!wholeView) uploader_->releaseLarge();
     uploadedSinceToolkit_ = true;
-    if (!firstUploadSignalled_) {
-        firstUploadSignalled_ = true;
+    if (!uploadedOnce_) {
+        uploadedOnce_ = true;
         emit firstFrameUploaded();
     }
     return true;
@@ -354,9 +354,9 @@ void PetView::prepareUploader() {
     if (qEnvironmentVariableIsEmpty("TARBIK_TOOLKIT_UPLOAD")) uploader_ = X11ShmUploader::create(handle->winId());
     if (!uploader_) return;
     // What the server loses (the window first shown, a window moved away without a compositor) is
-    // drawn again from here.
+    // drawn again from here; the first expose, before the toolkit sees it, also decides who paints
+    // (whether the window is shaped is known by then).
     handle->installEventFilter(this);
-    syncToolkitPainting();
 }
 
 void PetView::syncToolkitPainting() {
@@ -402,8 +402,12 @@ bool PetView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && window() && watched == window()->windowHandle()) {
         syncToolkitPainting();
         if (toolkitPaints_) {
-            beforeToolkitPaint();
-            update();
+            // Its copy misses what was put on the screen directly since it last painted: it paints
+            // anew (before the first upload the copy is whole, and it flushes that as it is).
+            if (uploadedOnce_) {
+                beforeToolkitPaint();
+                update();
+            }
         } else if (window()->windowHandle()->isExposed()) {
             // The toolkit has no copy to paint from: the pet's area is drawn anew, the rest cleared.
             markScreenUnknown();

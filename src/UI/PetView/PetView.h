@@ -237,7 +237,8 @@ private:
     bool toolkitFallback_ = false;
     // The next direct frame clears the rest of the window.
     bool clearOutsideNext_ = false;
-    bool firstUploadSignalled_ = false;
+    // Some frame went to the screen through the uploader.
+    bool uploadedOnce_ = false;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;
     quint64 cameoFramesGeneration_ = 0;
