@@ -10,10 +10,16 @@
 #include <unistd.h>
 
 #include "Platform/Log.h"
+#include "UI/PetView/PetView.h"
 
 TARBIK_DEFINE_LOG(lcFirstFrameProbe, "FirstFrameProbe")
 
-FirstFrameProbe::FirstFrameProbe(QWidget* view) : QObject(view), view_(view) { view->installEventFilter(this); }
+FirstFrameProbe::FirstFrameProbe(QWidget* view) : QObject(view), view_(view) {
+    view->installEventFilter(this);
+    // The pet view puts its frames on the screen itself, without a paint event, where it can.
+    if (auto* pet = qobject_cast<PetView*>(view))
+        connect(pet, &PetView::firstFrameUploaded, this, [this] { frameShown(); });
+}
 
 double FirstFrameProbe::millisecondsSinceProcessStart() {
     QFile stat(QStringLiteral("/proc/self/stat"));
@@ -35,15 +41,19 @@ double FirstFrameProbe::millisecondsSinceProcessStart() {
 }
 
 bool FirstFrameProbe::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Paint) {
-        view_->removeEventFilter(this);
-        // After this event the frame is flushed to the display: measure once the loop is back.
-        QTimer::singleShot(0, this, [this] {
-            qCDebug(lcFirstFrameProbe).noquote()
-                << QStringLiteral("FirstFrameProbe: primo fotogramma dopo %1 ms dall'avvio")
-                       .arg(millisecondsSinceProcessStart(), 0, 'f', 0);
-            deleteLater();
-        });
-    }
+    if (watched == view_ && event->type() == QEvent::Paint) frameShown();
     return QObject::eventFilter(watched, event);
+}
+
+void FirstFrameProbe::frameShown() {
+    if (done_) return;
+    done_ = true;
+    view_->removeEventFilter(this);
+    // After this event the frame is flushed to the display: measure once the loop is back.
+    QTimer::singleShot(0, this, [this] {
+        qCDebug(lcFirstFrameProbe).noquote()
+            << QStringLiteral("FirstFrameProbe: primo fotogramma dopo %1 ms dall'avvio")
+                   .arg(millisecondsSinceProcessStart(), 0, 'f', 0);
+        deleteLater();
+    });
 }

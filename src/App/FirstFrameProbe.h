@@ -18,5 +18,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void frameShown();
+
     QWidget* view_;
+    bool done_ = false;
 };

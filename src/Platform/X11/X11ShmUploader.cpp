@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -49,19 +50,37 @@ struct X11ShmUploader::Impl {
     int completionType = 0;
     Segment segments[2];
     int capacityW = 0, capacityH = 0;
+    // The frame being drawn: 0 or 1 of the pair, kLarge for the large image, -1 none.
     int current = -1;
     int last = 1;
     // What the image `last` holds is on the screen at this rectangle (empty: unknown).
     QRect shown;
+    // The image of the frames too large for the pair, held only while they come.
+    Segment large;
+    int largeW = 0, largeH = 0;
+    // Where the last large frame went (empty: unknown), and the part of it that was not fully
+    // transparent, in its own pixels: outside that part the screen shows nothing there.
+    QRect largeShown;
+    QRect largeInk;
     qint64 pixelsSent = 0;
     qint64 unchangedFrames = 0;
+
+    static constexpr int kLarge = 2;
 
     ~Impl() {
         if (!dpy) return;
         sync();
         for (Segment& s : segments) release(s);
+        release(large);
         if (gc) XFreeGC(dpy, gc);
         XCloseDisplay(dpy);
+    }
+
+    void releaseLarge() {
+        // The server keeps its own attachment until it has read what was sent from it.
+        release(large);
+        largeW = largeH = 0;
+        largeShown = QRect();
     }
 
     void release(Segment& s) {
@@ -130,13 +149,30 @@ struct X11ShmUploader::Impl {
         return true;
     }
 
+    bool pairHolds(int w, int h) const { return w <= capacityW && h <= capacityH && segments[0].image && segments[1].image; }
+
+    // The pair's size once grown to hold w × h: grown with room to spare, so a pet whose area
+    // changes a little does not reallocate; sized for this area alone when keeping the larger side
+    // of the old size would make it too large.
+    QSize pairGrownFor(int w, int h) const {
+        const int fitW = (w + 63) / 64 * 64 + 64, fitH = (h + 63) / 64 * 64 + 64;
+        const QSize grown(std::max(capacityW, fitW), std::max(capacityH, fitH));
+        if (qsizetype(grown.width()) * grown.height() * 4 <= kPairBytes) return grown;
+        return {fitW, fitH};
+    }
+
+    bool pairMayHold(int w, int h) const {
+        if (pairHolds(w, h)) return true;
+        const QSize grown = pairGrownFor(w, h);
+        return qsizetype(grown.width()) * grown.height() * 4 <= kPairBytes;
+    }
+
     // Both images at least w × h; false when that cannot be had.
     bool ensureCapacity(int w, int h) {
-        if (w <= capacityW && h <= capacityH && segments[0].image && segments[1].image) return true;
-        // Grown with room to spare, so a pet whose area changes a little does not reallocate.
-        const int newW = std::max(capacityW, (w + 63) / 64 * 64 + 64);
-        const int newH = std::max(capacityH, (h + 63) / 64 * 64 + 64);
-        if (qsizetype(newW) * newH * 4 > kMaxBytes) return false;
+        if (pairHolds(w, h)) return true;
+        const QSize grown = pairGrownFor(w, h);
+        const int newW = grown.width(), newH = grown.height();
+        if (qsizetype(newW) * newH * 4 > kPairBytes) return false;
         sync();
         for (Segment& s : segments) release(s);
         capacityW = capacityH = 0;
@@ -159,6 +195,8 @@ X11ShmUploader::~X11ShmUploader() = default;
 std::unique_ptr<X11ShmUploader> X11ShmUploader::create(WId window) {
     Display* toolkit = shmToolkitDisplay();
     if (!toolkit || !window) return nullptr;
+    // The window may not have reached the server yet: our own connection would not find it.
+    XSync(toolkit, False);
     auto d = std::make_unique<Impl>();
     d->dpy = XOpenDisplay(XDisplayString(toolkit));
     if (!d->dpy) return nullptr;
@@ -177,7 +215,9 @@ std::unique_ptr<X11ShmUploader> X11ShmUploader::create(WId window) {
     d->visual = attrs.visual;
     d->depth = attrs.depth;
     d->completionType = XShmGetEventBase(d->dpy) + ShmCompletion;
-    d->gc = XCreateGC(d->dpy, d->window, 0, nullptr);
+    XGCValues values{};
+    values.foreground = 0;
+    d->gc = XCreateGC(d->dpy, d->window, GCForeground, &values);
     // A first pair of images proves that the server can reach our memory (not so for a remote display).
     if (!d->ensureCapacity(256, 256)) {
         qCInfo(lcShmUploader) << "the display cannot share memory with the pet: the toolkit draws it";
@@ -187,10 +227,44 @@ std::unique_ptr<X11ShmUploader> X11ShmUploader::create(WId window) {
     return std::unique_ptr<X11ShmUploader>(new X11ShmUploader(std::move(d)));
 }
 
+namespace {
+
+// `canvas` made an image of `size` over the segment's pixels, unless it already is one.
+QImage* shmCanvas(QImage& canvas, XImage* image, QSize size) {
+    if (canvas.size() != size || std::as_const(canvas).constBits() != reinterpret_cast<const uchar*>(image->data) ||
+        canvas.bytesPerLine() != image->bytes_per_line)
+        canvas = QImage(reinterpret_cast<uchar*>(image->data), size.width(), size.height(), image->bytes_per_line,
+                        QImage::Format_ARGB32_Premultiplied);
+    return &canvas;
+}
+
+}  // namespace
+
 QImage* X11ShmUploader::begin(QSize size) {
     Impl& d = *d_;
     d.current = -1;
-    if (size.isEmpty() || !d.ensureCapacity(size.width(), size.height())) return nullptr;
+    if (size.isEmpty() || qsizetype(size.width()) * size.height() * 4 > kMaxBytes) return nullptr;
+    if (!d.pairMayHold(size.width(), size.height())) {
+        // Too large for the pair: one image of its own, which waits for the server to have read
+        // the last frame sent from it before it is drawn over.
+        Impl::Segment& s = d.large;
+        if (s.image && (d.largeW < size.width() || d.largeH < size.height())) d.releaseLarge();
+        if (!s.image) {
+            if (!d.allocate(s, size.width(), size.height())) return nullptr;
+            d.largeW = size.width();
+            d.largeH = size.height();
+            d.largeShown = QRect();
+        }
+        d.collect();
+        if (s.busy) {
+            d.sync();
+            s.busy = false;
+        }
+        d.current = Impl::kLarge;
+        return shmCanvas(s.canvas, s.image, size);
+    }
+    d.releaseLarge();
+    if (!d.ensureCapacity(size.width(), size.height())) return nullptr;
     d.collect();
     // The image not sent last, unless the server still reads it and the other one is free.
     int pick = 1 - d.last;
@@ -208,12 +282,7 @@ QImage* X11ShmUploader::begin(QSize size) {
     }
     d.current = pick;
     Impl::Segment& s = d.segments[pick];
-    XImage* image = s.image;
-    if (s.canvas.size() != size || std::as_const(s.canvas).constBits() != reinterpret_cast<const uchar*>(image->data) ||
-        s.canvas.bytesPerLine() != image->bytes_per_line)
-        s.canvas = QImage(reinterpret_cast<uchar*>(image->data), size.width(), size.height(), image->bytes_per_line,
-                          QImage::Format_ARGB32_Premultiplied);
-    return &s.canvas;
+    return shmCanvas(s.canvas, s.image, size);
 }
 
 namespace {
@@ -240,11 +309,57 @@ QRect shmChangedArea(const uchar* a, const uchar* b, int bytesPerLine, QSize siz
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The smallest rectangle outside which the image is fully transparent (all zero); empty when it
+// all is.
+QRect shmInkBounds(const uchar* bits, int bytesPerLine, QSize size) {
+    int top = -1, bottom = -1, left = size.width(), right = -1;
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(bits + size_t(y) * bytesPerLine);
+        quint32 any = 0;
+        for (int x = 0; x < size.width(); ++x) any |= row[x];
+        if (!any) continue;
+        if (top < 0) top = y;
+        bottom = y;
+        int x = 0;
+        while (x < left && !row[x]) ++x;
+        left = std::min(left, x);
+        int r = size.width() - 1;
+        while (r > right && !row[r]) --r;
+        right = std::max(right, r);
+    }
+    if (top < 0) return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
 void X11ShmUploader::upload(QPoint at) {
     Impl& d = *d_;
     if (d.current < 0) return;
+    if (d.current == Impl::kLarge) {
+        // No earlier frame is kept to compare with: what is sent is where this frame or the last
+        // one drew anything, everything else being transparent in both.
+        Impl::Segment& s = d.large;
+        const QSize size = s.canvas.size();
+        const QRect ink = shmInkBounds(reinterpret_cast<const uchar*>(s.image->data), s.image->bytes_per_line, size);
+        QRect send(QPoint(0, 0), size);
+        if (d.largeShown == QRect(at, size)) send = ink.united(d.largeInk);
+        if (!send.isEmpty()) {
+            XShmPutImage(d.dpy, d.window, d.gc, s.image, send.x(), send.y(), at.x() + send.x(), at.y() + send.y(),
+                         unsigned(send.width()), unsigned(send.height()), True);
+            XFlush(d.dpy);
+            s.busy = true;
+            d.pixelsSent += qint64(send.width()) * send.height();
+        } else {
+            ++d.unchangedFrames;
+        }
+        d.current = -1;
+        d.largeShown = QRect(at, size);
+        d.largeInk = ink;
+        // The pair's last image no longer tells what the screen shows.
+        d.shown = QRect();
+        return;
+    }
     Impl::Segment& s = d.segments[d.current];
     const QSize size = s.canvas.size();
     QRect send(QPoint(0, 0), size);
@@ -268,7 +383,34 @@ void X11ShmUploader::upload(QPoint at) {
     d.shown = QRect(at, size);
 }
 
-void X11ShmUploader::forgetScreen() { d_->shown = QRect(); }
+void X11ShmUploader::forgetScreen() {
+    d_->shown = QRect();
+    d_->largeShown = QRect();
+}
+
+void X11ShmUploader::clear(const QRegion& region) {
+    Impl& d = *d_;
+    if (region.isEmpty()) return;
+    std::vector<XRectangle> rects;
+    rects.reserve(size_t(region.rectCount()));
+    for (const QRect& r : region)
+        rects.push_back({short(r.x()), short(r.y()), static_cast<unsigned short>(r.width()),
+                         static_cast<unsigned short>(r.height())});
+    // The context's foreground is 0: no colour, no opacity.
+    XFillRectangles(d.dpy, d.window, d.gc, rects.data(), int(rects.size()));
+    XFlush(d.dpy);
+    if (region.intersects(d.shown)) d.shown = QRect();
+    if (region.intersects(d.largeShown)) d.largeShown = QRect();
+}
+
+void X11ShmUploader::releaseLarge() { d_->releaseLarge(); }
+
+qsizetype X11ShmUploader::bytesHeld() const {
+    qsizetype n = 0;
+    for (const Impl::Segment* s : {&d_->segments[0], &d_->segments[1], &d_->large})
+        if (s->image) n += qsizetype(s->image->bytes_per_line) * s->image->height;
+    return n;
+}
 
 qint64 X11ShmUploader::pixelsSent() const { return d_->pixelsSent; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QBackingStore>
 #include <QBitmap>
 #include <QImage>
 #include <QPaintEvent>
@@ -247,6 +248,7 @@ QRect PetView::toWidget(const Rect& global) const {
 
 void PetView::invalidateForCurrentFrame() {
     ++redrawRequests_;
+    syncToolkitPainting();
     RenderDefaults::refreshIfStale();
     const bool fullRedraw = RenderDefaults::fullRedraw();
     const auto global = fullRedraw ? std::nullopt : currentRenderRect(world_, activeSpriteRenderer());
@@ -268,7 +270,7 @@ void PetView::invalidateForCurrentFrame() {
         if (tally_) ++tally_->drawn;
         shownKey_ = key;
         const QRect dirty = r.united(lastRenderRect_).intersected(rect());
-        if (!uploadDirectly(dirty)) {
+        if (!uploadDirectly(dirty) && toolkitPaints_) {
             beforeToolkitPaint();
             update(dirty);
         }
@@ -280,8 +282,10 @@ void PetView::invalidateForCurrentFrame() {
         }
         shownKey_.reset();
         lastRenderRect_ = rect();
-        beforeToolkitPaint();
-        update();
+        if (!uploadDirectly(rect(), true) && toolkitPaints_) {
+            beforeToolkitPaint();
+            update();
+        }
     }
     if (shapeSink_) updateShape(global);
 }
@@ -302,29 +306,89 @@ void PetView::paintPetArea(QImage& into, const QRect& area) {
     drawPetLayers(p);
 }
 
-bool PetView::uploadDirectly(const QRect& area) {
+bool PetView::uploadDirectly(const QRect& area, bool wholeView) {
     // The toolkit's own path sends a whole round trip to the display server before each paint
     // that overlaps the last upload; a frame drawn here and sent as one request costs no wait.
     if (area.isEmpty() || !isVisible()) return false;
     QWindow* handle = window() ? window()->windowHandle() : nullptr;
-    if (!handle || !handle->isExposed() || !qFuzzyCompare(handle->devicePixelRatio(), 1.0)) return false;
-    if (!uploaderTried_) {
-        uploaderTried_ = true;
-        if (qEnvironmentVariableIsEmpty("TARBIK_TOOLKIT_UPLOAD")) uploader_ = X11ShmUploader::create(handle->winId());
-        // The toolkit repaints what the server lost (no compositor, a window moved away): then it
-        // must draw the pet as it is now, not as its own copy last saw it.
-        if (uploader_) handle->installEventFilter(this);
-    }
+    if (!handle || !handle->isExposed()) return false;
+    prepareUploader();
     if (!uploader_) return false;
-    QImage* image = uploader_->begin(area.size());
-    if (!image) return false;
+    // While the toolkit paints the window (no compositor), the frames of the whole view stay its own.
+    if (wholeView && toolkitPaints_) return false;
+    QImage* image = qFuzzyCompare(handle->devicePixelRatio(), 1.0) ? uploader_->begin(area.size()) : nullptr;
+    if (!image) {
+        if (!toolkitPaints_) {
+            qCInfo(lcPetView) << "the pet cannot be drawn without the toolkit any more: the toolkit draws it";
+            toolkitFallback_ = true;
+            syncToolkitPainting();
+        }
+        return false;
+    }
     paintPetArea(*image, area);
     // Right after the toolkit drew the whole view, its frame must be on the screen before ours.
     if (toolkitAskedSinceUpload_) X11ShmUploader::syncToolkit();
     toolkitAskedSinceUpload_ = false;
-    uploader_->upload(mapTo(window(), area.topLeft()));
+    const QPoint at = mapTo(window(), area.topLeft());
+    if (clearOutsideNext_) {
+        // Everything but this frame's area, cleared by the server: no copy of the window is needed.
+        uploader_->clear(QRegion(window()->rect()).subtracted(QRect(at, area.size())));
+        clearOutsideNext_ = false;
+    }
+    uploader_->upload(at);
+    // The frames to come are the pet's area again: the whole-screen image is given back.
+    if (!wholeView) uploader_->releaseLarge();
     uploadedSinceToolkit_ = true;
+    if (!uploadedOnce_) {
+        uploadedOnce_ = true;
+        emit firstFrameUploaded();
+    }
     return true;
+}
+
+void PetView::prepareUploader() {
+    if (uploaderTried_) return;
+    QWindow* handle = window() ? window()->windowHandle() : nullptr;
+    if (!handle || !qFuzzyCompare(handle->devicePixelRatio(), 1.0)) return;
+    uploaderTried_ = true;
+    if (qEnvironmentVariableIsEmpty("TARBIK_TOOLKIT_UPLOAD")) uploader_ = X11ShmUploader::create(handle->winId());
+    if (!uploader_) return;
+    // What the server loses (the window first shown, a window moved away without a compositor) is
+    // drawn again from here; the first expose, before the toolkit sees it, also decides who paints
+    // (whether the window is shaped is known by then).
+    handle->installEventFilter(this);
+}
+
+void PetView::syncToolkitPainting() {
+    // The toolkit paints from a copy of the whole window (1920 × 1080 × 4 bytes on a full HD
+    // screen); the uploader needs none. Without a compositor the window is shaped to the drawing
+    // and the toolkit keeps the frames of the whole view, as it does where the uploader fails.
+    const bool toolkit = !uploader_ || bool(shapeSink_) || toolkitFallback_;
+    if (toolkit == toolkitPaints_) return;
+    toolkitPaints_ = toolkit;
+    QWidget* top = window();
+    if (toolkit) {
+        beforeToolkitPaint();
+        top->setUpdatesEnabled(true);  // which repaints all of it
+        return;
+    }
+    // No update, expose or moved child makes the toolkit paint the window any more, and its copy is
+    // given back (it would be sized again if it ever painted).
+    top->setUpdatesEnabled(false);
+    if (QBackingStore* store = top->backingStore(); store && store->size().width() > 1) store->resize(QSize(1, 1));
+    markScreenUnknown();
+}
+
+void PetView::markScreenUnknown() {
+    if (uploader_) uploader_->forgetScreen();
+    shownKey_.reset();
+    clearOutsideNext_ = true;
+}
+
+void PetView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Before the window is first exposed, so that the toolkit never paints it when it needs not.
+    prepareUploader();
 }
 
 void PetView::beforeToolkitPaint() {
@@ -336,8 +400,19 @@ void PetView::beforeToolkitPaint() {
 
 bool PetView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && window() && watched == window()->windowHandle()) {
-        beforeToolkitPaint();
-        update();
+        syncToolkitPainting();
+        if (toolkitPaints_) {
+            // Its copy misses what was put on the screen directly since it last painted: it paints
+            // anew (before the first upload the copy is whole, and it flushes that as it is).
+            if (uploadedOnce_) {
+                beforeToolkitPaint();
+                update();
+            }
+        } else if (window()->windowHandle()->isExposed()) {
+            // The toolkit has no copy to paint from: the pet's area is drawn anew, the rest cleared.
+            markScreenUnknown();
+            invalidateForCurrentFrame();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -158,9 +158,14 @@ public:
     qint64 skippedRepaints() const { return skippedRepaints_; }
     QRect lastRenderRect() const { return lastRenderRect_; }
 
+signals:
+    // The first frame went to the screen without the toolkit (which then sends no paint event).
+    void firstFrameUploaded();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // How far the procedural body is raised so that its feet stay above the screen's bottom edge.
@@ -186,10 +191,16 @@ private:
     // The same into `into`, whose top-left pixel is the area's; cleared first.
     void paintPetArea(QImage& into, const QRect& area);
     // Draws the widget area itself and puts it on the screen without the toolkit; false when it
-    // cannot (then the toolkit draws it).
-    bool uploadDirectly(const QRect& area);
+    // cannot (then the toolkit draws it). `wholeView`: the frame of a mode that draws anywhere.
+    bool uploadDirectly(const QRect& area, bool wholeView = false);
     // Before the toolkit draws: what was put on the screen directly must be there first.
     void beforeToolkitPaint();
+    // Sets up the direct upload once the window exists, before it is first exposed.
+    void prepareUploader();
+    // Lets the toolkit paint the window only where the uploader cannot draw everything.
+    void syncToolkitPainting();
+    // The window's pixels are unknown: the next frame is drawn whole and the rest cleared.
+    void markScreenUnknown();
 
     World& world_;
     const Clock& clock_;
@@ -220,6 +231,14 @@ private:
     bool uploaderTried_ = false;
     bool uploadedSinceToolkit_ = false;
     bool toolkitAskedSinceUpload_ = false;
+    // Whether the toolkit paints the window (and keeps its whole-window copy to paint from).
+    bool toolkitPaints_ = true;
+    // The uploader could not draw a frame: the toolkit draws from then on.
+    bool toolkitFallback_ = false;
+    // The next direct frame clears the rest of the window.
+    bool clearOutsideNext_ = false;
+    // Some frame went to the screen through the uploader.
+    bool uploadedOnce_ = false;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;
     quint64 cameoFramesGeneration_ = 0;

@@ -94,3 +94,78 @@ TEST(X11ShmUploader, SendsTheFrameThenOnlyWhatChanged) {
     // An area larger than the images may grow to is refused: the toolkit draws it.
     EXPECT_EQ(up->begin(QSize(4000, 4000)), nullptr);
 }
+
+// A frame larger than the pair may grow to goes through an image of its own, sending only where
+// this frame or the last one drew; giving it back leaves the pair alone. A cleared area shows
+// nothing, and the frame drawn there next goes whole.
+TEST(X11ShmUploader, LargeFramesAndClearedAreas) {
+    if (qgetenv("TARBIK_X11_UPLOAD_TEST") != "1") GTEST_SKIP() << "needs tests/desktop/upload.sh";
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(760, 740);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    const WId id = window.windowHandle()->winId();
+    auto up = X11ShmUploader::create(id);
+    ASSERT_TRUE(up);
+
+    ASSERT_TRUE(uploaderFrame(*up, {}));
+    up->upload(QPoint(20, 20));
+    const qsizetype pairBytes = up->bytesHeld();
+    EXPECT_LE(pairBytes, 2 * X11ShmUploader::kPairBytes);
+
+    // Transparent but for one red square, at two places in turn.
+    const QSize large(740, 720);
+    ASSERT_GT(qsizetype(large.width()) * large.height() * 4, X11ShmUploader::kPairBytes);
+    const auto largeFrame = [&](const QRect& red) {
+        QImage* image = up->begin(large);
+        if (!image) return false;
+        image->fill(Qt::transparent);
+        QPainter(image).fillRect(red, QColor(255, 0, 0));
+        return true;
+    };
+    const qint64 sent0 = up->pixelsSent();
+    ASSERT_TRUE(largeFrame(QRect(100, 100, 20, 20)));
+    up->upload(QPoint(0, 0));
+    up->sync();
+    EXPECT_EQ(up->pixelsSent() - sent0, 740 * 720);
+    EXPECT_GT(up->bytesHeld(), pairBytes);
+    EXPECT_EQ(uploaderPixelAt(id, 110, 110), 0xff0000u);
+    EXPECT_EQ(uploaderPixelAt(id, 25, 25), 0u) << "the large frame covers what the pair drew";
+
+    ASSERT_TRUE(largeFrame(QRect(300, 300, 20, 20)));
+    up->upload(QPoint(0, 0));
+    up->sync();
+    EXPECT_EQ(up->pixelsSent() - sent0, 740 * 720 + 220 * 220);
+    EXPECT_EQ(uploaderPixelAt(id, 110, 110), 0u);
+    EXPECT_EQ(uploaderPixelAt(id, 310, 310), 0xff0000u);
+
+    // Nothing drawn anywhere twice over: nothing to send.
+    ASSERT_TRUE(largeFrame({}));
+    up->upload(QPoint(0, 0));
+    ASSERT_TRUE(largeFrame({}));
+    up->upload(QPoint(0, 0));
+    up->sync();
+    EXPECT_EQ(up->pixelsSent() - sent0, 740 * 720 + 220 * 220 + 20 * 20);
+    EXPECT_EQ(uploaderPixelAt(id, 310, 310), 0u);
+
+    up->releaseLarge();
+    EXPECT_EQ(up->bytesHeld(), pairBytes);
+
+    // A pair frame, then part of it cleared by the server.
+    ASSERT_TRUE(uploaderFrame(*up, {}));
+    up->upload(QPoint(20, 20));
+    up->sync();
+    const qint64 sent1 = up->pixelsSent();
+    EXPECT_EQ(uploaderPixelAt(id, 25, 25), 0xff0000u);
+    up->clear(QRegion(20, 20, 10, 10));
+    up->sync();
+    EXPECT_EQ(uploaderPixelAt(id, 25, 25), 0u);
+    EXPECT_EQ(uploaderPixelAt(id, 35, 35), 0xff0000u);
+    ASSERT_TRUE(uploaderFrame(*up, {}));
+    up->upload(QPoint(20, 20));
+    up->sync();
+    EXPECT_EQ(up->pixelsSent() - sent1, 3600);
+    EXPECT_EQ(uploaderPixelAt(id, 25, 25), 0xff0000u);
+}
