@@ -142,8 +142,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     screenFrame_ = *frame;
     Paths::tightenPrivateFolders();
-    // The intent table first: the chat router and the world's chat entry both read it.
-    IntentSeeds::registerAll();
+    // The intent table is built when the chat router or the world's chat entry first reads it.
+    IntentSeeds::registerOnFirstUse();
     WorldServices services;
     services.chat = std::make_shared<ChatRouter>(std::make_shared<SharedChatTracer>());
     services.intents = std::make_shared<RegistryIntentRecognizer>();

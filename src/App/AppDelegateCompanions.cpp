@@ -7,6 +7,7 @@
 #include "App/AppDelegate.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
+#include "Intents/IntentRegistry.h"
 #include "Platform/Clock.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -41,11 +42,14 @@ void AppDelegate::openChat() {
     const auto origin = ChatWindow::placement({pet.x, pet.y}, pet.orientation == Orientation::ceiling,
                                               world_->petBodyRadius(), world_->geometry.fullBounds);
     chatWindow_->open(origin, ScreenMapping::primaryHeight());
+    // The intent table is built on first use: start it now, while the user types.
+    IntentRegistry::shared().prepareInBackground();
 }
 
 void AppDelegate::openChatHistory() {
     if (!world_) return;
     ChatHistoryWindow::show(world_.get());
+    IntentRegistry::shared().prepareInBackground();
 }
 
 void AppDelegate::chatUpdated() {

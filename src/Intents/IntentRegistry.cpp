@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QThreadPool>
 
 #include "Intents/CityDictionary.h"
 #include "Intents/GeneratedPhrasingsStore.h"
@@ -164,6 +165,35 @@ IntentRegistry& IntentRegistry::shared() {
 }
 
 void IntentRegistry::registerIntents(QList<Intent> intents) {
+    std::lock_guard lock(buildLock_);
+    build_ = nullptr;
+    buildPending_.store(false, std::memory_order_release);
+    replaceTable(std::move(intents));
+}
+
+void IntentRegistry::registerOnFirstUse(std::function<QList<Intent>()> build) {
+    std::lock_guard lock(buildLock_);
+    if (buildPending_.load(std::memory_order_relaxed) || !intents_.isEmpty()) return;
+    build_ = std::move(build);
+    buildPending_.store(true, std::memory_order_release);
+}
+
+void IntentRegistry::prepareInBackground() {
+    if (!buildPending_.load(std::memory_order_acquire)) return;
+    QThreadPool::globalInstance()->start([this] { ensureBuilt(); });
+}
+
+void IntentRegistry::buildWaitingTable() const {
+    std::lock_guard lock(buildLock_);
+    if (!buildPending_.load(std::memory_order_relaxed)) return;  // built while this thread waited
+    const auto build = std::move(build_);
+    build_ = nullptr;
+    // Only the shared registry and registries their owners keep non-const get a waiting table.
+    const_cast<IntentRegistry*>(this)->replaceTable(build());
+    buildPending_.store(false, std::memory_order_release);
+}
+
+void IntentRegistry::replaceTable(QList<Intent> intents) {
     std::stable_sort(intents.begin(), intents.end(),
                      [](const Intent& a, const Intent& b) { return a.priority > b.priority; });
     intents_ = std::move(intents);
@@ -270,6 +300,7 @@ std::shared_ptr<const IntentRegistry::Index> IntentRegistry::currentIndex() cons
 
 std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& userMessage,
                                                                  std::optional<double> threshold) const {
+    ensureBuilt();
     const QString trimmed = userMessage.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
     const QString lower = trimmed.toLower();

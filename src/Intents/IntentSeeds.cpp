@@ -91,4 +91,15 @@ void registerAll() {
     registerAll(IntentRegistry::shared(), GeneratedPhrasingsStore::shared());
 }
 
+void registerOnFirstUse(IntentRegistry& registry, GeneratedPhrasingsStore& store) {
+    registry.registerOnFirstUse([&store] {
+        store.load();
+        return allIntents();
+    });
+}
+
+void registerOnFirstUse() {
+    registerOnFirstUse(IntentRegistry::shared(), GeneratedPhrasingsStore::shared());
+}
+
 }  // namespace IntentSeeds

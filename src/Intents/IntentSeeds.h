@@ -14,6 +14,10 @@ namespace IntentSeeds {
 // Loads the generated phrasings, then registers the whole table (replacing any earlier one).
 void registerAll();
 void registerAll(IntentRegistry& registry, GeneratedPhrasingsStore& store);
+// The same table, loaded and built when something first reads or matches it (see
+// IntentRegistry::registerOnFirstUse).
+void registerOnFirstUse();
+void registerOnFirstUse(IntentRegistry& registry, GeneratedPhrasingsStore& store);
 
 // The 64 intents in table order, built anew at every call.
 QList<Intent> allIntents();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+
+#include <QThreadPool>
 
 #include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentMatcher.h"
@@ -140,6 +143,55 @@ TEST_F(Registry, ReRegisteringReplacesTheTable) {
     EXPECT_EQ(registry.intents().size(), 1);
     EXPECT_FALSE(registry.byId().contains("b"));
     EXPECT_EQ(recognise("tre quattro"), "");
+}
+
+// The table is built when first read or matched, once, and an explicit table overrides a waiting one.
+TEST_F(Registry, TableWaitingForFirstUseIsBuiltOnceWhenRead) {
+    int builds = 0;
+    const auto table = [&builds] {
+        ++builds;
+        return QList<Intent>{intent("a", 1, {"uno due"}), intent("b", 2, {"tre quattro"})};
+    };
+    registry.registerOnFirstUse(table);
+    registry.registerOnFirstUse(table);  // one waiting table is enough
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(recognise("tre quattro"), "b");
+    EXPECT_EQ(registry.intents().size(), 2);
+    EXPECT_TRUE(registry.byId().contains("a"));
+    EXPECT_EQ(builds, 1);
+    registry.registerOnFirstUse(table);  // a table in place is kept
+    EXPECT_EQ(registry.intents().size(), 2);
+    EXPECT_EQ(builds, 1);
+
+    IntentRegistry other{store};
+    other.registerOnFirstUse(table);
+    other.registerIntents({intent("c", 1, {"cinque sei"})});
+    EXPECT_EQ(other.intents().size(), 1);
+    EXPECT_TRUE(other.byId().contains("c"));
+    EXPECT_EQ(builds, 1);
+}
+
+// Built on the pool while another thread matches: the reader waits for the whole table.
+TEST_F(Registry, TableBuiltInBackgroundIsWholeForReadersThatWait) {
+    std::atomic<int> builds = 0;
+    std::atomic<bool> started = false;
+    registry.registerOnFirstUse([&] {
+        started = true;
+        ++builds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QList<Intent> rows;
+        for (int i = 0; i < 50; ++i) rows << intent(QStringLiteral("i%1").arg(i), i, {QStringLiteral("parola%1 altra").arg(i)});
+        return rows;
+    });
+    registry.prepareInBackground();
+    while (!started) std::this_thread::yield();
+    EXPECT_EQ(recognise("parola49 altra"), "i49");
+    EXPECT_EQ(registry.intents().size(), 50);
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(builds, 1);
+    registry.prepareInBackground();  // nothing waits any more
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(builds, 1);
 }
 
 TEST(RegistryThreshold, LlmThreshold) {

@@ -52,7 +52,7 @@ bool chatRouterContainsAny(const QString& text, std::initializer_list<const char
 ChatRouter::ChatRouter(std::shared_ptr<ChatTracer> tracer, IntentRegistry* registry)
     : tracer_(tracer ? std::move(tracer) : std::make_shared<NullChatTracer>()),
       registry_(registry ? registry : &IntentRegistry::shared()) {
-    if (!registry && registry_->intents().isEmpty()) IntentSeeds::registerAll();
+    if (!registry) IntentSeeds::registerOnFirstUse();
     // The no-model brain tells the trace which of its rules answered.
     std::weak_ptr<ChatTracer> weak = tracer_;
     FallbackBrain::setTraceStep([weak](const QString& step) {
