@@ -18,6 +18,9 @@
 // realms hide in their own pose). The CPU time counts every thread of the process: Qt hands large
 // fills to its pooled threads.
 static void BM_DrawBusiestPetFrame(benchmark::State& state) {
+    // STAMP_BUDGET_KB: another budget for the cache of repeated drawings, to see what a smaller one costs.
+    if (qEnvironmentVariableIsSet("STAMP_BUDGET_KB"))
+        StampCache::setBudgetBytes(qEnvironmentVariableIntValue("STAMP_BUDGET_KB") * qint64(1024));
     WorldHarness h;
     World& w = h.world();
     h.home.defaults().setInt(QStringLiteral("pet.forcedRealm"), int(state.range(0)));

@@ -37,6 +37,12 @@ double soakResidentMB(const char* field = "VmRSS") {
 // _DROP, _DRAW) leaves one part of the life out.
 static void BM_SoakOneHourOfLife(benchmark::State& state) {
     for (auto _ : state) {
+        // SOAK_STAMP_BUDGET_KB: another budget for the cache of repeated drawings, to weigh its memory
+        // against the drawings it saves (stamp_hit_rate: copies that needed no drawing, of all).
+        if (qEnvironmentVariableIsSet("SOAK_STAMP_BUDGET_KB"))
+            StampCache::setBudgetBytes(qEnvironmentVariableIntValue("SOAK_STAMP_BUDGET_KB") * qint64(1024));
+        const qint64 copies0 = StampCache::copiesMade(), renders0 = StampCache::imagesRendered(),
+                     direct0 = StampCache::drawnDirectly();
         WorldHarness h;
         h.recordStages = false;
         h.semantic = std::make_shared<NullSemanticMemory>();
@@ -112,6 +118,10 @@ static void BM_SoakOneHourOfLife(benchmark::State& state) {
         state.counters["growth_files_MB"] = soakResidentMB("RssFile") - at5Files;
         state.counters["peak_MB"] = std::max(peak, end);
         state.counters["chat_lines"] = double(w.memory.chat.size());
+        const double copies = double(StampCache::copiesMade() - copies0), renders = double(StampCache::imagesRendered() - renders0),
+                     direct = double(StampCache::drawnDirectly() - direct0);
+        state.counters["stamp_hit_rate"] = copies + direct > 0 ? (copies - renders) / (copies + direct) : 0;
+        state.counters["stamp_renders"] = renders;
     }
 }
 BENCHMARK(BM_SoakOneHourOfLife)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

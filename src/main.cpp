@@ -44,6 +44,10 @@ int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     SessionBus::preventAutolaunch();
+    // The program's regular expressions run a few times per chat line, never in a loop that would
+    // pay back a machine-code copy of each: compiled that way, the first chat line left some 5 MB
+    // of code behind for good. A value set by the user still wins.
+    if (!qEnvironmentVariableIsSet("QT_ENABLE_REGEXP_JIT")) qputenv("QT_ENABLE_REGEXP_JIT", "0");
 
     if (const auto code = SwitchDispatcher::runIfSwitch(argc, argv, args)) return *code;
 

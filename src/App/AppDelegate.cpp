@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/DebugWindowCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -275,6 +276,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The settings window follows the pin and the zone however they change.
     connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
     scheduleOnboarding();
+    DebugWindowCommands::startIfAsked(this);
     return true;
 }
 

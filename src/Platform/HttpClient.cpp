@@ -55,7 +55,9 @@ QCoro::Task<HttpResponse> httpClientFinish(QNetworkReply* reply, double timeoutS
         co_return response;
     }
     response.status = httpClientStatus(reply);
-    response.body = reply->read(HttpClient::kMaxBodyBytes);
+    // What arrived, never more than the limit: reading "up to the limit" would set aside the whole
+    // limit for every reply, however short.
+    response.body = reply->read(std::min<qint64>(reply->bytesAvailable(), HttpClient::kMaxBodyBytes));
     if (response.status == 0) response.error = httpClientError(reply);
     co_return response;
 }

@@ -43,6 +43,8 @@ const Glyph& bold(const QString& text, double pointSize, const QColor& color) {
         ip.setPen(color);
         ip.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter, text);
     }
+    // Without the paint engine the image would keep for as long as it lives.
+    img = img.copy();
     return *cache.insert(key, Glyph{std::move(img), size});
 }
 

@@ -100,6 +100,8 @@ const CachedShadow& cachedShadow(const QString& fullKey, const QRectF& shapeBoun
         tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tp.fillRect(img.rect(), QColor(color.red(), color.green(), color.blue()));
     }
+    // Without the paint engine the image would keep for as long as it lives.
+    img = img.copy();
     return *cache.insert(fullKey, CachedShadow{std::move(img), bounds});
 }
 

@@ -12,8 +12,11 @@
 
 namespace {
 
-// A pet lives all day beside everything else: a frame's repeated drawings fit in far less.
-constexpr qint64 kStampBytesMax = 4 << 20;
+// A pet lives all day beside everything else: a frame's repeated drawings fit in far less. Over an
+// hour of simulated life 2 MB keep 84.0 % of the copies that 4 MB keep 84.3 % of (1 MB: 83.2 %),
+// and the busiest frames draw no slower; most of what a larger budget holds is drawings never seen
+// again (bubbles of past lines).
+constexpr qint64 kStampBytesMax = 2 << 20;
 constexpr int kStampPhases = 4;
 // A larger drawing is drawn directly: one image must not crowd out the rest.
 constexpr qint64 kStampPixelsMax = 1 << 18;
@@ -44,7 +47,9 @@ struct Stamps {
     // drawing them.
     std::array<size_t, kStampSeenSlots> seen{};
     qint64 bytes = 0;
+    qint64 budget = kStampBytesMax;
     quint64 clock = 0;
+    qint64 hits = 0, renders = 0, firstSights = 0;
     // While a stamp is being drawn, the drawings inside it are drawn directly into it.
     bool rendering = false;
 
@@ -60,7 +65,7 @@ struct Stamps {
     }
 
     void trim() {
-        if (bytes <= kStampBytesMax) return;
+        if (bytes <= budget) return;
         // Keep the more recently used half: the drawings of the current frames survive.
         std::vector<quint64> ages;
         ages.reserve(entries.size());
@@ -116,7 +121,10 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
     const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), qx, qy, int(p.renderHints())};
     auto it = cache.entries.find(k);
     if (it == cache.entries.end()) {
-        if (!cache.seenBefore(k)) return false;
+        if (!cache.seenBefore(k)) {
+            ++cache.firstSights;
+            return false;
+        }
         const QRectF dev = QTransform(sx, 0, 0, sy, 0, 0).mapRect(bounds);
         const int ox = int(std::floor(dev.left())) - 1, oy = int(std::floor(dev.top())) - 1;
         const int w = int(std::ceil(dev.right())) + 1 - ox, h = int(std::ceil(dev.bottom())) + 1 - oy;
@@ -131,9 +139,14 @@ bool tryDrawWith(QPainter& p, quint64 key, QPointF at, const QRectF& bounds, Pai
             fn(context, ip);
             cache.rendering = false;
         }
+        // An image painted on keeps its paint engine (some kilobytes) for as long as it lives; a
+        // stamp is only ever copied from now on, so the cache keeps a plain copy of the pixels.
+        img = img.copy();
         cache.bytes += img.sizeInBytes();
+        ++cache.renders;
         it = cache.entries.insert(k, Stamp{std::move(img), QPoint(ox, oy), 0});
     }
+    ++cache.hits;
     it->used = ++cache.clock;
     // Copied pixel for pixel: without the world transform the image lands on whole device pixels.
     p.save();
@@ -168,7 +181,10 @@ bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn f
     const StampKey k{key, std::llround(sx * 4096), std::llround(sy * 4096), -1, -1, int(p.renderHints())};
     auto it = cache.entries.find(k);
     if (it == cache.entries.end()) {
-        if (!cache.seenBefore(k)) return false;
+        if (!cache.seenBefore(k)) {
+            ++cache.firstSights;
+            return false;
+        }
         const QRectF dev = QTransform(sx, 0, 0, sy, 0, 0).mapRect(bounds);
         // A transparent border of two pixels lets the filtered edge fade out instead of ending hard.
         const int ox = int(std::floor(dev.left())) - 2, oy = int(std::floor(dev.top())) - 2;
@@ -184,9 +200,14 @@ bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn f
             fn(context, ip);
             cache.rendering = false;
         }
+        // An image painted on keeps its paint engine (some kilobytes) for as long as it lives; a
+        // stamp is only ever copied from now on, so the cache keeps a plain copy of the pixels.
+        img = img.copy();
         cache.bytes += img.sizeInBytes();
+        ++cache.renders;
         it = cache.entries.insert(k, Stamp{std::move(img), QPoint(ox, oy), 0});
     }
+    ++cache.hits;
     it->used = ++cache.clock;
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -199,7 +220,14 @@ bool tryDrawTurnedWith(QPainter& p, quint64 key, const QRectF& bounds, PaintFn f
 
 int cacheSize() { return int(stamps().entries.size()); }
 qint64 cacheBytes() { return stamps().bytes; }
-qint64 budgetBytes() { return kStampBytesMax; }
+qint64 budgetBytes() { return stamps().budget; }
+void setBudgetBytes(qint64 bytes) {
+    stamps().budget = bytes;
+    stamps().trim();
+}
+qint64 copiesMade() { return stamps().hits; }
+qint64 imagesRendered() { return stamps().renders; }
+qint64 drawnDirectly() { return stamps().firstSights; }
 
 void clear() {
     stamps().seen.fill(0);

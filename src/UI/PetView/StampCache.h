@@ -97,6 +97,13 @@ int cacheSize();
 qint64 cacheBytes();
 // The most the images may hold before the least recently used half goes.
 qint64 budgetBytes();
+// Another budget, for the benchmarks that weigh memory against drawing time.
+void setBudgetBytes(qint64 bytes);
+// Drawings copied from an image (a new image's first copy included), and images drawn, since start.
+qint64 copiesMade();
+qint64 imagesRendered();
+// Drawings seen for the first time (or again after the table forgot them), drawn directly.
+qint64 drawnDirectly();
 void clear();
 
 }  // namespace StampCache

@@ -17,8 +17,13 @@ TARBIK_DEFINE_LOG(lcSpriteSkin, "spriteskin")
 
 namespace {
 
+// Skins other than the one the pet wears that stay decoded: a look tried in the settings, a picture of
+// another skin.
+constexpr qsizetype kSpriteSkinsKeptBesidesActive = 2;
+
 struct UiCaches {
     QHash<QString, std::shared_ptr<SpriteSkin>> skins;
+    QStringList skinsByAge;  // the names in `skins`, oldest first
     QHash<QString, QImage> icons;
 };
 
@@ -27,6 +32,7 @@ UiCaches& uiCaches() {
         auto* caches = new UiCaches;
         SkinPackage::addInvalidationListener([caches](const QString& name) {
             caches->skins.remove(name);
+            caches->skinsByAge.removeAll(name);
             caches->icons.remove(name);
         });
         return caches;
@@ -62,7 +68,26 @@ std::shared_ptr<SpriteSkin> SpriteSkin::cachedSkin(const QString& name) {
     auto& c = uiCaches();
     if (auto it = c.skins.constFind(name); it != c.skins.constEnd()) return *it;
     auto skin = load(name);
-    if (skin) c.skins.insert(name, skin);
+    if (!skin) return skin;
+    // Each skin keeps every frame it has decoded: trying one look after another would keep them all.
+    // The one the pet wears stays, and the two asked for last; whoever still draws with an older one
+    // keeps its own reference.
+    const QString active = RenderDefaults::skinActive().value_or(QString());
+    qsizetype others = 0;
+    for (const QString& n : std::as_const(c.skinsByAge))
+        if (n != active) ++others;
+    const qsizetype room = kSpriteSkinsKeptBesidesActive - (name == active ? 0 : 1);
+    for (qsizetype i = 0; i < c.skinsByAge.size() && others > room;) {
+        if (c.skinsByAge[i] == active) {
+            ++i;
+            continue;
+        }
+        c.skins.remove(c.skinsByAge[i]);
+        c.skinsByAge.removeAt(i);
+        --others;
+    }
+    c.skins.insert(name, skin);
+    c.skinsByAge.append(name);
     return skin;
 }
 

@@ -85,6 +85,29 @@ TEST_F(SpriteSkinTest, CachedSkinIsSharedUntilInvalidated) {
     EXPECT_EQ(a->frames("idle").size(), 1);  // an old instance keeps working
 }
 
+TEST_F(SpriteSkinTest, TriedSkinsDoNotStayDecodedForever) {
+    for (const char* n : {"w", "a", "b", "c"}) {
+        user_.frames(n, "idle", 1);
+        SkinPackage::invalidateCache(n);
+    }
+    home_.defaults().setString("skin.active", "w");
+    RenderDefaults::invalidate();
+    const auto worn = SpriteSkin::cachedSkin("w");
+    const auto a = SpriteSkin::cachedSkin("a");
+    const auto b = SpriteSkin::cachedSkin("b");
+    EXPECT_EQ(SpriteSkin::cachedSkin("a"), a);
+    // A third look tried: the oldest tried one goes, the worn one and the last two stay.
+    const auto c = SpriteSkin::cachedSkin("c");
+    EXPECT_EQ(SpriteSkin::cachedSkin("w"), worn);
+    EXPECT_EQ(SpriteSkin::cachedSkin("b"), b);
+    EXPECT_EQ(SpriteSkin::cachedSkin("c"), c);
+    const auto aAgain = SpriteSkin::cachedSkin("a");
+    EXPECT_NE(aAgain, a);
+    EXPECT_EQ(a->frames("idle").size(), 1);  // a holder of the old instance keeps drawing with it
+    EXPECT_EQ(SpriteSkin::cachedSkin("w"), worn);
+    for (const char* n : {"w", "a", "b", "c"}) SkinPackage::invalidateCache(n);
+}
+
 TEST_F(SpriteSkinTest, CentroidsAreComputedInTheBackground) {
     QImage left(100, 10, QImage::Format_ARGB32);
     left.fill(Qt::transparent);

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include "Storage/ChatUpdates.h"
@@ -175,4 +177,27 @@ TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {
         EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), l.height + ChatBubbleDelegate::kRowGap)
             << row;
     }
+}
+
+TEST(ChatHistoryWindow, ClosedTheWindowGoesAwayAndItsDraftComesBack) {
+    WorldHarness h;
+    QPointer<ChatHistoryWindow> win = ChatHistoryWindow::show(&h.world());
+    ASSERT_TRUE(win);
+    EXPECT_EQ(ChatHistoryWindow::show(&h.world()), win.data());
+    win->inputField()->setPlainText("una bozza a metà");
+    win->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win.isNull());
+    EXPECT_EQ(ChatHistoryWindow::current(), nullptr);
+    QPointer<ChatHistoryWindow> again = ChatHistoryWindow::show(&h.world());
+    EXPECT_EQ(again->inputField()->toPlainText(), "una bozza a metà");
+    // Sent or not, a draft is given back once.
+    again->inputField()->clear();
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(again.isNull());
+    QPointer<ChatHistoryWindow> third = ChatHistoryWindow::show(&h.world());
+    EXPECT_TRUE(third->inputField()->toPlainText().isEmpty());
+    third->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +25,8 @@
 
 namespace {
 QPointer<ChatHistoryWindow> g_current;
+// What the user was typing when the window closed, given back when it opens again.
+QString g_chatHistoryDraft;
 constexpr int kMinComposer = 38;
 constexpr int kMaxComposer = 120;
 const QString kFrameX = QStringLiteral("chatHistory.frameX");
@@ -47,7 +51,9 @@ ChatHistoryWindow* ChatHistoryWindow::show(World* world) {
 ChatHistoryWindow::ChatHistoryWindow(World* world)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), world_(world),
       lastRenderedDate_(QDateTime::fromSecsSinceEpoch(0, Qt::UTC).addYears(-100)) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window gives its memory back (its drawing surface, the laid-out rows); it is built
+    // again from the chat memory when it next opens.
+    setAttribute(Qt::WA_DeleteOnClose);
     const QString name = world ? world->personality.name : QStringLiteral("Tarbik");
     setWindowTitle(QStringLiteral("Chat con ") + name);
     resize(380, 460);
@@ -58,6 +64,10 @@ ChatHistoryWindow::ChatHistoryWindow(World* world)
     reloadFromMemory();
     syncWorkMode();
     scrollToBottom();
+    if (!g_chatHistoryDraft.isEmpty()) {
+        input_->setPlainText(std::exchange(g_chatHistoryDraft, QString()));
+        input_->moveCursor(QTextCursor::End);
+    }
     input_->setFocus();
 
     connect(&ChatUpdates::shared(), &ChatUpdates::tarbikChatUpdated, this, &ChatHistoryWindow::handleChatUpdate);
@@ -71,6 +81,11 @@ ChatHistoryWindow::ChatHistoryWindow(World* world)
 }
 
 ChatHistoryWindow::~ChatHistoryWindow() = default;
+
+void ChatHistoryWindow::closeEvent(QCloseEvent* e) {
+    g_chatHistoryDraft = input_->toPlainText();
+    QWidget::closeEvent(e);
+}
 
 void ChatHistoryWindow::buildLayout() {
     auto* root = new QVBoxLayout(this);
@@ -104,7 +119,7 @@ void ChatHistoryWindow::buildLayout() {
     input_ = new GrowingTextView(composer_);
     input_->setPlaceholderText(QStringLiteral("scrivi a Tarbik…"));
     input_->onSubmit = [this](const QString& t) { sendMessage(t); };
-    input_->onEscape = [this] { hide(); };
+    input_->onEscape = [this] { close(); };
     input_->onContentChange = [this] { updateComposerHeight(); };
     composerLayout->addWidget(input_, 1);
     auto* send = new QToolButton(composer_);

@@ -41,6 +41,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void buildLayout();

@@ -19,7 +19,9 @@ DNAStatsWindow* DNAStatsWindow::show(World* world) {
 DNAStatsWindow* DNAStatsWindow::current() { return g_dnaStatsCurrent.data(); }
 
 DNAStatsWindow::DNAStatsWindow(World* world) : QWidget(nullptr, Qt::Window) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window gives its memory back (its drawing surface alone is about a megabyte); it is
+    // built again, from the pet as it is then, when it next opens.
+    setAttribute(Qt::WA_DeleteOnClose);
     chart_ = new DNABarsView(world, this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

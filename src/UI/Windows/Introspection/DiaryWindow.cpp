@@ -38,7 +38,9 @@ DiaryWindow* DiaryWindow::show(World* world) {
 DiaryWindow* DiaryWindow::current() { return g_diaryCurrent.data(); }
 
 DiaryWindow::DiaryWindow(World* world) : QWidget(nullptr, Qt::Window), world_(world) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window gives its memory back (its drawing surface alone is about a megabyte); it is
+    // built again, from the pet as it is then, when it next opens.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("📖 Diario di Tarbik"));
     resize(480, 600);
     setMinimumSize(380, 360);

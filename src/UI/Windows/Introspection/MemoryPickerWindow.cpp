@@ -58,7 +58,9 @@ MemoryPickerWindow* MemoryPickerWindow::current() { return g_memoryPickerCurrent
 
 MemoryPickerWindow::MemoryPickerWindow(World* world, Sources sources)
     : QWidget(nullptr, Qt::Window), world_(world), sources_(std::move(sources)) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window gives its memory back (its drawing surface alone is about a megabyte); it is
+    // built again, from the pet as it is then, when it next opens.
+    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("I ricordi del tarbik · F4"));
     resize(700, 520);
     setMinimumSize(500, 360);

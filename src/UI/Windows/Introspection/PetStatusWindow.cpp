@@ -40,7 +40,9 @@ PetStatusWindow* PetStatusWindow::show(World* world) {
 PetStatusWindow* PetStatusWindow::current() { return g_petStatusCurrent.data(); }
 
 PetStatusWindow::PetStatusWindow(World* world) : QWidget(nullptr, Qt::Window), world_(world) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Closed, the window gives its memory back (its drawing surface alone is about a megabyte); it is
+    // built again, from the pet as it is then, when it next opens.
+    setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& e : RealmCatalog::entries)
         regniLabels_ << QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.name).toLower();
     setWindowTitle(QStringLiteral("ℹ️ Stato tarbik"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -133,9 +136,9 @@ TEST(PetStatusWindow, PhrasesAndRelativeTimes) {
     EXPECT_EQ(PetStatusWindow::formatRel(std::nullopt, now), "mai");
 }
 
-TEST(PetStatusWindow, OneWindowDrawsTheAccentAvatarAndStopsItsTimerWhenClosed) {
+TEST(PetStatusWindow, OneWindowDrawsTheAccentAvatarAndGoesAwayWhenClosed) {
     WorldHarness h;
-    PetStatusWindow* a = PetStatusWindow::show(&h.world());
+    QPointer<PetStatusWindow> a = PetStatusWindow::show(&h.world());
     EXPECT_EQ(PetStatusWindow::show(&h.world()), a);
     EXPECT_TRUE(a->liveTimer()->isActive());
     const QImage img = a->grab().toImage();
@@ -144,10 +147,15 @@ TEST(PetStatusWindow, OneWindowDrawsTheAccentAvatarAndStopsItsTimerWhenClosed) {
     EXPECT_GT(introspectionCountColor(img, accent, 4), 46 * 46 / 3);
     a->close();
     EXPECT_FALSE(a->liveTimer()->isActive());
-    PetStatusWindow::show(&h.world());
-    EXPECT_TRUE(a->liveTimer()->isActive());
-    a->close();
-    delete a;
+    // Closed, the window is deleted; opening it again builds a new one, live again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(a.isNull());
+    EXPECT_EQ(PetStatusWindow::current(), nullptr);
+    QPointer<PetStatusWindow> b = PetStatusWindow::show(&h.world());
+    EXPECT_TRUE(b->liveTimer()->isActive());
+    b->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(b.isNull());
 }
 
 TEST(DNAStatsWindow, SummaryFooterAndHighlight) {
@@ -188,9 +196,12 @@ TEST(DNAStatsWindow, BarsDrawnInTheRealmColours) {
     EXPECT_EQ(img.size(), QSize(420, 560));
     EXPECT_GT(introspectionCountColor(img, QColor("#ff7320"), 3), 8 * 150);
     EXPECT_EQ(introspectionCountColor(img, QColor("#3aa67c"), 3), 0);  // bio's bar is empty
+    QPointer<DNAStatsWindow> closed(win);
     win->close();
     EXPECT_FALSE(win->liveTimer()->isActive());
-    delete win;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_EQ(DNAStatsWindow::current(), nullptr);
 }
 
 TEST(DiaryWindow, PlaceholderFileAndReload) {
