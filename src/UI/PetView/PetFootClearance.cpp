@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 double PetFootClearance::measureOverhang(const std::function<void(QPainter&)>& draw, double footX, double footY,
                                          double radius) {
@@ -14,6 +15,9 @@ double PetFootClearance::measureOverhang(const std::function<void(QPainter&)>& d
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
+        // Only the rows below the foot are looked at: whatever lies wholly above them is not even
+        // rasterised. Pixel rows are independent, so the rows kept come out exactly as unclipped.
+        p.setClipRect(QRect(0, footRow, side, side - footRow));
         p.translate(0, side);
         p.scale(1, -1);
         p.translate(footRow - footX, side - footRow - footY);
