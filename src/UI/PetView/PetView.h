@@ -16,6 +16,7 @@
 #include "Core/Pet/PetState.h"
 #include "Geometry/Point.h"
 #include "Geometry/Rect.h"
+#include "UI/PetView/BodyLayerCache.h"
 #include "UI/PetView/PetFootClearance.h"
 
 class Clock;
@@ -156,6 +157,8 @@ public:
     qint64 redrawRequests() const { return redrawRequests_; }
     // Redraws of a calm pet left out because nothing its drawing depends on had changed.
     qint64 skippedRepaints() const { return skippedRepaints_; }
+    // A sleeping body kept while its Zs drift: how often it stood in for drawing the body again.
+    const BodyLayerCache& sleepingBody() const { return sleepingBody_; }
     QRect lastRenderRect() const { return lastRenderRect_; }
 
 protected:
@@ -220,6 +223,10 @@ private:
     bool uploaderTried_ = false;
     bool uploadedSinceToolkit_ = false;
     bool toolkitAskedSinceUpload_ = false;
+    // Everything a sleeping classic body is drawn from, raised by `lift`; nothing when the body is
+    // not one whose drawing those values decide (see BodyLayerCache).
+    std::optional<quint64> sleepingBodyKey(double lift);
+    BodyLayerCache sleepingBody_;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;
     quint64 cameoFramesGeneration_ = 0;
