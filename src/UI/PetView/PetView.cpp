@@ -80,7 +80,13 @@ PetView::PetView(World& world, const Clock& clock, QWidget* parent)
 }
 
 PetView::~PetView() {
-    if (tally_) tally_->writeToLog();
+    if (tally_) {
+        tally_->writeToLog();
+        if (sleepingBody_.drawn())
+            qCDebug(lcPetView).noquote() << QStringLiteral("PetView:   sleeping body kept %1 times, drawn anew %2 times")
+                                                .arg(sleepingBody_.reused())
+                                                .arg(sleepingBody_.drawn());
+    }
 }
 
 SpriteSkinRenderer* PetView::activeSpriteRenderer() {
@@ -359,7 +365,7 @@ bool PetView::classicBodyOnly() const {
                                        world_.evolutionConfig.eraDay2Threshold) <= 0.02;
 }
 
-std::optional<quint64> PetView::sleepingBodyKey(double lift) {
+std::optional<quint64> PetView::sleepingBodyKey(std::optional<double> lift) {
     const Pet& pet = world_.pet;
     // Only while the Zs drift: they alone change ten times a second around a body that stays put.
     if (!pet.state.is(PetState::Kind::sleep) || pet.zParticles.empty() || !petIsCalm(world_)) return std::nullopt;
@@ -381,7 +387,7 @@ std::optional<quint64> PetView::sleepingBodyKey(double lift) {
     k.add(qint64(SkinPackage::cacheGeneration()));
     k.add(qint64(exact(pet.x)));
     k.add(qint64(exact(pet.y)));
-    k.add(qint64(exact(lift)));
+    if (lift) k.add(qint64(exact(*lift)));
     k.add(qint64(exact(world_.petBodyRadius())));
     k.add(qint64(exact(world_.geometry.screenFrame.minY())));
     k.add(qint64(exact(world_.geometry.screenFrame.height())));
@@ -407,8 +413,9 @@ std::optional<quint64> PetView::sleepingBodyKey(double lift) {
     k.add(pet.stats.currentEra);
     k.add(FeatureSwitches::hardwareReactionsEnabled(world_.defaults()));
     if (const auto& mon = world_.services().sysMon) k.add(qint64(exact(mon->cpuPercent)));
-    // Once a second regardless, as the view itself looks at a resting classic body again.
-    k.add(qint64(std::floor(clock_.now() * kStillBodyHz)));
+    // Once a second regardless, as the view itself looks at a resting classic body again (the body
+    // as drawn, with its lift; the measurement of its feet goes by the drawing alone).
+    if (lift) k.add(qint64(std::floor(clock_.now() * kStillBodyHz)));
     return k.h;
 }
 
@@ -777,7 +784,9 @@ double PetView::bodyFootLift() {
     key = key * 4096 + std::clamp(int(radius * 4), 0, 4095);
     key = key * 65536 + (qHash(stats.equippedAccessories.join(QLatin1Char('|'))) & 0xffff);
     const double footX = pet.x, footY = pet.y;
-    return footClearance_.liftFor(key, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
+    // A sleeping classic body drawn exactly as at its last measurement reaches no further.
+    const auto drawing = sleepingBodyKey(std::nullopt);
+    return footClearance_.liftFor(key, drawing, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
         return PetFootClearance::measureOverhang(
             [&](QPainter& q) { ProceduralBody::drawBody(q, world_, pet.stats.dna); }, footX, footY, radius);
     });

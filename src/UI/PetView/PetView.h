@@ -223,9 +223,10 @@ private:
     bool uploaderTried_ = false;
     bool uploadedSinceToolkit_ = false;
     bool toolkitAskedSinceUpload_ = false;
-    // Everything a sleeping classic body is drawn from, raised by `lift`; nothing when the body is
-    // not one whose drawing those values decide (see BodyLayerCache).
-    std::optional<quint64> sleepingBodyKey(double lift);
+    // Everything a sleeping classic body is drawn from, raised by `lift` (without one: its drawing
+    // before any lift); nothing when the body is not one whose drawing those values decide (see
+    // BodyLayerCache).
+    std::optional<quint64> sleepingBodyKey(std::optional<double> lift);
     BodyLayerCache sleepingBody_;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;

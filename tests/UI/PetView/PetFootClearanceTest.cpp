@@ -157,3 +157,26 @@ TEST(PetFootClearance, MeasuringOnlyBelowTheFootFindsWhatTheWholeDrawingShows) {
             << "realm " << look.realm << " walkPhase " << look.walkPhase << " foot " << look.footY;
     }
 }
+
+// The same look is measured again every half second (a stride may reach further), unless its whole
+// drawing is known to be the one measured last.
+TEST(PetFootClearance, AnUnchangedDrawingIsNotMeasuredAgain) {
+    PetFootClearance clearance;
+    int measured = 0;
+    double reach = 4;
+    const auto measure = [&] {
+        ++measured;
+        return reach;
+    };
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(1), 0.0, 0, 0, measure), 4);
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(1), 0.6, 0, 0, measure), 4);
+    EXPECT_EQ(measured, 1);
+    reach = 6;  // drawn otherwise now: measured, and the larger reach kept
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(2), 1.2, 0, 0, measure), 6);
+    EXPECT_EQ(measured, 2);
+    reach = 5;  // a drawing nothing names is measured as before
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, std::nullopt, 1.8, 0, 0, measure), 6);
+    EXPECT_EQ(measured, 3);
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, std::nullopt, 2.0, 0, 0, measure), 6);  // within the half second
+    EXPECT_EQ(measured, 3);
+}
