@@ -82,8 +82,6 @@ bool BodyLayerCache::draw(QPainter& p, quint64 key, const std::function<void(QPa
         key_ = quint64(state);
         valid_ = true;
         ++drawn_;
-    } else {
-        ++reused_;
     }
     if (layer_.isNull()) return true;  // the body draws nothing here
     const QRect where(at_, layer_.size());
@@ -91,8 +89,10 @@ bool BodyLayerCache::draw(QPainter& p, quint64 key, const std::function<void(QPa
     // only drawing it anew gives the same pixels.
     if (!bodyLayerClearUnder(*target, where.adjusted(-1, -1, 1, 1))) {
         drawBody(p);
+        ++blended_;
         return true;
     }
+    ++reused_;
     const QRect c = where.intersected(target->rect());
     const qsizetype bytes = qsizetype(c.width()) * 4;
     // Written in place, as the painter itself writes: asking the image for writable lines could

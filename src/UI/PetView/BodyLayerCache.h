@@ -22,9 +22,11 @@ public:
     bool draw(QPainter& p, quint64 key, const std::function<void(QPainter&)>& drawBody);
     void clear();
 
-    // How many times the kept layer stood in for drawing the body, and how often it was drawn anew.
+    // How many times the kept layer stood in for drawing the body, how often the layer was drawn
+    // anew, and how often something under the body had it drawn on the target after all.
     qint64 reused() const { return reused_; }
     qint64 drawn() const { return drawn_; }
+    qint64 blended() const { return blended_; }
 
 private:
     quint64 key_ = 0;
@@ -33,4 +35,5 @@ private:
     QPoint at_;
     qint64 reused_ = 0;
     qint64 drawn_ = 0;
+    qint64 blended_ = 0;
 };

@@ -83,9 +83,12 @@ PetView::~PetView() {
     if (tally_) {
         tally_->writeToLog();
         if (sleepingBody_.drawn())
-            qCDebug(lcPetView).noquote() << QStringLiteral("PetView:   sleeping body kept %1 times, drawn anew %2 times")
-                                                .arg(sleepingBody_.reused())
-                                                .arg(sleepingBody_.drawn());
+            qCDebug(lcPetView).noquote()
+                << QStringLiteral("PetView:   sleeping body copied %1 times, its layer drawn %2 times, drawn over "
+                                  "something under it %3 times")
+                       .arg(sleepingBody_.reused())
+                       .arg(sleepingBody_.drawn())
+                       .arg(sleepingBody_.blended());
     }
 }
 

@@ -62,12 +62,14 @@ TEST_F(BodyLayerFixture, ASleepingBodyIsKeptWhileItsZsDriftAndLooksTheSame) {
     w.pet.zParticles = {{630, 150, 4, 22, 1, 1}, {600, 200, -3, 22, 0.7, 1.3}, {650, 240, 2, 22, 0.4, 0.8}};
     expectSameFramesAsDrawingTheBody("Zs above the head");
     EXPECT_GT(view.sleepingBody().reused(), 5);
+    EXPECT_EQ(view.sleepingBody().blended(), 0);
 }
 
 // A Z drifting right over the body is blended with it: there the body is drawn as always.
 TEST_F(BodyLayerFixture, AZOverTheBodyGetsTheBodyDrawnAnew) {
     w.pet.zParticles = {{600, 20, 2, 22, 1, 1.4}, {615, 40, -2, 22, 0.8, 1.0}};
     expectSameFramesAsDrawingTheBody("Zs over the body");
+    EXPECT_GT(view.sleepingBody().blended(), 0);
 }
 
 // Whatever the body is drawn from changes it at once: a body seen from the other side, a pet that
