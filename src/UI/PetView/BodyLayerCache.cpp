@@ -1,7 +1,6 @@
 #include "UI/PetView/BodyLayerCache.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QHashFunctions>
 #include <QPainter>
@@ -29,15 +28,27 @@ QRect bodyLayerPaintedRect(const QImage& img) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Every pixel of `r` (clipped to the image) still clear.
-bool bodyLayerClearUnder(const QImage& img, const QRect& r) {
-    const QRect c = r.intersected(img.rect());
-    for (int y = c.top(); y <= c.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = c.left(); x <= c.right(); ++x)
-            if (line[x]) return false;
+// Whether something painted on `target` lies on, or right next to, a painted pixel of `layer` (placed
+// at `at`). Elsewhere a body drawn on the target changes nothing: where its drawing leaves a pixel
+// clear, each of its strokes adds nothing to whatever is there.
+bool bodyLayerTouches(const QImage& target, const QImage& layer, QPoint at) {
+    const QRect around = QRect(at, layer.size()).adjusted(-1, -1, 1, 1).intersected(target.rect());
+    const auto painted = [&](int x, int y) {
+        x -= at.x();
+        y -= at.y();
+        if (x < 0 || y < 0 || x >= layer.width() || y >= layer.height()) return false;
+        return reinterpret_cast<const QRgb*>(layer.constScanLine(y))[x] != 0;
+    };
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (!line[x]) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (painted(x + dx, y + dy)) return true;
+        }
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -84,24 +95,23 @@ bool BodyLayerCache::draw(QPainter& p, quint64 key, const std::function<void(QPa
         ++drawn_;
     }
     if (layer_.isNull()) return true;  // the body draws nothing here
-    const QRect where(at_, layer_.size());
-    // A pixel already painted under the body (a Z drifting past it) would be blended with it: there,
-    // only drawing it anew gives the same pixels.
-    if (!bodyLayerClearUnder(*target, where.adjusted(-1, -1, 1, 1))) {
+    // A pixel already painted under the body (a Z drifting across it) would be blended with it:
+    // then only drawing it anew gives the same pixels.
+    if (bodyLayerTouches(*target, layer_, at_)) {
         drawBody(p);
         ++blended_;
         return true;
     }
     ++reused_;
-    const QRect c = where.intersected(target->rect());
-    const qsizetype bytes = qsizetype(c.width()) * 4;
+    const QRect c = QRect(at_, layer_.size()).intersected(target->rect());
     // Written in place, as the painter itself writes: asking the image for writable lines could
-    // detach it from the buffer the painter draws into.
+    // detach it from the buffer the painter draws into. The body's clear pixels leave what is there.
     uchar* bits = const_cast<uchar*>(target->constBits());
     for (int y = c.top(); y <= c.bottom(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(layer_.constScanLine(y - at_.y())) + (c.left() - at_.x());
         auto* to = reinterpret_cast<QRgb*>(bits + qsizetype(y) * target->bytesPerLine()) + c.left();
-        std::memcpy(to, from, size_t(bytes));
+        for (int x = 0; x < c.width(); ++x)
+            if (from[x]) to[x] = from[x];
     }
     return true;
 }

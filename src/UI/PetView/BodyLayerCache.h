@@ -11,9 +11,9 @@ class QPainter;
 // The body of a sleeping pet, kept as drawn while only its sleep Zs drift around it: those move on
 // ten times a second, the body only when something it is drawn from changes. The body is drawn into
 // an image of the target's size with the target painter's own transform and state, so its pixels are
-// the very ones drawing it on the target would give; only its painted part is kept. It is copied onto
-// the target only where the target is still untouched around it (nothing drawn earlier lies under
-// it), which is exactly what drawing it there would leave; otherwise it is drawn as usual.
+// the very ones drawing it on the target would give; only its painted part is kept. Its painted
+// pixels are copied onto the target when nothing drawn earlier lies on or next to them, which is
+// exactly what drawing it there would leave; otherwise it is drawn as usual.
 class BodyLayerCache {
 public:
     // Draws the body with `drawBody` into `p`, from the kept layer when `key` (everything the body is
