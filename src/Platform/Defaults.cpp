@@ -113,6 +113,29 @@ bool Defaults::boolValue(const QString& key, bool fallback) const {
     return optionalBool(key).value_or(fallback);
 }
 
+bool Defaults::flag(const char* key, bool fallback) const {
+    // The generation is taken before the value: a change that lands in between leaves a reading
+    // already out of date, read again next time.
+    const quint64 generation = generation_.load(std::memory_order_acquire);
+    {
+        std::lock_guard lock(mutex_);
+        for (const FlagReading& r : flagReadings_)
+            if (r.key == key && r.fallback == fallback && r.generation == generation) return r.value;
+    }
+    const bool value = boolValue(QString::fromLatin1(key), fallback);
+    std::lock_guard lock(mutex_);
+    for (FlagReading& r : flagReadings_)
+        if (r.key == key && r.fallback == fallback) {
+            r.value = value;
+            r.generation = generation;
+            return value;
+        }
+    // A handful of switches in practice; the bound only guards against keys built at run time.
+    if (flagReadings_.size() >= 64) flagReadings_.clear();
+    flagReadings_.push_back({key, fallback, value, generation});
+    return value;
+}
+
 int Defaults::intValue(const QString& key, int fallback) const {
     return readScalar(key, [fallback](const nlohmann::json* v) {
         if (!v) return fallback;
@@ -158,7 +181,7 @@ void Defaults::setValue(const QString& key, nlohmann::json v) {
         slot = std::move(v);
         dirty_ = true;
     }
-    generation_.fetch_add(1, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
     scheduleWrite();
     emit changed(key);
 }
@@ -169,7 +192,7 @@ void Defaults::remove(const QString& key) {
         if (values_.erase(key.toStdString()) == 0) return;
         dirty_ = true;
     }
-    generation_.fetch_add(1, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
     scheduleWrite();
     emit changed(key);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -41,6 +42,9 @@ public:
     std::optional<bool> optionalBool(const QString& key) const;
     std::optional<double> optionalDouble(const QString& key) const;
     std::optional<QString> optionalString(const QString& key) const;
+    // A switch the simulation reads many times a second, by a key that is a string literal (kept by
+    // its address): as boolValue, remembered until the next change.
+    bool flag(const char* key, bool fallback) const;
 
     void setBool(const QString& key, bool v) { setValue(key, v); }
     void setInt(const QString& key, int v) { setValue(key, v); }
@@ -77,4 +81,11 @@ private:
     bool loadFailed_ = false;
     std::atomic<quint64> generation_{0};
     QTimer writeTimer_;
+    struct FlagReading {
+        const char* key;
+        bool fallback;
+        bool value;
+        quint64 generation;
+    };
+    mutable std::vector<FlagReading> flagReadings_;
 };

@@ -8,9 +8,7 @@ namespace FeatureSwitches {
 
 namespace {
 
-bool flag(const Defaults& d, const char* key, bool fallback) {
-    return d.boolValue(QString::fromLatin1(key), fallback);
-}
+bool flag(const Defaults& d, const char* key, bool fallback) { return d.flag(key, fallback); }
 
 double knob(const Defaults& d, const char* key, double fallback) {
     return d.doubleValue(QString::fromLatin1(key), fallback);

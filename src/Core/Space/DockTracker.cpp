@@ -65,9 +65,12 @@ void DockTracker::refreshIfNeeded(const Rect& worldScreenFrame, double fallbackX
     const bool shown = visibility_.update(reading, now);
 
     // A pointer resting on the Dock may make it magnify: such a measurement never reaches the plan.
-    const double m = source_->pointerLocation().y;
-    const bool pointerInBottomStrip = F.minY() - 4 <= m && m < V.minY() + 24;
-    if (reading == DockVisibility::visible && !pointerInBottomStrip) dockBand_ = dockRect_;
+    // The pointer is asked for (two round trips to the display) only when there is a Dock to measure.
+    if (reading == DockVisibility::visible) {
+        const double m = source_->pointerLocation().y;
+        const bool pointerInBottomStrip = F.minY() - 4 <= m && m < V.minY() + 24;
+        if (!pointerInBottomStrip) dockBand_ = dockRect_;
+    }
 
     adoptPlan(DockPlatformGeometry::plan(dockBand_, F, V, fallbackXMin, fallbackXMax, shown), shown);
 }

@@ -117,7 +117,7 @@ World::ZoneChange World::applyZone(const std::set<int>& cells, bool notifyUI) {
 
 // ---- pin ------------------------------------------------------------------------------------
 
-bool World::isPinned() const { return defaults().boolValue(QString::fromLatin1(PetSpaceStore::pinnedKey)); }
+bool World::isPinned() const { return defaults().flag(PetSpaceStore::pinnedKey, false); }
 
 void World::unpin(const QString& source, bool bubble) {
     auto& d = defaults();

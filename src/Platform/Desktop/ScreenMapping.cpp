@@ -25,7 +25,15 @@ std::optional<Rect> primaryVisibleFrame() {
     return fromQt(QRectF(s->availableGeometry()), s->geometry().height());
 }
 
-Point cursorLocation() { return fromQt(QPointF(QCursor::pos()), primaryHeight()); }
+Point cursorLocation() {
+    // Asked a few times a second: on the pointer watch's own connection the answer wakes only this
+    // thread. The toolkit reports the same root position when nothing is scaled.
+    int x = 0, y = 0;
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && qGuiApp->devicePixelRatio() == 1.0 &&
+        X11PointerMotion::watching() && X11PointerMotion::position(x, y))
+        return fromQt(QPointF(x, y), primaryHeight());
+    return fromQt(QPointF(QCursor::pos()), primaryHeight());
+}
 
 bool cursorMayHaveMoved() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;

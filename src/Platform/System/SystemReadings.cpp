@@ -42,9 +42,15 @@ namespace SystemReadings {
 std::optional<CpuTicks> cpuTicks(const QString& root) {
     auto data = readingsSlurp(readingsPath(root, QStringLiteral("proc/stat")));
     if (!data) return std::nullopt;
-    for (const QByteArray& line : data->split('\n')) {
+    // Only the summary line is wanted: the file's other lines (one holds every interrupt count) are
+    // not copied out.
+    for (qsizetype start = 0; start < data->size();) {
+        qsizetype end = data->indexOf('\n', start);
+        if (end < 0) end = data->size();
+        const QByteArrayView line(data->constData() + start, end - start);
+        start = end + 1;
         if (!line.startsWith("cpu ")) continue;
-        const QList<QByteArray> f = line.simplified().split(' ');
+        const QList<QByteArray> f = line.toByteArray().simplified().split(' ');
         // cpu user nice system idle iowait irq softirq steal ...
         if (f.size() < 5) return std::nullopt;
         uint64_t v[8] = {};
@@ -68,19 +74,26 @@ std::optional<Memory> memory(const QString& root) {
     auto data = readingsSlurp(readingsPath(root, QStringLiteral("proc/meminfo")));
     if (!data) return std::nullopt;
     std::optional<uint64_t> total, available, swapTotal, swapFree;
-    for (const QByteArray& line : data->split('\n')) {
-        const int colon = line.indexOf(':');
+    // Read every few seconds for the pet's whole life: the four lines wanted are picked out in place.
+    for (qsizetype start = 0; start < data->size();) {
+        qsizetype end = data->indexOf('\n', start);
+        if (end < 0) end = data->size();
+        const QByteArrayView line(data->constData() + start, end - start);
+        start = end + 1;
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0) continue;
-        const QByteArray key = line.left(colon);
-        const QList<QByteArray> rest = line.mid(colon + 1).simplified().split(' ');
+        const QByteArrayView key = line.first(colon);
+        std::optional<uint64_t>* slot = key == "MemTotal"       ? &total
+                                        : key == "MemAvailable" ? &available
+                                        : key == "SwapTotal"    ? &swapTotal
+                                        : key == "SwapFree"     ? &swapFree
+                                                                : nullptr;
+        if (!slot) continue;
+        const QList<QByteArray> rest = line.sliced(colon + 1).toByteArray().simplified().split(' ');
         bool ok = false;
         const uint64_t kb = rest.value(0).toULongLong(&ok);
         if (!ok) continue;
-        const uint64_t bytes = kb * 1024;
-        if (key == "MemTotal") total = bytes;
-        else if (key == "MemAvailable") available = bytes;
-        else if (key == "SwapTotal") swapTotal = bytes;
-        else if (key == "SwapFree") swapFree = bytes;
+        *slot = kb * 1024;
     }
     if (!total || !available || *total == 0) return std::nullopt;
     Memory m;

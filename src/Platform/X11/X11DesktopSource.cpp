@@ -21,7 +21,10 @@ class ErrorTrap {
 public:
     explicit ErrorTrap(Display* d) : display_(d), previous_(XSetErrorHandler(ignoreErrors)) {}
     ~ErrorTrap() {
-        XSync(display_, False);
+        // Every query here waits for its reply, and a reply comes after the errors of all earlier
+        // requests: when the server has answered the last request sent, nothing can still arrive and
+        // the extra round trip (a wake-up of this thread and of the server) is left out.
+        if (LastKnownRequestProcessed(display_) != XNextRequest(display_) - 1) XSync(display_, False);
         XSetErrorHandler(previous_);
     }
 

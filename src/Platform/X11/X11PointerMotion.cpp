@@ -52,4 +52,14 @@ bool movedSinceLastCall() {
     return moved;
 }
 
+bool position(int& x, int& y) {
+    Watch& w = watch();
+    if (!w.display) return false;
+    Window root = None, child = None;
+    int wx = 0, wy = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(w.display, DefaultRootWindow(w.display), &root, &child, &x, &y, &wx, &wy, &mask)) return false;
+    return root == DefaultRootWindow(w.display);
+}
+
 }  // namespace X11PointerMotion

@@ -10,5 +10,8 @@ namespace X11PointerMotion {
 bool movedSinceLastCall();
 // Whether motion events arrive, so a false answer can be trusted.
 bool watching();
+// Where the pointer is on the root window, asked on this same connection; false when it cannot be
+// told. The toolkit's own connection would wake its event thread with the answer as well.
+bool position(int& x, int& y);
 
 }  // namespace X11PointerMotion

@@ -12,8 +12,22 @@ namespace {
 constexpr int kGlyphCacheMax = 256;
 constexpr double kGlyphRes = 2.0;
 
-QHash<QString, GlyphCache::Glyph>& glyphs() {
-    static QHash<QString, GlyphCache::Glyph> c;
+// What a glyph is drawn from; looked up every frame for each sleep Z, so built without text.
+struct GlyphCacheKey {
+    QString text;
+    double pointSize;
+    QRgb rgba;
+    bool operator==(const GlyphCacheKey& o) const {
+        return pointSize == o.pointSize && rgba == o.rgba && text == o.text;
+    }
+};
+
+size_t qHash(const GlyphCacheKey& k, size_t seed = 0) noexcept {
+    return qHashMulti(seed, k.text, k.pointSize, k.rgba);
+}
+
+QHash<GlyphCacheKey, GlyphCache::Glyph>& glyphs() {
+    static QHash<GlyphCacheKey, GlyphCache::Glyph> c;
     return c;
 }
 
@@ -23,8 +37,7 @@ namespace GlyphCache {
 
 const Glyph& bold(const QString& text, double pointSize, const QColor& color) {
     auto& cache = glyphs();
-    const QString key = text + QLatin1Char('|') + QString::number(pointSize) + QLatin1Char('|') +
-                        QString::number(color.rgba(), 16);
+    const GlyphCacheKey key{text, pointSize, color.rgba()};
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     if (cache.size() > kGlyphCacheMax) cache.clear();
     QFont font;

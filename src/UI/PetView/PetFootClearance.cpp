@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 double PetFootClearance::measureOverhang(const std::function<void(QPainter&)>& draw, double footX, double footY,
                                          double radius) {
@@ -14,6 +15,9 @@ double PetFootClearance::measureOverhang(const std::function<void(QPainter&)>& d
     img.fill(Qt::transparent);
     {
         QPainter p(&img);
+        // Only the rows below the foot are looked at: whatever lies wholly above them is not even
+        // rasterised. Pixel rows are independent, so the rows kept come out exactly as unclipped.
+        p.setClipRect(QRect(0, footRow, side, side - footRow));
         p.translate(0, side);
         p.scale(1, -1);
         p.translate(footRow - footX, side - footRow - footY);
@@ -38,14 +42,21 @@ double PetFootClearance::lift(double footY, double screenBottomY, double overhan
 
 double PetFootClearance::liftFor(long long lookKey, double now, double footY, double screenBottomY,
                                  const std::function<double()>& measure) {
+    return liftFor(lookKey, std::nullopt, now, footY, screenBottomY, measure);
+}
+
+double PetFootClearance::liftFor(long long lookKey, std::optional<quint64> drawingKey, double now, double footY,
+                                 double screenBottomY, const std::function<double()>& measure) {
     if (!std::isfinite(screenBottomY) || footY > screenBottomY + 200 || footY < screenBottomY - 1) return 0;
     if (lookKey != key_) {
         key_ = lookKey;
         overhang_ = measure();
         measuredAt_ = now;
+        drawingKey_ = drawingKey;
     } else if (now - measuredAt_ >= 0.5 || now < measuredAt_) {
-        overhang_ = std::max(overhang_, measure());
+        if (!drawingKey || drawingKey != drawingKey_) overhang_ = std::max(overhang_, measure());
         measuredAt_ = now;
+        drawingKey_ = drawingKey;
     }
     return lift(footY, screenBottomY, overhang_);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include <QtGlobal>
 
 class QPainter;
 
@@ -23,9 +26,14 @@ public:
     // half second and keeps the largest overhang seen (a walking stride reaches further at times).
     double liftFor(long long lookKey, double now, double footY, double screenBottomY,
                    const std::function<double()>& measure);
+    // The same, for a body whose whole drawing `drawingKey` names: drawn exactly as when it was last
+    // measured, it cannot reach any further, and it is not measured again.
+    double liftFor(long long lookKey, std::optional<quint64> drawingKey, double now, double footY,
+                   double screenBottomY, const std::function<double()>& measure);
 
 private:
     long long key_ = -1;
     double overhang_ = 0;
     double measuredAt_ = -1e9;
+    std::optional<quint64> drawingKey_;
 };

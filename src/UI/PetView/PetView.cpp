@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QBackingStore>
 #include <QBitmap>
@@ -14,6 +15,7 @@
 
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/World/World.h"
+#include "Core/Settings/FeatureSwitches.h"
 #include "Platform/Defaults.h"
 #include "Platform/Clock.h"
 #include "Core/Skins/RenderDefaults.h"
@@ -79,7 +81,16 @@ PetView::PetView(World& world, const Clock& clock, QWidget* parent)
 }
 
 PetView::~PetView() {
-    if (tally_) tally_->writeToLog();
+    if (tally_) {
+        tally_->writeToLog();
+        if (sleepingBody_.drawn())
+            qCDebug(lcPetView).noquote()
+                << QStringLiteral("PetView:   sleeping body copied %1 times, its layer drawn %2 times, drawn over "
+                                  "something under it %3 times")
+                       .arg(sleepingBody_.reused())
+                       .arg(sleepingBody_.drawn())
+                       .arg(sleepingBody_.blended());
+    }
 }
 
 SpriteSkinRenderer* PetView::activeSpriteRenderer() {
@@ -432,6 +443,60 @@ bool PetView::classicBodyOnly() const {
                                        world_.evolutionConfig.eraDay2Threshold) <= 0.02;
 }
 
+std::optional<quint64> PetView::sleepingBodyKey(std::optional<double> lift) {
+    const Pet& pet = world_.pet;
+    // Only while the Zs drift: they alone change ten times a second around a body that stays put.
+    if (!pet.state.is(PetState::Kind::sleep) || pet.zParticles.empty() || !petIsCalm(world_)) return std::nullopt;
+    if (pet.signatureMove || world_.cameo.flight || world_.game.gameModeActive || needsContinuousRedraw())
+        return std::nullopt;
+    // The classic body on its own, drawn by nothing but the values below: no skin, no realm body,
+    // no emblems (not even fading in), nothing worn.
+    if (activeSpriteRenderer() || !classicBodyOnly()) return std::nullopt;
+    if (!RenderDefaults::alwaysLegacy() &&
+        (ProceduralBody::validForcedRealm() || !HybridMarkers::dnaMarkers(pet.stats.dna, std::nullopt).empty()))
+        return std::nullopt;
+    const auto exact = [](double v) {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    RedrawKeyBuilder k;
+    k.add(qint64(world_.defaults().generation()));
+    k.add(qint64(SkinPackage::cacheGeneration()));
+    k.add(qint64(exact(pet.x)));
+    k.add(qint64(exact(pet.y)));
+    if (lift) k.add(qint64(exact(*lift)));
+    k.add(qint64(exact(world_.petBodyRadius())));
+    k.add(qint64(exact(world_.geometry.screenFrame.minY())));
+    k.add(qint64(exact(world_.geometry.screenFrame.height())));
+    k.add(pet.facingRight);
+    k.add(qint64(pet.orientation));
+    k.add(pet.ducking);
+    k.add(pet.openMouth);
+    k.add(std::fmod(pet.idleBlink, 4.5) < 0.12);
+    k.add(std::fmod(pet.idleBlink, 9.0) < 2.2);
+    k.add(pet.lookTarget.has_value());
+    if (pet.lookTarget) {
+        k.add(qint64(exact(pet.lookTarget->x)));
+        k.add(qint64(exact(pet.lookTarget->y)));
+    }
+    k.add(pet.stats.energy < 15);
+    k.add(pet.stats.energy < 20);
+    k.add(pet.stats.hunger <= 70 && pet.stats.happiness >= 25);
+    k.add(pet.stats.xp);
+    k.add(pet.stats.filesEaten);
+    k.add(qint64(pet.juiceBubbles.size()));
+    k.add(qint64(world_.currentMood()));
+    k.add(!pet.pendingFiles.empty());
+    k.add(pet.stats.currentEra);
+    k.add(FeatureSwitches::hardwareReactionsEnabled(world_.defaults()));
+    if (const auto& mon = world_.services().sysMon) k.add(qint64(exact(mon->cpuPercent)));
+    // Once a second regardless, as the view itself looks at a resting classic body again (the body
+    // as drawn, with its lift; the measurement of its feet goes by the drawing alone).
+    if (lift) k.add(qint64(std::floor(clock_.now() * kStillBodyHz)));
+    return k.h;
+}
+
 bool PetView::needsContinuousRedraw() const {
     return std::any_of(animationSources_.begin(), animationSources_.end(), [](const auto& f) { return f(); });
 }
@@ -621,13 +686,18 @@ void PetView::drawPetLayers(QPainter& p) {
             renderer->draw(p, pet, backingScale());
     } else {
         const double lift = bodyFootLift();
-        if (lift > 0) {
-            p.save();
-            p.translate(0, lift);
-        }
-        ProceduralBody::drawBody(p, world_, pet.stats.dna);
-        if (lift > 0) p.restore();
-        drawHidingScene(p);
+        const auto drawProceduralBody = [&](QPainter& q) {
+            if (lift > 0) {
+                q.save();
+                q.translate(0, lift);
+            }
+            ProceduralBody::drawBody(q, world_, pet.stats.dna);
+            if (lift > 0) q.restore();
+            drawHidingScene(q);
+        };
+        const auto sleepingKey = sleepingBodyKey(lift);
+        if (!sleepingKey) sleepingBody_.clear();
+        if (!sleepingKey || !sleepingBody_.draw(p, *sleepingKey, drawProceduralBody)) drawProceduralBody(p);
     }
     if (renderer)
         SkinSilkEffects::drawSpider(p, world_, std::max(1.8 * spriteRatio(renderer, world_) * bodyRadius(world_), 8.0), now);
@@ -792,7 +862,9 @@ double PetView::bodyFootLift() {
     key = key * 4096 + std::clamp(int(radius * 4), 0, 4095);
     key = key * 65536 + (qHash(stats.equippedAccessories.join(QLatin1Char('|'))) & 0xffff);
     const double footX = pet.x, footY = pet.y;
-    return footClearance_.liftFor(key, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
+    // A sleeping classic body drawn exactly as at its last measurement reaches no further.
+    const auto drawing = sleepingBodyKey(std::nullopt);
+    return footClearance_.liftFor(key, drawing, clock_.now(), footY, world_.geometry.screenFrame.minY(), [&] {
         return PetFootClearance::measureOverhang(
             [&](QPainter& q) { ProceduralBody::drawBody(q, world_, pet.stats.dna); }, footX, footY, radius);
     });

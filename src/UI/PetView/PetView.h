@@ -16,6 +16,7 @@
 #include "Core/Pet/PetState.h"
 #include "Geometry/Point.h"
 #include "Geometry/Rect.h"
+#include "UI/PetView/BodyLayerCache.h"
 #include "UI/PetView/PetFootClearance.h"
 
 class Clock;
@@ -156,6 +157,8 @@ public:
     qint64 redrawRequests() const { return redrawRequests_; }
     // Redraws of a calm pet left out because nothing its drawing depends on had changed.
     qint64 skippedRepaints() const { return skippedRepaints_; }
+    // A sleeping body kept while its Zs drift: how often it stood in for drawing the body again.
+    const BodyLayerCache& sleepingBody() const { return sleepingBody_; }
     QRect lastRenderRect() const { return lastRenderRect_; }
 
 signals:
@@ -239,6 +242,11 @@ private:
     bool clearOutsideNext_ = false;
     // Some frame went to the screen through the uploader.
     bool uploadedOnce_ = false;
+    // Everything a sleeping classic body is drawn from, raised by `lift` (without one: its drawing
+    // before any lift); nothing when the body is not one whose drawing those values decide (see
+    // BodyLayerCache).
+    std::optional<quint64> sleepingBodyKey(std::optional<double> lift);
+    BodyLayerCache sleepingBody_;
     // Decoded cameo frames by folder, dropped when the skin caches change.
     QHash<QString, QList<QImage>> cameoFrames_;
     quint64 cameoFramesGeneration_ = 0;

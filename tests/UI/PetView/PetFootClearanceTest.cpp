@@ -3,6 +3,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/PetFootClearance.h"
 #include "UI/PetView/PetView.h"
 #include "support/WorldFakes.h"
@@ -93,4 +98,85 @@ TEST(PetFootClearance, ThePetsFeetAreNotCutByTheScreensBottomEdge) {
         EXPECT_LE(whole - shown, 1) << look.name << ": rows cut off";
         EXPECT_GE(onEdgeLowest + 500, 900 - 3) << look.name << ": lifted more than its feet need";
     }
+}
+
+// The measurement rasterises only the rows below the foot; it must find what drawing the whole
+// body would find, for bodies that reach below their feet by a fraction of a pixel or several.
+TEST(PetFootClearance, MeasuringOnlyBelowTheFootFindsWhatTheWholeDrawingShows) {
+    const auto wholeDrawingOverhang = [](const std::function<void(QPainter&)>& draw, double footX, double footY,
+                                         double radius) {
+        const int side = std::clamp(int(std::ceil(8 * radius)) + 40, 64, 1024);
+        const int footRow = side / 2;
+        QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.translate(0, side);
+            p.scale(1, -1);
+            p.translate(footRow - footX, side - footRow - footY);
+            draw(p);
+        }
+        for (int row = side - 1; row >= footRow; --row) {
+            const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(row));
+            for (int x = 0; x < side; ++x)
+                if (qAlpha(line[x]) > 8) return double(row - footRow + 1);
+        }
+        return 0.0;
+    };
+    struct Look {
+        int realm;  // -1: the new pet's body
+        PetState state;
+        double walkPhase;
+        double footY;
+    };
+    const Look looks[] = {
+        {-1, PetState::idle(IdleAction::lookAround), 0, 0},     {-1, PetState::walk, 1.6, 0},
+        {-1, PetState::walk, 2.3, 0.37},                        {-1, PetState::sleep, 0, 0.5},
+        {1, PetState::walk, 0.4, 0.81},                         {8, PetState::idle(IdleAction::lookAround), 0, 0},
+        {11, PetState::walk, 1.1, 0.25},
+    };
+    for (const Look& look : looks) {
+        WorldHarness h;
+        World& w = h.world();
+        if (look.realm >= 0) {
+            w.pet.stats.dna.assign(17, 0.01);
+            w.pet.stats.dna[size_t(look.realm)] = 0.9;
+            w.pet.stats.currentEra = 2;
+        }
+        w.pet.x = 400.3;
+        w.pet.y = look.footY;
+        w.pet.orientation = Orientation::floor;
+        w.pet.setState(look.state);
+        w.pet.walkPhase = look.walkPhase;
+        const auto draw = [&](QPainter& q) { ProceduralBody::drawBody(q, w, w.pet.stats.dna); };
+        const double radius = w.petBodyRadius();
+        // Some realms' first drawing fills caches and differs from the later ones by a faint row.
+        wholeDrawingOverhang(draw, w.pet.x, w.pet.y, radius);
+        const double whole = wholeDrawingOverhang(draw, w.pet.x, w.pet.y, radius);
+        EXPECT_EQ(PetFootClearance::measureOverhang(draw, w.pet.x, w.pet.y, radius), whole)
+            << "realm " << look.realm << " walkPhase " << look.walkPhase << " foot " << look.footY;
+    }
+}
+
+// The same look is measured again every half second (a stride may reach further), unless its whole
+// drawing is known to be the one measured last.
+TEST(PetFootClearance, AnUnchangedDrawingIsNotMeasuredAgain) {
+    PetFootClearance clearance;
+    int measured = 0;
+    double reach = 4;
+    const auto measure = [&] {
+        ++measured;
+        return reach;
+    };
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(1), 0.0, 0, 0, measure), 4);
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(1), 0.6, 0, 0, measure), 4);
+    EXPECT_EQ(measured, 1);
+    reach = 6;  // drawn otherwise now: measured, and the larger reach kept
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, quint64(2), 1.2, 0, 0, measure), 6);
+    EXPECT_EQ(measured, 2);
+    reach = 5;  // a drawing nothing names is measured as before
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, std::nullopt, 1.8, 0, 0, measure), 6);
+    EXPECT_EQ(measured, 3);
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, std::nullopt, 2.0, 0, 0, measure), 6);  // within the half second
+    EXPECT_EQ(measured, 3);
 }
