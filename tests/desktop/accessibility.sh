@@ -4,6 +4,9 @@
 # text and its selection, --ax-watch reports a moment a little after the typing pause, and a
 # focused password field gives nothing (--browser-read-test checks no password reaches the read).
 set -euo pipefail
+# The accessibility switch is a desktop setting the bus launcher keeps in GSettings: held in memory,
+# switching it on here can neither reach the user's own settings nor come back in a later run.
+export GSETTINGS_BACKEND=memory
 if [ -z "${TARBIK_IN_DBUS:-}" ]; then
   export TARBIK_IN_DBUS=1
   exec dbus-run-session -- bash "$0" "$@"
