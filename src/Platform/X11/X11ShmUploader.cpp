@@ -76,6 +76,19 @@ struct X11ShmUploader::Impl {
         XCloseDisplay(dpy);
     }
 
+    // Sends the part `area` of a segment's image to the window at `at` (nothing when it is empty).
+    void send(Segment& s, const QRect& area, QPoint at) {
+        if (area.isEmpty()) {
+            ++unchangedFrames;
+            return;
+        }
+        XShmPutImage(dpy, window, gc, s.image, area.x(), area.y(), at.x() + area.x(), at.y() + area.y(),
+                     unsigned(area.width()), unsigned(area.height()), True);
+        XFlush(dpy);
+        s.busy = true;
+        pixelsSent += qint64(area.width()) * area.height();
+    }
+
     void releaseLarge() {
         // The server keeps its own attachment until it has read what was sent from it.
         release(large);
@@ -344,15 +357,7 @@ void X11ShmUploader::upload(QPoint at) {
         const QRect ink = shmInkBounds(reinterpret_cast<const uchar*>(s.image->data), s.image->bytes_per_line, size);
         QRect send(QPoint(0, 0), size);
         if (d.largeShown == QRect(at, size)) send = ink.united(d.largeInk);
-        if (!send.isEmpty()) {
-            XShmPutImage(d.dpy, d.window, d.gc, s.image, send.x(), send.y(), at.x() + send.x(), at.y() + send.y(),
-                         unsigned(send.width()), unsigned(send.height()), True);
-            XFlush(d.dpy);
-            s.busy = true;
-            d.pixelsSent += qint64(send.width()) * send.height();
-        } else {
-            ++d.unchangedFrames;
-        }
+        d.send(s, send, at);
         d.current = -1;
         d.largeShown = QRect(at, size);
         d.largeInk = ink;
@@ -368,15 +373,7 @@ void X11ShmUploader::upload(QPoint at) {
                               reinterpret_cast<const uchar*>(d.segments[d.last].image->data), s.image->bytes_per_line,
                               size);
     }
-    if (!send.isEmpty()) {
-        XShmPutImage(d.dpy, d.window, d.gc, s.image, send.x(), send.y(), at.x() + send.x(), at.y() + send.y(),
-                     unsigned(send.width()), unsigned(send.height()), True);
-        XFlush(d.dpy);
-        s.busy = true;
-        d.pixelsSent += qint64(send.width()) * send.height();
-    } else {
-        ++d.unchangedFrames;
-    }
+    d.send(s, send, at);
     // Either way the image just drawn is what the screen shows there now.
     d.last = d.current;
     d.current = -1;
