@@ -1,5 +1,8 @@
 #include "Platform/X11/X11PointerMotion.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -11,6 +14,11 @@ struct Watch {
     int opcode = 0;
     bool ok = false;
     bool first = true;
+    // The event loop watches the connection, so a still pointer costs no read at all: data waiting
+    // on it is noted, and the watch sleeps until the next look so that a moving pointer wakes the
+    // loop once per look at most.
+    QSocketNotifier* notifier = nullptr;
+    bool dataWaiting = true;
 
     Watch() {
         display = XOpenDisplay(nullptr);
@@ -26,6 +34,14 @@ struct Watch {
         if (XISelectEvents(display, DefaultRootWindow(display), &mask, 1) != Success) return;
         XFlush(display);
         ok = true;
+        if (QCoreApplication::instance()) {
+            notifier = new QSocketNotifier(qintptr(ConnectionNumber(display)), QSocketNotifier::Read,
+                                           QCoreApplication::instance());
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
+                dataWaiting = true;
+                notifier->setEnabled(false);
+            });
+        }
     }
 };
 
@@ -43,6 +59,10 @@ bool movedSinceLastCall() {
     if (!w.ok) return true;
     bool moved = w.first;
     w.first = false;
+    // Nothing arrived since the last look, and nothing was read ahead of a reply.
+    if (w.notifier && !w.dataWaiting && XEventsQueued(w.display, QueuedAlready) == 0) return moved;
+    w.dataWaiting = false;
+    if (w.notifier) w.notifier->setEnabled(true);
     // Reads what the socket holds without waiting; the events themselves are not needed.
     while (XPending(w.display) > 0) {
         XEvent ev;
@@ -58,6 +78,8 @@ bool position(int& x, int& y) {
     Window root = None, child = None;
     int wx = 0, wy = 0;
     unsigned int mask = 0;
+    // Events that came with the answer may wait in the library rather than on the socket.
+    w.dataWaiting = true;
     if (!XQueryPointer(w.display, DefaultRootWindow(w.display), &root, &child, &x, &y, &wx, &wy, &mask)) return false;
     return root == DefaultRootWindow(w.display);
 }

@@ -53,8 +53,15 @@ double PetFootClearance::liftFor(long long lookKey, std::optional<quint64> drawi
         overhang_ = measure();
         measuredAt_ = now;
         drawingKey_ = drawingKey;
-    } else if (now - measuredAt_ >= 0.5 || now < measuredAt_) {
-        if (!drawingKey || drawingKey != drawingKey_) overhang_ = std::max(overhang_, measure());
+        interval_ = kFirstInterval;
+    } else if (now - measuredAt_ >= interval_ || now < measuredAt_) {
+        if (!drawingKey || drawingKey != drawingKey_) {
+            const double reach = measure();
+            // A look that keeps reaching no further has shown its longest stride: it is looked at
+            // less and less often, and again at the old pace as soon as it reaches further.
+            interval_ = reach > overhang_ ? kFirstInterval : std::min(interval_ * 2, kLongestInterval);
+            overhang_ = std::max(overhang_, reach);
+        }
         measuredAt_ = now;
         drawingKey_ = drawingKey;
     }

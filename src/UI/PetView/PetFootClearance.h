@@ -24,6 +24,7 @@ public:
     // The lift for the present frame: `lookKey` names everything the body's shape depends on (its
     // look, state and size); a new key measures again, the same key re-measures at most every
     // half second and keeps the largest overhang seen (a walking stride reaches further at times).
+    // Each look again that finds no further reach doubles the wait, up to 8 s.
     double liftFor(long long lookKey, double now, double footY, double screenBottomY,
                    const std::function<double()>& measure);
     // The same, for a body whose whole drawing `drawingKey` names: drawn exactly as when it was last
@@ -35,5 +36,7 @@ private:
     long long key_ = -1;
     double overhang_ = 0;
     double measuredAt_ = -1e9;
+    static constexpr double kFirstInterval = 0.5, kLongestInterval = 8;
+    double interval_ = kFirstInterval;
     std::optional<quint64> drawingKey_;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "UI/Bodies/ProceduralBody.h"
 #include "UI/PetView/PetFootClearance.h"
@@ -179,4 +180,26 @@ TEST(PetFootClearance, AnUnchangedDrawingIsNotMeasuredAgain) {
     EXPECT_EQ(measured, 3);
     EXPECT_DOUBLE_EQ(clearance.liftFor(7, std::nullopt, 2.0, 0, 0, measure), 6);  // within the half second
     EXPECT_EQ(measured, 3);
+}
+
+// A walking look that keeps reaching no further is looked at less and less often (0.5, 1, 2, 4,
+// then every 8 s); a further reach brings the half-second pace back, and so does a new look.
+TEST(PetFootClearance, ALookThatReachesNoFurtherIsMeasuredLessOften) {
+    PetFootClearance clearance;
+    std::vector<double> measuredAt;
+    double now = 0, reach = 4;
+    const auto measure = [&] {
+        measuredAt.push_back(now);
+        return reach;
+    };
+    const auto live = [&](long long look, double until) {
+        measuredAt.clear();
+        for (; now < until; now += 0.25) clearance.liftFor(look, now, 0, 0, measure);
+        return measuredAt;
+    };
+    EXPECT_EQ(live(7, 30), (std::vector<double>{0, 0.5, 1.5, 3.5, 7.5, 15.5, 23.5}));
+    reach = 6;  // the stride reaching further at 31.5: kept, and the half-second pace again
+    EXPECT_EQ(live(7, 34), (std::vector<double>{31.5, 32, 33}));
+    EXPECT_DOUBLE_EQ(clearance.liftFor(7, now, 0, 0, measure), 6);
+    EXPECT_EQ(live(8, 36), (std::vector<double>{34, 34.5, 35.5}));
 }
