@@ -106,13 +106,28 @@ struct X11ShmUploader::Impl {
         s.busy = false;
     }
 
+    void markDone(const XEvent& ev) {
+        if (ev.type != completionType) return;
+        const auto& done = reinterpret_cast<const XShmCompletionEvent&>(ev);
+        for (Segment& s : segments)
+            if (s.image && s.info.shmseg == done.shmseg) s.busy = false;
+        if (large.image && large.info.shmseg == done.shmseg) large.busy = false;
+    }
+
     // Reads, without waiting, what the server said it has finished.
     void collect() {
         XEvent ev;
-        while (XCheckTypedEvent(dpy, completionType, &ev)) {
-            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(ev);
-            for (Segment& s : segments)
-                if (s.image && s.info.shmseg == done.shmseg) s.busy = false;
+        while (XCheckTypedEvent(dpy, completionType, &ev)) markDone(ev);
+    }
+
+    // What the library has already read from the connection (it reads while it sends a frame):
+    // often the word that frees the image wanted, at no cost of asking the connection again. Only
+    // completions come on this connection.
+    void collectRead() {
+        for (int n = XEventsQueued(dpy, QueuedAlready); n > 0; --n) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            markDone(ev);
         }
     }
 
@@ -278,7 +293,8 @@ QImage* X11ShmUploader::begin(QSize size) {
     }
     d.releaseLarge();
     if (!d.ensureCapacity(size.width(), size.height())) return nullptr;
-    d.collect();
+    d.collectRead();
+    if (d.segments[1 - d.last].busy) d.collect();
     // The image not sent last, unless the server still reads it and the other one is free.
     int pick = 1 - d.last;
     if (d.segments[pick].busy && !d.segments[d.last].busy) {
