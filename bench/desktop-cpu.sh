@@ -9,9 +9,12 @@
 # and sleeping, and is calm (looked at 20 times a second, redrawn only when its drawing would
 # change) while it idles or sleeps without a bubble. The "behaving" line is what a pinned pet costs
 # over the run; the "held calm" line runs it with --hold-calm, which keeps it standing still and
-# silent for the whole run so that figure repeats. Wake-ups are the program's context switches per
-# second (all threads), a figure the machine's load spoils less than the CPU shares. The machine's
-# load is printed with the figures: other builds running at the same time inflate the costs.
+# silent for the whole run so that figure repeats. Wake-ups are the times a second the program's
+# threads went to sleep and were woken (voluntary context switches, all threads), a figure the
+# machine's load spoils less than the CPU shares; "preempted" counts the times a running thread was
+# set aside for another (often the X server the pet just sent a frame to), which wake nothing. The
+# machine's load is printed with the figures: other builds running at the same time inflate the
+# costs.
 # With REDRAW_TALLY=1 each run of the pet also prints who asked it to redraw and why (its
 # "tarbik.PetView" debug log): which part of its drawing changed, at what rate. With
 # TARBIK_TOOLKIT_UPLOAD=1 the pet leaves every redraw to the toolkit instead of sending the changed
@@ -41,8 +44,11 @@ hz="$(getconf CLK_TCK)"
 ticks() {  # utime + stime of a process, in clock ticks
   awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0
 }
-switches() {  # voluntary + involuntary context switches of all a process's threads
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n + 0}'
+switches() {  # voluntary context switches of all a process's threads
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n + 0}'
+}
+preemptions() {  # involuntary context switches of all a process's threads
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^nonvoluntary_ctxt_switches/ {n += $2} END {print n + 0}'
 }
 xserver="$(pgrep -n Xvfb)"
 openbox >/dev/null 2>&1 & wm=$!
@@ -60,11 +66,11 @@ measure() {  # label, then the command; prints one line of figures
     dbus-send --session --type=signal /ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged boolean:true
     sleep 1
   fi
-  local p0 x0 c0 s0 t0 p1 x1 c1 s1 t1
-  p0="$(ticks "$pid")"; x0="$(ticks "$xserver")"; c0="$(ticks "$comp")"; s0="$(switches "$pid")"
+  local p0 x0 c0 s0 v0 t0 p1 x1 c1 s1 v1 t1
+  p0="$(ticks "$pid")"; x0="$(ticks "$xserver")"; c0="$(ticks "$comp")"; s0="$(switches "$pid")"; v0="$(preemptions "$pid")"
   t0="$(date +%s.%N)"
   sleep "$secs"
-  p1="$(ticks "$pid")"; x1="$(ticks "$xserver")"; c1="$(ticks "$comp")"; s1="$(switches "$pid")"
+  p1="$(ticks "$pid")"; x1="$(ticks "$xserver")"; c1="$(ticks "$comp")"; s1="$(switches "$pid")"; v1="$(preemptions "$pid")"
   t1="$(date +%s.%N)"
   local peak; peak="$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")"
   # A sound (the sweat splash on a busy machine, a chime) starts the media stack, some 15 MB more:
@@ -72,9 +78,9 @@ measure() {  # label, then the command; prints one line of figures
   local media="no"; grep -q libgstreamer "/proc/$pid/maps" 2>/dev/null && media="yes"
   kill -TERM "$pid"; wait "$pid" 2>/dev/null || true
   awk -v l="$label" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v c=$((c1 - c0)) -v hz="$hz" -v t0="$t0" \
-      -v t1="$t1" -v s=$((s1 - s0)) -v m="$peak" -v media="$media" 'BEGIN { w = t1 - t0
-        printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s   peak memory %6.1f MB (media stack: %s)\n",
-               l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, m / 1024, media }' \
+      -v t1="$t1" -v s=$((s1 - s0)) -v v=$((v1 - v0)) -v m="$peak" -v media="$media" 'BEGIN { w = t1 - t0
+        printf "%-16s program %5.2f%%   X server %5.2f%%   compositor %5.2f%%   total %5.2f%%   wake-ups %6.1f/s (preempted %4.1f/s)   peak memory %6.1f MB (media stack: %s)\n",
+               l, 100 * p / hz / w, 100 * x / hz / w, 100 * c / hz / w, 100 * (p + x + c) / hz / w, s / w, v / w, m / 1024, media }' \
     | tee -a "$work/figures"
   if [ -n "${REDRAW_TALLY:-}" ]; then grep -a "PetView:" "$work/out.log" | sed 's/^/    /' || true; fi
 }
