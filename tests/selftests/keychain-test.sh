@@ -26,6 +26,16 @@ expect() {  # expect <name> <backend> <output file>
   fresh_home keyring
   cat > "$work/with-keyring.sh" <<'INNER'
 echo "" | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 3
+# The daemon takes its name on the bus, and makes the unlocked login keyring the default, after the
+# command returns: on a busy machine the vault would look before either is there, and rightly use
+# its file. (The name is waited for first: asking for it unowned would start a second daemon.)
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" &&
+    dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+      org.freedesktop.Secret.Service.ReadAlias string:default 2>/dev/null | grep -q "collection/" && break
+  sleep 0.1
+done
 "$1" --keychain-test || exit 1
 # Locked: the vault must refuse and use its file rather than ask for the password.
 dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
