@@ -5,8 +5,9 @@
 #include "support/FakeHttpServer.h"
 
 // The local model server's HTTP interface as documented: GET /api/tags and /api/ps, POST
-// /api/chat, /api/generate (load with keep_alive -1, unload with 0), /api/embed, and /api/pull as
-// a body of one JSON event per line. An unknown model answers 404 with {"error": …}.
+// /api/chat, /api/generate (load with keep_alive -1, unload with 0), /api/embed (768 values per
+// text, as nomic-embed-text gives), and /api/pull as a body of one JSON event per line. An unknown
+// model answers 404 with {"error": …}.
 class FakeOllamaServer {
 public:
     explicit FakeOllamaServer(quint16 port = 0);
@@ -16,6 +17,7 @@ public:
     QStringList loaded;
     QString chatReply = QStringLiteral("Ciao dal modello locale finto!");
     int chatDelayMs = 0;
+    int embedDelayMs = 0;
     // The pull stream: its lines, and whether it breaks off before its end.
     std::vector<QByteArray> pullLines;
     bool pullCutShort = false;

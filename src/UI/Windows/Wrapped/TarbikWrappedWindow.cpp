@@ -17,7 +17,7 @@ TarbikWrappedWindow::TarbikWrappedWindow(PagesHost& host, QObject* parent) : QOb
 void TarbikWrappedWindow::showPage() {
     host_.send({{QStringLiteral("type"), QStringLiteral("page")},
                 {QStringLiteral("window"), QStringLiteral("wrapped")},
-                {QStringLiteral("title"), QStringLiteral("🎁 Tarbik Wrapped — Cmd+R per ricaricare")},
+                {QStringLiteral("title"), QStringLiteral("🎁 Tarbik Wrapped — Ctrl+R per ricaricare")},
                 {QStringLiteral("size"), QJsonArray{900, 700}},
                 {QStringLiteral("html"), reloadProvider ? reloadProvider() : QString()}});
 }
