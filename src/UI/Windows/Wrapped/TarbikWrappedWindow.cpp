@@ -3,13 +3,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "Platform/Log.h"
 #include "Services/Pages/PagesHost.h"
+
+TARBIK_DEFINE_LOG(lcTarbikWrapped, "TarbikWrappedWindow")
 
 TarbikWrappedWindow::TarbikWrappedWindow(PagesHost& host, QObject* parent) : QObject(parent), host_(host) {
     connect(&host_, &PagesHost::messageReceived, this, [this](const QJsonObject& m) {
         if (m.value(QStringLiteral("window")).toString() != u"wrapped" || m.value(QStringLiteral("type")).toString() != u"reload")
             return;
         ++reloads;
+        qCInfo(lcTarbikWrapped).noquote() << "TarbikWrappedWindow: reload asked";
         showPage();
     });
 }
