@@ -23,7 +23,7 @@ canvas:active { cursor: grabbing; }
 .top > * { pointer-events: auto; }
 .topleft { display: flex; flex-direction: column; align-items: flex-start; gap: 6px; min-width: 0; }
 .info { font-size: 11px; color: var(--muted); background: var(--panel); padding: 6px 10px; border-radius: 6px; }
-.tgbar { display: flex; gap: 6px; background: rgba(20,20,30,0.85); padding: 6px 8px; border-radius: 6px; }
+.tgbar { display: flex; flex-wrap: wrap; gap: 6px; background: rgba(20,20,30,0.85); padding: 6px 8px; border-radius: 6px; }
 #recompute { margin-left: auto; flex: none; background: var(--accent); color: #0f0f15; border: none; border-radius: 6px;
   padding: 6px 12px; font-size: 11px; font-weight: 600; cursor: pointer; font-family: inherit; }
 .pill { margin-left: auto; flex: none; background: var(--accent); color: #1a1a25; padding: 4px 10px; border-radius: 12px;
@@ -46,7 +46,7 @@ canvas:active { cursor: grabbing; }
   font-size: 10.5px; display: flex; flex-wrap: wrap; gap: 10px 14px; max-width: 60%; }
 .legend .dot { display: inline-block; width: 8px; height: 8px; border-radius: 50%; margin-right: 4px; }
 .tg { background: #2a2a35; color: var(--fg); border: none; border-radius: 4px; padding: 3px 8px; font-size: 11px;
-  cursor: pointer; opacity: 0.55; font-family: inherit; }
+  cursor: pointer; opacity: 0.55; font-family: inherit; white-space: nowrap; }
 .tg.active { opacity: 1; background: #3a3a4a; }
 )CSS";
 
