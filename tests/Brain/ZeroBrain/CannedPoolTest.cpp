@@ -107,6 +107,12 @@ TEST(PhrasePickers, SortsApplicationsIntoBuckets) {
     for (const auto& [name, bundle, bucket] : cases)
         EXPECT_EQ(activeWindowBucket(name, bundle), bucket) << name.toStdString();
     EXPECT_FALSE(activeWindowPhrase("Calcolatrice", std::nullopt).contains("{app}"));
+    // A program with no readable name is never named: no "qualcosa" where its name would go.
+    for (const QString& unknown : {QString("qualcosa"), QString(), QString("  ")})
+        for (int i = 0; i < 40; ++i) {
+            const QString line = activeWindowPhrase(unknown, QString("org.example.thing"));
+            EXPECT_FALSE(line.contains("qualcosa") || line.contains("{app}") || line.startsWith(" ")) << line.toStdString();
+        }
 }
 
 TEST(PhrasePickers, ClassifiesCopiedText) {
