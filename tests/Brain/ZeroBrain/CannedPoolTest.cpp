@@ -39,7 +39,7 @@ TEST(CannedPool, PoolsOutsideTheCatalogueHaveTheirSizes) {
         EXPECT_EQ(QSet<QString>(pool->begin(), pool->end()).size(), pool->size()) << pool->value(0).toStdString();
     }
     EXPECT_EQ(eatByExt.size(), 27);
-    EXPECT_EQ(activeWindowZeroLines.size(), 12);
+    EXPECT_EQ(activeWindowZeroLines.size(), 13);  // twelve kinds of program and one for a nameless one
     // Placeholders the callers fill must be there.
     for (const QString& line : selfSnackAskLines) EXPECT_TRUE(line.contains("{n}")) << line.toStdString();
     for (const QString& line : realWorldBatteryLowLines) EXPECT_TRUE(line.contains("{pct}")) << line.toStdString();

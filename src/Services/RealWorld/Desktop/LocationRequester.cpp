@@ -32,12 +32,6 @@ void LocationRequester::request(int timeoutMs, std::function<void(Result)> compl
                                 const QVariantMap& parameters, std::function<bool()> serviceReachable) {
     completion_ = std::move(completion);
     timeout_.start(timeoutMs);
-    const bool defaultSource = sourceName.isEmpty();
-    if (defaultSource && !(serviceReachable ? serviceReachable() : LocationService::systemReachable())) {
-        // The default source exists even with no service behind it and would only time out.
-        QTimer::singleShot(0, this, [this] { finish(LocationRequestError{LocationRequestError::Kind::serviceMissing, {}}); });
-        return;
-    }
     // Qt Positioning lives in the location module, loaded at the first request.
     QString why;
     auto start = reinterpret_cast<TarbikLocationStart>(ProgramModule::resolve(QStringLiteral("tarbik-location"),
@@ -47,6 +41,11 @@ void LocationRequester::request(int timeoutMs, std::function<void(Result)> compl
             finish(LocationRequestError{LocationRequestError::Kind::failed,
                                         QStringLiteral("manca il modulo della posizione, tarbik-location")});
         });
+        return;
+    }
+    if (sourceName.isEmpty() && !(serviceReachable ? serviceReachable() : LocationService::systemReachable())) {
+        // The default source exists even with no service behind it and would only time out.
+        QTimer::singleShot(0, this, [this] { finish(LocationRequestError{LocationRequestError::Kind::serviceMissing, {}}); });
         return;
     }
     QPointer<LocationRequester> self(this);
