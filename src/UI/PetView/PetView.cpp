@@ -709,8 +709,8 @@ void PetView::drawPetLayers(QPainter& p) {
     drawDiceThrows(p);
     drawCoinThrow(p);
     drawThoughtNumber(p);
-    drawLaserDot(p);
     drawCameo(p);
+    drawLaserDot(p);
     drawBubble(p);
 }
 
