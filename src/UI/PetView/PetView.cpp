@@ -157,10 +157,10 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
         const double reach = std::max(64.0, 2.2 * R);
         return withOverlays(world, k, Rect{pet.x - reach, pet.y - 12, 2 * reach, std::max(96.0, 4.2 * R) + 16});
     }
-    // A newer realm's pet hides in its own pose, drawn where its body would be.
+    // A newer realm's pet whose engine draws its body hides in its own pose, where its body would be.
     const bool hidingInEngine = kind == K::hiding && hidesInScene(pet) && !renderer &&
                                 (!RenderDefaults::skinActive() || RenderDefaults::skinActive()->isEmpty()) &&
-                                ProceduralBody::proceduralRealmToDraw(pet.stats.dna);
+                                ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra);
     if ((kind == K::hiding && !hidingInEngine) || kind == K::phoenixAscension || kind == K::sageAscension ||
         kind == K::swinging) {
         return std::nullopt;
@@ -831,16 +831,16 @@ std::optional<int> PetView::hidingSceneRealm(const World& world) {
             return 12;
         }
     }
-    // The newer realms hide through their own hiding pose.
-    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return std::nullopt;
+    // A newer realm's body hides in its own pose, but only where its engine draws the body: a pet
+    // still in the classic form would otherwise vanish with nothing on the screen.
+    if (ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra)) return std::nullopt;
     return HidingScenes::sceneRealm(RenderDefaults::forcedRealm(), pet.stats.currentEra, pet.stats.dna);
 }
 
 void PetView::drawHidingScene(QPainter& p) {
     const Pet& pet = world_.pet;
     if (!hidesInScene(pet)) return;
-    // The newer realms hide through their own hiding pose.
-    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return;
+    if (ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra)) return;
     RenderDefaults::refreshIfStale();
     HidingScenes::drawForPet(p, pet, bodyRadius(world_), false, RenderDefaults::forcedRealm());
 }
