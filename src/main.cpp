@@ -76,8 +76,10 @@ int main(int argc, char* argv[]) {
                      qPrintable(Paths::dataDir()));
         return 1;
     case SingleInstance::Claim::unavailable:
-        // Nothing can be written there either: the pet runs, and says why it forgets everything.
-        std::fprintf(stderr, "Tarbik: non riesco ad aprire la cartella dati %s.\n", qPrintable(Paths::dataDir()));
+        // The pet runs as it would without the guard; the user is told.
+        std::fprintf(stderr, "Tarbik: non riesco a bloccare la cartella dati %s: se apri un altro Tarbik, "
+                             "scriveranno sugli stessi file.\n",
+                     qPrintable(Paths::dataDir()));
         break;
     }
     return SwitchDispatcher::runApplication(app);

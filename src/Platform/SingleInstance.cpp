@@ -84,8 +84,11 @@ bool SingleInstance::tryLock(const QString& dataFolder) {
     const int fd = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         ::close(fd);
-        lockFd_ = -2;  // the folder is there, and someone holds it
+        // Held by someone; any other refusal (a file system without locks) leaves the folder unheld.
+        if (error == EWOULDBLOCK) lockFd_ = -2;
+        else qCWarning(lcSingleInstance).noquote() << "SingleInstance: la cartella dati non si blocca —" << qt_error_string(error);
         return false;
     }
     lockFd_ = fd;

@@ -26,7 +26,7 @@ public:
         first,        // this process holds the folder and listens
         handedOver,   // another pet holds it and was asked to show itself
         noAnswer,     // another pet holds it and did not answer
-        unavailable,  // the folder could not be locked at all (it cannot be opened)
+        unavailable,  // the folder cannot be opened or locked: nobody holds it
     };
 
     explicit SingleInstance(QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <tuple>
 
 #include <algorithm>
 #include <cstring>
@@ -57,14 +58,17 @@ TEST(SingleInstance, ASecondStartOnTheSameFolderHandsOverAndTheLockEndsWithThePe
         EXPECT_NE(SingleInstance::socketPath(home.path() + "/altra"), SingleInstance::socketPath(folder));
         const QString socket = SingleInstance::socketPath(folder);
         auto refusal = std::async(std::launch::async, [socket] {
-            return std::make_pair(SingleInstance::send(socket, "rm -rf /"),
-                                  SingleInstance::send(socket, "quit-if /da/qualche/altra/parte"));
+            return std::make_tuple(SingleInstance::send(socket, "rm -rf /"),
+                                   SingleInstance::send(socket, "quit-if /da/qualche/altra/parte"),
+                                   SingleInstance::send(socket, "quit-if " + QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../").toUtf8()));
         });
         while (refusal.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         const auto answers = refusal.get();
-        EXPECT_FALSE(answers.first);
-        EXPECT_FALSE(answers.second);
+        EXPECT_FALSE(std::get<0>(answers));
+        EXPECT_FALSE(std::get<1>(answers));
+        // A copy of the installation being replaced agrees to quit (no event loop runs here to end).
+        EXPECT_EQ(std::get<2>(answers), qint64(::getpid()));
         // The pet's own socket is never among the ones to ask.
         EXPECT_FALSE(SingleInstance::runningSockets().contains(socket));
     }
