@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -176,6 +177,16 @@ QByteArray SingleInstance::answer(const QByteArray& line) {
         return ok;
     }
     return "no";
+}
+
+bool SingleInstance::startSuccessor(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(relaunchVariable), QString::number(qint64(::getpid())));
+    process.setProcessEnvironment(env);
+    return process.startDetached();
 }
 
 std::optional<qint64> SingleInstance::send(const QString& socketPath, const QByteArray& command, int timeoutMs) {

@@ -50,6 +50,10 @@ public:
     // Sends one command and returns the answering process id, or nothing (no pet, a refusal, a
     // peer of another user, no answer within `timeoutMs`).
     static std::optional<qint64> send(const QString& socketPath, const QByteArray& command, int timeoutMs = 2000);
+    // Starts the copy that takes over once this process has ended (a relaunch after an update, an
+    // installation or a permission change), detached, by absolute path with an argument list. It
+    // waits for this process, which still holds the folder, instead of handing over to it.
+    static bool startSuccessor(const QString& program, const QStringList& arguments);
     // The environment variable a relaunched copy reads.
     static constexpr const char* relaunchVariable = "TARBIK_RELAUNCH_AFTER_PID";
 

@@ -134,3 +134,14 @@ TEST(SingleInstance, ARelaunchedCopyWaitsForThePetItReplaces) {
     EXPECT_EQ(claim, SingleInstance::Claim::first);
     EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::relaunchVariable));
 }
+
+TEST(SingleInstance, ASuccessorIsToldWhichProcessToWaitFor) {
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/pid";
+    ASSERT_TRUE(SingleInstance::startSuccessor("/bin/sh", {"-c", "printf %s \"$TARBIK_RELAUNCH_AFTER_PID\" > \"$0\"", out}));
+    QFile f(out);
+    QTRY_VERIFY(f.exists() && f.size() > 0);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray::number(qint64(::getpid())));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::relaunchVariable));  // this process is untouched
+}

@@ -178,12 +178,7 @@ bool launchPending() {
     if (!root) return false;
     pendingRoot().reset();
     // The new copy waits for this process to end before it takes the data folder.
-    QProcess process;
-    process.setProgram(programOf(*root));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(SingleInstance::relaunchVariable), QString::number(qint64(::getpid())));
-    process.setProcessEnvironment(env);
-    const bool started = process.startDetached();
+    const bool started = SingleInstance::startSuccessor(programOf(*root), {});
     qCInfo(lcAppMover).noquote() << "📦 AppMover: riavvio" << programOf(*root) << (started ? "avviato" : "non avviato");
     return started;
 }
