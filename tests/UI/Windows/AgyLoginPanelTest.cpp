@@ -189,7 +189,10 @@ TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn)
     bool streamed = false;
     while (!streamed && t.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        streamed = f.panel->installLineLabel() && f.panel->installLineLabel()->text() == QString(80, QLatin1Char('x'));
+        QLabel* line = f.panel->installLineLabel();
+        // Shown whole: it wraps within the window rather than running out of it.
+        streamed = line && line->text().remove(QChar(0x200B)) == QString(80, QLatin1Char('x')) &&
+                   line->heightForWidth(line->width()) <= line->height();
     }
     EXPECT_TRUE(streamed);
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Accedi col tuo Google")));

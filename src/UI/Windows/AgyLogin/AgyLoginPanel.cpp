@@ -103,6 +103,23 @@ QTextEdit* codeBox(const QString& s, int width, int height = 0) {
     return t;
 }
 
+// A label wraps only between words: a long run without spaces (an address, a progress bar of
+// characters) gets invisible break points so it wraps instead of running out of the window.
+QString wrappable(const QString& s) {
+    static const QChar breakPoint(0x200B);
+    QString out;
+    int run = 0;
+    for (const QChar c : s) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 30) {
+            out += breakPoint;
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString cleaned(QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).trimmed(); }
 
 }  // namespace AgyLoginPanelDetail
@@ -308,7 +325,7 @@ QCoro::Task<void> AgyLoginPanel::runInstaller(QString scriptPath) {
     using namespace AgyLoginPanelDetail;
     QPointer<AgyLoginPanel> self(this);
     std::function<void(QString)> onLine = [self](QString line) {
-        if (self && self->installLineLabel_) self->installLineLabel_->setText(line.left(80));
+        if (self && self->installLineLabel_) self->installLineLabel_->setText(wrappable(line.left(80)));
     };
     QCoro::Task<AgyInstaller::Result> running = AgyInstaller::installFrom(scriptPath, onLine);
     const AgyInstaller::Result result = co_await std::move(running);
