@@ -9,6 +9,7 @@
 #include "App/AppDelegate.h"
 #include "App/LocalModelHandlers.h"
 #include "App/WorkerHandlers.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 
@@ -68,3 +69,5 @@ void AppDelegate::checkWorkerReadiness() {
 }
 
 void AppDelegate::presentAgyLoginPanel() { AgyLoginPanel::present(world(), {}); }
+
+void AppDelegate::refreshWorkerCatalogue() { WorkerModelCatalog::refreshInBackground(AppDelegateWorkerTab::reloadIfShown); }
