@@ -12,6 +12,7 @@
 
 #include "Core/World/World.h"
 
+#include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "support/FakeAgents.h"
@@ -177,7 +178,7 @@ TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn)
     EXPECT_EQ(f.panel->screenTitle(), QStringLiteral("Sto installando Antigravity…"));
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
     EXPECT_EQ(f.panel->scriptView()->toPlainText().toUtf8(), f.script);
-    expectWhole(f.panel->commandView(), AgyLoginPanel::installCommand());
+    expectWhole(f.panel->commandView(), AgyInstaller::officialCommand());
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(f.installed())) << "nothing runs before the user says so";
 

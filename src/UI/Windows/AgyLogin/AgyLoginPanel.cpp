@@ -125,7 +125,8 @@ QString cleaned(QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Ch
 }  // namespace AgyLoginPanelDetail
 
 
-QString AgyLoginPanel::installCommand() { return AgyInstaller::officialCommand(); }
+// A constant: other windows read it while the program starts, before any setting can be read.
+QString AgyLoginPanel::installCommand() { return QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"); }
 
 AgyLoginPanel* AgyLoginPanel::current() { return AgyLoginPanelDetail::currentPanel().data(); }
 
@@ -222,7 +223,8 @@ void AgyLoginPanel::renderReview(const QString& script, const QString& source) {
     const QString host = QUrl(source).host();
     auto* scriptBox = codeBox(script, 420, 110);
     scriptView_ = scriptBox;
-    auto* command = codeBox(installCommand(), 420);
+    // The command for the address the script really came from.
+    auto* command = codeBox(AgyInstaller::officialCommand(), 420);
     commandView_ = command;
     auto* buttons = new QWidget();
     auto* row = new QHBoxLayout(buttons);
