@@ -282,6 +282,8 @@ public slots:
     void manageImportedSkinsDialog();
     void checkWorkerReadiness();
     void presentAgyLoginPanel();
+    // Looks again for the worker's engines and models; an open worker tab shows what changed.
+    void refreshWorkerCatalogue();
 
 public:
     // The brain commands on this world; null before start-up.

@@ -18,6 +18,7 @@ struct PanelFixture {
     std::vector<LLMBackendKind> chosen;
     bool claude = false;
     LLMBackendKind brain = LLMBackendKind::auto_;
+    int catalogueLooks = 0;
     StatusPanelController panel{&h.world(), commands()};
     StatusPanelCommands commands() {
         StatusPanelCommands c;
@@ -25,6 +26,7 @@ struct PanelFixture {
         c.appleAvailable = [] { return false; };
         c.claudeAvailable = [this] { return claude; };
         c.effectiveBrain = [this] { return brain; };
+        c.refreshWorkerCatalogue = [this] { ++catalogueLooks; };
         return c;
     }
     QString joined() {
@@ -37,7 +39,9 @@ struct PanelFixture {
 TEST(StatusPanel, BlocksFollowTheWorld) {
     PanelFixture f;
     World& w = f.h.world();
+    const int looks = f.catalogueLooks;
     QString all = f.joined();
+    EXPECT_EQ(f.catalogueLooks, looks + 1) << "each refresh looks again for the worker's engines";
     EXPECT_TRUE(all.contains("CERVELLO"));
     EXPECT_TRUE(all.contains("Sta fermo dove lo posi"));
     EXPECT_TRUE(all.contains("Modalità gioco"));

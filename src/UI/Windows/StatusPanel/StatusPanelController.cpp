@@ -117,6 +117,7 @@ void StatusPanelController::add(QWidget* block) {
 
 void StatusPanelController::refresh() {
     if (!world_) return;
+    if (commands_.refreshWorkerCatalogue) commands_.refreshWorkerCatalogue();
     colors_ = DesignKit::Colors::make(DesignKit::currentPalette());
     while (QLayoutItem* item = stack_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
