@@ -13,7 +13,7 @@ desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 900, \"space.pinY\": 
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 
-FAKE_OLLAMA_MODELS="gemma4:latest,nomic-embed-text:latest" "$fake" ollama "$port" >"$work/fake.log" 2>&1 & track $!
+FAKE_OLLAMA_INSTALLED="gemma4:latest,nomic-embed-text:latest" "$fake" ollama "$port" >"$work/fake.log" 2>&1 & track $!
 for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
 grep -q listening "$work/fake.log" || fail "the fake local server did not start"
 

@@ -1,5 +1,5 @@
 // Runs a fake model server in the foreground until killed, for tests that drive the real program:
-//   tarbik_fake_servers ollama PORT [REPLY]      (FAKE_OLLAMA_MODELS="a,b": the installed models)
+//   tarbik_fake_servers ollama PORT [REPLY]     (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated)
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
 //   tarbik_fake_servers geocoding PORT
 // Each request received is told on standard output as "request METHOD PATH key=ok|wrong|none"
@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
     } else if (args[1] == "ollama") {
         ollama = std::make_unique<FakeOllamaServer>(port);
         if (args.size() > 3) ollama->chatReply = args[3];
-        if (qEnvironmentVariableIsSet("FAKE_OLLAMA_MODELS"))
-            ollama->installed = qEnvironmentVariable("FAKE_OLLAMA_MODELS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (qEnvironmentVariableIsSet("FAKE_OLLAMA_INSTALLED"))
+            ollama->installed = qEnvironmentVariable("FAKE_OLLAMA_INSTALLED").split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!ollama->http.listening()) return 1;
     } else {
         gemini = std::make_unique<FakeGeminiServer>(port);

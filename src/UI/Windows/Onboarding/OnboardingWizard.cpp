@@ -29,6 +29,7 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "Platform/SingleInstance.h"
 #include "Services/Trackers/DesktopIconTracker.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorkerSetup.h"
@@ -386,7 +387,7 @@ void OnboardingWizard::relaunchTarbik() {
     const QStringList args = QCoreApplication::arguments().mid(1);
     connect(qApp, &QCoreApplication::aboutToQuit, qApp, [program, args] {
         Defaults::shared().flush();
-        if (!QProcess::startDetached(program, args))
+        if (!SingleInstance::startSuccessor(program, args))
             qCWarning(lcOnboarding).noquote() << "OnboardingWizard: relaunch failed";
     });
     // Quitting does not close the wizard: the first start is not over.
