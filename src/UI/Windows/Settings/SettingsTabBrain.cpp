@@ -30,11 +30,10 @@ QString appleStatus(const AppleBrainAvailability& a) {
     if (a.isAvailable())
         return QStringLiteral("🍎 Apple Intelligence è pronto: con «Auto» è il cervello della chat e delle spontanee. "
                               "Gira sul computer, non manda niente in rete e non costa nulla.");
-    // Linux has no system language model on the computer: "Auto" goes cloud, local server, Zero.
+    // This desktop has no language model of the system's own; the "Auto" choice says what it uses.
     const QString missing = QStringLiteral(
-        "💻 Su questo computer non c'è un cervello di sistema già pronto (Apple Intelligence esiste solo sui Mac "
-        "e questa versione di Tarbik non lo include): con «Auto» penso nel cloud se hai messo la tua key, "
-        "altrimenti col modello locale (Ollama), altrimenti col cervello Zero.");
+        "💻 Su questo computer non c'è un cervello di sistema già pronto: Apple Intelligence esiste solo sui Mac "
+        "e questa versione di Tarbik non lo include.");
     const QString off = QStringLiteral("🍎 Apple Intelligence non è disponibile: ");
     switch (*a.reason()) {
     case R::notInBuild:
