@@ -11,6 +11,7 @@
 
 #include "App/SwitchDispatcher.h"
 #include "Platform/SessionBus.h"
+#include "UI/Text/EmojiText.h"
 
 #include <X11/Xlib.h>
 
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
 
     if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
+    EmojiText::installFallback();
     // Blocking jobs (probes, child programs) share the global pool with skin decoding: on a two-core
     // machine two slow jobs would leave the pet without frames.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(8, QThread::idealThreadCount()));

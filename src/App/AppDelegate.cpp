@@ -9,6 +9,7 @@
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+#include "Services/Update/AppVersion.h"
 #include "Services/Copilot/AXReader.h"
 #include <QMessageBox>
 #include <QCursor>
@@ -132,7 +133,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     StaleTemporaries::removeAll();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
-                                           .arg(QStringLiteral(TARBIK_VERSION),
+                                           .arg(AppVersion::display(),
                                                 QCoreApplication::applicationFilePath());
 
     const auto frame = ScreenMapping::primaryFrame();

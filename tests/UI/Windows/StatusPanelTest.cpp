@@ -9,6 +9,7 @@
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "Services/System/NowPlaying.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/WholeText.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -162,4 +163,36 @@ TEST(StatusPanel, SaysWhyThePetLiesThereAndWhatWaits) {
     f.h.sysMon->cpuPercent = 97;
     f.h.home.defaults().setBool("HardwareReactions.enabled", false);
     EXPECT_FALSE(f.joined().contains("sono KO"));
+}
+
+// Every chip's title shows whole, with the coding agent's chip too; the keycap of "0️⃣ Zero" is
+// one picture in colour, not a digit beside an empty key.
+TEST(StatusPanel, ChipTitlesShowWhole) {
+    for (bool claude : {false, true}) {
+        SCOPED_TRACE(claude ? "with the Claude chip" : "without the Claude chip");
+        PanelFixture f;
+        f.claude = claude;
+        f.panel.refresh();
+        f.panel.show();
+        QCoreApplication::processEvents();
+        const auto chips = f.panel.findChildren<ChipView*>();
+        ASSERT_EQ(chips.size(), claude ? 8 : 7);  // the brain's and the footer's
+        for (ChipView* c : chips) {
+            EXPECT_TRUE(showsWholeText(c->label()));
+            EXPECT_TRUE(c->rect().contains(c->label()->geometry())) << c->objectName().toStdString();
+            EXPECT_GE(c->label()->font().pixelSize() > 0 ? c->label()->font().pixelSize()
+                                                         : c->label()->font().pointSizeF() * 96 / 72,
+                      10.5);
+        }
+        if (qEnvironmentVariableIsSet("TARBIK_SHOT")) f.panel.grab().save(QString("/tmp/panel-%1.png").arg(claude));
+        QLabel* zero = f.panel.findChild<ChipView*>("chip-zero")->label();
+        const QImage img = zero->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.saturation() > 90 && c.value() > 90) ++coloured;
+            }
+        EXPECT_GT(coloured, 10);
+    }
 }
