@@ -81,8 +81,15 @@ void BrainHandlers::setBackendAuto() {
 void BrainHandlers::setBackendGemini() {
     LLMRouter* r = router();
     if (!r || !r->hasCloudAccess()) {
-        say(QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello "
-                           "(la tengo nel portachiavi)."),
+        // Where the key would go, as the vault stands: never a keyring that is not there.
+        QString where;
+        switch (keyPlace ? keyPlace().kind : KeyPlace::Kind::nowhere) {
+        case KeyPlace::Kind::keyring: where = QStringLiteral(" (la tengo nel portachiavi)"); break;
+        case KeyPlace::Kind::privateFile: where = QStringLiteral(" (la tengo in un file privato, leggibile solo da te)"); break;
+        case KeyPlace::Kind::nowhere: break;
+        }
+        say(QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello") + where +
+                QStringLiteral("."),
             5.0);
         return;
     }

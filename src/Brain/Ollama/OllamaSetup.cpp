@@ -82,11 +82,16 @@ QCoro::Task<QStringList> listLoadedModels() {
     co_return ollamaSetupNames(co_await HttpClient::get(ollamaSetupUrl("/api/ps"), 5));
 }
 
+bool installedListHolds(const QStringList& installedNames, const QString& id) {
+    if (id.isEmpty()) return false;
+    for (const QString& name : installedNames)
+        if (name.startsWith(id)) return true;
+    return false;
+}
+
 QCoro::Task<bool> isModelInstalled(QString id) {
     const QStringList names = co_await listInstalledModels();
-    for (const QString& name : names)
-        if (name.startsWith(id)) co_return true;
-    co_return false;
+    co_return installedListHolds(names, id);
 }
 
 std::optional<json> decodePullEvent(const QByteArray& line) {

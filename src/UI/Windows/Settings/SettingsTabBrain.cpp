@@ -7,9 +7,11 @@
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Storage/KeyPlace.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
 namespace SettingsBrainTab {
@@ -28,12 +30,15 @@ QString appleStatus(const AppleBrainAvailability& a) {
     if (a.isAvailable())
         return QStringLiteral("🍎 Apple Intelligence è pronto: con «Auto» è il cervello della chat e delle spontanee. "
                               "Gira sul computer, non manda niente in rete e non costa nulla.");
-    const QString missing = QStringLiteral("🍎 Il cervello Apple Intelligence (gratis, sul Mac) qui non c'è: ");
+    // This desktop has no language model of the system's own; the "Auto" choice says what it uses.
+    const QString missing = QStringLiteral(
+        "💻 Su questo computer non c'è un cervello di sistema già pronto: Apple Intelligence esiste solo sui Mac "
+        "e questa versione di Tarbik non lo include.");
     const QString off = QStringLiteral("🍎 Apple Intelligence non è disponibile: ");
     switch (*a.reason()) {
-    case R::notInBuild: return missing + QStringLiteral("Questa versione di Tarbik non include il cervello Apple Intelligence.");
-    case R::needsAppleSilicon: return missing + QStringLiteral("Serve un Mac con chip Apple (M1 o successivo).");
-    case R::needsMacOS26: return missing + QStringLiteral("Serve macOS 26 o successivo.");
+    case R::notInBuild:
+    case R::needsAppleSilicon:
+    case R::needsMacOS26: return missing;
     case R::deviceNotEligible: return off + QStringLiteral("Questo Mac non è idoneo per Apple Intelligence.");
     case R::appleIntelligenceOff:
         return off + QStringLiteral("Apple Intelligence è spento: attivalo in Impostazioni di Sistema → Apple Intelligence e Siri.");
@@ -89,9 +94,9 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
     const QStringList installed = OllamaBackend::cachedInstalledModels();
 
     using Reason = AppleBrainAvailability::Reason;
-    SettingsOptions brains{{QStringLiteral("Auto (consigliato): usa Apple Intelligence se il computer ce l'ha, "
-                                           "altrimenti il cloud, poi il modello locale. Evoluzione, file e ricerca "
-                                           "web usano il cloud o il modello locale"),
+    SettingsOptions brains{{QStringLiteral("Auto (consigliato): usa il cloud se hai messo la tua key, altrimenti "
+                                           "il modello locale (Ollama), altrimenti il cervello Zero. Evoluzione, file e "
+                                           "ricerca web usano il cloud o il modello locale"),
                             QStringLiteral("auto")}};
     const bool appleHidden = apple.reason() && (*apple.reason() == Reason::notInBuild ||
                                                 *apple.reason() == Reason::needsAppleSilicon ||
@@ -134,14 +139,12 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
             "c'è, la voce si accende da sola al prossimo avvio.")));
         rows.push_back(k.button(QStringLiteral("Come si installa Claude Code…"), "openClaudeCodeInstallPage"));
     }
-    const bool gemma = installed.contains(QStringLiteral("gemma4"));
+    // The server lists "gemma4" under a tag ("gemma4:latest"): found the way the download check finds it.
+    const bool gemma = OllamaSetup::installedListHolds(installed, QStringLiteral("gemma4"));
     rows.insert(rows.end(), {
         k.separator(),
         k.header(QStringLiteral("API keys (avanzate)")),
-        // The keys never sit in llm.json: the keyring holds them, or the private credentials file.
-        k.sectionHint(QStringLiteral("Le key sono private: vivono solo sul tuo computer, nel portachiavi di sistema "
-                                     "(o, se non c'è, nel file privato ~/.config/Tarbik/credentials.json, leggibile "
-                                     "solo da te). Mai in llm.json, mai inviate altrove.")),
+        k.sectionHint(KeyPlace::settingsLine(KeyPlace::current())),
         k.row({k.button(QStringLiteral("🔑 API key Gemini…"), "showGeminiKeyDialog"),
                k.button(QStringLiteral("🔑 API key Tavily (web search)…"), "showTavilyKeyDialog")}),
         k.separator(),
