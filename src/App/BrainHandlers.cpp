@@ -165,7 +165,17 @@ void BrainHandlers::saveGeminiKey(const QString& typed) {
         s.geminiApiKey = key;
         if (s.backend == LLMBackendKind::ollama) s.backend = LLMBackendKind::auto_;
     });
-    say(key.isEmpty() ? QStringLiteral("nessuna API key salvata") : QStringLiteral("API key salvata!"), 2.0);
+    if (key.isEmpty()) {
+        say(QStringLiteral("nessuna API key salvata"), 2.0);
+        return;
+    }
+    // With neither a keyring nor a private file the key serves this run only: never "salvata".
+    if (keyPlace && keyPlace().kind == KeyPlace::Kind::nowhere) {
+        say(QStringLiteral("API key in uso, ma non riesco a salvarla da nessuna parte: al prossimo avvio dovrai rimetterla"),
+            5.0);
+        return;
+    }
+    say(QStringLiteral("API key salvata!"), 2.0);
 }
 
 void BrainHandlers::removeGeminiKey() {

@@ -109,6 +109,13 @@ TEST(BrainHandlers, KeyDialogOutcomesAndModelChoice) {
     EXPECT_EQ(f.router().settings().backend, LLMBackendKind::gemini);
     EXPECT_EQ(f.bubble(), "nessuna API key salvata");
 
+    // Nowhere to keep it: the key is used, and the pet never says it was saved.
+    f.handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::nowhere, {}}; };
+    f.handlers.saveGeminiKey("AIza-altro");
+    EXPECT_EQ(f.router().settings().geminiApiKey, "AIza-altro");
+    EXPECT_EQ(f.bubble(), "API key in uso, ma non riesco a salvarla da nessuna parte: al prossimo avvio dovrai rimetterla");
+    f.handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::keyring, {}}; };
+
     f.setKey("k");
     f.handlers.removeGeminiKey();
     EXPECT_FALSE(f.router().settings().geminiApiKey);

@@ -186,6 +186,7 @@ TEST(SettingsFit, BrainTabTextsShowWholeBesideTheScrollBar) {
 
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Ollama/OllamaSetup.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
 
 // The server lists an installed model under its tag: "gemma4" is found as "gemma4:latest" (or
 // another tag), the way the download check finds it, so the tab offers no 9.6 GB download.
@@ -195,6 +196,13 @@ TEST(SettingsBrainTab, Gemma4ListedUnderATagCountsAsInstalled) {
     EXPECT_FALSE(OllamaSetup::installedListHolds({"gemma3:4b"}, "gemma4"));
     EXPECT_FALSE(OllamaSetup::installedListHolds({"gemma4:latest"}, ""));
     EXPECT_FALSE(OllamaSetup::installedListHolds({}, "gemma4"));
+    EXPECT_FALSE(OllamaSetup::installedListHolds({"qwen2.5:7b"}, "qwen"));
+    EXPECT_EQ(OllamaSetup::installedModelNamed({"gemma4:e2b", "gemma4:latest"}, "gemma4"), QString("gemma4:latest"));
+    // The pop-up lists gemma4 once, as installed (gemma4:e2b is another model, still offered).
+    const SettingsOptions options = SettingsTabs::localModelOptions({"gemma4:latest"}, "gemma4");
+    int gemma = 0;
+    for (const auto& o : options) gemma += o.second == "gemma4" || o.second == "gemma4:latest";
+    EXPECT_EQ(gemma, 1);
 
     WorldHarness h;
     SettingsActionProbe probe;

@@ -68,14 +68,15 @@ SettingsOptions localModelOptions(const QStringList& installed, const QString& c
                                QStringLiteral(" (installato)"),
                            id});
     for (const KnownLocalModel& k : known) {
-        if (installed.contains(k.id)) continue;
+        // Listed once: a known model the server holds under a tag is already among the installed.
+        if (OllamaSetup::installedListHolds(installed, k.id)) continue;
         const QString size = k.sizeMB >= 1000 ? QString::asprintf("%.1f GB", k.sizeMB / 1024.0)
                                                : QString::number(k.sizeMB) + QStringLiteral(" MB");
         options.push_back({tierMark(k.tier) + QLatin1Char(' ') + k.label + QStringLiteral(" (") + size +
                                QStringLiteral(" — non installato)"),
                            k.id});
     }
-    if (!installed.contains(current) && !label(current))
+    if (!OllamaSetup::installedListHolds(installed, current) && !label(current))
         options.insert(options.begin(), {QStringLiteral("⚙️ ") + current + QStringLiteral(" (custom)"), current});
     if (options.empty()) options.push_back({QStringLiteral("(nessun modello disponibile)"), QString()});
     return options;
@@ -175,7 +176,8 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
                           ? QStringLiteral("Nessun modello Ollama installato. Pull via 'ollama pull <id>' o Custom model.")
                           : QStringLiteral("Modelli installati: ") + QString::number(installed.size()) +
                                 QStringLiteral(". Tier: 🐭 EN-only (≤500M) · 🐯 IT (~1B) · 🦁 IT+ (2B+).")),
-        k.popUp(localModelOptions(installed, localId), localId, "pickOllamaModelInSettings:", 460),
+        k.popUp(localModelOptions(installed, localId),
+                OllamaSetup::installedModelNamed(installed, localId).value_or(localId), "pickOllamaModelInSettings:", 460),
         k.row({k.button(QStringLiteral("🔄 Aggiorna lista"), "refreshOllamaModels"),
                k.button(QStringLiteral("⚙️ Custom model…"), "showCustomOllamaModelDialog"),
                k.button(QStringLiteral("🌐 Traduci personalità (EN, tier tiny)"), "translatePersonalityToEnglish")}),
