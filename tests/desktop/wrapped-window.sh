@@ -41,6 +41,9 @@ echo "cream pixels: $cream"
 
 # Its title names the Linux key, and Ctrl+R with the page focused asks the pet for a fresh page;
 # Ctrl+Shift+R is no reload.
+# Looked up again: the first window found by that name may have given way to the page's own.
+win="$(xdotool search --onlyvisible --name "Tarbik Wrapped" | head -n 1)"
+eval "$(xdotool getwindowgeometry --shell "$win")"
 title="$(xdotool getwindowname "$win")"
 [ "$title" = "🎁 Tarbik Wrapped — Ctrl+R per ricaricare" ] || fail "title: $title"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
