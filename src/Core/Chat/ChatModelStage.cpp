@@ -206,7 +206,7 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         r.isLocal = true;
     }
     if (World* world = r.world.data())
-        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal);
+        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal, r.turnId);
 }
 
 }  // namespace
