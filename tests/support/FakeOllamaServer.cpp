@@ -32,6 +32,14 @@ std::vector<json> FakeOllamaServer::bodies(const QString& path) const {
     return out;
 }
 
+QString FakeOllamaServer::chatUserText(const json& body) {
+    const json messages = body.is_object() ? body.value("messages", json::array()) : json::array();
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+        if (it->is_object() && it->value("role", std::string()) == "user")
+            return QString::fromStdString(it->value("content", std::string()));
+    return {};
+}
+
 bool FakeOllamaServer::knows(const QString& model) const {
     return installed.contains(model) || installed.contains(model + ":latest");
 }
@@ -49,12 +57,15 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
     if (r.path == "/api/chat") {
         if (!knows(model)) return notFound();
         if (!loaded.contains(model)) loaded << model;
+        const QString asked = chatUserText(body);
+        QString reply = chatReply;
+        reply.replace(QStringLiteral("{q}"), asked);
         FakeHttpServer::Response resp = fakeOllamaAnswer(
             200, {{"model", model.toStdString()},
                   {"created_at", "2026-01-01T00:00:00Z"},
-                  {"message", {{"role", "assistant"}, {"content", chatReply.toStdString()}}},
+                  {"message", {{"role", "assistant"}, {"content", reply.toStdString()}}},
                   {"done", true}});
-        resp.delayMs = chatDelayMs;
+        resp.delayMs = slowWord.isEmpty() || asked.contains(slowWord) ? chatDelayMs : 0;
         return resp;
     }
     if (r.path == "/api/generate") {
@@ -70,7 +81,9 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
         const json input = body.value("input", json());
         const size_t n = input.is_array() ? input.size() : 1;
         for (size_t i = 0; i < n; ++i) vectors.push_back(json::array({0.1, 0.2, 0.3, double(i)}));
-        return fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"embeddings", vectors}});
+        FakeHttpServer::Response resp = fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"embeddings", vectors}});
+        if (!slowWord.isEmpty() && QString::fromStdString(input.dump()).contains(slowWord)) resp.delayMs = chatDelayMs;
+        return resp;
     }
     if (r.path == "/api/pull") {
         FakeHttpServer::Response resp;

@@ -13,8 +13,11 @@
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
+
+TARBIK_DEFINE_LOG(lcChatEntry, "ChatEntry")
 
 namespace {
 
@@ -35,6 +38,7 @@ bool World::isAskingQuestion(const PetState& s) {
 void World::sendUserChat(const QString& text) {
     lastTypedChat = text;
     const QString id = ChatMessage::newId();
+    const QString typedIn = pet.state.debugName();
     const bool mustLand = dropActionForUserChat(text);
     {
         PetMemory::TurnScope turn(memory, id);
@@ -46,6 +50,9 @@ void World::sendUserChat(const QString& text) {
             askLLMChat(text, false, false, std::nullopt);
         }
     }
+    qCInfo(lcChatEntry).noquote() << QStringLiteral("ChatEntry: line typed while ") + typedIn +
+                                           (pet.isQueuedUserMessage(id) ? QStringLiteral(": waits its turn")
+                                                                        : QStringLiteral(": answered now"));
     if (mustLand && pet.isQueuedUserMessage(id)) {
         // The pet is in the air: say so instead of the usual "wait" line.
         pet.bubble.reset();
@@ -92,6 +99,19 @@ bool World::dropActionForUserChat(const QString& text) {
         pet.orientation = Orientation::floor;
         pet.setState(PetState::fall, 0);  // also lets go of any perch and the hero landing
         return true;
+    case K::thinking:
+        // A thought of its own the pet can leave for the user: a slow model must not hold the
+        // user's line while the pet muses. The thought, should it still come, is then shown only
+        // when the pet is free and quiet. Thinking about a file or an answer is left alone.
+        if (evolution.spontaneousToken != 0 && pet.pendingFiles.empty() && !chatReplyInFlight()) {
+            evolution.spontaneousToken = 0;
+            services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("azione mollata per rispondere (") +
+                                                                 pet.state.debugName() + QStringLiteral(")"));
+            pet.bubble.reset();
+            pet.bubbleQueue.clear();
+            pet.setState(PetState::walk, 0);
+        }
+        return hunting;
     default:
         return hunting;
     }

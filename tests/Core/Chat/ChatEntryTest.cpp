@@ -70,6 +70,25 @@ TEST_F(ChatFixture, BusyPetKeepsEveryLineAndAnswersThemInOrder) {
     EXPECT_EQ(w.memory.chat.size(), 2u);  // nothing written again
 }
 
+TEST_F(ChatFixture, APetMusingLeavesItsThoughtForTheUsersLine) {
+    // The pet waits on a slow model for a thought of its own: the line is answered now.
+    w.pet.setState(PetState::thinking, 240);
+    w.pet.showBubble("…", 240, false);
+    w.evolution.spontaneousToken = 7;
+    w.sendUserChat("mi sento giù");
+    EXPECT_EQ(answered(), QStringList{"mi sento giù"});
+    EXPECT_FALSE(w.pet.queuedUserMessage());
+    EXPECT_EQ(w.evolution.spontaneousToken, 0u);
+    // Thinking about a dropped file, the pet keeps the line for later.
+    h.chat->answered.clear();
+    w.pet.setState(PetState::thinking, 95);
+    w.evolution.spontaneousToken = 8;
+    w.pet.pendingFiles.push_back(PendingFile(QUrl::fromLocalFile(QStringLiteral("/tmp/cibo.txt"))));
+    w.sendUserChat("e adesso?");
+    EXPECT_TRUE(answered().isEmpty());
+    EXPECT_EQ(w.pet.queuedUserMessage(), QString("e adesso?"));
+}
+
 TEST_F(ChatFixture, ALineTypedWhileOthersWaitGoesBehindThem) {
     w.pet.setState(PetState::eat, 1.6);
     w.sendUserChat("prima");
