@@ -324,11 +324,11 @@ TEST_F(RouterFixture, ZeroBrainWithoutReuseAsksTheServerForNothing) {
     models->ollama = true;
     freshPet();
     w().sendUserChat("raccontami qualcosa di Roma");
-    waitForReply();
+    // Answered at once; the only embeddings are the two lines' own, stored without waiting.
     EXPECT_FALSE(lastLine().isUser);
     EXPECT_EQ(lastLine().source, QString("zero"));
     EXPECT_TRUE(semantic->searches.isEmpty());
-    EXPECT_EQ(semantic->embedCalls, 0);
+    EXPECT_EQ(semantic->embedCalls, 2);
 }
 
 TEST(ChatRouter, CompoundAndToolWishes) {
