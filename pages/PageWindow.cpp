@@ -12,7 +12,9 @@
 PageWindow::PageWindow(const QString& id, PagesConnection* link) : QWidget(nullptr, Qt::Window), id_(id), link_(link) {
     setAttribute(Qt::WA_DeleteOnClose);
     view_ = new PageView(id, QStringLiteral("page"), {}, this);
-    view_->page()->setBackgroundColor(Qt::transparent);
+    // The window's own colour until the page paints. Not a transparent page: the web engine then
+    // leaves a freshly opened window blank until it is resized.
+    view_->page()->setBackgroundColor(palette().color(QPalette::Window));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(view_);

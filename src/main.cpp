@@ -10,7 +10,10 @@
 #include <cstdlib>
 
 #include "App/SwitchDispatcher.h"
+#include "Platform/Paths.h"
 #include "Platform/SessionBus.h"
+#include "Platform/SingleInstance.h"
+#include "UI/Text/EmojiText.h"
 
 #include <X11/Xlib.h>
 
@@ -53,11 +56,33 @@ int main(int argc, char* argv[]) {
 
     if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
+    EmojiText::installFallback();
     // Blocking jobs (probes, child programs) share the global pool with skin decoding: on a two-core
     // machine two slow jobs would leave the pet without frames.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One pet per data folder: a second start writes nothing (no log, settings or statistics) and
+    // hands over to the pet that runs. Everything that writes comes after this.
+    SingleInstance instance;
+    switch (instance.claim(Paths::dataDir())) {
+    case SingleInstance::Claim::first: break;
+    case SingleInstance::Claim::handedOver:
+        std::fputs("Tarbik è già aperto: gli ho chiesto di farsi vedere.\n", stderr);
+        return 0;
+    case SingleInstance::Claim::noAnswer:
+        std::fprintf(stderr, "Tarbik è già aperto su questa cartella dati (%s), ma non risponde. "
+                             "Chiudilo prima di aprirlo di nuovo.\n",
+                     qPrintable(Paths::dataDir()));
+        return 1;
+    case SingleInstance::Claim::unavailable:
+        // The pet runs as it would without the guard; the user is told.
+        std::fprintf(stderr, "Tarbik: non riesco a bloccare la cartella dati %s: se apri un altro Tarbik, "
+                             "scriveranno sugli stessi file.\n",
+                     qPrintable(Paths::dataDir()));
+        break;
+    }
     return SwitchDispatcher::runApplication(app);
 }

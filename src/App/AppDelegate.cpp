@@ -9,6 +9,7 @@
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
+#include "Services/Update/AppVersion.h"
 #include "Services/Copilot/AXReader.h"
 #include <QMessageBox>
 #include <QCursor>
@@ -59,6 +60,7 @@
 #include "UI/Windows/GameModeWindow.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/SingleInstance.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/StaleTemporaries.h"
@@ -132,7 +134,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     StaleTemporaries::removeAll();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
-                                           .arg(QStringLiteral(TARBIK_VERSION),
+                                           .arg(AppVersion::display(),
                                                 QCoreApplication::applicationFilePath());
 
     const auto frame = ScreenMapping::primaryFrame();
@@ -264,6 +266,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     saveTimer_.start();
 
     setupStatusBar();
+    // Started again on the same data folder: the second start ends, and this pet shows itself.
+    if (auto* single = SingleInstance::current()) {
+        single->onShow = [self = QPointer<AppDelegate>(this)] {
+            if (!self || !self->world_) return;
+            if (self->statusPanel_ && !self->statusPanel_->isVisible()) self->toggleStatusPanel();
+            self->world_->pet.showBubble(QStringLiteral("sono già qui 👋"), 3.0, false);
+        };
+    }
     installEditMenu();
     installUpdatesMenu();
     setupUpdates();

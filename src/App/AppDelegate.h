@@ -104,6 +104,11 @@ public slots:
     // The pet drops again from the top of its play area.
     void resetPet();
     void openClipboardPicker();
+    // The clipboard history's picker beside the pet; forgetting the whole history.
+    void showClipboardHistory();
+    void clearClipboardHistory();
+    // The pet tells its last chat lines and the last files it ate.
+    void showRecentMemories();
     // The card of example requests beside the pet, every category shut.
     void openHelpPicker();
     // Puts an entry of the clipboard history back on the clipboard; the pet confirms.
@@ -165,6 +170,8 @@ public slots:
     void syncNameInDiary();
     void reloadTarbikMD();
     void restoreBackup(const QString& backupPath);
+    // The menu of the diary's backups at the pointer; choosing one restores it.
+    void showDiaryBackupsMenu();
     void evolveNow();
     void toggleAutoEvolve();
     void rewriteDiaryStyle();
@@ -275,6 +282,8 @@ public slots:
     void manageImportedSkinsDialog();
     void checkWorkerReadiness();
     void presentAgyLoginPanel();
+    // Looks again for the worker's engines and models; an open worker tab shows what changed.
+    void refreshWorkerCatalogue();
 
 public:
     // The brain commands on this world; null before start-up.

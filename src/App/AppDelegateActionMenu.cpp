@@ -9,6 +9,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/PetActionMenu.h"
+#include "App/StatusLine.h"
 #include "Core/Pet/Pet.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -60,16 +61,7 @@ void AppDelegate::togglePetPin() {
 }
 
 void AppDelegate::showStatus() {
-    if (!world_) return;
-    const PetStats& s = world_->pet.stats;
-    const QString text = QStringLiteral("fame %1 • felicità %2 • energia %3 • età %4m • xp %5 • mangiati %6")
-                             .arg(int(s.hunger))
-                             .arg(int(s.happiness))
-                             .arg(int(s.energy))
-                             .arg(qint64(s.age / 60))
-                             .arg(s.xp)
-                             .arg(s.filesEaten);
-    world_->pet.showBubble(text, 4.0, false);
+    if (world_) StatusLine::show(*world_);
 }
 
 void AppDelegate::resetPet() {

@@ -27,6 +27,7 @@
 #include "UI/Windows/Introspection/DiaryWindow.h"
 #include "UI/Windows/Introspection/MemoryPickerWindow.h"
 #include "UI/Windows/Introspection/PetStatusWindow.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 
 TARBIK_DEFINE_LOG(lcWrappedDump, "AppDelegate")
 
@@ -123,6 +124,8 @@ void AppDelegate::presentAscensionDialog() {
     EvolutionHandlers::presentAscensionDialog(*world_, *prompts(), [self = QPointer<AppDelegate>(this)] {
         if (self) self->refreshStatusPanel();
     });
+    // Chosen, deferred or already taken: the growth tab shows the offer only while it still stands.
+    SettingsWindow::reloadCurrent();
 }
 
 void AppDelegate::setEvolutionPresetAction(const QString& storedName) {

@@ -1,9 +1,12 @@
 // The memory, backup and privacy commands as the settings, the panel and the menus reach them.
 
+#include <QCursor>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QUrl>
 
 #include "App/AppDelegate.h"
+#include "App/DiaryBackupsMenu.h"
 #include "App/HandlerPrompts.h"
 #include "App/MemoryHandlers.h"
 #include "App/PlaceHandlers.h"
@@ -13,6 +16,8 @@
 #include "App/VoiceHandlers.h"
 #include "Core/World/World.h"
 #include "Core/World/Services/PetVoice.h"
+#include "Storage/TarbikMDStore.h"
+#include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 
 std::shared_ptr<HandlerPrompts> AppDelegate::prompts() {
@@ -36,6 +41,9 @@ MemoryHandlers* AppDelegate::memoryHandlers() {
             if (self) self->refreshStatusPanel();
         };
         hooks.openFolder = [](const QString& dir) { return QDesktopServices::openUrl(QUrl::fromLocalFile(dir)); };
+        hooks.refreshVisibleClipboardPicker = [self = QPointer<AppDelegate>(this)] {
+            if (self && self->clipboardPicker_ && self->clipboardPicker_->isVisible()) self->clipboardView_->refresh();
+        };
         memory_ = std::make_unique<MemoryHandlers>(*world_, prompts(), std::move(hooks));
     }
     return memory_.get();
@@ -77,6 +85,13 @@ void AppDelegate::openBrainBackupsDir() {
 }
 void AppDelegate::expandBrainViaGemini() {
     if (auto* m = memoryHandlers()) m->expandBrainViaGemini();
+}
+void AppDelegate::showClipboardHistory() { openClipboardPicker(); }
+void AppDelegate::clearClipboardHistory() {
+    if (auto* m = memoryHandlers()) m->clearClipboardHistory();
+}
+void AppDelegate::showRecentMemories() {
+    if (auto* m = memoryHandlers()) m->showRecentMemories();
 }
 
 void AppDelegate::requestCalendarAccess() {
@@ -169,6 +184,14 @@ void AppDelegate::reloadTarbikMD() {
 }
 void AppDelegate::restoreBackup(const QString& backupPath) {
     if (auto* h = personalityHandlers()) h->restoreBackup(backupPath);
+}
+void AppDelegate::showDiaryBackupsMenu() {
+    auto* menu = new QMenu(QStringLiteral("🗂️ Backup del diario"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    DiaryBackupsMenu::fill(*menu, TarbikMDStore::backups(), [self = QPointer<AppDelegate>(this)](const QString& path) {
+        if (self) self->restoreBackup(path);
+    });
+    menu->popup(QCursor::pos());
 }
 void AppDelegate::evolveNow() {
     if (auto* h = personalityHandlers()) h->evolveNow();

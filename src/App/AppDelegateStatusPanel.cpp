@@ -51,6 +51,7 @@ void AppDelegate::createStatusPanel() {
     c.openDiary = panelCommand(d, &AppDelegate::openDiario);
     c.openWrapped = panelCommand(d, &AppDelegate::openTarbikWrapped);
     c.openSettings = panelCommand(d, &AppDelegate::openSettingsWindow);
+    c.refreshWorkerCatalogue = panelCommand(d, &AppDelegate::refreshWorkerCatalogue);
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);
     c.quit = panelCommand(d, &AppDelegate::quitApp);

@@ -117,6 +117,8 @@ void AppDelegate::installForUser() {
         prompts()->run(alert);
         return;
     }
+    // The unpacked download has done its job: it goes to the Trash, the installed copy starts.
+    AppMover::trashOriginalDownload(*root, *outcome.root);
     AppMover::relaunchAfterQuit(*outcome.root);
     quitApp();
 }

@@ -6,10 +6,14 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 
-LocalBrainWatch::LocalBrainWatch(World& world, QObject* parent) : QObject(parent), world_(&world) {
-    timer_.setInterval(kProbeIntervalMs);
+LocalBrainWatch::LocalBrainWatch(World& world, QObject* parent, int intervalMs) : QObject(parent), world_(&world) {
+    timer_.setInterval(intervalMs);
     connect(&timer_, &QTimer::timeout, this, [this] { probe(false); });
     timer_.start();
+    // A local feature switched on while the server was left alone is found at once, not a minute later.
+    connect(&world.defaults(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == u"f4.localEnabled" || key == u"worker.cli" || key == u"LLMRouter.localEnabled") probe(false);
+    });
 }
 
 QString LocalBrainWatch::missingModelLine(const QString& model) {
@@ -21,7 +25,8 @@ QString LocalBrainWatch::missingModelLine(const QString& model) {
 QCoro::Task<void> LocalBrainWatch::probe(bool warm) {
     if (probing_ || !world_) co_return;
     auto* router = dynamic_cast<LLMRouter*>(world_->services().router.get());
-    if (!router || !LLMRouter::localEnabled(world_->defaults())) co_return;
+    // Nothing the user chose needs the server: it is not asked at all.
+    if (!router || !router->localInUse()) co_return;
     probing_ = true;
     QPointer<LocalBrainWatch> self(this);
     // The router outlives no world: hold the world weakly and look the router up again after.

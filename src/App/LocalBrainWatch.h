@@ -12,10 +12,11 @@ class World;
 // Keeps the pet's view of the local model server current: a probe at start-up followed by the
 // warm-up of the chat brain, the same every minute (a server started after the pet is found), and
 // a single bubble when the server answers without the local brain's model, saying how to get it.
+// While nothing the user chose uses the server, it is never asked.
 class LocalBrainWatch : public QObject {
     Q_OBJECT
 public:
-    explicit LocalBrainWatch(World& world, QObject* parent = nullptr);
+    explicit LocalBrainWatch(World& world, QObject* parent = nullptr, int intervalMs = kProbeIntervalMs);
 
     static constexpr int kProbeIntervalMs = 60'000;
 

@@ -16,6 +16,8 @@
 #include "Core/World/World.h"
 #include "Core/World/Services/Voice.h"
 #include "Intents/IntentExpander.h"
+#include "Model/PetMemory.h"
+#include "Storage/ClipboardHistoryStore.h"
 #include "Intents/IntentRegistry.h"
 #include "Platform/Defaults.h"
 #include "Storage/BrainSnapshot.h"
@@ -236,4 +238,37 @@ void MemoryHandlers::expandBrainViaGemini() {
             if (world->services().voice->enabled()) world->services().voice->speakInternal(QStringLiteral("cervello espanso"));
             memoryRefresh(hooks);
         });
+}
+
+// ---- clipboard history and recent memories ----
+
+void MemoryHandlers::clearClipboardHistory() {
+    ClipboardHistoryStore::save({});
+    world_.clipboard.clipboardHistory.clear();
+    if (hooks_.refreshVisibleClipboardPicker) hooks_.refreshVisibleClipboardPicker();
+    say(QStringLiteral("dimenticati tutti gli appunti"), 2.5);
+}
+
+std::optional<QString> MemoryHandlers::recentMemoriesText(const PetMemory& memory) {
+    constexpr std::size_t kLast = 3;
+    QStringList chats;
+    for (auto it = memory.chat.end() - std::ptrdiff_t(std::min(kLast, memory.chat.size())); it != memory.chat.end(); ++it)
+        chats << (it->isUser ? QStringLiteral("tu: ") : QStringLiteral("io: ")) + QLatin1Char('"') + it->text +
+                     QLatin1Char('"');
+    QStringList files;
+    for (auto it = memory.food.end() - std::ptrdiff_t(std::min(kLast, memory.food.size())); it != memory.food.end(); ++it)
+        files << it->filename;
+    if (chats.isEmpty() && files.isEmpty()) return std::nullopt;
+    QStringList lines;
+    if (!chats.isEmpty()) lines << QStringLiteral("chat: ") + chats.join(QStringLiteral(" | "));
+    if (!files.isEmpty()) lines << QStringLiteral("file recenti: ") + files.join(QStringLiteral(", "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void MemoryHandlers::showRecentMemories() {
+    const auto text = recentMemoriesText(world_.memory);
+    const QString line = text.value_or(QStringLiteral("non ricordo niente ancora"));
+    say(line, text ? 8.0 : 3.0);
+    Voice* voice = world_.services().voice.get();
+    if (voice && voice->maySpeak()) voice->speakInternal(line);
 }

@@ -12,15 +12,19 @@ class HandlerPrompts;
 class VectorMemoryStore;
 class World;
 struct OllamaPullProgress;
+struct PetMemory;
 
-// The semantic memory and brain-file commands of the settings: local embeddings, indexing the
-// memories, wiping the index, reusing earlier replies, and the brain backups.
+// The memory commands of the settings and the status panel: what the pet remembers lately, the
+// clipboard history, and the semantic memory and brain files (local embeddings, indexing the
+// memories, wiping the index, reusing earlier replies, the brain backups).
 class MemoryHandlers {
 public:
     struct Hooks {
         std::function<void()> refreshPanel;
         // Shows a folder in the file manager; false when nothing could open it.
         std::function<bool(const QString&)> openFolder;
+        // Reloads the clipboard picker when it is on screen (a hidden one loads on opening).
+        std::function<void()> refreshVisibleClipboardPicker;
     };
     // `store` is the semantic memory's database (the process's one when null).
     MemoryHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks,
@@ -36,6 +40,13 @@ public:
     void restoreLastBrainSnapshot();
     void openBrainBackupsDir();
     void expandBrainViaGemini();
+
+    // Forgets every entry of the clipboard history, on disk and in the world.
+    void clearClipboardHistory();
+    // The pet says (and speaks) its last chat lines and the last files it ate.
+    void showRecentMemories();
+    // The lines of that summary; nothing when there is neither chat nor food to tell.
+    static std::optional<QString> recentMemoriesText(const PetMemory& memory);
 
     // The download's progress line: "nomic… N%" for a report with a total and a completed count.
     static std::optional<QString> pullPercentLine(const OllamaPullProgress& progress);

@@ -80,12 +80,12 @@ void PersonalityHandlers::reloadTarbikMD() {
 }
 
 void PersonalityHandlers::restoreBackup(const QString& backupPath) {
-    // Only a backup the diary itself keeps: a menu item's value never names another file.
-    const QString wanted = QFileInfo(backupPath).absoluteFilePath();
-    bool known = false;
-    for (const QString& b : TarbikMDStore::backups())
-        if (QFileInfo(b).absoluteFilePath() == wanted) known = true;
-    if (backupPath.isEmpty() || !known) return;
+    // Only an entry of the diary's own backup folder: a menu item's value never names another
+    // file. One that vanished since the menu was made is still answered (as a failure).
+    if (backupPath.isEmpty()) return;
+    const QFileInfo wanted(backupPath);
+    if (QDir::cleanPath(wanted.absolutePath()) != QDir::cleanPath(QFileInfo(TarbikMDStore::backupsDir()).absoluteFilePath()))
+        return;
     if (TarbikMDStore::restoreBackup(backupPath)) {
         world_.tarbikMD = TarbikMDStore::loadOrCreate(world_.personality);
         refresh();

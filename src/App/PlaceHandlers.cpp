@@ -84,6 +84,8 @@ void PlaceHandlers::useMyLocationForWeather() {
     requester->request(kLocationTimeoutMs, [world = QPointer<World>(&world_), reload = reloadSettings_](
                                                LocationRequester::Result result) {
         if (!world) return;
+        // The answer takes the place of "cerco dove sei…" at once.
+        world->pet.bubble.reset();
         if (const auto* place = std::get_if<PetPlace>(&result)) {
             applyWeatherLocation(*world, *place,
                                  QStringLiteral("📍 ti ho trovato (%1, %2): userò questa posizione per meteo e sole.")
@@ -106,8 +108,11 @@ void PlaceHandlers::onLocationFailed(World& world, const LocationRequestError& e
         return;
     }
     if (const auto guess = ZoneGuess::systemGuess()) {
+        const QString why = error.kind == LocationRequestError::Kind::serviceMissing
+                                ? QStringLiteral("📍 su questo computer non c'è il servizio di localizzazione (GeoClue): ")
+                                : QStringLiteral("📍 non riesco a rilevare la posizione: ");
         applyWeatherLocation(world, *guess,
-                             QStringLiteral("📍 non riesco a rilevare la posizione: tiro a indovinare dal fuso orario, ") +
+                             why + QStringLiteral("tiro a indovinare dal fuso orario, ") +
                                  guess->name.left(guess->name.size() - ZoneGuess::guessSuffix().size()) +
                                  QStringLiteral(". È solo una stima: scrivi la tua città per essere preciso."),
                              reloadSettings);
@@ -149,10 +154,21 @@ QCoro::Task<void> PlaceHandlers::lookUpCity(QPointer<World> world, QString query
                              reloadSettings);
         co_return;
     }
-    // An unknown city and a failed request get the same answer; the saved place stays.
-    world->pet.showBubble(QStringLiteral("🚫 non ho trovato ") + quotedQuery(query) +
-                              QStringLiteral(". Controlla come l'hai scritta, o riprova col nome in italiano o in inglese."),
-                          7.0, false);
+    // The saved place stays either way; only a service that answered "no such city" is the
+    // user's spelling.
+    world->pet.showBubble(citySearchFailureLine(query, result.error), 7.0, false);
+}
+
+QString PlaceHandlers::citySearchFailureLine(const QString& query, const std::optional<OpenMeteoError>& error) {
+    if (!error)
+        return QStringLiteral("🚫 non ho trovato ") + quotedQuery(query) +
+               QStringLiteral(". Controlla come l'hai scritta, o riprova col nome in italiano o in inglese.");
+    if (error->kind == OpenMeteoError::Kind::transport)
+        return QStringLiteral("📡 non riesco a raggiungere ") + weatherServiceDomain() +
+               QStringLiteral(" per cercare ") + quotedQuery(query) +
+               QStringLiteral(": sembra che manchi la rete. Riprova quando sei di nuovo online.");
+    return QStringLiteral("⚠️ ") + weatherServiceDomain() + QStringLiteral(" non ha risposto bene alla ricerca di ") +
+           quotedQuery(query) + QStringLiteral(": riprova tra un po'.");
 }
 
 void PlaceHandlers::applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,

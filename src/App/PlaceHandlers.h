@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include "Model/PetPlace.h"
+#include "Services/RealWorld/OpenMeteo.h"
 #include "Services/RealWorld/Desktop/LocationRequester.h"
 
 class HandlerPrompts;
@@ -38,6 +39,9 @@ public:
 
     // The weather service's web domain, as named in the city dialog.
     static QString weatherServiceDomain();
+    // What the pet says when a city search found nothing: no such city, no network, or a service
+    // that answered wrongly.
+    static QString citySearchFailureLine(const QString& query, const std::optional<OpenMeteoError>& error);
 
 private:
     static QCoro::Task<void> askCalendarAccess(QPointer<World> world, std::function<void()> refreshPanel);

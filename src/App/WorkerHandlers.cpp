@@ -14,7 +14,12 @@ namespace {
 QCoro::Task<void> workerHandlersPrepareOllama(QPointer<World> world, WorkerHandlers::Hooks hooks, QString model) {
     if (!world) co_return;
     world->pet.showBubble(QStringLiteral("worker: preparo ") + model + QStringLiteral("…"), 10.0, false);
-    if (hooks.ensureOllamaModel) co_await hooks.ensureOllamaModel(model);
+    if (!hooks.ensureOllamaModel) co_return;
+    // Named first: this compiler mishandles temporaries inside an awaited call.
+    QCoro::Task<bool> preparing = hooks.ensureOllamaModel(model);
+    const bool ready = co_await std::move(preparing);
+    // The tab offered it as one to download: now it lists it as installed.
+    if (ready && hooks.reloadWorkerTab) hooks.reloadWorkerTab();
 }
 
 }  // namespace
@@ -28,7 +33,7 @@ void WorkerHandlers::say(const QString& text, double seconds) const {
 
 void WorkerHandlers::startUp() {
     if (world_ && world_->workerEnabled()) CLIWorkerSetup::prewarm(WorkerCLIs::offered());
-    QTimer::singleShot(20'000, this, [] { WorkerModelCatalog::refreshInBackground(); });
+    QTimer::singleShot(20'000, this, [changed = hooks_.reloadWorkerTab] { WorkerModelCatalog::refreshInBackground(changed); });
 }
 
 void WorkerHandlers::toggleWorkerEnabled(bool on) {
@@ -73,9 +78,11 @@ void WorkerHandlers::applyWorkerModel(const QVariant& represented, const QString
     if (value == QLatin1String("__custom__")) {
         if (!prompts_) return;
         const auto answer = prompts_->promptForText(dialogTitle, placeholder, defaults.stringValue(key));
-        if (!answer || answer->trimmed().isEmpty()) return;
-        defaults.setString(key, answer->trimmed());
-        say(cli + QStringLiteral(": modello ") + answer->trimmed(), 2.0);
+        const bool typed = answer && !answer->trimmed().isEmpty();
+        if (typed) defaults.setString(key, answer->trimmed());
+        // The pop-up still shows "Custom…": it goes back to the model in force, perhaps the typed one.
+        if (hooks_.reloadWorkerTab) hooks_.reloadWorkerTab();
+        if (typed) say(cli + QStringLiteral(": modello ") + answer->trimmed(), 2.0);
         return;
     }
     defaults.setString(key, value);
@@ -127,5 +134,5 @@ QCoro::Task<void> WorkerHandlers::checkWorkerReadiness() {
 
 void WorkerHandlers::openLavoriFolder() {
     const QString dir = CLIWorker::workerDir();
-    if (hooks_.openFolder) hooks_.openFolder(dir);
+    if (!hooks_.openFolder || !hooks_.openFolder(dir)) say(QStringLiteral("non riesco ad aprire la cartella: ") + dir, 4.0);
 }

@@ -26,6 +26,9 @@ public:
         std::function<bool(const QString& dir)> openFolder;
         // Starts the local server if needed and downloads the model with progress bubbles.
         std::function<QCoro::Task<bool>(QString model)> ensureOllamaModel;
+        // Rebuilds the settings' worker section when it is on screen (new engines or models, a
+        // typed model, a model just downloaded).
+        std::function<void()> reloadWorkerTab;
     };
     WorkerHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks);
 

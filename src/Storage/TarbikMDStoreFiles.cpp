@@ -22,11 +22,17 @@ constexpr int keptBackups = 5;
 
 qint64 unixSeconds(const Clock& clock) { return clock.wallNow().toSecsSinceEpoch(); }
 
-void writeBackup(const QByteArray& bytes, const Clock& clock) {
+QString backupPath(qint64 seconds) {
+    return backupsDir() + QStringLiteral("/tarbik.md.") + QString::number(seconds) + QStringLiteral(".bak");
+}
+
+// A save replaces a backup of the same second; a restore never does (two restores within one second
+// would otherwise lose the diary that stood between them): it takes the next free second.
+void writeBackup(const QByteArray& bytes, const Clock& clock, bool keepEarlier) {
     Paths::ensureDir(backupsDir());
-    FileUtil::writeAtomically(
-        backupsDir() + QStringLiteral("/tarbik.md.") + QString::number(unixSeconds(clock)) + QStringLiteral(".bak"),
-        bytes);
+    qint64 seconds = unixSeconds(clock);
+    while (keepEarlier && QFileInfo::exists(backupPath(seconds)) && FileUtil::read(backupPath(seconds)) != bytes) ++seconds;
+    FileUtil::writeAtomically(backupPath(seconds), bytes);
 }
 
 // The time in a backup's name; entries without one sort as the oldest.
@@ -47,11 +53,11 @@ void pruneBackups() {
 
 // Before the diary is replaced: its bytes become the newest backup, or, when it exists but cannot
 // be read, it is moved aside. False when it could be neither read nor moved: then it must stay.
-bool keepCurrent(const Clock& clock) {
+bool keepCurrent(const Clock& clock, bool keepEarlier) {
     const QString path = url();
     if (!QFileInfo::exists(path)) return true;
     if (const auto old = FileUtil::read(path)) {
-        writeBackup(*old, clock);
+        writeBackup(*old, clock, keepEarlier);
         return true;
     }
     const QString aside = FileUtil::moveAside(path, unixSeconds(clock));
@@ -84,7 +90,7 @@ QStringList backups() {
 }
 
 void save(const QString& text, const Clock& clock) {
-    if (!keepCurrent(clock)) return;
+    if (!keepCurrent(clock, false)) return;
     pruneBackups();
     FileUtil::writeAtomically(url(), text.toUtf8());
 }
@@ -94,7 +100,7 @@ void save(const QString& text) { save(text, Clock::system()); }
 bool restoreBackup(const QString& backupPath, const Clock& clock) {
     const auto bytes = FileUtil::read(backupPath);
     if (!bytes) return false;
-    if (!keepCurrent(clock)) return false;
+    if (!keepCurrent(clock, true)) return false;
     return FileUtil::writeAtomically(url(), *bytes);
 }
 

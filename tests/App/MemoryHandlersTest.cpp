@@ -10,7 +10,10 @@
 
 #include "App/MemoryHandlers.h"
 #include "Brain/Ollama/OllamaSetup.h"
+#include "Model/ClipboardEntry.h"
+#include "Model/PetMemory.h"
 #include "Platform/Paths.h"
+#include "Storage/ClipboardHistoryStore.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/VectorMemoryStore.h"
 #include "support/FakeOllamaServer.h"
@@ -247,4 +250,74 @@ TEST(MemoryHandlers, BrainExpansionNeedsTheCloudBrain) {
     MemoryFixture f;
     f.handlers->expandBrainViaGemini();
     EXPECT_EQ(f.bubbles(), QStringList{"manca il cervello cloud, non posso espandermi!"});
+}
+
+TEST(MemoryHandlers, RecentMemoriesTellTheLastThreeOfEachKind) {
+    const auto chat = [](bool user, const char* text) { return ChatMessage{QDateTime(), user, text, std::nullopt}; };
+    const auto food = [](const char* name) { return FoodEvent{QDateTime(), name, {}, true}; };
+    struct Case {
+        std::vector<ChatMessage> chats;
+        std::vector<FoodEvent> foods;
+        std::optional<QString> want;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, std::nullopt},
+        {{chat(true, "ciao")}, {}, QString("chat: tu: \"ciao\"")},
+        {{chat(true, "a"), chat(false, "b"), chat(true, "c"), chat(false, "d")},
+         {},
+         QString("chat: io: \"b\" | tu: \"c\" | io: \"d\"")},
+        {{}, {food("x.log"), food("y.txt")}, QString("file recenti: x.log, y.txt")},
+        {{chat(false, "eccomi")},
+         {food("1"), food("2"), food("3"), food("4")},
+         QString("chat: io: \"eccomi\"\nfile recenti: 2, 3, 4")},
+    };
+    for (const Case& c : cases) {
+        PetMemory m;
+        m.chat = c.chats;
+        m.food = c.foods;
+        EXPECT_EQ(MemoryHandlers::recentMemoriesText(m), c.want);
+    }
+}
+
+TEST(MemoryHandlers, RecentMemoriesAreShownAndSpokenOnlyWhenTheVoiceMay) {
+    MemoryFixture f;
+    f.handlers->showRecentMemories();
+    ASSERT_TRUE(f.h.world().pet.bubble);
+    EXPECT_EQ(f.h.world().pet.bubble->text, "non ricordo niente ancora");
+    EXPECT_DOUBLE_EQ(f.h.world().pet.bubble->duration, 3.0);
+    EXPECT_EQ(f.h.voice->spoken, QStringList{"non ricordo niente ancora"});
+
+    f.quiet();
+    f.h.world().memory.addChat(ChatMessage{QDateTime(), true, "come stai?", std::nullopt}, PetMemory::chatLimit);
+    f.h.voice->busy = true;
+    f.handlers->showRecentMemories();
+    ASSERT_TRUE(f.h.world().pet.bubble);
+    EXPECT_EQ(f.h.world().pet.bubble->text, "chat: tu: \"come stai?\"");
+    EXPECT_DOUBLE_EQ(f.h.world().pet.bubble->duration, 8.0);
+    EXPECT_FALSE(f.h.world().pet.bubble->isSpontaneous);
+    EXPECT_EQ(f.h.voice->spoken.size(), 1);  // busy: shown, not spoken
+
+    f.quiet();
+    f.h.voice->busy = false;
+    f.h.voice->on = false;
+    f.handlers->showRecentMemories();
+    EXPECT_EQ(f.h.voice->spoken.size(), 1);
+}
+
+TEST(MemoryHandlers, ClearingTheClipboardHistoryEmptiesFileWorldAndVisiblePicker) {
+    MemoryFixture f;
+    ClipboardHistoryStore::add("prima");
+    f.h.world().clipboard.clipboardHistory = ClipboardHistoryStore::add("seconda");
+    ASSERT_EQ(ClipboardHistoryStore::load().size(), 2u);
+    int pickerRefreshes = 0;
+    MemoryHandlers::Hooks hooks;
+    hooks.refreshVisibleClipboardPicker = [&] { ++pickerRefreshes; };
+    MemoryHandlers handlers(f.h.world(), f.prompts, hooks, &f.store);
+
+    handlers.clearClipboardHistory();
+    EXPECT_TRUE(ClipboardHistoryStore::load().empty());
+    EXPECT_TRUE(QFileInfo::exists(ClipboardHistoryStore::url()));
+    EXPECT_TRUE(f.h.world().clipboard.clipboardHistory.empty());
+    EXPECT_EQ(pickerRefreshes, 1);
+    EXPECT_EQ(f.bubbles(), QStringList{"dimenticati tutti gli appunti"});
 }

@@ -65,15 +65,32 @@ TEST(PlaceHandlers, CitySearchSavesWhatWasFoundAndKeepsThePlaceOtherwise) {
     EXPECT_EQ(f.bubbles(), QStringList{"📍 ok: Roma, Italia. Da qui in poi so che ore fa il sole."});
     EXPECT_EQ(f.reloads, 1);
 
-    // The dialog is prefilled with the saved name; an unknown city and a server error answer alike.
-    for (int status : {200, 500}) {
+    // The dialog is prefilled with the saved name; an unknown city, a server error and no network
+    // are each told as what they are, and the saved place stays.
+    const QString host = PlaceHandlers::weatherServiceDomain();
+    struct Case {
+        int status;
+        const char* body;
+        bool offline;
+        QString line;
+    };
+    const Case cases[] = {
+        {200, R"({"generationtime_ms":0.2})", false,
+         "🚫 non ho trovato \"Xyzzy\". Controlla come l'hai scritta, o riprova col nome in italiano o in inglese."},
+        {500, "boom", false, "⚠️ " + host + " non ha risposto bene alla ricerca di \"Xyzzy\": riprova tra un po'."},
+        {200, "", true,
+         "📡 non riesco a raggiungere " + host +
+             " per cercare \"Xyzzy\": sembra che manchi la rete. Riprova quando sei di nuovo online."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
         f.quiet();
-        f.answer = {status, status == 200 ? R"({"generationtime_ms":0.2})" : "boom"};
+        f.answer = {c.status, c.body};
+        if (c.offline) f.d().setString("weather.geocodingBaseURL", "http://127.0.0.1:1");
         f.prompts->press(0, "Xyzzy");
         QCoro::waitFor(f.handlers.searchCityForWeather());
         EXPECT_EQ(f.prompts->asked.back().field, QString("Roma, Italia"));
-        EXPECT_EQ(f.bubbles(), QStringList{"🚫 non ho trovato \"Xyzzy\". Controlla come l'hai scritta, o riprova col nome "
-                                           "in italiano o in inglese."});
+        EXPECT_EQ(f.bubbles(), QStringList{c.line});
         EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
     }
 }

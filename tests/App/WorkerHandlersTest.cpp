@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
 #include "App/WorkerHandlers.h"
@@ -70,4 +71,40 @@ TEST(WorkerHandlers, ReadinessCheckListsEveryOfferedEngine) {
     EXPECT_EQ(lines[1], QStringLiteral("✅ Antigravity (agy): pronto."));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("❌ Ollama (locale) non installato.")));
     EXPECT_EQ(shown(h.world()), QStringLiteral("stato CLI controllato"));
+}
+
+namespace {
+QCoro::Task<bool> workerHandlersTestEnsure(std::shared_ptr<QStringList> asked, QString model) {
+    *asked << model;
+    co_return true;
+}
+}  // namespace
+
+TEST(WorkerHandlers, ModelChoicesReachTheJobsAndAMissingLocalModelIsFetched) {
+    WorldHarness h;
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    auto fetched = std::make_shared<QStringList>();
+    int reloads = 0;
+    WorkerHandlers::Hooks hooks;
+    hooks.ensureOllamaModel = [fetched](QString model) { return workerHandlersTestEnsure(fetched, std::move(model)); };
+    hooks.reloadWorkerTab = [&reloads] { ++reloads; };
+    WorkerHandlers handlers(h.world(), prompts, hooks);
+
+    // "Automatico" for Claude is the account's own model, for the jobs too (not "sonnet").
+    handlers.pickWorkerClaudeModel(QStringLiteral("opus"));
+    EXPECT_EQ(h.world().workerModel(WorkerCLI::claude), QStringLiteral("opus"));
+    handlers.pickWorkerClaudeModel(QString());
+    EXPECT_EQ(h.world().workerModel(WorkerCLI::claude), QString());
+
+    // The local model offered for download is downloaded, and the tab then lists it as installed.
+    handlers.pickWorkerOllamaModel(QStringLiteral("gemma4"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*fetched, QStringList({"gemma4"}));
+    EXPECT_EQ(shown(h.world()), QStringLiteral("worker: preparo gemma4…"));
+    EXPECT_EQ(reloads, 1);
+    // A cancelled custom entry keeps the model and puts the pop-up back on it.
+    prompts->press(-1);
+    handlers.pickWorkerOllamaModel(QStringLiteral("__custom__"));
+    EXPECT_EQ(h.home.defaults().stringValue("worker.model.ollama"), QStringLiteral("gemma4"));
+    EXPECT_GE(reloads, 2);
 }

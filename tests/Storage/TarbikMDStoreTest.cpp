@@ -149,6 +149,22 @@ TEST_F(TarbikMDStoreFiles, RestorePutsABackupBackAndKeepsTheCurrentOne) {
     EXPECT_EQ(*FileUtil::read(MD::backups().first()), "dopo");
 }
 
+TEST_F(TarbikMDStoreFiles, TwoRestoresWithinOneSecondLoseNoVersion) {
+    MD::save("a", clock);
+    clock.advance(5);
+    MD::save("b", clock);
+    clock.advance(5);
+    MD::save("c", clock);
+    const QStringList before = MD::backups();  // "b", "a"
+    clock.advance(5);
+    ASSERT_TRUE(MD::restoreBackup(before[1], clock));  // "a" back; "c" kept
+    ASSERT_TRUE(MD::restoreBackup(before[0], clock));  // same second: "b" back; "a" kept beside "c"
+    EXPECT_EQ(diaryBytes(), "b");
+    QList<QByteArray> kept;
+    for (const QString& p : MD::backups()) kept << *FileUtil::read(p);
+    EXPECT_EQ(kept, (QList<QByteArray>{"a", "c", "b", "a"}));
+}
+
 TEST_F(TarbikMDStoreFiles, ADiaryThatCannotBeReadIsMovedAsideNotOverwritten) {
     // A folder where the file should be: it exists, but cannot be read as a file.
     QDir().mkpath(MD::url());

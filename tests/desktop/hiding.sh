@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # A drawn pet (no sprite skin) asked to play hide-and-seek from its pie menu: while it hides, its
 # scene stands on the screen where it was (the wooden door of a young pet, opening and letting the
-# pet look out), instead of the pet simply vanishing.
+# pet look out), instead of the pet simply vanishing. The pet is a first-era one whose DNA leans to
+# the cat realm: it still has the classic body, so it hides behind the door too. Once its line
+# ("vediamo se mi trovi…") is over, nothing of its balloon is left on the screen.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 # Pinned, so that it stands still to be double-clicked; the menu frees it before it hides.
 desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false,
                    "space.pinned": true, "space.pinX": 300, "space.pinY": 0}'
 start_desktop --compositor
+mkdir -p "$XDG_DATA_HOME/Gorvantile"
+echo '{"currentEra": 1, "dna": [0.1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5, 0, 0]}' \
+  >"$XDG_DATA_HOME/Gorvantile/state.json"
 
 # Pixels of the door leaf's brown (0.42, 0.26, 0.12) in the screenshot.
 leaf_pixels() {
@@ -24,6 +29,13 @@ pet_box() {
     -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
     awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ && $4 > 150 { split($2, g, /[x+]/); if (g[4] + g[2] > low) { low = g[4] + g[2]; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
          END { if (low > 0) print box }'
+}
+# Pixels that differ from the desktop anywhere but the bottom 150 rows, where the door stands.
+stray_above() {
+  import -window root "$work/shot.png"
+  local bg; bg="$(convert "$work/shot.png" -format '%[pixel:p{1,1}]' info:)"
+  convert "$work/shot.png" -crop 1024x618+0+0 +repage -fuzz 2% -fill black -opaque "$bg" -fill white +opaque black \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 resting_box() {
   local last="" box
@@ -95,4 +107,8 @@ echo "door-brown pixels while hiding: $best (before: $before)"
 cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]' || fail "the pet did not hide"
 # The leaf is 30 × 54 pt: well over a thousand pixels of it show once the door stands open.
 [ "$best" -gt $((before + 600)) ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "no door on screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }
+# Five seconds on, the two-second line is long over and the pet still hides.
+stray="$(stray_above)"
+echo "pixels above the door's strip: $stray"
+[ "$stray" -eq 0 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the balloon left a trace while the pet hides (/tmp/tarbik-hiding-fail.png)"; }
 echo "ok"

@@ -94,9 +94,9 @@ open_behaviour() {
   sleep 0.5
 }
 
-# The city search: the twentieth stop of the tab, its dialog, the fake service's answer.
+# The city search: the twenty-third stop of the tab, its dialog, the fake service's answer.
 open_behaviour
-tabs 20
+tabs 23
 keys space
 sleep 0.8
 ask="$(wait_window "^Tarbik$")"
@@ -111,7 +111,7 @@ grep -q '"RealWorld.location.name": *"Roma' "$defaults" || fail "the place was n
 
 # A behaviour switch: the kaomoji bubbles, on by default, off after the space bar.
 open_behaviour
-tabs 13
+tabs 14
 keys space
 for _ in $(seq 1 30); do grep -q '"Kaomoji.enabled": *false' "$defaults" 2>/dev/null && break; sleep 0.2; done
 grep -q '"Kaomoji.enabled": *false' "$defaults" || { shot nokaomoji; fail "defaults.json does not hold the switched-off kaomoji"; }

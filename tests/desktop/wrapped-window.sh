@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The life-story window for real: asking for it in the chat starts the pages program, whose window
-# shows the page the pet rendered; closing that window ends the pages program, and the pet runs on.
+# shows the page the pet rendered and reloads it with Ctrl+R; closing that window ends the pages
+# program, and the pet runs on.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 desktop_defaults '{"space.pinned": true, "space.pinX": 300, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}'
@@ -37,6 +38,19 @@ for _ in $(seq 1 40); do
 done
 echo "cream pixels: $cream"
 [ "$cream" -gt 50000 ] || fail "the life-story page is not drawn"
+
+# Its title names the Linux key, and Ctrl+R with the page focused asks the pet for a fresh page;
+# Ctrl+Shift+R is no reload.
+title="$(xdotool getwindowname "$win")"
+[ "$title" = "🎁 Tarbik Wrapped — Ctrl+R per ricaricare" ] || fail "title: $title"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+sleep 0.3
+xdotool key ctrl+shift+r
+sleep 0.5
+xdotool key ctrl+r
+for _ in $(seq 1 20); do grep -q "reload asked" "$work/app.log" && break; sleep 0.25; done
+[ "$(grep -c "reload asked" "$work/app.log")" = 1 ] || fail "Ctrl+R did not reload the life story exactly once"
 
 # Closing its last window ends the pages program; the pet stays.
 win="$(xdotool search --onlyvisible --name "Tarbik Wrapped" | head -n 1)"

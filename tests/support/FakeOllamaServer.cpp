@@ -12,6 +12,18 @@ json fakeOllamaNames(const QStringList& names) {
     return {{"models", models}};
 }
 
+// The server's answer for nomic-embed-text: 768 varied values that depend only on the text.
+json fakeOllamaVector(const std::string& text) {
+    uint32_t state = 2166136261u;
+    for (unsigned char c : text) state = (state ^ c) * 16777619u;
+    json v = json::array();
+    for (int i = 0; i < 768; ++i) {
+        state = state * 1664525u + 1013904223u;
+        v.push_back(double(int32_t(state >> 8) % 20001 - 10000) / 10000.0);
+    }
+    return v;
+}
+
 }  // namespace
 
 FakeOllamaServer::FakeOllamaServer(quint16 port) : http(port) {
@@ -79,9 +91,13 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
         if (!knows(model)) return notFound();
         json vectors = json::array();
         const json input = body.value("input", json());
-        const size_t n = input.is_array() ? input.size() : 1;
-        for (size_t i = 0; i < n; ++i) vectors.push_back(json::array({0.1, 0.2, 0.3, double(i)}));
+        if (input.is_array()) {
+            for (const json& text : input) vectors.push_back(fakeOllamaVector(text.is_string() ? text.get<std::string>() : text.dump()));
+        } else {
+            vectors.push_back(fakeOllamaVector(input.is_string() ? input.get<std::string>() : input.dump()));
+        }
         FakeHttpServer::Response resp = fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"embeddings", vectors}});
+        resp.delayMs = embedDelayMs;
         if (!slowWord.isEmpty() && QString::fromStdString(input.dump()).contains(slowWord)) resp.delayMs = chatDelayMs;
         return resp;
     }

@@ -5,8 +5,9 @@
 #include "support/FakeHttpServer.h"
 
 // The local model server's HTTP interface as documented: GET /api/tags and /api/ps, POST
-// /api/chat, /api/generate (load with keep_alive -1, unload with 0), /api/embed, and /api/pull as
-// a body of one JSON event per line. An unknown model answers 404 with {"error": …}.
+// /api/chat, /api/generate (load with keep_alive -1, unload with 0), /api/embed (768 values per
+// text, as nomic-embed-text gives), and /api/pull as a body of one JSON event per line. An unknown
+// model answers 404 with {"error": …}.
 class FakeOllamaServer {
 public:
     explicit FakeOllamaServer(quint16 port = 0);
@@ -17,6 +18,7 @@ public:
     // "{q}" in the reply stands for the user's last message.
     QString chatReply = QStringLiteral("Ciao dal modello locale finto!");
     int chatDelayMs = 0;
+    int embedDelayMs = 0;
     // When set, only a message holding this word waits chatDelayMs. Embedding requests of such a
     // message wait as long.
     QString slowWord;

@@ -16,4 +16,5 @@ public slots:
     void promptAccessibility() { calls << QStringLiteral("promptAccessibility"); }
     void setBackendOllama() { calls << QStringLiteral("setBackendOllama"); }
     void presentOllamaInstallDialog() { calls << QStringLiteral("presentOllamaInstallDialog"); }
+    void pickWorkerCLI(const QString& id) { calls << QStringLiteral("pickWorkerCLI ") + id; }
 };

@@ -1,5 +1,5 @@
 // Runs a fake model server in the foreground until killed, for tests that drive the real program:
-//   tarbik_fake_servers ollama PORT [REPLY [DELAY_MS [SLOW_WORD]]]
+//   tarbik_fake_servers ollama PORT [REPLY [DELAY_MS [SLOW_WORD]]]   (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated)
 //     ("{q}" in REPLY stands for the user's message; only messages with SLOW_WORD, when given,
 //     wait DELAY_MS; each chat request is also told as "chat: MESSAGE")
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
         if (args.size() > 3) ollama->chatReply = args[3];
         if (args.size() > 4) ollama->chatDelayMs = args[4].toInt();
         if (args.size() > 5) ollama->slowWord = args[5];
+        if (qEnvironmentVariableIsSet("FAKE_OLLAMA_INSTALLED"))
+            ollama->installed = qEnvironmentVariable("FAKE_OLLAMA_INSTALLED").split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!ollama->http.listening()) return 1;
     } else {
         gemini = std::make_unique<FakeGeminiServer>(port);

@@ -106,7 +106,7 @@ LLMRouter::LLMRouter(LLMSettings settings, LLMRouterBackends backends, Defaults*
                     LLMRouter* router = shared->router;
                     if (!router) return;
                     hooks = router->backends_;
-                    localOn = localEnabled(router->defaults_);
+                    localOn = router->localInUse();
                     chosenIsOllama = router->settings().backend == LLMBackendKind::ollama;
                 }
                 LLMRouterDetail::probe(shared, std::move(hooks), localOn, chosenIsOllama);
@@ -202,8 +202,35 @@ std::shared_ptr<LLMBackend> LLMRouter::localBackend() const {
     return b;
 }
 
+std::shared_ptr<LLMBackend> LLMRouter::localAfterCloud() {
+    // Only the cloud-first orders list the local server after the cloud; the local choice, the zero
+    // brain and the coding agent never stand behind a cloud call.
+    const LLMBackendKind kind = effectiveBackendKind();
+    if (kind != LLMBackendKind::auto_ && kind != LLMBackendKind::gemini) return nullptr;
+    if (!hasCloudAccess() || !localBrainUsable()) return nullptr;
+    return localBackend();
+}
+
+bool LLMRouter::localInUse() const { return localInUse(effectiveBackendKind(), defaults_); }
+
+bool LLMRouter::localInUse(LLMBackendKind effectiveKind, const Defaults& defaults) {
+    if (!localEnabled(defaults)) return false;
+    switch (effectiveKind) {
+    case LLMBackendKind::ollama:
+    case LLMBackendKind::auto_:
+    case LLMBackendKind::gemini:
+        return true;
+    case LLMBackendKind::zero:
+    case LLMBackendKind::apple:
+    case LLMBackendKind::claudeCLI:
+        break;
+    }
+    return defaults.stringValue(QStringLiteral("worker.cli")) == u"ollama" ||
+           defaults.boolValue(QStringLiteral("f4.localEnabled"), false);
+}
+
 QCoro::Task<void> LLMRouter::probeOllama() {
-    return LLMRouterDetail::probe(shared_, backends_, localEnabled(defaults_),
+    return LLMRouterDetail::probe(shared_, backends_, localInUse(),
                                   settings().backend == LLMBackendKind::ollama);
 }
 

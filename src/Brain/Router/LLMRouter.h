@@ -109,6 +109,11 @@ public:
     bool localModelMissing() const;
     // The local model server answered at the last probe.
     bool ollamaAvailable() const override;
+    // Something the user chose may use the local model server: the switch is on and the brain's
+    // order lists it, the worker's engine is the local server, or memories are embedded locally.
+    // Nothing asks the server while this is false.
+    bool localInUse() const;
+    static bool localInUse(LLMBackendKind effectiveKind, const Defaults& defaults);
     // The server is up and has the local brain's model installed.
     bool localBrainUsable() const;
     // Asks whether the local model server is up (starting it when it is the chosen brain) and
@@ -131,6 +136,7 @@ public:
     std::shared_ptr<LLMBackend> backend(LLMTask task) override;
     std::shared_ptr<LLMBackend> chatBackend() override { return backend(LLMTask::chat); }
     std::shared_ptr<LLMBackend> resolvedChatBackend() override { return currentBackend(); }
+    std::shared_ptr<LLMBackend> localAfterCloud() override;
     // The task's backend's reply, as it came (a local model's spontaneous line is cleaned up first).
     QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task) override;
 

@@ -44,6 +44,9 @@ public:
     virtual std::shared_ptr<LLMBackend> resolvedChatBackend() { return chatBackend(); }
     // The backend that serves a task now; never null. Without a choice per task, the chat's.
     virtual std::shared_ptr<LLMBackend> backend(LLMTask) { return chatBackend(); }
+    // The local model server, when the chosen brain's order puts it after a cloud model that just
+    // answered nothing (no network, a refused key) and the server is usable now; else null.
+    virtual std::shared_ptr<LLMBackend> localAfterCloud() { return nullptr; }
     // The task's backend's reply.
     virtual QCoro::Task<std::optional<QString>> generate(QString prompt, LLMTask task) {
         std::shared_ptr<LLMBackend> b = backend(task);

@@ -959,6 +959,8 @@ const QList<std::pair<QString, QStringList>> activeWindowZeroLines = {
     {"videocall", {"shh, sono in chiamata anche io", "sorridi alla webcam!", "non inquadrarmi, sono spettinato"}},
     {"generic", {"che fai su {app}?", "{app}, scelta interessante", "{app}? non lo conosco, presentamelo",
                  "lavori su {app}? io ti guardo", "{app} acceso, tarbik attento"}},
+    {"unnamed", {"che fai di bello?", "cosa stai combinando?", "lavori? io ti guardo",
+                 "sembra interessante, quello che fai", "tarbik attento, tu continua pure"}},
 };
 
 // Relaxing, kaomoji, the tiny English brain -------------------------------------------------------

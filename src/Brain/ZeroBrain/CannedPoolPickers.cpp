@@ -93,7 +93,9 @@ QString activeWindowBucket(const QString& appName, const std::optional<QString>&
 }
 
 QString activeWindowPhrase(const QString& appName, const std::optional<QString>& bundleID) {
-    const QString bucket = activeWindowBucket(appName, bundleID);
+    // A program whose name could not be read is not called "qualcosa" to the user's face.
+    const bool named = !appName.trimmed().isEmpty() && appName != u"qualcosa";
+    const QString bucket = named ? activeWindowBucket(appName, bundleID) : QStringLiteral("unnamed");
     QStringList lines;
     for (const auto& [key, value] : activeWindowZeroLines) {
         if (key == bucket) lines = value;

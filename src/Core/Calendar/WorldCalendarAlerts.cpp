@@ -20,6 +20,8 @@ constexpr double kCalendarAlertPeriod = 60;
 constexpr qint64 kImminentMin = 300, kImminentMax = 420, kImminentLookahead = 480;
 constexpr qint64 kBackToBackLookahead = 21600;
 constexpr size_t kNotifiedLimit = 50;
+// "buongiorno" belongs to the morning: a pet first free in the afternoon skips that day's brief.
+constexpr int kBriefingFirstHour = 8, kBriefingLastHour = 12;
 
 QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
     const QString raw = e.title.value_or(fallback);
@@ -90,7 +92,7 @@ void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QD
     const int hour = now.time().hour();
     Voice& voice = *services_.voice;
 
-    if (hour >= 8 && (!calendar.lastMorningBriefingDay ||
+    if (hour >= kBriefingFirstHour && hour < kBriefingLastHour && (!calendar.lastMorningBriefingDay ||
                       calendar.lastMorningBriefingDay->toLocalTime().date() != today.date())) {
         calendar.lastMorningBriefingDay = today;
         std::vector<CalendarEvent> timed;

@@ -135,8 +135,8 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     const bool localModel = r.isLocal && r.localTier && r.localBackend;
     // The zero brain reads no recalled memories: for it the recall serves only to find an earlier
     // cloud answer to reuse, and without that it would only keep the user waiting.
-    const bool recall = r.isFallback ? r.zeroRetrieval : r.localTier != LocalModelTier::tiny;
-    if (!r.isAntiRepetitionRetry && recall) {
+    const bool wantsRecall = r.isFallback ? r.zeroRetrieval : r.localTier != LocalModelTier::tiny;
+    if (!r.isAntiRepetitionRetry && wantsRecall) {
         const ChatModelStageRecall recall =
             co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
         if (recall.vector) {
@@ -202,6 +202,23 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
                 offered.removeIf([](const ToolSchema& s) { return s.name == QLatin1String("delegaAlWorker"); });
             auto schemas = std::make_shared<const QList<ToolSchema>>(std::move(offered));
             reply = co_await backend->generateWithTools(prompt, schemas, registry, r.forceFirstTool, onToolStart);
+        }
+        if (!reply && !backend->isLocal()) {
+            // A cloud call that failed (no network, a refused key) goes on to the local server
+            // when the chosen brain lists it next, before the zero brain.
+            if (const auto local = r.router->localAfterCloud()) {
+                r.tracer->step(QStringLiteral("nessuna risposta dal cloud → server locale"));
+                if (const auto* ollama = dynamic_cast<const OllamaBackend*>(local.get())) {
+                    const LocalModelTier tier = OllamaBackend::tier(ollama->model());
+                    // The tiny class's English text needs the English personality, read only for a
+                    // local choice: the short Italian identity serves it here.
+                    r.localTier = tier == LocalModelTier::tiny ? LocalModelTier::small : tier;
+                    reply = co_await ollama->generateChat(chatModelStageLocalSystem(r, now), r.text, 600, 240);
+                } else {
+                    reply = co_await local->generate(prompt);
+                }
+                r.isLocal = true;
+            }
         }
     }
     if (!reply && !reused && !r.isFallback) {

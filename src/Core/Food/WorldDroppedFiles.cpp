@@ -67,6 +67,56 @@ QCoro::Task<> droppedFilesRun(QPointer<World> world, QList<QUrl> urls, DroppedFi
     world->answerDroppedTexts(urls, intent, read.blocks, read.skipped);
 }
 
+// Food just given: the pet leaves whatever it was doing for the walking step, which starts
+// describing the file at once.
+void turnToFood(World& w) {
+    using K = PetState::Kind;
+    // A move owns every frame it plays (some loop until stopped): it ends here as it would have
+    // ended by itself, on the ground or falling.
+    if (w.pet.signatureMove && w.pet.state != PetState::carried) {
+        const bool airborne = w.pet.signatureFallAfter || w.signatureMotionEndsAirborne();
+        w.clearSignatureMove();
+        if (airborne) {
+            w.pet.surface.reset();
+            w.pet.vx = 0;
+            w.pet.vy = 0;
+            w.putStateDirect(PetState::fall, 0);
+        } else {
+            w.putStateDirect(PetState::walk, 0);
+        }
+        return;
+    }
+    switch (w.pet.state.kind()) {
+    // Already walking (the next step takes the file up), or busy with an earlier file: the new
+    // ones follow it in the queue.
+    case K::walk:
+    case K::thinking:
+    case K::askingFeed:
+    case K::eat:
+    // In the user's hand, in the air, on the rope or the wall, or in an ascension: seconds at
+    // most, and the walking step takes the file up as soon as the pet is back on its feet.
+    case K::carried:
+    case K::fall:
+    case K::jump:
+    case K::climb:
+    case K::swinging:
+    case K::phoenixAscension:
+    case K::sageAscension:
+        return;
+    default:
+        break;
+    }
+    // A chase ends by itself the frame it sees a file waiting.
+    if (w.petIsHunting()) return;
+    // Asleep, collapsed, relaxing, hiding, playing or asking about the logs: whatever the pet was
+    // doing could hold it for minutes, and the user has just handed it food.
+    if (w.pet.state.is(K::hiding) && w.pet.hidingIsWindowPeek) w.cancelWindowPeek();
+    if (w.pet.state.is(K::askingSelfSnack)) w.pet.pendingLogSnack.clear();
+    w.pet.exhaustedFromCarrot = false;
+    w.pet.heroLandingPreplayStart.reset();
+    w.putStateDirect(PetState::walk, 0);
+}
+
 }  // namespace
 
 QList<QUrl> World::refuseSpecialFiles(const QList<QUrl>& urls) {
@@ -86,6 +136,7 @@ QList<QUrl> World::refuseSpecialFiles(const QList<QUrl>& urls) {
 void World::feedFiles(const QList<QUrl>& given) {
     const QList<QUrl> urls = refuseSpecialFiles(given);
     for (const QUrl& url : urls) pet.pendingFiles.emplace_back(url);
+    if (!urls.isEmpty()) turnToFood(*this);
 }
 
 void World::processDroppedFiles(const QList<QUrl>& given, const DroppedFileIntent& intent) {

@@ -226,7 +226,7 @@ QString snapshot(const GalaxySnapshot& s) {
     d.ascensionPath = s.ascensionPath;
     d.phoenixGen = s.phoenixGenerations;
     d.info = QStringLiteral("⏱️ ") +
-             QLocale(QStringLiteral("it_IT")).toString(s.timestamp.toLocalTime(), QStringLiteral("EEE d MMM yyyy, HH:mm")) +
+             QLocale(QStringLiteral("it_IT")).toString(s.timestamp.toLocalTime(), QStringLiteral("ddd d MMM yyyy, HH:mm")) +
              QStringLiteral(" · %1 intent · %2 pool · %3 cresciute · embedding ")
                  .arg(s.intentMeta.size())
                  .arg(s.poolMeta.size())

@@ -17,8 +17,20 @@ html, body { position: fixed; inset: 0; margin: 0; overflow: hidden; background:
   font-family: -apple-system, BlinkMacSystemFont, "Helvetica Neue", sans-serif; }
 canvas { position: absolute; inset: 0; width: 100%; height: 100%; cursor: grab; }
 canvas:active { cursor: grabbing; }
-.info { position: absolute; top: 10px; left: 10px; font-size: 11px; color: var(--muted); background: var(--panel);
-  padding: 6px 10px; border-radius: 6px; }
+.top { position: absolute; top: 10px; left: 10px; right: 300px; display: flex; flex-wrap: wrap; align-items: flex-start;
+  gap: 6px 10px; pointer-events: none; }
+.top.snapshot { right: 14px; }
+.top > * { pointer-events: auto; }
+.topleft { display: flex; flex-direction: column; align-items: flex-start; gap: 6px; min-width: 0; }
+.info { font-size: 11px; color: var(--muted); background: var(--panel); padding: 6px 10px; border-radius: 6px; }
+.tgbar { display: flex; flex-wrap: wrap; gap: 6px; background: rgba(20,20,30,0.85); padding: 6px 8px; border-radius: 6px; }
+#recompute { margin-left: auto; flex: none; background: var(--accent); color: #0f0f15; border: none; border-radius: 6px;
+  padding: 6px 12px; font-size: 11px; font-weight: 600; cursor: pointer; font-family: inherit; }
+.pill { margin-left: auto; flex: none; background: var(--accent); color: #1a1a25; padding: 4px 10px; border-radius: 12px;
+  font-size: 11px; font-weight: 700; letter-spacing: 0.04em; text-transform: uppercase; }
+.progress { display: none; flex-basis: 100%; font-size: 11px; color: var(--fg); text-align: right; }
+.progress.show { display: block; }
+.progress span { background: var(--panel); padding: 5px 10px; border-radius: 6px; display: inline-block; }
 .panel { position: absolute; top: 10px; right: 10px; width: 280px; background: var(--panel); border-radius: 8px;
   padding: 14px; border: 1px solid #2a2a35; display: none; max-height: calc(100vh - 20px); overflow-y: auto; }
 .panel.open { display: block; }
@@ -34,7 +46,7 @@ canvas:active { cursor: grabbing; }
   font-size: 10.5px; display: flex; flex-wrap: wrap; gap: 10px 14px; max-width: 60%; }
 .legend .dot { display: inline-block; width: 8px; height: 8px; border-radius: 50%; margin-right: 4px; }
 .tg { background: #2a2a35; color: var(--fg); border: none; border-radius: 4px; padding: 3px 8px; font-size: 11px;
-  cursor: pointer; opacity: 0.55; font-family: inherit; }
+  cursor: pointer; opacity: 0.55; font-family: inherit; white-space: nowrap; }
 .tg.active { opacity: 1; background: #3a3a4a; }
 )CSS";
 
@@ -103,26 +115,24 @@ QString build(const Data& d, bool snapshot) {
         dnaEdges << QStringLiteral("{\"intent\":%1,\"regno\":%2}").arg(jsString(e.intent)).arg(e.regno);
 
     QString h;
+    // The info line, the layer toggles and the recompute button share one top bar that wraps instead
+    // of overlapping, whatever the length of the line and the width of the window.
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"it\"><head><meta charset=\"utf-8\"><title>Galaxy</title><style>") +
-         QString::fromUtf8(kGalaxyStyle) + QStringLiteral("</style></head><body>\n<canvas id=\"cv\"></canvas>\n<div class=\"info\">") +
-         PageText::html(d.info) + QStringLiteral("</div>\n");
+         QString::fromUtf8(kGalaxyStyle) + QStringLiteral("</style></head><body>\n<canvas id=\"cv\"></canvas>\n") +
+         (snapshot ? QStringLiteral("<div class=\"top snapshot\">") : QStringLiteral("<div class=\"top\">")) +
+         QStringLiteral("<div class=\"topleft\"><div class=\"info\">") + PageText::html(d.info) + QStringLiteral("</div>\n");
     h += QStringLiteral(
-        "<div style=\"position:absolute;top:10px;left:10px;margin-top:30px;display:flex;gap:6px;"
-        "background:rgba(20,20,30,0.85);padding:6px 8px;border-radius:6px;\">"
+        "<div class=\"tgbar\">"
         "<button id=\"tg-intent\" class=\"tg active\" onclick=\"toggleLayer('intent')\">⭕ Intent</button>"
         "<button id=\"tg-pool\" class=\"tg\" onclick=\"toggleLayer('pool')\">🟨 Pool</button>"
         "<button id=\"tg-kind\" class=\"tg active\" onclick=\"toggleLayer('kind')\">🔺 Cresciute</button>"
-        "<button id=\"tg-planet\" class=\"tg active\" onclick=\"toggleLayer('planet')\">🪐 Pianeti</button></div>\n");
+        "<button id=\"tg-planet\" class=\"tg active\" onclick=\"toggleLayer('planet')\">🪐 Pianeti</button></div></div>\n");
     if (snapshot)
-        h += QStringLiteral(
-            "<div style=\"position:absolute;top:10px;right:14px;background:var(--accent);color:#1a1a25;padding:4px 10px;"
-            "border-radius:12px;font-size:11px;font-weight:700;letter-spacing:0.04em;text-transform:uppercase;\">"
-            "⏱️ snapshot</div>");
+        h += QStringLiteral("<div class=\"pill\">⏱️ snapshot</div></div>");
     else
         h += QStringLiteral(
-            "<button id=\"recompute\" style=\"position:absolute;top:10px;right:300px;background:var(--accent);color:#0f0f15;"
-            "border:none;border-radius:6px;padding:6px 12px;font-size:11px;font-weight:600;cursor:pointer;font-family:inherit;\" "
-            "onclick=\"window.webkit.messageHandlers.galaxy.postMessage({action:'compute'})\">🔄 Ricalcola tutto</button>");
+            "<button id=\"recompute\" onclick=\"window.webkit.messageHandlers.galaxy.postMessage({action:'compute'})\">"
+            "🔄 Ricalcola tutto</button>\n<div class=\"progress\" id=\"progress\"><span id=\"progressLabel\"></span></div></div>");
     h += QStringLiteral(
         "\n<div id=\"dbg\" style=\"display:none;position:absolute;bottom:10px;right:10px;background:rgba(0,0,0,0.85);"
         "color:#0f0;font:11px 'SF Mono', Menlo, monospace;padding:8px 12px;border-radius:4px;max-width:380px;"
@@ -198,12 +208,20 @@ QString updateProgressCall(int done, int total) {
     return QStringLiteral("window.updateProgress && updateProgress(%1, %2)").arg(done).arg(total);
 }
 
-QString noSourceNoticeScript() {
+QString noticeScript(const QString& text) {
     return QStringLiteral(
-        "(function(){var p=document.getElementById('progress');if(p)p.classList.add('show');"
-        "var l=document.getElementById('progressLabel');if(l)l.textContent='Per accendere la mappa serve il cervello: "
-        "la chiave cloud oppure il modello locale nomic-embed-text.';"
-        "var g=document.getElementById('go');if(g)g.disabled=false;})()");
+               "(function(){var p=document.getElementById('progress');if(p)p.classList.add('show');"
+               "var l=document.getElementById('progressLabel');if(l)l.textContent=") +
+           PageText::jsString(text) + QStringLiteral(";var g=document.getElementById('go');if(g)g.disabled=false;})()");
+}
+
+QString noSourceNoticeScript() {
+    return noticeScript(QStringLiteral(
+        "Per accendere la mappa serve il cervello: la chiave cloud oppure il modello locale nomic-embed-text."));
+}
+
+QString failedNoticeScript() {
+    return noticeScript(QStringLiteral("Il cervello non ha risposto: nessun embedding calcolato. Riprova tra poco."));
 }
 
 }  // namespace GalaxyPage

@@ -65,7 +65,12 @@ QString emptyState();
 QString updateDNACall(const std::vector<double>& dna, const std::optional<QString>& path, int generation);
 // The script that shows progress on the empty-state page.
 QString updateProgressCall(int done, int total);
+// A notice under the galaxy's button (either page): the progress line shows the text and the
+// button can be pressed again.
+QString noticeScript(const QString& text);
 // The notice when no embedding source is available.
 QString noSourceNoticeScript();
+// The notice when a computation got no embedding back.
+QString failedNoticeScript();
 
 }  // namespace GalaxyPage

@@ -32,7 +32,7 @@ QString build(const std::vector<GalaxyTimelineEntry>& entries, const QDateTime& 
                 QStringLiteral("\" onclick=\"openSnap(this.dataset.file)\">\n");
         if (i == 0) body += QStringLiteral("  <div class=\"badge\">più recente</div>\n");
         body += QStringLiteral("  <div class=\"snap-when\">") +
-                PageText::html(it.toString(e.timestamp.toLocalTime(), QStringLiteral("EEEE d MMMM yyyy, HH:mm"))) +
+                PageText::html(it.toString(e.timestamp.toLocalTime(), QStringLiteral("dddd d MMMM yyyy, HH:mm"))) +
                 QStringLiteral("</div>\n  <div class=\"snap-age\">") + relativeAge(e.timestamp, now) +
                 QStringLiteral("</div>\n  <div class=\"snap-stats\">\n    🧠 ") + QString::number(e.nIntents) +
                 QStringLiteral(" intent &nbsp;·&nbsp;\n    🟨 ") + QString::number(e.nPools) +

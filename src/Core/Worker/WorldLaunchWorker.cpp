@@ -12,9 +12,11 @@
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorker.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
@@ -38,6 +40,8 @@ const QString launchLocalSystem = QStringLiteral(
 struct WorkerLaunch {
     WorkerCLI cli = WorkerCLI::claude;
     QString model;
+    // The model is the user's settings resolved at launch (not one a caller asked for by name).
+    bool modelFromSettings = false;
     QString prompt;  // as the caller wrote it: label, growth task
     QString jobPrompt;
     std::optional<QString> folderName;
@@ -48,6 +52,8 @@ struct WorkerLaunch {
     bool restricted = false;
     // A private folder of inputs (text captured from another window) that must not outlive the job.
     QString removeAfterJob;
+    // The job's waiting lines shown so far: each gives way to the next, and the outcome to them all.
+    std::shared_ptr<QStringList> waiting = std::make_shared<QStringList>();
 };
 
 // Removes the job's private input folder however the job ends.
@@ -72,9 +78,32 @@ void launchEvent(World& w, const QString& line) {
     if (w.services().eventLog) w.services().eventLog->event(QStringLiteral("worker"), line);
 }
 
+// Takes the job's waiting lines off the pet, shown or queued, so that what comes next shows at once.
+void launchDropWaiting(World& w, QStringList& waiting) {
+    if (w.pet.bubble && waiting.contains(w.pet.bubble->text)) w.pet.bubble.reset();
+    std::erase_if(w.pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return waiting.contains(b.text); });
+    waiting.clear();
+}
+
+void launchShowWaiting(World& w, QStringList& waiting, const QString& text, double seconds) {
+    launchDropWaiting(w, waiting);
+    w.pet.showBubble(text, seconds, false);
+    waiting << text;
+}
+
+// The real folder of the jobs' logs, as the user finds it.
+QString launchLogFolder() {
+    QString dir = CLIWorker::logDir();
+    const QString home = QDir::homePath();
+    if (dir.startsWith(home + QLatin1Char('/'))) dir = QLatin1Char('~') + dir.mid(home.size());
+    return dir + QLatin1Char('/');
+}
+
 // Ends a job that never ran: the pet walks again, says why and the flag is down.
-void launchGiveUp(World& w, const QString& text, double seconds, const std::optional<QString>& spoken) {
+void launchGiveUp(World& w, QStringList& waiting, const QString& text, double seconds,
+                  const std::optional<QString>& spoken) {
     w.pet.setState(PetState::walk, 0);
+    launchDropWaiting(w, waiting);
     w.pet.showBubble(text, seconds, false);
     if (spoken) launchSpeak(w, *spoken);
     launchRecordReply(w, text);
@@ -101,6 +130,8 @@ QCoro::Task<std::optional<QString>> launchLocalGenerate(QString model, QString t
 
 void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerResult>& result) {
     w.pet.setState(PetState::walk, 0);
+    // The result replaces "mi preparo…" and the other waiting lines instead of queueing behind them.
+    launchDropWaiting(w, *l.waiting);
     const QString raw = WorkerCLIs::rawValue(l.cli);
     if (!result) {
         const QString text = QStringLiteral("⚠️ il worker non è partito (vedi log in .worker-log/)");
@@ -133,7 +164,8 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         record = QStringLiteral("Ho salvato: ") + names.join(QStringLiteral(", ")) + QStringLiteral(".\n\n") +
                  result->finalText;
     } else if (result->exitCode != 0 || result->finalText.startsWith(QLatin1String("(nessun testo"))) {
-        const QString text = QStringLiteral("⚠️ qualcosa è andato storto (dettagli nel log: lavori/_log/)");
+        const QString text = QStringLiteral("⚠️ qualcosa è andato storto (dettagli nel log: ") + launchLogFolder() +
+                             QLatin1Char(')');
         w.pet.showBubble(text, 8, false);
         launchSpeak(w, QStringLiteral("qualcosa è andato storto"));
         launchEvent(w, QStringLiteral("FAIL cli=") + raw + QStringLiteral(" exit=") + exit);
@@ -187,7 +219,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         if (!world) co_return;
         if (!loggedIn) {
             // Without the login panel nothing would reopen the browser: the pet says what to do instead.
-            launchGiveUp(*world,
+            launchGiveUp(*world, *l.waiting,
                          AgyLogin::hasLoginPanel()
                              ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
                                               "riapro il browser e ti chiedo il codice)")
@@ -200,39 +232,57 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
     const QString name = WorkerCLIs::displayName(l.cli);
     world->pet.bubble.reset();
     world->pet.bubbleQueue.clear();
-    world->pet.showBubble(QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…"), 14, false);
+    launchShowWaiting(*world, *l.waiting, QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…"), 14);
     world->pet.setState(PetState::thinking, 630);
 
     const WorkerReadiness readiness = co_await CLIWorkerSetup::detectAsync(l.cli, true);
     if (!world) co_return;
     if (!readiness.isReady()) {
-        launchGiveUp(*world, CLIWorkerSetup::guidance(l.cli, readiness), 9,
+        launchGiveUp(*world, *l.waiting, CLIWorkerSetup::guidance(l.cli, readiness), 9,
                      QStringLiteral("mi serve una cosa prima di lavorare"));
         co_return;
     }
 
     std::optional<WorkerResult> result;
     if (l.cli == WorkerCLI::ollama) {
-        // The readiness check has just read the server's models: a model chosen before that list
-        // was known, and not on it, gives way to the best installed one.
+        // The readiness check has just read the server's models: the settings are resolved again
+        // against that list, and a model named by the caller that is not on it gives way too.
         const QStringList installed = OllamaBackend::cachedInstalledModels();
-        if (!installed.isEmpty() && !installed.contains(l.model)) l.model = world->workerModel(WorkerCLI::ollama);
-        world->pet.showBubble(QStringLiteral("🦙 genero in locale… (può volerci un po')"), 8, false);
+        if (l.modelFromSettings || (!installed.isEmpty() && !WorkerModelCatalog::installedLocalModel(l.model, installed)))
+            l.model = world->workerModel(WorkerCLI::ollama);
+        // The model the user chose and the server does not hold (still downloading, or removed) is
+        // never swapped for another in silence.
+        const auto pinned = world->defaults().optionalString(QStringLiteral("worker.model.ollama"));
+        if (pinned && !pinned->isEmpty() && *pinned != u"__custom__" &&
+            !WorkerModelCatalog::installedLocalModel(*pinned, installed)) {
+            const QString note =
+                QStringLiteral("🦙 ") + *pinned + QStringLiteral(" non è ancora scaricato: per questo lavoro uso ") + l.model;
+            launchDropWaiting(*world, *l.waiting);
+            world->pet.showBubble(note, 6, false);
+            launchRecordReply(*world, note);
+            launchEvent(*world, QStringLiteral("MODEL ") + *pinned + QStringLiteral(" missing, using ") + l.model);
+        }
+        launchShowWaiting(*world, *l.waiting, QStringLiteral("🦙 genero in locale… (può volerci un po')"), 8);
         const QString model = l.model;
         CLIWorker::Generate generate = [model](QString text) { return launchLocalGenerate(model, std::move(text)); };
         result = co_await CLIWorker::runLocal(l.model, l.jobPrompt, l.prompt, l.folderName, l.inputFiles, l.reuseDir,
                                               generate);
     } else {
-        world->pet.showBubble(QStringLiteral("🛠️ ") + name + QStringLiteral(": mi metto al lavoro…"), 8, false);
+        launchShowWaiting(*world, *l.waiting, QStringLiteral("🛠️ ") + name + QStringLiteral(": mi metto al lavoro…"), 8);
         const WorkerJob job = launchJobFor(l);
-        CLIWorker::Progress progress = [world](const QString& text) {
-            if (world) world->pet.showBubble(text, 5, false);
+        const std::shared_ptr<QStringList> waiting = l.waiting;
+        CLIWorker::Progress progress = [world, waiting](const QString& text) {
+            if (!world) return;
+            // Warnings and a refused model are news and stay; the rest only says the job goes on.
+            const bool news = text.startsWith(QStringLiteral("⚠️")) || text.startsWith(QLatin1String("il modello "));
+            if (news) world->pet.showBubble(text, 5, false);
+            else launchShowWaiting(*world, *waiting, text, 5);
         };
         result = co_await CLIWorker::run(job, progress);
         if (!world) co_return;
         if (result && result->timedOut && result->producedFiles.isEmpty()) {
             launchEvent(*world, QStringLiteral("STALL retry 1 cli=") + WorkerCLIs::rawValue(l.cli));
-            world->pet.showBubble(QStringLiteral("🔁 si è impuntato, ci riprovo…"), 5, false);
+            launchShowWaiting(*world, *l.waiting, QStringLiteral("🔁 si è impuntato, ci riprovo…"), 5);
             launchSpeak(*world, QStringLiteral("ci riprovo"));
             result = co_await CLIWorker::run(job, progress);
         }
@@ -263,6 +313,7 @@ void World::launchWorker(WorkerCLI cli, const QString& model, const QString& pro
     WorkerLaunch l;
     l.cli = cli;
     l.model = model;
+    l.modelFromSettings = model == workerModel(cli);
     l.prompt = prompt;
     l.folderName = folderName;
     l.inputFiles = inputFiles;

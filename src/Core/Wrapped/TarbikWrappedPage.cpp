@@ -348,7 +348,7 @@ QString renderHTML(const WrappedSnapshot& s, const QDateTime& now) {
                          QStringLiteral("</div>\n<h1>grazie<br>per farmi<br>crescere</h1>\n<div class=\"tag\">— ") + name +
                          QStringLiteral("</div>\n<div class=\"footer\">generato ") +
                          htmlEscape(it.toString(now.toLocalTime(), QStringLiteral("d MMM yyyy 'alle' HH:mm:ss"))) +
-                         QStringLiteral(" · Cmd+R per ricaricare</div>"));
+                         QStringLiteral(" · Ctrl+R per ricaricare</div>"));
     h += QString::fromUtf8(kWrappedScript) + QStringLiteral("\n</body>\n</html>\n");
     return h;
 }

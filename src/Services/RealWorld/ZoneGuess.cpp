@@ -22,6 +22,30 @@ std::optional<double> zoneGuessAngle(const QString& text, int degreeDigits) {
     return sign == u'-' ? -value : value;
 }
 
+// The Italian names of the zones' main cities where Italian has one of its own; the others keep
+// the table's name.
+QString zoneGuessItalianName(const QString& city) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"Rome", "Roma"}, {"Paris", "Parigi"}, {"London", "Londra"}, {"Berlin", "Berlino"},
+        {"Lisbon", "Lisbona"}, {"Brussels", "Bruxelles"}, {"Athens", "Atene"}, {"Moscow", "Mosca"},
+        {"Warsaw", "Varsavia"}, {"Prague", "Praga"}, {"Copenhagen", "Copenaghen"}, {"Stockholm", "Stoccolma"},
+        {"Zurich", "Zurigo"}, {"Bucharest", "Bucarest"}, {"Belgrade", "Belgrado"}, {"Kyiv", "Kiev"},
+        {"Kiev", "Kiev"}, {"Dublin", "Dublino"}, {"Luxembourg", "Lussemburgo"}, {"Zagreb", "Zagabria"},
+        {"Ljubljana", "Lubiana"}, {"Vilnius", "Vilnius"}, {"Tirane", "Tirana"}, {"Chisinau", "Chișinău"},
+        {"Minsk", "Minsk"}, {"Istanbul", "Istanbul"}, {"Cairo", "Il Cairo"}, {"Algiers", "Algeri"},
+        {"Tunis", "Tunisi"}, {"Tripoli", "Tripoli"}, {"Jerusalem", "Gerusalemme"}, {"Beirut", "Beirut"},
+        {"Mexico City", "Città del Messico"}, {"Havana", "L'Avana"}, {"Sao Paulo", "San Paolo"},
+        {"Jakarta", "Giacarta"}, {"Singapore", "Singapore"}, {"Tokyo", "Tokyo"}, {"Seoul", "Seul"},
+        {"Shanghai", "Shanghai"}, {"Riyadh", "Riad"}, {"Tehran", "Teheran"}, {"Kabul", "Kabul"},
+        {"Karachi", "Karachi"}, {"Dhaka", "Dacca"}, {"Bangkok", "Bangkok"}, {"Manila", "Manila"},
+        {"New York", "New York"}, {"Lima", "Lima"}, {"Bogota", "Bogotà"}, {"Montevideo", "Montevideo"},
+        {"Canary", "Canarie"}, {"Azores", "Azzorre"}, {"Madeira", "Madera"}, {"Malta", "Malta"},
+    };
+    for (const auto& [english, italian] : names)
+        if (city == QLatin1String(english)) return QString::fromUtf8(italian);
+    return city;
+}
+
 }  // namespace
 
 namespace ZoneGuess {
@@ -49,7 +73,7 @@ std::optional<PetPlace> placeFor(const QByteArray& zoneTable, const QString& zon
         PetPlace place;
         place.latitude = *lat;
         place.longitude = *lon;
-        place.name = zoneId.section(u'/', -1).replace(u'_', u' ') + guessSuffix();
+        place.name = zoneGuessItalianName(zoneId.section(u'/', -1).replace(u'_', u' ')) + guessSuffix();
         return place;
     }
     return std::nullopt;

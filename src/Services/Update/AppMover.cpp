@@ -1,5 +1,11 @@
 #include "Services/Update/AppMover.h"
 
+#include <cerrno>
+#include <csignal>
+
+#include <unistd.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,10 +13,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QThread>
 #include <QUuid>
 
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/SingleInstance.h"
+#include "Services/Update/AppVersion.h"
 
 TARBIK_DEFINE_LOG(lcAppMover, "AppMover")
 
@@ -42,26 +51,19 @@ bool moverCopyTree(const QString& from, const QString& to) {
 QString homeFolder() { return QDir::homePath(); }
 }  // namespace
 
-bool isInApplications(const QString& path, const QString& home) {
-    const QString clean = QDir::cleanPath(path);
-    for (const QString& root : {QStringLiteral("/Applications"), home + QStringLiteral("/Applications")})
-        if (clean.startsWith(root + QLatin1Char('/'))) return true;
-    return false;
-}
-
-bool shouldOffer(const QString& bundlePath, const QString& home, bool dontAsk) {
-    if (!bundlePath.endsWith(QLatin1String(".app"))) return false;
-    if (bundlePath.endsWith(QLatin1String("/dist/Tarbik.app"))) return false;
-    if (dontAsk) return false;
-    return !isInApplications(bundlePath, home);
-}
-
 bool shouldOpenInstalled(std::optional<qint64> installedBuild, qint64 currentBuild) {
     return installedBuild && *installedBuild > currentBuild;
 }
 
-QString destinationFolder(bool applicationsWritable, const QString& home) {
-    return applicationsWritable ? QStringLiteral("/Applications") : home + QStringLiteral("/Applications");
+bool shouldTrashDownload(const QString& releaseRoot, const QString& installRoot, const QString& home) {
+    const QString release = QDir::cleanPath(releaseRoot);
+    const QString install = QDir::cleanPath(installRoot);
+    const QString h = QDir::cleanPath(home);
+    const auto within = [](const QString& path, const QString& folder) {
+        return path == folder || path.startsWith(folder == QLatin1String("/") ? folder : folder + QLatin1Char('/'));
+    };
+    if (release.isEmpty() || !QDir::isAbsolutePath(release)) return false;
+    return !within(release, install) && !within(install, release) && !within(h, release);
 }
 
 QString userInstallRoot() { return homeFolder() + QStringLiteral("/.local/opt/tarbik"); }
@@ -97,6 +99,9 @@ InstallOutcome installForUser(const QString& releaseRoot) {
         QDir(work).removeRecursively();
         return {std::nullopt, QStringLiteral("La copia in ") + parent + QStringLiteral(" non è riuscita.")};
     }
+    // A copy running from the installation is asked to quit before its folder is swapped.
+    if (const auto still = terminateOtherInstances(dest); !still.isEmpty())
+        qCWarning(lcAppMover).noquote() << "📦 AppMover: una copia installata è ancora aperta, la sostituisco lo stesso";
     const bool hadOld = QFileInfo::exists(dest);
     if (hadOld && !QDir().rename(dest, old)) {
         QDir(work).removeRecursively();
@@ -132,11 +137,48 @@ std::optional<qint64> installedBuild() {
 void relaunchAfterQuit(const QString& root) { pendingRoot() = root; }
 std::optional<QString> pendingRelaunch() { return pendingRoot(); }
 
+void trashOriginalDownload(const QString& releaseRoot, const QString& installRoot) {
+    const QString download = QDir::cleanPath(releaseRoot);
+    if (!shouldTrashDownload(download, installRoot, homeFolder())) return;
+    const QFileInfo info(download);
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid()) return;
+    // Only a release of this program: its version.json names it.
+    QFile record(download + QStringLiteral("/version.json"));
+    if (!record.open(QIODevice::ReadOnly)) return;
+    const QJsonValue id = QJsonDocument::fromJson(record.read(64 * 1024)).object().value(QStringLiteral("identifier"));
+    record.close();
+    if (id.toString() != AppVersion::kIdentifier) return;
+    QString trashed;
+    if (QFile::moveToTrash(download, &trashed))
+        qCInfo(lcAppMover).noquote() << "📦 AppMover: originale " + download + " nel Cestino";
+    else
+        qCInfo(lcAppMover).noquote() << "📦 AppMover: originale " + download + " lasciato dov'è (il Cestino non lo accetta)";
+}
+
+QList<qint64> terminateOtherInstances(const QString& installRoot) {
+    QList<qint64> asked;
+    const QByteArray command = "quit-if " + QDir::cleanPath(installRoot).toUtf8();
+    for (const QString& socket : SingleInstance::runningSockets()) {
+        const auto pid = SingleInstance::send(socket, command, 1000);
+        if (pid && *pid != qint64(::getpid())) asked << *pid;
+    }
+    if (asked.isEmpty()) return {};
+    qCInfo(lcAppMover).noquote() << QStringLiteral("📦 AppMover: chiedo di chiudersi a %1 copie aperte").arg(asked.size());
+    const QDeadlineTimer deadline(5000);
+    QList<qint64> alive = asked;
+    while (!alive.isEmpty() && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        alive.removeIf([](qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno != EPERM; });
+    }
+    return alive;
+}
+
 bool launchPending() {
     const auto root = pendingRoot();
     if (!root) return false;
     pendingRoot().reset();
-    const bool started = QProcess::startDetached(programOf(*root), {});
+    // The new copy waits for this process to end before it takes the data folder.
+    const bool started = SingleInstance::startSuccessor(programOf(*root), {});
     qCInfo(lcAppMover).noquote() << "📦 AppMover: riavvio" << programOf(*root) << (started ? "avviato" : "non avviato");
     return started;
 }

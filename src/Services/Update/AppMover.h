@@ -2,20 +2,23 @@
 
 #include <optional>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
-// Where the program lives. The rules of the move into an applications folder are kept as pure
-// functions (the diagnostics check them); on this system they become an offer to install a
-// release folder for the user, into ~/.local/opt/tarbik with a desktop entry in
-// ~/.local/share/applications, and the relaunch of the installed copy after the program ends.
+// Where the program lives: the offer to install a release folder for the user, into
+// ~/.local/opt/tarbik with a desktop entry in ~/.local/share/applications, the unpacked download
+// put in the Trash once installed, running copies of the installation asked to quit before it is
+// replaced, and the relaunch of the installed copy after the program ends.
 namespace AppMover {
 
 // --- Pure rules -------------------------------------------------------------------------------
-bool isInApplications(const QString& path, const QString& home);
-bool shouldOffer(const QString& bundlePath, const QString& home, bool dontAsk);
+// True only when an installed copy has a strictly higher build than the running one.
 bool shouldOpenInstalled(std::optional<qint64> installedBuild, qint64 currentBuild);
-QString destinationFolder(bool applicationsWritable, const QString& home);
+// Whether the release folder the user ran may go to the Trash after it was installed at
+// `installRoot`: never the installation itself, a folder inside it or holding it, nor the home
+// folder or a folder holding it.
+bool shouldTrashDownload(const QString& releaseRoot, const QString& installRoot, const QString& home);
 
 // --- The user installation ----------------------------------------------------------------------
 // ~/.local/opt/tarbik
@@ -38,6 +41,13 @@ QString desktopEntry(const QString& root);
 // The offer rule on this system: a release folder (it has a version.json) that is not the user
 // installation, while the user has not said "don't ask".
 bool shouldOfferUserInstall(const std::optional<QString>& runningRoot, bool dontAsk);
+
+// Puts the release folder that was just installed at `installRoot` into the Trash, when the rule
+// allows it and it is a Tarbik release of this user's; logs what it did, never fails outward.
+void trashOriginalDownload(const QString& releaseRoot, const QString& installRoot);
+// Asks every running copy of the installation at `installRoot` to quit and waits up to 5 s for
+// them; returns the process ids still running then.
+QList<qint64> terminateOtherInstances(const QString& installRoot);
 
 // --- Relaunch -----------------------------------------------------------------------------------
 // The program of an install root.

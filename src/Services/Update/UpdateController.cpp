@@ -262,12 +262,15 @@ void UpdateController::install(const UpdateManifest& m) {
 }
 
 void UpdateController::downloaded(const QString& archive, const UpdateManifest& m) {
+    // Other copies running from this installation (on other data folders) quit before it is replaced.
+    const InstallContext ctx = installContext();
+    if (!ctx.installRoot.isEmpty()) AppMover::terminateOtherInstances(ctx.installRoot);
     auto* watcher = new QFutureWatcher<Outcome>(this);
     connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher] {
         watcher->deleteLater();
         finishInstall(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(&UpdateController::prepareAndReplace, archive, m, installContext()));
+    watcher->setFuture(QtConcurrent::run(&UpdateController::prepareAndReplace, archive, m, ctx));
 }
 
 void UpdateController::finishInstall(const Outcome& outcome) {

@@ -28,33 +28,49 @@ int run() {
             ++failures;
         }
     };
-    const QString home = QStringLiteral("/Users/prova");
-    const QString downloads = QStringLiteral("/Users/prova/Downloads/Tarbik.app");
-    const QString translocated = QStringLiteral("/private/var/folders/ab/xyz/T/AppTranslocation/1234-ABCD/d/Tarbik.app");
-    const auto in = [&](const QString& p) { return AppMover::isInApplications(p, home); };
+    // The rules of the user installation, on sample paths under the (throw-away) home the run has.
+    const QString home = QDir::homePath();
+    const QString install = AppMover::userInstallRoot();
+    const QString downloaded = home + QStringLiteral("/Scaricati/tarbik");
+    const auto offer = [](const std::optional<QString>& root, bool dontAsk = false) {
+        return AppMover::shouldOfferUserInstall(root, dontAsk);
+    };
     updOut(QStringLiteral("--- Update self-test ---"));
-    check(QStringLiteral("in /Applications"), in(QStringLiteral("/Applications/Tarbik.app")), true);
-    check(QStringLiteral("in sottocartella di /Applications"), in(QStringLiteral("/Applications/Giochi/Tarbik.app")), true);
-    check(QStringLiteral("in ~/Applications"), in(QStringLiteral("/Users/prova/Applications/Tarbik.app")), true);
-    check(QStringLiteral("in Download"), in(downloads), false);
-    check(QStringLiteral("/ApplicationsX non vale"), in(QStringLiteral("/ApplicationsX/Tarbik.app")), false);
-    check(QStringLiteral("percorso con .. normalizzato"), in(QStringLiteral("/Applications/../Users/prova/Downloads/Tarbik.app")), false);
-    check(QStringLiteral("traslocata riconosciuta"), translocated.contains(QLatin1String("/AppTranslocation/")), true);
-    check(QStringLiteral("Download non traslocata"), downloads.contains(QLatin1String("/AppTranslocation/")), false);
-    check(QStringLiteral("DMG = volume montato"), QDir::cleanPath(QStringLiteral("/Volumes/Tarbik/Tarbik.app")).startsWith(QLatin1String("/Volumes/")), true);
-    check(QStringLiteral("offri da Download"), AppMover::shouldOffer(downloads, home, false), true);
-    check(QStringLiteral("offri da traslocata"), AppMover::shouldOffer(translocated, home, false), true);
-    check(QStringLiteral("non offrire se già in Applicazioni"), AppMover::shouldOffer(QStringLiteral("/Applications/Tarbik.app"), home, false), false);
-    check(QStringLiteral("non offrire se 'non chiedermelo più'"), AppMover::shouldOffer(downloads, home, true), false);
-    check(QStringLiteral("non offrire alla build di sviluppo dist/"),
-          AppMover::shouldOffer(QStringLiteral("/Users/prova/Projects/progetto/dist/Tarbik.app"), home, false), false);
-    check(QStringLiteral("non offrire al binario nudo"), AppMover::shouldOffer(QStringLiteral("/x/.build/release"), home, false), false);
-    check(QStringLiteral("dest /Applications se scrivibile"), AppMover::destinationFolder(true, home) == QLatin1String("/Applications"), true);
-    check(QStringLiteral("dest ~/Applications se no"), AppMover::destinationFolder(false, home) == QLatin1String("/Users/prova/Applications"), true);
+    check(QStringLiteral("installazione utente in ~/.local/opt/tarbik"), install == home + QStringLiteral("/.local/opt/tarbik"), true);
+    check(QStringLiteral("offri da una cartella scaricata"), offer(downloaded), true);
+    check(QStringLiteral("offri da un disco esterno"), offer(QStringLiteral("/media/prova/CHIAVETTA/tarbik")), true);
+    check(QStringLiteral("non offrire se già installato"), offer(install), false);
+    check(QStringLiteral("installato, scritto con la barra finale"), offer(install + QLatin1Char('/')), false);
+    check(QStringLiteral("percorso con .. normalizzato"), offer(home + QStringLiteral("/.local/opt/altro/../tarbik")), false);
+    check(QStringLiteral("non offrire se 'non chiedermelo più'"), offer(downloaded, true), false);
+    check(QStringLiteral("non offrire alla build di sviluppo (senza version.json)"), offer(std::nullopt), false);
+
+    // The installed copy's build, as its version.json records it.
+    const auto installedWith = [&](const QByteArray& record) {
+        QDir().mkpath(install);
+        QFile f(install + QStringLiteral("/version.json"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(record);
+        f.close();
+        return AppMover::installedBuild();
+    };
+    check(QStringLiteral("nessuno installato"), AppMover::installedBuild().has_value(), false);
+    check(QStringLiteral("build installato letto"), installedWith(R"({"version":"1.1.1","build":"1300"})") == 1300, true);
+    check(QStringLiteral("build illeggibile → come non installato"), installedWith(R"({"build":"13a0"})").has_value(), false);
+    check(QStringLiteral("build numerico → come non installato"), installedWith(R"({"build":1300})").has_value(), false);
+    check(QStringLiteral("version.json rotto → come non installato"), installedWith("<html>").has_value(), false);
+    QDir(home + QStringLiteral("/.local")).removeRecursively();
+
     check(QStringLiteral("nessuno installato → sostituisci"), AppMover::shouldOpenInstalled(std::nullopt, 1200), false);
     check(QStringLiteral("installato più vecchio → sostituisci"), AppMover::shouldOpenInstalled(1100, 1200), false);
     check(QStringLiteral("installato uguale → sostituisci (innocuo)"), AppMover::shouldOpenInstalled(1200, 1200), false);
     check(QStringLiteral("installato più nuovo → apri quello"), AppMover::shouldOpenInstalled(1300, 1200), true);
+
+    check(QStringLiteral("cartella scaricata nel Cestino dopo l'installazione"),
+          AppMover::shouldTrashDownload(downloaded, install, home), true);
+    check(QStringLiteral("l'installazione stessa non va nel Cestino"), AppMover::shouldTrashDownload(install, install, home), false);
+    check(QStringLiteral("la home non va nel Cestino"), AppMover::shouldTrashDownload(home, install, home), false);
+    check(QStringLiteral("una cartella che contiene l'installazione non va nel Cestino"),
+          AppMover::shouldTrashDownload(home + QStringLiteral("/.local"), install, home), false);
     if (failures == 0) {
         updOut(QStringLiteral("--- Update: TUTTO OK ---"));
         return 0;

@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
 #include "Platform/Defaults.h"
 #include "Platform/HttpClient.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Services/Worker/CLIWorkerSetup.h"
+
+TARBIK_DEFINE_LOG(lcAgyInstaller, "AgyInstaller")
 
 namespace {
 
@@ -37,23 +41,40 @@ QCoro::Task<Download> download() {
     }
     const HttpResponse r = co_await HttpClient::get(url, 30);
     if (!r.ok() || r.body.trimmed().isEmpty()) {
-        d.error = r.transportFailed() ? QStringLiteral("non riesco a scaricare lo script: ") + r.error
+        if (r.transportFailed()) qCWarning(lcAgyInstaller).noquote() << "AgyInstaller: download failed:" << r.error;
+        d.error = r.transportFailed() ? QStringLiteral("non riesco a scaricare lo script: controlla la connessione")
                                       : QStringLiteral("lo script non è arrivato (HTTP %1)").arg(r.status);
         co_return d;
     }
-    // Beside the pet's own support files, private to the user.
-    const QString dir = Paths::tarbikSupportDir();
-    QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/agy-install.sh");
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(r.body) != r.body.size() || !out.commit()) {
-        d.error = QStringLiteral("non riesco a salvare lo script in ") + path;
+    // A folder of its own, readable by the user alone (0700), so nobody can change the script
+    // between the moment the user reads it and the moment it runs.
+    QDir().mkpath(Paths::tarbikSupportDir());
+    QTemporaryDir folder(Paths::tarbikSupportDir() + QStringLiteral("/agy-install-XXXXXX"));
+    if (!folder.isValid()) {
+        d.error = QStringLiteral("non riesco a preparare una cartella per lo script");
         co_return d;
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString path = folder.filePath(QStringLiteral("install.sh"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        out.write(r.body) != r.body.size() || !out.flush()) {
+        d.error = QStringLiteral("non riesco a salvare lo script");
+        co_return d;  // the folder goes with `folder`
+    }
+    out.close();
+    folder.setAutoRemove(false);
     d.path = path;
     d.script = QString::fromUtf8(r.body);
+    d.source = url.toString();
     co_return d;
+}
+
+void discard(const QString& scriptPath) {
+    const QFileInfo script(scriptPath);
+    // Only a folder this installer made.
+    if (!script.dir().dirName().startsWith(QLatin1String("agy-install-"))) return;
+    QFile::remove(scriptPath);
+    QDir().rmdir(script.absolutePath());
 }
 
 QCoro::Task<Result> installFrom(QString scriptPath, std::function<void(QString)> onLine) {
@@ -74,6 +95,7 @@ QCoro::Task<Result> installFrom(QString scriptPath, std::function<void(QString)>
     result.binary = co_await again;
     result.installed = result.binary.has_value();
     result.log = script.second + QLatin1Char('\n') + agyOutput;
+    discard(scriptPath);
     co_return result;
 }
 

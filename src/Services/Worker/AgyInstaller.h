@@ -18,8 +18,9 @@ struct Result {
 };
 
 struct Download {
-    std::optional<QString> path;  // the saved script (mode 0600), or nothing
+    std::optional<QString> path;  // the saved script (mode 0600, in a folder of its own, 0700), or nothing
     QString script;               // its text, to show before running it
+    QString source;               // the address it came from
     QString error;                // why there is none, in Italian
 };
 
@@ -27,10 +28,12 @@ struct Download {
 QString scriptURL();
 // The command the user can run in a terminal instead.
 QString officialCommand();
-// Downloads the script into the cache folder; never runs it.
+// Downloads the script into a private folder of its own; never runs it.
 QCoro::Task<Download> download();
-// Runs a downloaded script (after the user saw it) with bash, then `agy install`. Each output line
-// goes to `onLine` on the main thread.
+// Runs a downloaded script (after the user saw it) with bash, then `agy install`; the script is
+// discarded afterwards. Each output line goes to `onLine` on the main thread.
 QCoro::Task<Result> installFrom(QString scriptPath, std::function<void(QString)> onLine);
+// Removes a downloaded script and its folder (nothing when it is gone already).
+void discard(const QString& scriptPath);
 
 }  // namespace AgyInstaller

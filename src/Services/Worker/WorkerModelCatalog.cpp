@@ -111,13 +111,26 @@ QString resolve(WorkerCLI cli, const std::optional<QString>& pinned, const QStri
         if (agyKnown.isEmpty() || agyKnown.contains(*pinned)) return *pinned;
         return {};
     case WorkerCLI::ollama:
-        if (pinned && !pinned->isEmpty() && ollamaInstalled.contains(*pinned)) return *pinned;
+        if (pinned && !pinned->isEmpty())
+            if (const auto present = installedLocalModel(*pinned, ollamaInstalled)) return *present;
         if (ollamaInstalled.isEmpty()) return QStringLiteral("gemma4");
         for (const QString& id : ollamaInstalled)
             if (id == u"gemma4" || id.startsWith(QLatin1String("gemma4:"))) return id;
         return ollamaInstalled.first();
     }
     return {};
+}
+
+std::optional<QString> installedLocalModel(const QString& name, const QStringList& installed) {
+    if (name.isEmpty()) return std::nullopt;
+    if (installed.contains(name)) return name;
+    // "gemma4" is what the server calls "gemma4:latest"; any other tag of it serves as well.
+    if (name.contains(QLatin1Char(':'))) return std::nullopt;
+    const QString latest = name + QStringLiteral(":latest");
+    if (installed.contains(latest)) return latest;
+    for (const QString& id : installed)
+        if (id.startsWith(name + QLatin1Char(':'))) return id;
+    return std::nullopt;
 }
 
 QStringList parseAgyModels(const QString& text) {

@@ -27,6 +27,9 @@ std::vector<Option> options(WorkerCLI cli);
 // The model argument of a job; pure.
 QString resolve(WorkerCLI cli, const std::optional<QString>& pinned, const QStringList& agyKnown,
                 const QStringList& ollamaInstalled);
+// The installed local model that a chosen name stands for: the same name, or for a name without a
+// tag one of its tagged copies (":latest" first), as the local server itself reads it.
+std::optional<QString> installedLocalModel(const QString& name, const QStringList& installed);
 // The display names of `agy models` output (lines with a tab: id, tab, name).
 QStringList parseAgyModels(const QString& text);
 // The agy program refused the model it was given.

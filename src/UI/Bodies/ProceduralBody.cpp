@@ -47,6 +47,13 @@ std::optional<int> proceduralRealmToDraw(const std::vector<double>& dna) {
     return std::nullopt;
 }
 
+std::optional<int> engineDrawsBody(const std::vector<double>& dna, int era) {
+    const auto realm = proceduralRealmToDraw(dna);
+    if (!realm || RenderDefaults::alwaysLegacy()) return std::nullopt;
+    if (!validForcedRealm() && era < 2) return std::nullopt;
+    return realm;
+}
+
 void drawPet(QPainter& p, World& world) {
     const Pet& pet = world.pet;
     BodyEnvironment env;

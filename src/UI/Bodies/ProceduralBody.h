@@ -16,6 +16,10 @@ std::optional<int> dominantRealm(const std::vector<double>& dna);
 std::optional<int> validForcedRealm();
 // The realm (12 to 16) the pose-based engine must draw, or nothing.
 std::optional<int> proceduralRealmToDraw(const std::vector<double>& dna);
+// The realm (12 to 16) whose engine really draws the body right now, in an ordinary state: nothing
+// while the pet keeps the classic body (always the classic form, or an era below 2 without a forced
+// realm), even when proceduralRealmToDraw names a realm.
+std::optional<int> engineDrawsBody(const std::vector<double>& dna, int era);
 
 // Draws the body for the world's pet; an absent `dna` draws the legacy body alone.
 void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>>& dna);

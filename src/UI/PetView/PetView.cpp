@@ -147,17 +147,20 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     const Pet& pet = world.pet;
     using K = PetState::Kind;
     const auto kind = pet.state.kind();
-    // A pet hiding in a scene stands still on its door spot; a newer realm's pet hides in its own
-    // pose, drawn where its body would be.
+    const double R = bodyRadius(world);
+    const double k = spriteRatio(renderer, world);
+    if (kind == K::hiding && hidingSceneRealm(world) && !world.cameo.flight) {
+        // A pet hiding in a scene stands still on its door spot. The scenes reach about 40 pt to
+        // either side, the vortex and the shadow's wisps a little further, the candle's smoke about
+        // 2 r above the candle. A balloon or anything else still shown around it is redrawn with
+        // it, so that nothing it leaves behind stays on the screen while the pet hides.
+        const double reach = std::max(64.0, 2.2 * R);
+        return withOverlays(world, k, Rect{pet.x - reach, pet.y - 12, 2 * reach, std::max(96.0, 4.2 * R) + 16});
+    }
+    // A newer realm's pet whose engine draws its body hides in its own pose, where its body would be.
     const bool hidingInEngine = kind == K::hiding && hidesInScene(pet) && !renderer &&
                                 (!RenderDefaults::skinActive() || RenderDefaults::skinActive()->isEmpty()) &&
-                                ProceduralBody::proceduralRealmToDraw(pet.stats.dna);
-    if (kind == K::hiding && hidingSceneRealm(world) && !world.cameo.flight) {
-        // The scenes reach about 40 pt to either side, the vortex and the shadow's wisps a little
-        // further, the candle's smoke about 2 r above the candle.
-        const double R = bodyRadius(world), reach = std::max(64.0, 2.2 * R);
-        return Rect{pet.x - reach, pet.y - 12, 2 * reach, std::max(96.0, 4.2 * R) + 16};
-    }
+                                ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra);
     if ((kind == K::hiding && !hidingInEngine) || kind == K::phoenixAscension || kind == K::sageAscension ||
         kind == K::swinging) {
         return std::nullopt;
@@ -173,12 +176,16 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     // A spider's web lines reach far from the body.
     if (skin && skin->locomotionStyle == QStringLiteral("spider")) return std::nullopt;
 
-    const double x = pet.x, y = pet.y, R = bodyRadius(world);
-    const double k = spriteRatio(renderer, world);
+    const double x = pet.x, y = pet.y;
     const double S = skin ? SkinPackage::feelKnob(QStringLiteral("scale"), skin->name) * 1.6 * R * skin->tuning.scale
                           : 2.6 * R;
     const double m = std::max(4 * R + 40, 2.5 * S);
-    Rect r{x - m, y - m, 2 * m, 2 * m};
+    return withOverlays(world, k, Rect{x - m, y - m, 2 * m, 2 * m});
+}
+
+Rect PetView::withOverlays(const World& world, double k, Rect r) {
+    const Pet& pet = world.pet;
+    const double x = pet.x, y = pet.y, R = bodyRadius(world);
     const auto both = [&](double px, double py, double side) {
         r = r.united(snappedOutward(squareAround({px, py}, side), 32));
         r = r.united(snappedOutward(squareAround({x + k * (px - x), y + k * (py - y)}, side), 32));
@@ -709,8 +716,8 @@ void PetView::drawPetLayers(QPainter& p) {
     drawDiceThrows(p);
     drawCoinThrow(p);
     drawThoughtNumber(p);
-    drawLaserDot(p);
     drawCameo(p);
+    drawLaserDot(p);
     drawBubble(p);
 }
 
@@ -824,16 +831,16 @@ std::optional<int> PetView::hidingSceneRealm(const World& world) {
             return 12;
         }
     }
-    // The newer realms hide through their own hiding pose.
-    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return std::nullopt;
+    // A newer realm's body hides in its own pose, but only where its engine draws the body: a pet
+    // still in the classic form would otherwise vanish with nothing on the screen.
+    if (ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra)) return std::nullopt;
     return HidingScenes::sceneRealm(RenderDefaults::forcedRealm(), pet.stats.currentEra, pet.stats.dna);
 }
 
 void PetView::drawHidingScene(QPainter& p) {
     const Pet& pet = world_.pet;
     if (!hidesInScene(pet)) return;
-    // The newer realms hide through their own hiding pose.
-    if (ProceduralBody::proceduralRealmToDraw(pet.stats.dna)) return;
+    if (ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra)) return;
     RenderDefaults::refreshIfStale();
     HidingScenes::drawForPet(p, pet, bodyRadius(world_), false, RenderDefaults::forcedRealm());
 }

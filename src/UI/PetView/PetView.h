@@ -92,6 +92,9 @@ public:
     bool needsContinuousRedraw() const;
     // The global rectangle the pet and its effects cover; nothing means the whole view.
     static std::optional<Rect> currentRenderRect(const World& world, const SpriteSkinRenderer* renderer = nullptr);
+    // `r` grown by what is drawn around the pet besides its body: Zs, sweat, carrots, dice, the coin,
+    // the thought number, the balloon and the laser dot (`k` the sprite ratio).
+    static Rect withOverlays(const World& world, double k, Rect r);
     // The body radius the drawings use: 33 with a sprite skin, else the stage radius.
     static double bodyRadius(const World& world);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +17,27 @@ ButtonCell::ButtonCell(QString label, QColor accent, QWidget* parent)
 void ButtonCell::setLabel(const QString& label) {
     if (label == label_) return;
     label_ = label;
+    labelFont_.reset();
     update();
+}
+
+QFont ButtonCell::labelFont() const {
+    if (labelFont_) return *labelFont_;
+    // 13 pt semibold; a label too long for the button ("mangia i log") is set smaller, never cut.
+    QFont font = this->font();
+    font.setWeight(QFont::DemiBold);
+    const double room = width() - 2 * kLabelInset;
+    for (int px = 13; px >= 9; --px) {
+        font.setPixelSize(px);
+        if (QFontMetricsF(font).horizontalAdvance(label_) <= room) break;
+    }
+    labelFont_ = font;
+    return font;
+}
+
+void ButtonCell::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    labelFont_.reset();
 }
 
 void ButtonCell::paintEvent(QPaintEvent*) {
@@ -32,10 +53,7 @@ void ButtonCell::paintEvent(QPaintEvent*) {
     p.fillPath(path, fill);
     p.setPen(QPen(accent_, 1.8));
     p.drawPath(path);
-    QFont font = p.font();
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
+    p.setFont(labelFont());
     p.setPen(text);
     p.drawText(rect(), Qt::AlignCenter, label_);
 }

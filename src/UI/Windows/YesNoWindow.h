@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 // One hand-drawn rounded button of the yes/no overlay: white with a coloured border, solid in its
@@ -15,6 +17,10 @@ public:
     void setLabel(const QString& label);
     QString label() const { return label_; }
     bool isHovering() const { return hovering_; }
+    // The label's font: the largest size up to 13 pt at which the whole label fits the button.
+    QFont labelFont() const;
+    // Room kept free between the label and each side of the button.
+    static constexpr double kLabelInset = 6;
     std::function<void()> onClick;
 
 protected:
@@ -23,9 +29,11 @@ protected:
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     QString label_;
+    mutable std::optional<QFont> labelFont_;
     QColor accent_;
     bool hovering_ = false;
     bool pressed_ = false;

@@ -39,7 +39,7 @@ TEST(CannedPool, PoolsOutsideTheCatalogueHaveTheirSizes) {
         EXPECT_EQ(QSet<QString>(pool->begin(), pool->end()).size(), pool->size()) << pool->value(0).toStdString();
     }
     EXPECT_EQ(eatByExt.size(), 27);
-    EXPECT_EQ(activeWindowZeroLines.size(), 12);
+    EXPECT_EQ(activeWindowZeroLines.size(), 13);  // twelve kinds of program and one for a nameless one
     // Placeholders the callers fill must be there.
     for (const QString& line : selfSnackAskLines) EXPECT_TRUE(line.contains("{n}")) << line.toStdString();
     for (const QString& line : realWorldBatteryLowLines) EXPECT_TRUE(line.contains("{pct}")) << line.toStdString();
@@ -107,6 +107,12 @@ TEST(PhrasePickers, SortsApplicationsIntoBuckets) {
     for (const auto& [name, bundle, bucket] : cases)
         EXPECT_EQ(activeWindowBucket(name, bundle), bucket) << name.toStdString();
     EXPECT_FALSE(activeWindowPhrase("Calcolatrice", std::nullopt).contains("{app}"));
+    // A program with no readable name is never named: no "qualcosa" where its name would go.
+    for (const QString& unknown : {QString("qualcosa"), QString(), QString("  ")})
+        for (int i = 0; i < 40; ++i) {
+            const QString line = activeWindowPhrase(unknown, QString("org.example.thing"));
+            EXPECT_FALSE(line.contains("qualcosa") || line.contains("{app}") || line.startsWith(" ")) << line.toStdString();
+        }
 }
 
 TEST(PhrasePickers, ClassifiesCopiedText) {

@@ -148,6 +148,28 @@ TEST_F(CalendarChat, EventMadeByChatIsReadBackAndAlertedOnceAtItsLeadTime) {
     EXPECT_EQ(h.log->texts("calendar-briefing"), QStringList{"morning brief, 1 events today"});
 }
 
+TEST_F(CalendarChat, TheMorningBriefIsGivenOnlyInTheMorning) {
+    QDir().mkpath(QDir(h.home.path()).filePath("data/Tarbik/calendar/personale"));
+    const auto alerts = [&] {
+        w().updateCalendarAlerts(60);
+        for (int i = 0; i < 100; ++i) QTest::qWait(5);
+    };
+    // Access granted in the evening: no "buongiorno" at 21:53, nor at 12:00 the next day…
+    for (const QDateTime& at : {on(13, 21, 53), on(14, 12, 0), on(14, 7, 59)}) {
+        SCOPED_TRACE(at.toString().toStdString());
+        h.clock.setWall(at);
+        freePet();
+        alerts();
+        EXPECT_EQ(bubble(), "");
+    }
+    // …but on the first free minute of a morning.
+    h.clock.setWall(on(15, 8, 0));
+    freePet();
+    alerts();
+    EXPECT_EQ(bubble(), "buongiorno! oggi giornata libera 🎉");
+    EXPECT_EQ(h.log->texts("calendar-briefing").size(), 1);
+}
+
 TEST_F(CalendarChat, ABlockedCalendarIsSaidAndNothingIsWritten) {
     const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
     QDir().mkpath(root);

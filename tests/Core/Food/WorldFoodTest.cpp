@@ -198,6 +198,71 @@ TEST(WorldEating, DescribeAskEatTrash) {
     EXPECT_EQ(h.sounds->played.count("Pop"), 1);
 }
 
+// A starving pet given a file leaves whatever it was doing and starts describing it in the next
+// frame (in the air it lands first), and asks about that file as soon as it is described.
+TEST(WorldEating, FoodIsTakenUpWhateverThePetWasDoing) {
+    struct Case {
+        const char* name;
+        std::function<void(World&)> setUp;
+        double settle;  // simulated seconds before the pet must be thinking
+    };
+    const std::vector<Case> cases = {
+        {"asleep", [](World& w) { w.pet.setState(PetState::sleep, 25); }, 1.0 / 60},
+        {"sitting", [](World& w) { w.pet.setState(PetState::idle(IdleAction::sit), 30); }, 1.0 / 60},
+        {"collapsed", [](World& w) { w.pet.setState(PetState::collapsed, 0); }, 1.0 / 60},
+        {"after-meal rest", [](World& w) { w.pet.setState(PetState::relaxing, 15 * 60); }, 1.0 / 60},
+        {"hiding", [](World& w) { w.pet.setState(PetState::hiding, 600); }, 1.0 / 60},
+        {"drinking", [](World& w) { w.pet.setState(PetState::drinking, 6); }, 1.0 / 60},
+        {"yoga", [](World& w) { w.pet.setState(PetState::yoga, 120); }, 1.0 / 60},
+        {"asking about logs",
+         [](World& w) {
+             w.pet.pendingLogSnack = {QUrl::fromLocalFile("/tmp/vecchio.log")};
+             w.pet.setState(PetState::askingSelfSnack, 60);
+         },
+         1.0 / 60},
+        {"signature move",
+         [](World& w) {
+             w.pet.setState(PetState::walk, 0);
+             w.pet.signatureMove = QStringLiteral("dance");
+             w.pet.signatureMoveStart = w.clock().now();
+             w.pet.signatureMoveDuration = 600;
+             w.pet.signatureMoveLoop = true;
+         },
+         1.0 / 60},
+        {"falling", [](World& w) {
+             w.pet.y += 200;
+             w.pet.surface.reset();
+             w.pet.setState(PetState::fall, 0);
+         },
+         3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorldHarness h;
+        auto router = std::make_shared<DescribeRouter>();
+        router->fake->replies.push_back(QStringLiteral("un file di testo"));
+        h.router = router;
+        h.home.defaults().setBool("HardwareReactions.enabled", false);
+        h.placeOnGround();
+        World& w = h.world();
+        w.pet.stats.hunger = 100;
+        c.setUp(w);
+        const QString path = makeFile(h.home, "nota.txt", "ciao");
+        w.feedFiles({urlOf(path)});
+        const auto onIt = [&] { return w.pet.state == PetState::thinking || w.pet.state == PetState::askingFeed; };
+        for (int i = 0; i < int(c.settle * 60) + 1 && !onIt(); ++i) h.run(1.0 / 60);
+        EXPECT_TRUE(onIt()) << w.pet.state.debugName().toStdString();
+        EXPECT_FALSE(w.pet.signatureMove);
+        EXPECT_TRUE(w.pet.pendingLogSnack.empty());
+        // The model's description comes back and the pet asks about this file.
+        settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
+        h.run(1.0 / 60);
+        EXPECT_EQ(w.pet.state, PetState::askingFeed) << w.pet.state.debugName().toStdString();
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, "un file di testo");
+    }
+}
+
 TEST(WorldEating, NoAnswerTimeOutsAndFailures) {
     WorldHarness h;
     auto router = std::make_shared<DescribeRouter>();

@@ -91,6 +91,9 @@ TEST(TimelinePage, CardsAgesAndHostileNames) {
     EXPECT_TRUE(page.contains("data-file=\"x&#39;);alert(1);//&quot;&lt;b&gt;.json\" onclick=\"openSnap(this.dataset.file)\""));
     EXPECT_TRUE(page.contains("embedding: &lt;i&gt;model&lt;/i&gt;"));
     EXPECT_TRUE(page.contains("🧠 52 intent &nbsp;·&nbsp;"));
+    // The weekday and month written out in Italian, never a pattern letter left over.
+    EXPECT_TRUE(page.contains("<div class=\"snap-when\">domenica 1 marzo 2026, ")) << page.toStdString();
+    EXPECT_FALSE(page.contains("EEE"));
     const std::vector<std::pair<int, QString>> ages = {{59, "ora"}, {61, "1min fa"}, {2 * 3600 + 59 * 60, "2h fa"},
                                                        {47 * 3600, "1gg fa"}, {-30, "ora"}};
     for (const auto& [secs, text] : ages) EXPECT_EQ(TimelinePage::relativeAge(now.addSecs(-secs), now), text);
@@ -170,6 +173,8 @@ TEST(ExplorerPages, SnapshotEdgesAndNames) {
     EXPECT_TRUE(page.contains("const kindIntentEdges = [{\"k\":\"desire\",\"i\":\"a\",\"s\":1.000},{\"k\":\"desire\",\"i\":\"b\",\"s\":0.995}];"));
     EXPECT_TRUE(page.contains("const dnaEdges = [];"));
     EXPECT_TRUE(page.contains("⏱️ snapshot"));
+    EXPECT_TRUE(page.contains("⏱️ dom 1 mar 2026, ")) << page.toStdString();
+    EXPECT_TRUE(ExplorerPages::snapshotTitle(s).startsWith("⏱️ Snapshot · 1 mar 2026, "));
 
     GalaxyTimelineStore store(QDir::tempPath() + "/tarbik-pages-test-" + QString::number(QCoreApplication::applicationPid()));
     EXPECT_FALSE(ExplorerPages::isListedSnapshotName(store, "../secrets.json"));

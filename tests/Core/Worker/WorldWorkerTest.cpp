@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -335,4 +337,63 @@ TEST(WorldWorkerJob, AntigravityWithoutAProvenLoginRunsNothingAndSaysWhatToDo) {
     EXPECT_EQ(lastPetLine(w), QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta nel "
                                              "terminale e fai login col tuo account Google, poi riprova"));
     EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
+}
+
+TEST(WorldWorkerJob, TheOutcomeTakesThePlaceOfTheWaitingLinesAndAFailureNamesTheRealLogFolder) {
+    WorldHarness h;
+    FakeAgents agents;
+    World& w = h.world();
+    NullChatTracer tracer;
+    const auto waitingLeft = [&w] {
+        QStringList left;
+        if (w.pet.bubble) left << w.pet.bubble->text;
+        for (const auto& b : w.pet.bubbleQueue) left << b.text;
+        return left.filter(QRegularExpression(QStringLiteral("mi preparo|mi metto al lavoro|ci sto ancora"))).size();
+    };
+    // A quick job: its result shows at once, not after "mi preparo…" has run its 14 s.
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora claude: scrivi un file ciao.txt"), tracer));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("✅ fatto! ho salvato: ciao.txt"));
+    EXPECT_EQ(waitingLeft(), 0);
+
+    agents.mode("fail");
+    ASSERT_TRUE(typed(w, QStringLiteral("basta lavoro"), tracer));
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora claude: scrivi un file rotto.txt"), tracer));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_TRUE(w.pet.bubble);
+    const QString logs = QDir::home().relativeFilePath(CLIWorker::logDir());
+    EXPECT_EQ(w.pet.bubble->text, "⚠️ qualcosa è andato storto (dettagli nel log: ~/" + logs + "/)");
+    EXPECT_TRUE(logs.endsWith("Tarbik/.worker-log"));
+    EXPECT_FALSE(QDir(CLIWorker::logDir()).entryList({"*_claude_*.log"}).isEmpty()) << "the folder named holds the log";
+    EXPECT_EQ(waitingLeft(), 0);
+}
+
+TEST(WorldWorkerJob, AChosenLocalModelTheServerLacksIsNeverSwappedInSilence) {
+    WorldHarness h;
+    FakeOllamaServer server;
+    server.installed = {QStringLiteral("qwen2.5:7b")};
+    h.home.defaults().setString("ollama.baseURL", server.baseUrl());
+    h.home.defaults().setString("worker.model.ollama", "gemma4");
+    World& w = h.world();
+    w.lastTypedChat = QStringLiteral("lavora ollama: scrivi una poesia");
+    NullChatTracer tracer;
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    const auto bodies = server.bodies("/api/chat");
+    ASSERT_FALSE(bodies.empty());
+    EXPECT_EQ(bodies.back()["model"], "qwen2.5:7b");
+    bool told = false;
+    for (const auto& m : w.memory.chat)
+        told |= !m.isUser && m.text == QStringLiteral("🦙 gemma4 non è ancora scaricato: per questo lavoro uso qwen2.5:7b");
+    EXPECT_TRUE(told);
+
+    // Once the server holds it (under its tagged name), the chosen model is the one used, silently.
+    server.installed = {QStringLiteral("qwen2.5:7b"), QStringLiteral("gemma4:latest")};
+    const size_t before = w.memory.chat.size();
+    ASSERT_TRUE(WorkerChatStages::tryRoute(w, w.lastTypedChat, tracer));
+    ASSERT_TRUE(waitForJob(w));
+    EXPECT_EQ(server.bodies("/api/chat").back()["model"], "gemma4:latest");
+    for (size_t i = before; i < w.memory.chat.size(); ++i)
+        EXPECT_FALSE(w.memory.chat[i].text.contains(QStringLiteral("non è ancora scaricato")));
 }

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QProcess>
+
+#include "Platform/Desktop/LocationService.h"
 #include "Services/RealWorld/Desktop/LocationRequester.h"
 #include "Services/RealWorld/ZoneGuess.h"
 
@@ -21,7 +27,7 @@ TEST(ZoneGuess, TheTimeZonesCityAsAGuess) {
         const char* name;
     };
     const Case cases[] = {
-        {"Europe/Rome", true, 41 + 54 / 60.0, 12 + 29 / 60.0, "Rome (stima dal fuso orario)"},
+        {"Europe/Rome", true, 41 + 54 / 60.0, 12 + 29 / 60.0, "Roma (stima dal fuso orario)"},
         {"America/New_York", true, 40 + 42 / 60.0 + 51 / 3600.0, -(74 + 0 / 60.0 + 23 / 3600.0), "New York (stima dal fuso orario)"},
         {"America/Argentina/Buenos_Aires", true, -(34 + 36 / 60.0), -(58 + 27 / 60.0), "Buenos Aires (stima dal fuso orario)"},
         {"Etc/Broken", false, 0, 0, ""},
@@ -88,4 +94,40 @@ TEST(LocationRequester, OneFixFromThePositionSourceOrATimeOut) {
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
     EXPECT_TRUE(std::get<LocationRequestError>(*got).friendlyMessage().startsWith("Non sono riuscito a rilevare la posizione ("));
     EXPECT_EQ(calls, 1);
+}
+
+TEST(LocationRequester, WithoutTheDesktopsLocationServiceItSaysSoAtOnce) {
+    std::optional<LocationRequester::Result> got;
+    auto* r = new LocationRequester;
+    QElapsedTimer took;
+    took.start();
+    r->request(60'000, [&](LocationRequester::Result res) { got = res; }, {}, {}, [] { return false; });
+    for (int i = 0; i < 200 && !got; ++i) QTest::qWait(10);
+    ASSERT_TRUE(got);
+    EXPECT_LT(took.elapsed(), 5000);
+    ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
+    const auto& error = std::get<LocationRequestError>(*got);
+    EXPECT_EQ(error.kind, LocationRequestError::Kind::serviceMissing);
+    EXPECT_TRUE(error.friendlyMessage().contains("non c'è il servizio di localizzazione"));
+}
+
+TEST(LocationService, FoundOnlyWhenTheBusHasIt) {
+    // A private bus of our own stands in for the system bus.
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!daemon.waitForStarted(3000)) GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address, "location-probe");
+        ASSERT_TRUE(bus.isConnected());
+        EXPECT_FALSE(LocationService::reachable(bus));
+        QDBusConnection service = QDBusConnection::connectToBus(address, "location-service");
+        ASSERT_TRUE(service.registerService("org.freedesktop.GeoClue2"));
+        EXPECT_TRUE(LocationService::reachable(bus));
+    }
+    QDBusConnection::disconnectFromBus("location-probe");
+    QDBusConnection::disconnectFromBus("location-service");
+    daemon.kill();
+    daemon.waitForFinished(3000);
 }

@@ -257,3 +257,43 @@ TEST(AppMoverInstall, TheInstalledBuildIsReadOnlyWhenItParses) {
     EXPECT_FALSE(AppMover::installedBuild());
 }
 }  // namespace
+
+namespace {
+TEST(AppMoverInstall, TheInstalledDownloadGoesToTheTrashButNothingElseDoes) {
+    TempHome home;
+    const QString h = QDir::homePath();
+    const QString install = AppMover::userInstallRoot();
+    struct Case {
+        QString release;
+        bool trash;
+    };
+    for (const Case& c : std::vector<Case>{{h + "/Scaricati/tarbik", true},
+                                           {"/media/prova/CHIAVETTA/tarbik-1.3", true},
+                                           {install, false},
+                                           {install + "/../tarbik/", false},
+                                           {install + "/bin", false},
+                                           {h + "/.local", false},
+                                           {h, false},
+                                           {"/", false},
+                                           {"", false}})
+        EXPECT_EQ(AppMover::shouldTrashDownload(c.release, install, h), c.trash) << c.release.toStdString();
+
+    const QString download = h + "/Scaricati/tarbik";
+    ReleaseFixture::installFolder(download, "1.3.0", 1300, "#!/bin/sh\n");
+    ReleaseFixture::installFolder(install, "1.3.0", 1300, "#!/bin/sh\n");
+    // Another program's folder laid out the same way stays where it is.
+    const QString foreign = h + "/Scaricati/altro";
+    ReleaseFixture::installFolder(foreign, "1.0", 1, "#!/bin/sh\n", "org.altro.programma");
+    AppMover::trashOriginalDownload(foreign, install);
+    EXPECT_TRUE(QFileInfo::exists(foreign + "/version.json"));
+
+    QDir().mkpath(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")));
+    AppMover::trashOriginalDownload(download, install);
+    EXPECT_FALSE(QFileInfo::exists(download));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash/files/tarbik/version.json"));
+    EXPECT_TRUE(QFileInfo(AppMover::programOf(install)).isExecutable());
+    // The installation itself is never trashed.
+    AppMover::trashOriginalDownload(install, install);
+    EXPECT_TRUE(QFileInfo(AppMover::programOf(install)).isExecutable());
+}
+}  // namespace

@@ -383,6 +383,48 @@ TEST(WorkerModelCatalog, MenusFollowWhatIsKnown) {
     EXPECT_EQ(WorkerModelCatalog::options(WorkerCLI::claude).back().second, QString());
 }
 
+TEST(WorkerModelCatalog, ResolvesPinsAsTheEnginesWouldRunThem) {
+    using WorkerModelCatalog::resolve;
+    const QStringList known{"Gemini 3.8 Flash (Medium)", "Claude Sonnet 5.5 (High)"};
+    struct Case {
+        WorkerCLI cli;
+        std::optional<QString> pin;
+        QStringList installed;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {WorkerCLI::antigravity, std::nullopt, {}, ""},
+        {WorkerCLI::antigravity, "Gemini 3.5 Flash (Medium)", {}, ""},  // retired: automatic
+        {WorkerCLI::antigravity, "Claude Sonnet 5.5 (High)", {}, "Claude Sonnet 5.5 (High)"},
+        {WorkerCLI::claude, std::nullopt, {}, "sonnet"},
+        {WorkerCLI::claude, "", {}, ""},  // "Automatico" stays automatic
+        {WorkerCLI::claude, "claude-opus-4", {}, "claude-opus-4"},
+        {WorkerCLI::ollama, "qwen2.5:7b", {"gemma4", "qwen2.5:7b"}, "qwen2.5:7b"},
+        {WorkerCLI::ollama, "llama3:8b", {"qwen2.5:7b", "gemma4:latest"}, "gemma4:latest"},
+        {WorkerCLI::ollama, std::nullopt, {"qwen2.5:7b"}, "qwen2.5:7b"},
+        {WorkerCLI::ollama, std::nullopt, {}, "gemma4"},
+        // The server lists a name without a tag as ":latest": the pin is installed all the same.
+        {WorkerCLI::ollama, "qwen2.5", {"gemma4:latest", "qwen2.5:latest"}, "qwen2.5:latest"},
+        {WorkerCLI::ollama, "gemma4", {"qwen2.5:7b", "gemma4:latest"}, "gemma4:latest"},
+        // …but a name is not a prefix of another model's.
+        {WorkerCLI::ollama, "qwen", {"qwen2.5:7b", "gemma4:latest"}, "gemma4:latest"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolve(c.cli, c.pin, c.cli == WorkerCLI::antigravity ? known : QStringList(), c.installed), c.expected)
+            << WorkerCLIs::rawValue(c.cli).toStdString() << " " << c.pin.value_or("(none)").toStdString();
+    EXPECT_EQ(resolve(WorkerCLI::antigravity, "Qualsiasi", {}, {}), "Qualsiasi");  // list never read
+
+    TempHome home;
+    OllamaBackend::setCachedInstalledModels({"gemma4:latest"});
+    EXPECT_EQ(WorkerModelCatalog::options(WorkerCLI::ollama),
+              (std::vector<WorkerModelCatalog::Option>{{"gemma4:latest (installato)", "gemma4:latest"}}));
+    OllamaBackend::setCachedInstalledModels({"qwen2.5:0.5b"});
+    EXPECT_EQ(WorkerModelCatalog::options(WorkerCLI::ollama),
+              (std::vector<WorkerModelCatalog::Option>{{"qwen2.5 0.5b (installato)", "qwen2.5:0.5b"},
+                                                      {"⬇️ gemma4 — consigliato, da scaricare", "gemma4"}}));
+    OllamaBackend::setCachedInstalledModels({});
+}
+
 TEST(AgyLoginSession, CodeTypedInTheTerminalEndsInAProvenLogin) {
     TempHome home;
     FakeAgents agents;
@@ -455,6 +497,11 @@ TEST(AgyInstaller, TheScriptIsSavedForTheUserToSeeAndRunOnlyAfterwards) {
     const AgyInstaller::Download d = QCoro::waitFor(AgyInstaller::download());
     ASSERT_TRUE(d.path) << d.error.toStdString();
     EXPECT_EQ(d.script.toUtf8(), script);
+    EXPECT_EQ(d.source, server.baseUrl() + "/cli/install.sh");
+    // Private to the user, in a folder of its own.
+    EXPECT_EQ(QFileInfo(*d.path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QFileInfo(QFileInfo(*d.path).absolutePath()).permissions() & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // Downloading runs nothing.
     EXPECT_FALSE(QFile::exists(home.path() + "/.local/bin/agy"));
     QStringList lines;
@@ -466,6 +513,7 @@ TEST(AgyInstaller, TheScriptIsSavedForTheUserToSeeAndRunOnlyAfterwards) {
     EXPECT_TRUE(r.log.contains("installo agy"));
     EXPECT_TRUE(r.log.contains("installato: install"));
     EXPECT_TRUE(lines.contains("installo agy"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(*d.path).absolutePath())) << "the script goes once it has run";
 
     // A plain-http address that is not this machine is refused before any download.
     home.defaults().setString("worker.agyInstallURL", "http://example.invalid/cli/install.sh");

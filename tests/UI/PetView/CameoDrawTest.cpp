@@ -107,3 +107,26 @@ TEST_F(CameoDraw, ZevevodoFliesItsOwnShipWhenItHasNoClipAndOtherSkinsDrawNothing
     w->cameo.flight->eventIndex = 7;
     EXPECT_EQ(drawnNear(draw(view)), 0);
 }
+
+TEST_F(CameoDraw, TheLaserDotShowsOverAVisitorStandingUnderThePointer) {
+    PetView view(*w, h.clock);
+    w->pet.x = 400;
+    w->pet.facingRight = true;
+    ASSERT_TRUE(w->beginCameoFlight(1));
+    const Point pointer{470, w->pet.y + 50};  // on the visitor's solid frame
+    w->geometry.mouseLocation = pointer;
+    const auto layers = [&] {
+        QImage img(1000, 900, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, 900);
+        p.scale(1, -1);
+        view.drawPetLayers(p);
+        p.end();
+        return img;
+    };
+    const QColor visitor(0, 200, 0);
+    ASSERT_EQ(at(layers(), pointer.x, pointer.y), visitor);
+    w->pursuit.laserToyOn = true;
+    EXPECT_NE(at(layers(), pointer.x, pointer.y), visitor);
+}

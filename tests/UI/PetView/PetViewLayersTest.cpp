@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "Core/Skins/RenderDefaults.h"
 #include "Core/World/Services/SystemMonitor.h"
 #include "UI/PetView/PetView.h"
 #include "UI/PetView/ProcOverlays.h"
@@ -58,6 +59,17 @@ struct PetViewLayersTest : ::testing::Test {
         return img;
     }
 };
+
+int pixelsNear(const QImage& img, QColor colour, int tolerance = 12) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.alpha() > 200 && std::abs(c.red() - colour.red()) < tolerance &&
+                 std::abs(c.green() - colour.green()) < tolerance && std::abs(c.blue() - colour.blue()) < tolerance;
+        }
+    return n;
+}
 
 int opaqueRowsFrom(const QImage& img, int firstRow) {
     int n = 0;
@@ -169,6 +181,58 @@ TEST_F(PetViewLayersTest, AHidingPetIsDrawnAsItsSceneAndAVisitorStandingInHidesT
     w.cameo.flight->mode = CameoPlayMode::cross;
     EXPECT_GT(opaqueRowsFrom(cellImage(), 0), 100) << "a crossing visitor leaves the pet where it is";
     w.cameo.flight.reset();
+}
+
+// A pet led by one of the newer realms hides in its engine's own pose only where the engine draws
+// its body; while it keeps the classic form it hides behind a door like any other, never vanishing.
+TEST_F(PetViewLayersTest, AClassicFormPetLedByANewerRealmHidesBehindADoor) {
+    const QColor bioLeaf(107, 66, 31), defaultLeaf(140, 82, 46);
+    struct Case {
+        const char* what;
+        int era;
+        bool alwaysClassic;
+        std::optional<int> forced;
+        std::optional<QColor> leaf;  // nothing: the engine's hiding pose, no door
+    };
+    const Case cases[] = {
+        {"era 1 led by realm 14", 1, false, std::nullopt, bioLeaf},
+        {"era 0 led by realm 14", 0, false, std::nullopt, bioLeaf},
+        {"always the classic form, era 3", 3, true, std::nullopt, defaultLeaf},
+        {"always the classic form, forced 14", 3, true, 14, defaultLeaf},
+        {"era 2 led by realm 14", 2, false, std::nullopt, std::nullopt},
+        {"era 1 forced to realm 14", 1, false, 14, std::nullopt},
+    };
+    Pet& pet = w.pet;
+    auto& defaults = h.home.defaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pet.stats.currentEra = c.era;
+        pet.stats.dna.assign(17, 0.05);
+        pet.stats.dna[14] = 0.5;
+        defaults.setBool(QStringLiteral("pet.alwaysLegacy"), c.alwaysClassic);
+        if (c.forced) defaults.setInt(QStringLiteral("pet.forcedRealm"), *c.forced);
+        else defaults.remove(QStringLiteral("pet.forcedRealm"));
+        RenderDefaults::invalidate();
+        pet.setState(PetState::hiding);
+        pet.hidingIsWindowPeek = false;
+        pet.stateTimer = 2.0;  // the door stands open
+        const QImage img = cellImage();
+        if (c.leaf) {
+            EXPECT_GT(pixelsNear(img, *c.leaf), 400) << "the open door's leaf";
+            EXPECT_TRUE(PetView::hidingSceneRealm(w));
+            // Redrawn as a scene on its spot, not as the whole view nor as a body.
+            const auto r = PetView::currentRenderRect(w);
+            ASSERT_TRUE(r);
+            EXPECT_LT(r->width(), 200);
+        } else {
+            EXPECT_LT(pixelsNear(img, bioLeaf) + pixelsNear(img, defaultLeaf), 40) << "no door beside the engine's pose";
+            EXPECT_GT(opaqueRowsFrom(img, 0), 100) << "the engine draws the pet in its hiding pose";
+            EXPECT_FALSE(PetView::hidingSceneRealm(w));
+        }
+    }
+    defaults.remove(QStringLiteral("pet.alwaysLegacy"));
+    defaults.remove(QStringLiteral("pet.forcedRealm"));
+    RenderDefaults::invalidate();
 }
 
 TEST_F(PetViewLayersTest, FirstEraEmblemsFadeInWithTheEvolutionsOwnClock) {

@@ -2,11 +2,21 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
 
 #include "Core/World/World.h"
 
+#include "Services/Worker/AgyInstaller.h"
+#include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/Windows/AgyLogin/AgyLoginPanel.h"
+#include "support/FakeAgents.h"
+#include "support/FakeHttpServer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -38,14 +48,14 @@ struct AgyPanelFixture {
     std::shared_ptr<FakeAgyLogin::Log> log = std::make_shared<FakeAgyLogin::Log>();
     std::optional<QString> agy = QStringLiteral("/usr/local/bin/agy");
     std::vector<bool> results;
-    AgyLoginPanel* panel = nullptr;
+    QPointer<AgyLoginPanel> panel;  // a closed panel deletes itself once events run
     AgyPanelFixture() {
         AgyLoginDriver::factory() = [l = log] { return std::make_unique<FakeAgyLogin>(l); };
         panel = new AgyLoginPanel(&h.world(), [this](bool ok) { results.push_back(ok); });
         panel->findAgy = [this](std::function<void(std::optional<QString>)> done) { done(agy); };
     }
     ~AgyPanelFixture() {
-        delete panel;
+        delete panel.data();
         AgyLoginDriver::factory() = {};
     }
     QString said() { return h.world().pet.bubbleQueue.empty() ? QString() : h.world().pet.bubbleQueue.back().text; }
@@ -87,8 +97,6 @@ TEST(AgyLoginPanel, FailuresShowTheirOwnSentenceAndClosingDeliversFalse) {
     f.agy.reset();
     f.panel->startLogin();
     EXPECT_EQ(f.log->starts, 2) << "no login without the program";
-    f.panel->startInstall();
-    EXPECT_EQ(f.panel->screenTitle(), QStringLiteral("Installa Antigravity"));
     f.panel->close();
     EXPECT_EQ(f.results, std::vector<bool>({false}));
 }
@@ -102,6 +110,117 @@ TEST(AgyLoginPanel, WithoutTheWorkersLoginItSaysItCannotStart) {
         told |= l->text() == QStringLiteral("non riesco ad avviare l'accesso — prova dal Terminale");
     EXPECT_TRUE(told);
     EXPECT_TRUE(AgyLoginPanel::installCommand().startsWith(QStringLiteral("curl -fsSL https://")));
+}
+
+namespace {
+
+// Waits for the panel to reach a screen, letting its downloads and the installer run.
+bool reaches(AgyLoginPanel* panel, const QString& title, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (panel->screenTitle() != title && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return panel->screenTitle() == title;
+}
+
+struct AgyInstallFixture : AgyPanelFixture {
+    FakeAgents agents;
+    FakeHttpServer server;
+    QByteArray script = "#!/bin/bash\necho " + QByteArray(100, 'x') + "\nsleep 0.4\nmkdir -p \"$HOME/.local/bin\"\n"
+                        "printf '#!/bin/sh\\necho ok\\n' > \"$HOME/.local/bin/agy\"\nchmod +x \"$HOME/.local/bin/agy\"\n";
+    int status = 200;
+    AgyInstallFixture() {
+        agents.remove("agy");
+        server.setHandler([this](const FakeHttpServer::Request&) {
+            FakeHttpServer::Response r;
+            r.status = status;
+            r.body = script;
+            r.contentType = "text/x-sh";
+            return r;
+        });
+        // A long address without spaces: the command shown must still fit whole.
+        h.home.defaults().setString("worker.agyInstallURL",
+                                    server.baseUrl() + "/cli/" + QString(70, QLatin1Char('a')) + "/install.sh");
+        panel->findAgy = [](std::function<void(std::optional<QString>)> done) {
+            done(CLIWorkerSetup::findBinary(QStringLiteral("agy")));
+        };
+    }
+    QString installed() const { return h.home.path() + "/.local/bin/agy"; }
+};
+
+// The text box shows its whole text: its end lies inside what is drawn, and is drawn.
+void expectWhole(QTextEdit* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->toPlainText(), text);
+    EXPECT_TRUE(box->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    const QRect last = box->cursorRect(end);
+    EXPECT_TRUE(box->viewport()->rect().contains(last)) << "the end of the text is cut";
+    const QWidget* window = box->window();
+    EXPECT_TRUE(window->rect().contains(QRect(box->mapTo(window, QPoint(0, 0)), box->size())));
+    // Ink just before the end: the last characters are drawn, not only laid out.
+    const QImage shot = box->viewport()->grab().toImage();
+    const QColor paper = shot.pixelColor(shot.width() - 2, shot.height() - 2);
+    int ink = 0;
+    for (int y = last.top(); y <= last.bottom(); ++y)
+        for (int x = std::max(0, last.left() - 14); x < last.left(); ++x)
+            ink += std::abs(shot.pixelColor(x, y).lightness() - paper.lightness()) > 60;
+    EXPECT_GT(ink, 3) << "no text drawn at the end of the box";
+}
+
+}  // namespace
+
+TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn) {
+    AgyInstallFixture f;
+    if (CLIWorkerSetup::findBinary("agy")) GTEST_SKIP() << "a real agy is installed";
+    f.panel->show();
+    f.panel->startInstall();
+    EXPECT_EQ(f.panel->screenTitle(), QStringLiteral("Sto installando Antigravity…"));
+    ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
+    EXPECT_EQ(f.panel->scriptView()->toPlainText().toUtf8(), f.script);
+    expectWhole(f.panel->commandView(), AgyInstaller::officialCommand());
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(f.installed())) << "nothing runs before the user says so";
+
+    f.panel->confirmInstall();
+    EXPECT_EQ(f.said(), QStringLiteral("sto installando Antigravity da solo, un attimo… 🛠️"));
+    // Its output reaches the panel, each line cut to 80 characters.
+    QElapsedTimer t;
+    t.start();
+    bool streamed = false;
+    while (!streamed && t.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QLabel* line = f.panel->installLineLabel();
+        // Shown whole: it wraps within the window rather than running out of it.
+        streamed = line && line->text().remove(QChar(0x200B)) == QString(80, QLatin1Char('x')) &&
+                   line->heightForWidth(line->width()) <= line->height();
+    }
+    EXPECT_TRUE(streamed);
+    ASSERT_TRUE(reaches(f.panel, QStringLiteral("Accedi col tuo Google")));
+    EXPECT_EQ(f.log->binary, f.installed());
+}
+
+TEST(AgyLoginPanel, AnInstallerTheUserTurnsDownNeverRunsAndAFailedDownloadSaysSo) {
+    AgyInstallFixture f;
+    if (CLIWorkerSetup::findBinary("agy")) GTEST_SKIP() << "a real agy is installed";
+    f.panel->startInstall();
+    ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
+    f.panel->cancel();
+    EXPECT_EQ(f.results, std::vector<bool>({false}));
+    QTest::qWait(600);
+    EXPECT_FALSE(QFile::exists(f.installed()));
+    // The downloaded script went with the panel.
+    QDirIterator it(f.h.home.path(), {"install.sh"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+
+    f.status = 404;
+    f.panel = new AgyLoginPanel(&f.h.world(), {});
+    f.panel->startInstall();
+    ASSERT_TRUE(reaches(f.panel, QStringLiteral("Non ci sei riuscito")));
+    bool told = false;
+    for (auto* l : f.panel->findChildren<QLabel*>())
+        told |= l->text().startsWith(QStringLiteral("installazione non riuscita — riprova o fallo dal Terminale"));
+    EXPECT_TRUE(told);
 }
 
 #include <QTimer>

@@ -170,9 +170,30 @@ TEST(ChatHistoryWindow, BubblesKeepTheirLook) {
     EXPECT_GT(countPixels(img, QRect(half, user.top(), img.width() - half, user.height()), isInk), 20);
     // The pet's line: ink on the left, no bubble around it, and its caption in lighter ink beneath.
     EXPECT_GT(countPixels(img, QRect(0, pet.top(), 60, pet.height() / 2), isInk), 20);
-    EXPECT_EQ(countPixels(img, pet, isBubble), 0);
+    EXPECT_EQ(countPixels(img, QRect(pet.topLeft(), QSize(pet.width(), pet.height() / 2)), isBubble), 0);
     const auto isCaption = [](QColor c) { return c.lightness() >= 100 && c.lightness() < 220; };
     EXPECT_GT(countPixels(img, QRect(0, pet.top() + pet.height() / 2, 120, pet.height() / 2), isCaption), 5);
+}
+
+// The caption under the zero brain's reply shows its keycap "0️⃣" as a coloured key, and the
+// caption is measured as it is drawn: its ink ends inside the row.
+TEST(ChatHistoryWindow, TheZeroKeycapIsDrawnInColour) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    w.memory.chat.push_back({QDateTime::currentDateTimeUtc().addSecs(-60), false, "ciao", QString("zero")});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 300);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    const QImage img = list->viewport()->grab().toImage();
+    const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(0), list->viewport()->width(),
+                                                  list->palette());
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const QRect caption = l.captionRect.translated(row.topLeft());
+    const auto isColour = [](QColor c) { return c.saturation() > 90 && c.value() > 90; };
+    EXPECT_GT(countPixels(img, caption, isColour), 15);
 }
 
 TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {

@@ -17,8 +17,8 @@ void dropClosedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::D
 OnboardingWizard* openWizard(World* world, QObject* appDel) {
     dropClosedWindows();
     auto* w = OnboardingWizard::show(world, appDel);
-    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerReadiness)> done) {
-        done(OnboardingWizard::WorkerReadiness::notInstalled);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerCheck)> done) {
+        done({WorkerReadiness::notInstalled(), {}});
     };
     w->machineSuitsLocalModel = [] { return false; };
     return w;
@@ -91,11 +91,11 @@ TEST(OnboardingWizard, BrainPageOffersZeroCloudAndLocalAndAsksTheDelegate) {
 TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
     WorldHarness h;
     int checks = 0;
-    std::function<void(OnboardingWizard::WorkerReadiness)> pending;
+    std::function<void(OnboardingWizard::WorkerCheck)> pending;
     h.home.defaults().setInt("onboarding.step", 2);
     dropClosedWindows();
     auto* w = OnboardingWizard::show(&h.world(), nullptr);
-    w->checkWorker = [&](std::function<void(OnboardingWizard::WorkerReadiness)> done) {
+    w->checkWorker = [&](std::function<void(OnboardingWizard::WorkerCheck)> done) {
         ++checks;
         pending = done;
     };
@@ -103,7 +103,7 @@ TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
     w->goBack();
     w->goNext();
     EXPECT_EQ(checks, 1);
-    pending(OnboardingWizard::WorkerReadiness::notInstalled);
+    pending({WorkerReadiness::notInstalled(), {}});
     QCoreApplication::processEvents();
     bool command = false;
     for (auto* l : w->findChildren<QLabel*>())
@@ -135,7 +135,7 @@ TEST(OnboardingWizard, LocalModelPageDownloadsGemmaAndMakesItTheBrain) {
     h.home.defaults().setInt("onboarding.step", 3);
     dropClosedWindows();
     auto* w = OnboardingWizard::show(&h.world(), &probe);
-    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerReadiness)>) {};
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerCheck)>) {};
     w->machineSuitsLocalModel = [] { return true; };
     w->goNext();
     const auto buttonTitled = [&](const QString& title) -> QPushButton* {
@@ -161,5 +161,132 @@ TEST(OnboardingWizard, LocalModelPageAdvisesAgainstItOnASmallMachine) {
     bool advised = false;
     for (auto* l : w->findChildren<QLabel*>()) advised |= l->text().contains(QStringLiteral("te lo sconsiglio"));
     EXPECT_TRUE(advised);
+    delete w;
+}
+
+#include "support/FakeAgents.h"
+#include "support/TempHome.h"
+#include "Services/Worker/AgyLogin.h"
+
+namespace {
+QStringList wizardTexts(QWidget* w) {
+    QStringList out;
+    for (auto* l : w->findChildren<QLabel*>())
+        if (l->isVisibleTo(w)) out << l->text();
+    return out;
+}
+QPushButton* wizardButton(QWidget* w, const QString& title) {
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == title && b->isVisibleTo(w)) return b;
+    return nullptr;
+}
+}  // namespace
+
+TEST(OnboardingWizard, WorkerPageProvesTheLoginAndNamesEveryReadyEngine) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("ok");
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    CLIWorkerSetup::invalidate(WorkerCLI::claude);
+    // No local server answers here.
+    h.home.defaults().setString("ollama.baseURL", "http://127.0.0.1:9");
+    h.home.defaults().setInt("onboarding.step", 3);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    const QString ready = QStringLiteral("✅ Antigravity è pronto! Posso già mettermi al lavoro.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizardTexts(w).contains(ready); }, 20000));
+    EXPECT_TRUE(CLIWorkerSetup::agyStrictRecentlyLoggedIn()) << "the strict check ran";
+    EXPECT_TRUE(wizardTexts(w).contains(QStringLiteral("Motori pronti: Antigravity, Claude Code.")));
+    EXPECT_TRUE(wizardTexts(w).contains(QStringLiteral("I tuoi «lavora: …» vanno ad Antigravity.")));
+    delete w;
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+}
+
+TEST(OnboardingWizard, WorkerPageOffersAReadyEngineWhenTheChosenOneIsMissing) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    h.home.defaults().setInt("onboarding.step", 2);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), &probe);
+    std::function<void(OnboardingWizard::WorkerCheck)> answer;
+    w->checkWorker = [&](std::function<void(OnboardingWizard::WorkerCheck)> done) { answer = done; };
+    w->goNext();
+    ASSERT_TRUE(answer);
+    answer({WorkerReadiness::notInstalled(),
+            {{WorkerCLI::claude, WorkerReadiness::ready("/usr/bin/claude")},
+             {WorkerCLI::ollama, WorkerReadiness::notLoggedIn("ollama")}}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizardTexts(w).contains(QStringLiteral("Motore pronto: Claude Code.")));
+    EXPECT_TRUE(wizardTexts(w).contains(QStringLiteral("⚠️ I tuoi «lavora: …» ora vanno ad Antigravity, che non è pronto.")));
+    QPushButton* use = wizardButton(w, QStringLiteral("Usa Claude Code per i lavori"));
+    ASSERT_TRUE(use);
+    EXPECT_EQ(wizardButton(w, QStringLiteral("Usa Ollama (locale) per i lavori")), nullptr);
+    use->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe.calls, QStringList({"pickWorkerCLI claude"}));
+    // What the handler stores; the page follows it.
+    h.home.defaults().setString("worker.cli", "claude");
+    w->showStep(3);
+    EXPECT_TRUE(wizardTexts(w).contains(QStringLiteral("I tuoi «lavora: …» vanno a Claude Code.")));
+    EXPECT_EQ(wizardButton(w, QStringLiteral("Usa Claude Code per i lavori")), nullptr);
+    // With nothing ready the page says a job cannot start yet.
+    delete w;
+    dropClosedWindows();
+    h.home.defaults().setInt("onboarding.step", 2);
+    w = OnboardingWizard::show(&h.world(), &probe);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerCheck)> done) {
+        done({WorkerReadiness::notLoggedIn("/x/agy"), {{WorkerCLI::claude, WorkerReadiness::notInstalled()}}});
+    };
+    w->goNext();
+    QCoreApplication::processEvents();
+    bool none = false;
+    for (const QString& t : wizardTexts(w)) none |= t.startsWith(QStringLiteral("Per ora nessun motore di lavoro è pronto"));
+    EXPECT_TRUE(none);
+    EXPECT_TRUE(wizardButton(w, QStringLiteral("🔓 Accedi con Google")));
+    delete w;
+}
+
+TEST(OnboardingWizard, LastPagePromisesOnlyTheSkinsThereAreAndTheSettingsOfThisDesktop) {
+    WorldHarness h;
+    h.home.defaults().setInt("onboarding.step", 5);
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    const QString all = wizardTexts(w).join('\n');
+    for (const char* famous : {"Goku", "Pikachu", "Spider-Man"}) EXPECT_FALSE(all.contains(QString::fromUtf8(famous)));
+    EXPECT_TRUE(all.contains(QStringLiteral("Ctrl+Alt+P"))) << all.toStdString();
+    // The offscreen desktop has no notification area: no icon is named.
+    EXPECT_FALSE(all.contains(QStringLiteral("icona di Tarbik")));
+    delete w;
+}
+
+#include <QApplication>
+
+TEST(OnboardingWizard, EveryTextOfEveryPageFitsItsLabel) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("ok");  // the brain page offers the Claude choice too
+    dropClosedWindows();
+    auto* w = OnboardingWizard::show(&h.world(), nullptr);
+    w->checkWorker = [](std::function<void(OnboardingWizard::WorkerCheck)> done) {
+        done({WorkerReadiness::notInstalled(), {{WorkerCLI::claude, WorkerReadiness::ready("/usr/bin/claude")}}});
+    };
+    w->machineSuitsLocalModel = [] { return false; };
+    for (int step = 0; step < int(w->steps().size()); ++step) {
+        w->showStep(step);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QImage shot(w->size(), QImage::Format_ARGB32);
+        w->render(&shot);  // lays every page widget out at its real size
+        int checked = 0;
+        for (auto* l : w->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(w) || l->text().isEmpty()) continue;
+            const QRect needed = l->fontMetrics().boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap,
+                                                               l->text());
+            EXPECT_LE(needed.height(), l->contentsRect().height()) << "step " << step << ": " << l->text().toStdString();
+            EXPECT_LE(needed.width(), l->contentsRect().width()) << "step " << step << ": " << l->text().toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, 2) << step;
+    }
     delete w;
 }

@@ -9,6 +9,7 @@
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "Services/System/NowPlaying.h"
 #include "support/FakeMprisPlayer.h"
+#include "support/WholeText.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -17,6 +18,7 @@ struct PanelFixture {
     std::vector<LLMBackendKind> chosen;
     bool claude = false;
     LLMBackendKind brain = LLMBackendKind::auto_;
+    int catalogueLooks = 0;
     StatusPanelController panel{&h.world(), commands()};
     StatusPanelCommands commands() {
         StatusPanelCommands c;
@@ -24,6 +26,7 @@ struct PanelFixture {
         c.appleAvailable = [] { return false; };
         c.claudeAvailable = [this] { return claude; };
         c.effectiveBrain = [this] { return brain; };
+        c.refreshWorkerCatalogue = [this] { ++catalogueLooks; };
         return c;
     }
     QString joined() {
@@ -36,7 +39,9 @@ struct PanelFixture {
 TEST(StatusPanel, BlocksFollowTheWorld) {
     PanelFixture f;
     World& w = f.h.world();
+    const int looks = f.catalogueLooks;
     QString all = f.joined();
+    EXPECT_EQ(f.catalogueLooks, looks + 1) << "each refresh looks again for the worker's engines";
     EXPECT_TRUE(all.contains("CERVELLO"));
     EXPECT_TRUE(all.contains("Sta fermo dove lo posi"));
     EXPECT_TRUE(all.contains("Modalità gioco"));
@@ -162,4 +167,36 @@ TEST(StatusPanel, SaysWhyThePetLiesThereAndWhatWaits) {
     f.h.sysMon->cpuPercent = 97;
     f.h.home.defaults().setBool("HardwareReactions.enabled", false);
     EXPECT_FALSE(f.joined().contains("sono KO"));
+}
+
+// Every chip's title shows whole, with the coding agent's chip too; the keycap of "0️⃣ Zero" is
+// one picture in colour, not a digit beside an empty key.
+TEST(StatusPanel, ChipTitlesShowWhole) {
+    for (bool claude : {false, true}) {
+        SCOPED_TRACE(claude ? "with the Claude chip" : "without the Claude chip");
+        PanelFixture f;
+        f.claude = claude;
+        f.panel.refresh();
+        f.panel.show();
+        QCoreApplication::processEvents();
+        const auto chips = f.panel.findChildren<ChipView*>();
+        ASSERT_EQ(chips.size(), claude ? 8 : 7);  // the brain's and the footer's
+        for (ChipView* c : chips) {
+            EXPECT_TRUE(showsWholeText(c->label()));
+            EXPECT_TRUE(c->rect().contains(c->label()->geometry())) << c->objectName().toStdString();
+            EXPECT_GE(c->label()->font().pixelSize() > 0 ? c->label()->font().pixelSize()
+                                                         : c->label()->font().pointSizeF() * 96 / 72,
+                      10.5);
+        }
+        if (qEnvironmentVariableIsSet("TARBIK_SHOT")) f.panel.grab().save(QString("/tmp/panel-%1.png").arg(claude));
+        QLabel* zero = f.panel.findChild<ChipView*>("chip-zero")->label();
+        const QImage img = zero->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.saturation() > 90 && c.value() > 90) ++coloured;
+            }
+        EXPECT_GT(coloured, 10);
+    }
 }

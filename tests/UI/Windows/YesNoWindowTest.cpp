@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "UI/Windows/YesNoWindow.h"
@@ -44,4 +45,33 @@ TEST(YesNoWindow, HoverTurnsTheButtonSolid) {
     w.present("mangia i log", "lasciali", QPointF(534, 101), 768);
     EXPECT_EQ(w.yesBtn()->label(), "mangia i log");
     EXPECT_EQ(w.pos(), QPoint(534, 768 - 101 - YesNoWindow::height));
+}
+
+// Each label shows whole inside its button: the longest ("mangia i log") is set smaller, the
+// others keep 13 pt. Black ink stays clear of the border on both sides.
+TEST(YesNoWindow, LabelsShowWholeInsideTheirButtons) {
+    YesNoWindow w;
+    for (const char* label : {"mangia", "ignora", "mangia i log", "lasciali", "aggiorna", "dopo"}) {
+        SCOPED_TRACE(label);
+        ButtonCell* b = w.yesBtn();
+        b->setLabel(QString::fromUtf8(label));
+        const QFont font = b->labelFont();
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(b->label()), b->width() - 2 * ButtonCell::kLabelInset);
+        if (b->label().size() <= 8) EXPECT_EQ(font.pixelSize(), 13);
+        EXPECT_GE(font.pixelSize(), 10);
+        const QImage img = b->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 6; y < img.height() - 6; ++y)
+                if (qAlpha(img.pixel(x, y)) > 200 && qGray(img.pixel(x, y)) < 90) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        ASSERT_GE(first, 0);
+        EXPECT_GE(first, 3);
+        EXPECT_LE(last, img.width() - 4);
+        // The ink spans about as much as the whole label measures.
+        EXPECT_GE(last - first + 3, int(QFontMetricsF(font).horizontalAdvance(b->label())) - 2);
+    }
 }

@@ -51,7 +51,9 @@ TEST(ZoneGridGeometry, CaptionNamesTheWholeScreenOrTheZoneAndWarnsWhenTooSmall) 
 TEST(ZoneGridView, ARefusedZoneUndoesTheClickAndShowsTheWarningForAWhile) {
     TempHome home;
     ZoneGridView grid({0, 14}, Rect(0, 0, 1440, 900));
-    EXPECT_EQ(grid.size(), QSize(240, 168));
+    // A 150 pt grid over a caption band of at least two lines.
+    EXPECT_EQ(grid.size(), QSize(240, 150 + int(grid.geometry().captionHeight())));
+    EXPECT_GE(grid.geometry().captionHeight(), 2 * 11);
     std::vector<PetZone::CellSet> offered;
     grid.onChange = [&](const PetZone::CellSet& cells) {
         offered.push_back(cells);
@@ -95,4 +97,57 @@ TEST(ZoneGridView, TheBehaviourTabsGridAppliesZonesToTheWorldAndRefusesTooSmallO
     // A 3 × 3 block is large enough and is stored.
     EXPECT_TRUE(grid->onChange(PetZone::filled({0, 14})));
     EXPECT_EQ(PetZone::filled(PetSpaceStore::zoneCells(h.home.defaults())), PetZone::filled({0, 14}));
+}
+
+#include <QFontMetricsF>
+
+namespace {
+// The red caption pixels of a rendered grid: their rows, and whether any reaches the right edge.
+struct ZoneGridInk {
+    int rows = 0;
+    bool atRightEdge = false;
+};
+ZoneGridInk zoneGridRedInk(ZoneGridView& grid) {
+    QImage img(grid.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    grid.render(&img);
+    ZoneGridInk ink;
+    const int top = img.height() - int(grid.geometry().captionHeight());
+    for (int y = top; y < img.height(); ++y) {
+        bool row = false;
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 150 && c.blue() < 150) {
+                row = true;
+                ink.atRightEdge |= x >= img.width() - 2;
+            }
+        }
+        ink.rows += row;
+    }
+    return ink;
+}
+}  // namespace
+
+TEST(ZoneGridView, EveryCaptionAndWarningFitsWholeUnderTheGrid) {
+    TempHome home;
+    ZoneGridView grid({14}, Rect(0, 0, 1440, 900));
+    const double heightAtRest = grid.height();
+    const QString warning = PetSpaceLines::zoneTooSmallUI(240, 150);
+    for (const QString& text : {grid.geometry().caption({14}), warning,
+                                warning + QStringLiteral(" E ancora una riga per vedere se il riquadro cresce.")}) {
+        grid.showWarning(text);
+        QFont f = grid.font();
+        f.setPixelSize(11);
+        const QRectF band(2, grid.height() - grid.geometry().captionHeight(), grid.width() - 4,
+                          grid.geometry().captionHeight() - 1);
+        const QRectF needed = QFontMetricsF(f).boundingRect(band, Qt::AlignLeft | Qt::TextWordWrap, text);
+        EXPECT_LE(needed.height(), band.height()) << text.toStdString();
+        EXPECT_LE(needed.width(), band.width()) << text.toStdString();
+        const ZoneGridInk ink = zoneGridRedInk(grid);
+        EXPECT_GT(ink.rows, 8) << text.toStdString();
+        EXPECT_FALSE(ink.atRightEdge) << "cut at the grid's edge: " << text.toStdString();
+    }
+    EXPECT_GT(grid.height(), heightAtRest) << "a three-line warning makes room for itself";
+    // The cells keep their place under the pointer: row 0 stays at the top.
+    EXPECT_EQ(grid.geometry().cellIndex({1, grid.geometry().viewHeight() - 1}), 0);
 }

@@ -9,6 +9,7 @@
 #   silent    leave a silent grandchild behind and never write anything
 #   stall     write one event, then stay silent for good
 #   detach    leave a background process behind and end normally
+#   fail      end with an error and no answer, write nothing
 #   refuse    (agy) refuse any --model with the program's own error text
 #   nologin   (agy) `agy models` fails as without a login
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
@@ -65,6 +66,10 @@ if [ "$mode" = silent ]; then
   sleep 300 &
   [ -n "$log" ] && echo $! > "$log/grandchild"
   exec sleep 300
+fi
+if [ "$mode" = fail ]; then
+  echo "Error: something broke" >&2
+  exit 3
 fi
 if [ "$name" = agy ] && [ "$mode" = refuse ] && [ -n "$model" ]; then
   echo "Error: invalid model selection (--model \"$model\" --effort \"\"): model $model is not recognized as a known model or custom model in settings" >&2

@@ -1,5 +1,6 @@
 #include "Services/RealWorld/Desktop/LocationRequester.h"
 
+#include "Platform/Desktop/LocationService.h"
 #include "Platform/ProgramModule.h"
 #include "Services/RealWorld/Desktop/LocationSource.h"
 
@@ -11,6 +12,9 @@ QString LocationRequestError::friendlyMessage() const {
     case Kind::servicesDisabled:
         return QStringLiteral("I servizi di localizzazione sono spenti su questo computer. Puoi scrivere la tua città "
                               "a mano.");
+    case Kind::serviceMissing:
+        return QStringLiteral("Su questo computer non c'è il servizio di localizzazione del desktop (GeoClue), quindi "
+                              "non posso sapere dove sei. Puoi scrivere la tua città a mano.");
     case Kind::failed: break;
     }
     return QStringLiteral("Non sono riuscito a rilevare la posizione (") + reason +
@@ -25,7 +29,7 @@ LocationRequester::LocationRequester(QObject* parent) : QObject(parent) {
 LocationRequester::~LocationRequester() = default;
 
 void LocationRequester::request(int timeoutMs, std::function<void(Result)> completion, const QString& sourceName,
-                                const QVariantMap& parameters) {
+                                const QVariantMap& parameters, std::function<bool()> serviceReachable) {
     completion_ = std::move(completion);
     timeout_.start(timeoutMs);
     // Qt Positioning lives in the location module, loaded at the first request.
@@ -37,6 +41,11 @@ void LocationRequester::request(int timeoutMs, std::function<void(Result)> compl
             finish(LocationRequestError{LocationRequestError::Kind::failed,
                                         QStringLiteral("manca il modulo della posizione, tarbik-location")});
         });
+        return;
+    }
+    if (sourceName.isEmpty() && !(serviceReachable ? serviceReachable() : LocationService::systemReachable())) {
+        // The default source exists even with no service behind it and would only time out.
+        QTimer::singleShot(0, this, [this] { finish(LocationRequestError{LocationRequestError::Kind::serviceMissing, {}}); });
         return;
     }
     QPointer<LocationRequester> self(this);

@@ -12,7 +12,7 @@
 
 // Why no position came; its friendlyMessage is what the pet says.
 struct LocationRequestError {
-    enum class Kind { failed, denied, servicesDisabled };
+    enum class Kind { failed, denied, servicesDisabled, serviceMissing };
     Kind kind = Kind::failed;
     QString reason;  // for failed
     QString friendlyMessage() const;
@@ -30,8 +30,10 @@ public:
     ~LocationRequester() override;
 
     // `sourceName` empty: the system's default source (tests pass "nmea" with a log file).
+    // The system's default source is asked only when `serviceReachable` says the desktop's
+    // location service is there; otherwise the request fails at once.
     void request(int timeoutMs, std::function<void(Result)> completion, const QString& sourceName = {},
-                 const QVariantMap& parameters = {});
+                 const QVariantMap& parameters = {}, std::function<bool()> serviceReachable = {});
 
 private:
     void finish(Result result);

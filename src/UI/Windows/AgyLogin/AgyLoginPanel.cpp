@@ -6,19 +6,23 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Core/World/World.h"
+#include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 
 std::function<std::unique_ptr<AgyLoginDriver>()>& AgyLoginDriver::factory() {
@@ -70,11 +74,58 @@ QString terminalProgram() {
     return {};
 }
 
+// Program text (a script, a command) in a fixed-width font, selectable. With `height` 0 the box is
+// exactly as tall as its text wrapped at `width`, so a command shows whole; otherwise it scrolls.
+QTextEdit* codeBox(const QString& s, int width, int height = 0) {
+    auto* t = new QTextEdit();
+    t->setReadOnly(true);
+    t->setAcceptRichText(false);
+    t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(11);
+    t->setFont(mono);
+    t->document()->setDefaultFont(mono);
+    // A long address has no spaces: it breaks anywhere rather than running out of the box.
+    t->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t->setLineWrapMode(QTextEdit::WidgetWidth);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->document()->setDocumentMargin(4);
+    t->setPlainText(s);
+    t->setFixedWidth(width);
+    if (height > 0) {
+        t->setFixedHeight(height);
+        return t;
+    }
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int frame = t->frameWidth();
+    t->document()->setTextWidth(width - 2 * frame);
+    t->setFixedHeight(int(std::ceil(t->document()->size().height())) + 2 * frame);
+    return t;
+}
+
+// A label wraps only between words: a long run without spaces (an address, a progress bar of
+// characters) gets invisible break points so it wraps instead of running out of the window.
+QString wrappable(const QString& s) {
+    static const QChar breakPoint(0x200B);
+    QString out;
+    int run = 0;
+    for (const QChar c : s) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > 30) {
+            out += breakPoint;
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
 QString cleaned(QString s) { return s.remove(QLatin1Char('\n')).remove(QLatin1Char('\r')).trimmed(); }
 
 }  // namespace AgyLoginPanelDetail
 
 
+// A constant: other windows read it while the program starts, before any setting can be read.
 QString AgyLoginPanel::installCommand() { return QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"); }
 
 AgyLoginPanel* AgyLoginPanel::current() { return AgyLoginPanelDetail::currentPanel().data(); }
@@ -106,7 +157,7 @@ AgyLoginPanel::AgyLoginPanel(World* world, std::function<void(bool)> completion)
     : QWidget(nullptr, Qt::Window), world_(world), completion_(std::move(completion)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Accesso Antigravity"));
-    setFixedSize(480, 380);
+    setFixedSize(480, 380);  // taller only when a screen needs it (see setRoot)
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(24, 24, 24, 24);
     root_->setSpacing(10);
@@ -122,6 +173,7 @@ AgyLoginPanel::AgyLoginPanel(World* world, std::function<void(bool)> completion)
 
 AgyLoginPanel::~AgyLoginPanel() {
     if (!finished_) finishWith(resultOK_);
+    dropScript();
 }
 
 QString AgyLoginPanel::screenTitle() const { return title_ ? title_->text() : QString(); }
@@ -143,30 +195,50 @@ void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
     root_->addStretch(1);
     for (QWidget* v : views) root_->addWidget(v, 0, Qt::AlignHCenter);
     root_->addStretch(1);
+    // A screen with more to show than the usual height makes the window taller, never squeezes a text.
+    root_->activate();
+    setFixedSize(480, std::max(380, root_->totalSizeHint().height()));
 }
 
-void AgyLoginPanel::renderInstall() {
+void AgyLoginPanel::renderInstalling() {
     using namespace AgyLoginPanelDetail;
-    auto* command = text(installCommand(), 12, QFont::Normal, 420);
-    command->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    command->setStyleSheet(QStringLiteral("font-family: monospace;"));
-    QPointer<AgyLoginPanel> self(this);
-    title_ = text(QStringLiteral("Installa Antigravity"), 17, QFont::DemiBold);
+    title_ = text(QStringLiteral("Sto installando Antigravity…"), 17, QFont::DemiBold);
+    auto* spinner = new QProgressBar();
+    spinner->setRange(0, 0);  // busy, no measure
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(120, 8);
+    QLabel* line = text(QStringLiteral("scarico l'installer…"), 11, QFont::Normal, 420, true);
+    // Room for two lines: the installer's lines change under it.
+    line->setMinimumHeight(2 * QFontMetrics(line->font()).lineSpacing());
+    installLineLabel_ = line;
     setRoot({text(QStringLiteral("🛠️"), 40), title_,
-             text(QStringLiteral("Antigravity non c'è ancora. Si installa col comando ufficiale qui sotto: lo copio e ti "
-                                 "apro il Terminale, tu lo leggi e lo lanci. Quando ha finito, premi «Ho installato»."),
+             text(QStringLiteral("Ci penso io: scarico e configuro tutto. Non devi fare niente."), 13, QFont::Normal, 420),
+             spinner, line});
+}
+
+void AgyLoginPanel::renderReview(const QString& script, const QString& source) {
+    using namespace AgyLoginPanelDetail;
+    QPointer<AgyLoginPanel> self(this);
+    title_ = text(QStringLiteral("Ecco l'installer di Antigravity"), 17, QFont::DemiBold);
+    const QString host = QUrl(source).host();
+    auto* scriptBox = codeBox(script, 420, 110);
+    scriptView_ = scriptBox;
+    // The command for the address the script really came from.
+    auto* command = codeBox(AgyInstaller::officialCommand(), 420);
+    commandView_ = command;
+    auto* buttons = new QWidget();
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(button(QStringLiteral("Installa ▶️"), true, [self] { if (self) self->confirmInstall(); }));
+    row->addWidget(button(QStringLiteral("Annulla"), false, [self] { if (self) self->cancel(); }));
+    setRoot({title_,
+             text(QStringLiteral("L'ho scaricato da ") + host +
+                      QStringLiteral(". Lo eseguo solo se me lo dici tu: qui sotto c'è tutto quello che farà."),
                   13, QFont::Normal, 420),
-             command,
-             button(QStringLiteral("📋 Copia il comando e apri il Terminale"), false,
-                    [self] {
-                        if (!self) return;
-                        if (QClipboard* c = QGuiApplication::clipboard()) c->setText(installCommand());
-                        const QString terminal = terminalProgram();
-                        if (!terminal.isEmpty()) QProcess::startDetached(terminal, {});
-                        self->say(QStringLiteral("ho copiato il comando + aperto il Terminale: incolla e premi Invio"), 6.0);
-                    }),
-             button(QStringLiteral("Ho installato ⟳"), true, [self] { if (self) self->startLogin(); }),
-             button(QStringLiteral("Annulla"), false, [self] { if (self) self->cancel(); })});
+             scriptBox,
+             text(QStringLiteral("Se preferisci, lancia tu questo comando nel Terminale:"), 11, QFont::Normal, 420, true),
+             command, buttons});
 }
 
 void AgyLoginPanel::renderAwaitingCode() {
@@ -214,8 +286,61 @@ void AgyLoginPanel::renderError(const QString& message) {
 
 void AgyLoginPanel::startInstall() {
     using namespace AgyLoginPanelDetail;
-    // The installer is a downloaded script: the user runs it, after reading it if they like.
-    renderInstall();
+    if (installing_) return;
+    dropScript();
+    renderInstalling();
+    fetchInstaller();
+}
+
+QCoro::Task<void> AgyLoginPanel::fetchInstaller() {
+    using namespace AgyLoginPanelDetail;
+    QPointer<AgyLoginPanel> self(this);
+    // Named first: this compiler mishandles temporaries inside an awaited call.
+    QCoro::Task<AgyInstaller::Download> fetching = AgyInstaller::download();
+    const AgyInstaller::Download d = co_await std::move(fetching);
+    if (!self || self->finished_) {
+        if (d.path) AgyInstaller::discard(*d.path);
+        co_return;
+    }
+    if (!d.path) {
+        self->renderError(QStringLiteral("installazione non riuscita — riprova o fallo dal Terminale") +
+                          QStringLiteral("\n(") + d.error + QLatin1Char(')'));
+        co_return;
+    }
+    self->scriptPath_ = d.path;
+    self->renderReview(d.script, d.source);
+}
+
+void AgyLoginPanel::confirmInstall() {
+    using namespace AgyLoginPanelDetail;
+    if (!scriptPath_ || installing_ || finished_) return;
+    const QString path = *scriptPath_;
+    scriptPath_.reset();  // the installer owns it now, and discards it when done
+    installing_ = true;
+    renderInstalling();
+    if (installLineLabel_) installLineLabel_->setText(QStringLiteral("avvio l'installer…"));
+    say(QStringLiteral("sto installando Antigravity da solo, un attimo… 🛠️"), 5.0);
+    runInstaller(path);
+}
+
+QCoro::Task<void> AgyLoginPanel::runInstaller(QString scriptPath) {
+    using namespace AgyLoginPanelDetail;
+    QPointer<AgyLoginPanel> self(this);
+    std::function<void(QString)> onLine = [self](QString line) {
+        if (self && self->installLineLabel_) self->installLineLabel_->setText(wrappable(line.left(80)));
+    };
+    QCoro::Task<AgyInstaller::Result> running = AgyInstaller::installFrom(scriptPath, onLine);
+    const AgyInstaller::Result result = co_await std::move(running);
+    if (!self) co_return;
+    self->installing_ = false;
+    if (self->finished_) co_return;
+    if (result.installed) self->startLogin();
+    else self->renderError(QStringLiteral("installazione non riuscita — riprova o fallo dal Terminale"));
+}
+
+void AgyLoginPanel::dropScript() {
+    if (scriptPath_) AgyInstaller::discard(*scriptPath_);
+    scriptPath_.reset();
 }
 
 void AgyLoginPanel::startLogin() {
@@ -321,6 +446,7 @@ void AgyLoginPanel::closeEvent(QCloseEvent* e) {
 void AgyLoginPanel::finishWith(bool ok) {
     using namespace AgyLoginPanelDetail;
     finished_ = true;
+    dropScript();  // never run: the user did not confirm it
     if (session_) {
         session_->cancel();
         session_.reset();

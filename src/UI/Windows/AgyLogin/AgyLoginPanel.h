@@ -6,8 +6,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QPointer>
 #include <QWidget>
+#include <QCoro/QCoroTask>
 
 #include "UI/Windows/AgyLogin/AgyLoginDriver.h"
 
@@ -16,13 +18,14 @@ class QLineEdit;
 class QVBoxLayout;
 class World;
 
-// The small window that gets the Antigravity program ready: the official install command for the
-// user to run, then the browser login with the pasted one-time code. When it closes it tells
-// whoever opened it, once, whether the program got logged in.
+// The small window that gets the Antigravity program ready: its installation (the publisher's
+// script, downloaded, shown to the user and run only once the user says so, its output streamed
+// here), then the browser login with the pasted one-time code. When it closes it tells whoever
+// opened it, once, whether the program got logged in.
 class AgyLoginPanel : public QWidget {
     Q_OBJECT
 public:
-    // The official installer, shown for the user to run; the panel itself runs no downloaded code.
+    // The official install command, for a user who would rather run it in a terminal.
     static QString installCommand();
 
     AgyLoginPanel(World* world, std::function<void(bool)> completion);
@@ -34,7 +37,10 @@ public:
     static AgyLoginPanel* present(World* world, std::function<void(bool)> completion);
 
     void startLogin();
+    // Downloads the installer and shows it; nothing runs until confirmInstall().
     void startInstall();
+    // The user read the script and wants it run.
+    void confirmInstall();
     void submitCode();
     void pasteCode();
     void reopenBrowser();
@@ -46,6 +52,10 @@ public:
 
     QString screenTitle() const;
     QLineEdit* codeField() const { return codeField_; }
+    // The script shown before it runs, the install command, the installer's last line (tests).
+    QTextEdit* scriptView() const { return scriptView_; }
+    QTextEdit* commandView() const { return commandView_; }
+    QLabel* installLineLabel() const { return installLineLabel_; }
     bool resultOK() const { return resultOK_; }
 
 protected:
@@ -53,12 +63,16 @@ protected:
 
 private:
     void setRoot(const std::vector<QWidget*>& views);
-    void renderInstall();
+    void renderInstalling();
+    void renderReview(const QString& script, const QString& source);
     void renderAwaitingCode();
     void renderError(const QString& message);
     void beginLogin(std::optional<QString> binary);
     void say(const QString& text, double seconds);
     void finishWith(bool ok);
+    void dropScript();
+    QCoro::Task<void> fetchInstaller();
+    QCoro::Task<void> runInstaller(QString scriptPath);
 
     QPointer<World> world_;
     std::function<void(bool)> completion_;
@@ -68,4 +82,10 @@ private:
     QVBoxLayout* root_ = nullptr;
     QPointer<QLineEdit> codeField_;
     QPointer<QLabel> title_;
+    QPointer<QLabel> installLineLabel_;
+    QPointer<QTextEdit> scriptView_;
+    QPointer<QTextEdit> commandView_;
+    // The downloaded script waiting for the user's word; discarded when the panel closes.
+    std::optional<QString> scriptPath_;
+    bool installing_ = false;
 };

@@ -1,6 +1,7 @@
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QTextOption>
 
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Text/EmojiText.h"
 #include "UI/Windows/ChatHistory/BubbleRow.h"
 
 namespace {
@@ -181,7 +183,8 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::It
         const int bubbleWidth = textWidth + 2 * kUserPadX;
         l.bubbleRect = QRect(width - bubbleWidth, kTopPad, bubbleWidth, textHeight + 2 * kUserPadY);
         l.textRect = QRect(l.bubbleRect.x() + kUserPadX, kTopPad + kUserPadY, textWidth, textHeight);
-        const int captionWidth = captionMetrics.horizontalAdvance(l.caption) + 2;
+        const int captionWidth =
+            int(std::ceil(EmojiText::lineWidth(pointFont(BubbleRow::kCaptionPointSize), l.caption))) + 2;
         l.captionRect = QRect(width - 2 - captionWidth, l.bubbleRect.bottom() + 1 + kCaptionGap, captionWidth,
                               captionHeight);
         l.captionAlignment = Qt::AlignRight;
@@ -236,7 +239,8 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
     painter->setFont(pointFont(BubbleRow::kCaptionPointSize));
     painter->setPen(DesignKit::Colors::make(DesignKit::currentPalette()).tertiaryText);
-    painter->drawText(l.captionRect, int(l.captionAlignment | Qt::AlignVCenter) | Qt::TextSingleLine, l.caption);
+    // The source's emoji ("0️⃣ zero", "☁️ cloud") are colour pictures only when drawn apart.
+    EmojiText::drawLine(*painter, QRectF(l.captionRect), int(l.captionAlignment | Qt::AlignVCenter), l.caption);
     painter->restore();
 }
 

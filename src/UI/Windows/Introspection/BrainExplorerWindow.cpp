@@ -216,6 +216,16 @@ EmbeddingFiles::Progress BrainExplorerWindow::progressReporter(QPointer<BrainExp
 }
 
 void BrainExplorerWindow::computeFinished(QPointer<BrainExplorerWindow> self, int intents, int pools) {
+    if (intents == 0 && pools == 0) {
+        // Nothing came back (model missing, server down, wrong answers): the stores are as they were,
+        // so there is no new state to snapshot. The page says so and the button works again.
+        if (self) {
+            self->computing_ = false;
+            self->eval(QStringLiteral("galaxy"), GalaxyPage::failedNoticeScript());
+        }
+        qCWarning(lcBrainExplorer).noquote() << QStringLiteral("Galaxy compute failed: no embedding came back");
+        return;
+    }
     if (self && self->world_) GalaxyTimelineStore::shared().save(GalaxySnapshot::captureCurrent(self->world_->pet.stats));
     if (self) {
         self->computing_ = false;

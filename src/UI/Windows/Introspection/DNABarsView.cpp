@@ -1,8 +1,10 @@
 #include "UI/Windows/Introspection/DNABarsView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -21,6 +23,18 @@ void dnaBarsSetColor(QLabel* l, const QColor& c) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, c);
     l->setPalette(p);
+}
+
+// Every row's name column: 104 pt, or wider when the longest name, bold as the dominant realm's
+// is, would not fit whole ("🧩 Patchwork").
+int dnaBarsNameWidth(const QFont& regular) {
+    QFont bold = regular;
+    bold.setWeight(QFont::Bold);
+    const QFontMetricsF fm(bold);
+    double widest = 0;
+    for (const DNABarsView::Regno& r : DNABarsView::regni())
+        widest = std::max(widest, fm.horizontalAdvance(r.emoji + QLatin1Char(' ') + r.name));
+    return std::max(104, int(std::ceil(widest)) + 2);
 }
 
 QFont dnaBarsValueFont(bool bold) {
@@ -43,7 +57,7 @@ DNARowView::DNARowView(int idx, const QString& emoji, const QString& name, const
     };
     nameLabel = IntrospectionWindowSupport::makeLabel(13, QFont::Normal, this);
     nameLabel->setText(emoji + QLatin1Char(' ') + name);
-    nameLabel->setFixedWidth(104);
+    nameLabel->setFixedWidth(dnaBarsNameWidth(nameLabel->font()));
     bar = new StatBarView(this);
     bar->setFixedHeight(8);
     bar->fillColor = fill;

@@ -222,18 +222,34 @@ void MemoryPickerWindow::searchChanged() {
         reloadTable();
         return;
     }
+    const bool wasSemantic = semanticMode;
     semanticMode = true;
     const int token = ++queryToken;
     statusLabel->setText(QStringLiteral("embeddando query «") + query + QStringLiteral("»…"));
-    runSemanticSearch(QPointer<MemoryPickerWindow>(this), query, *model, token);
+    runSemanticSearch(QPointer<MemoryPickerWindow>(this), query, *model, token, wasSemantic);
+}
+
+QString MemoryPickerWindow::searchFailedText(const QString& query, Model model) {
+    return QStringLiteral("🥕 Non riesco a cercare «") + query + QStringLiteral("»: ") +
+           (model == Model::nomic ? QStringLiteral("il modello locale non risponde")
+                                  : QStringLiteral("il cloud non risponde, sei connesso?")) +
+           QStringLiteral(" Riprova tra poco.");
 }
 
 QCoro::Task<void> MemoryPickerWindow::runSemanticSearch(QPointer<MemoryPickerWindow> self, QString query, Model model,
-                                                        int token) {
+                                                        int token, bool wasSemantic) {
     if (!self || !self->sources_.embed || !self->sources_.store) co_return;
     const auto embed = self->sources_.embed;
     std::optional<Embedding> vector = co_await embed(query, model);
-    if (!vector || !self) co_return;
+    if (!self) co_return;
+    if (!vector) {
+        // No vector, no search: the rows stay as they were, and the status line says why instead of
+        // waiting for good. A newer search speaks for itself.
+        if (self->queryToken != token) co_return;
+        self->semanticMode = wasSemantic;
+        self->statusLabel->setText(searchFailedText(query, model));
+        co_return;
+    }
     VectorMemoryStore* store = self->sources_.store;
     const QDateTime now = self->sources_.now ? self->sources_.now() : QDateTime::currentDateTimeUtc();
     // The scan runs off the main thread; the store serialises its own work.

@@ -61,7 +61,9 @@ private:
     void reloadTable();
     void updateStatus(Model model, const QString& mode);
     static std::vector<VectorHit> scanStore(VectorMemoryStore* store, Embedding query, Model model, QDateTime now);
-    static QCoro::Task<void> runSemanticSearch(QPointer<MemoryPickerWindow> self, QString query, Model model, int token);
+    static QString searchFailedText(const QString& query, Model model);
+    static QCoro::Task<void> runSemanticSearch(QPointer<MemoryPickerWindow> self, QString query, Model model, int token,
+                                               bool wasSemantic);
 
     QPointer<World> world_;
     Sources sources_;

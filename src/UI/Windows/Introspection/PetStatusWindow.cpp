@@ -2,7 +2,10 @@
 #include "Core/Wrapped/TarbikWrapped.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -29,6 +32,16 @@ void petStatusSetColor(QLabel* l, const QColor& c) {
 }
 
 double petStatusClamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+// The caption column of a group of bar rows: its given width, or the longest caption's when that is
+// wider ("🧵 patchwork"), so every caption shows whole and the bars still line up.
+int petStatusCaptionWidth(const QStringList& captions, int atLeast) {
+    std::unique_ptr<QLabel> probe(IntrospectionWindowSupport::makeLabel(11, QFont::Normal, nullptr));
+    const QFontMetricsF fm(probe->font());
+    double widest = 0;
+    for (const QString& c : captions) widest = std::max(widest, fm.horizontalAdvance(c));
+    return std::max(atLeast, int(std::ceil(widest)) + 1);
+}
 }  // namespace
 
 PetStatusWindow* PetStatusWindow::show(World* world) {
@@ -117,7 +130,7 @@ QWidget* PetStatusWindow::makeBarRow(const QString& caption, StatBarView*& bar, 
 
 QWidget* PetStatusWindow::makeInfoRow(const QString& caption, QLabel*& value) {
     auto* row = new QWidget;
-    row->setFixedHeight(20);
+    row->setMinimumHeight(20);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(10);
@@ -127,9 +140,11 @@ QWidget* PetStatusWindow::makeInfoRow(const QString& caption, QLabel*& value) {
     value = IntrospectionWindowSupport::makeLabel(13, QFont::DemiBold, row);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleLabels_.push_back(value);
-    // The value takes the rest of the row and is cut there rather than widening the window.
+    // The value takes the rest of the row; a value longer than that ("estraneo — non ti conosce
+    // ancora") goes on over a second line rather than widening the window or losing its start.
     value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    h->addWidget(cap);
+    value->setWordWrap(true);
+    h->addWidget(cap, 0, Qt::AlignTop);
     h->addWidget(value, 1);
     return row;
 }
@@ -203,10 +218,11 @@ void PetStatusWindow::buildLayout() {
                                   makeBarRow(QStringLiteral("felicità"), happyBar, happyVal, 72),
                                   makeBarRow(QStringLiteral("energia"), energyBar, energyVal, 72)}));
     std::vector<QWidget*> dnaRows;
+    const int dnaCaptionWidth = petStatusCaptionWidth(regniLabels_, 96);
     for (int i = 0; i < std::min<int>(17, regniLabels_.size()); ++i) {
         StatBarView* b = nullptr;
         QLabel* v = nullptr;
-        dnaRows.push_back(makeBarRow(regniLabels_[i], b, v, 96));
+        dnaRows.push_back(makeBarRow(regniLabels_[i], b, v, dnaCaptionWidth));
         dnaBars.push_back(b);
         dnaVals.push_back(v);
     }

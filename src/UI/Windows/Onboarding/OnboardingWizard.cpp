@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QSystemTrayIcon>
+#include <algorithm>
 #include <cmath>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProcess>
@@ -20,17 +21,19 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroFuture>
 
 #include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Router/LLMRouter.h"
+#include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "Platform/SingleInstance.h"
 #include "Services/Trackers/DesktopIconTracker.h"
+#include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorkerSetup.h"
+#include "UI/Skins/UserSkins.h"
 #include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
 #include "UI/Windows/Settings/SettingsAction.h"
@@ -113,6 +116,23 @@ QWidget* page(const QString& emoji, const QString& title, const std::vector<QWid
     return scroll;
 }
 
+// The engines as the page names them.
+QString engineName(WorkerCLI cli) {
+    switch (cli) {
+    case WorkerCLI::antigravity: return QStringLiteral("Antigravity");
+    case WorkerCLI::claude: return QStringLiteral("Claude Code");
+    case WorkerCLI::ollama: return QStringLiteral("Ollama (locale)");
+    case WorkerCLI::gemini: return QStringLiteral("Gemini CLI");
+    }
+    return {};
+}
+
+// "a Claude Code", "ad Antigravity".
+QString toEngine(WorkerCLI cli) {
+    const QString name = engineName(cli);
+    return (name.startsWith(QLatin1Char('A')) ? QStringLiteral("ad ") : QStringLiteral("a ")) + name;
+}
+
 QString terminalProgram() {
     for (const char* name : {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -151,15 +171,7 @@ OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
               {StepID::worker, QStringLiteral("Il Worker"), true},
               {StepID::ollama, QStringLiteral("Cervello locale"), true},
               {StepID::done, QStringLiteral("Tutto pronto"), false}};
-    checkWorker = [](std::function<void(WorkerReadiness)> done) {
-        // Only the program's presence is told here; a proven login comes with the worker itself.
-        auto* watcher = new QFutureWatcher<bool>();
-        QObject::connect(watcher, &QFutureWatcher<bool>::finished, watcher, [watcher, done] {
-            done(watcher->result() ? WorkerReadiness::notLoggedIn : WorkerReadiness::notInstalled);
-            watcher->deleteLater();
-        });
-        watcher->setFuture(QtConcurrent::run([] { return CLIWorkerSetup::findBinary(QStringLiteral("agy")).has_value(); }));
-    };
+    checkWorker = [](std::function<void(WorkerCheck)> done) { runWorkerCheck(std::move(done)); };
     machineSuitsLocalModel = [] { return LocalModelSuitability::thisMachineSuits(); };
 
     auto* root = new QVBoxLayout(this);
@@ -375,7 +387,7 @@ void OnboardingWizard::relaunchTarbik() {
     const QStringList args = QCoreApplication::arguments().mid(1);
     connect(qApp, &QCoreApplication::aboutToQuit, qApp, [program, args] {
         Defaults::shared().flush();
-        if (!QProcess::startDetached(program, args))
+        if (!SingleInstance::startSuccessor(program, args))
             qCWarning(lcOnboarding).noquote() << "OnboardingWizard: relaunch failed";
     });
     // Quitting does not close the wizard: the first start is not over.
@@ -401,6 +413,10 @@ QWidget* OnboardingWizard::makeBrainPage() {
         auto* row = new WrappingButtonRow(r, title, box);
         row->titleLabel()->setFont(wizardFont(13));
         row->setFixedWidth(460);
+        // The row is placed at its size hint, which a wrapping label computes for another width:
+        // it gets the height of all its lines at the width it really has.
+        const int textWidth = 460 - r->sizeHint().width() - row->layout()->spacing();
+        row->titleLabel()->setMinimumHeight(row->titleLabel()->heightForWidth(textWidth));
         group->addButton(r);
         r->setChecked(value == currentBrain);
         connect(r, &QRadioButton::clicked, this, [self, value] { if (self) self->chooseBrain(value); });
@@ -434,6 +450,24 @@ void OnboardingWizard::chooseBrain(const QString& id) {
     QMetaObject::invokeMethod(this, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
 }
 
+QCoro::Task<void> OnboardingWizard::runWorkerCheck(std::function<void(WorkerCheck)> done) {
+    // All three asked at once; the page waits for the slowest (the strict login check).
+    auto agy = CLIWorkerSetup::detectAgyForGate();
+    auto claude = CLIWorkerSetup::detectAsync(WorkerCLI::claude, true);
+    // The local server is only asked when it already runs: setting it up is the next page's business.
+    auto localUp = OllamaSetup::isDaemonUp();
+    WorkerCheck check;
+    check.antigravity = co_await agy;
+    check.others.push_back({WorkerCLI::claude, co_await claude});
+    if (co_await localUp) {
+        auto models = OllamaSetup::listInstalledModels();
+        const QStringList installed = co_await models;
+        check.others.push_back({WorkerCLI::ollama, installed.isEmpty() ? WorkerReadiness::notLoggedIn(QStringLiteral("ollama"))
+                                                                       : WorkerReadiness::ready(QStringLiteral("ollama"))});
+    }
+    done(check);
+}
+
 QWidget* OnboardingWizard::makeWorkerPage() {
     using namespace OnboardingDetail;
     const QString title = QStringLiteral("Il Worker — lavoretti veri");
@@ -441,9 +475,10 @@ QWidget* OnboardingWizard::makeWorkerPage() {
     if (!workerReadiness_) {
         if (!workerChecking_ && checkWorker) {
             workerChecking_ = true;
-            checkWorker([self](WorkerReadiness r) {
+            checkWorker([self](WorkerCheck check) {
                 if (!self) return;
-                self->workerReadiness_ = r;
+                self->workerReadiness_ = check.antigravity;
+                self->otherEngines_ = std::move(check.others);
                 self->workerChecking_ = false;
                 // Never inside the build that asked: the page is replaced once this one is shown.
                 QMetaObject::invokeMethod(
@@ -460,12 +495,16 @@ QWidget* OnboardingWizard::makeWorkerPage() {
                                 "Uso Antigravity, un motore di lavoro che si attiva una volta sola.")),
         spacer(6),
     };
-    switch (*workerReadiness_) {
-    case WorkerReadiness::ready:
+    // A ready engine to switch to comes first: it is what makes the first job work right away.
+    std::vector<QWidget*> engines;
+    const bool offersAnother = appendEngineRows(engines);
+    if (offersAnother) rows.insert(rows.end(), engines.begin(), engines.end());
+    switch (workerReadiness_->kind) {
+    case WorkerReadiness::Kind::ready:
         rows.push_back(statusLine(QStringLiteral("✅ Antigravity è pronto! Posso già mettermi al lavoro."),
                                   QStringLiteral("color: #34c759;")));
         break;
-    case WorkerReadiness::notLoggedIn:
+    case WorkerReadiness::Kind::notLoggedIn:
         rows.push_back(statusLine(QStringLiteral("🔑 Installato! Manca solo l'accesso col tuo Google.")));
         rows.push_back(smallButton(QStringLiteral("🔓 Accedi con Google"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
         rows.push_back(sectionHint(QStringLiteral("Apro il browser: accedi col tuo account Google, copia il codice che ti dà "
@@ -478,10 +517,10 @@ QWidget* OnboardingWizard::makeWorkerPage() {
             self->rebuild();
         }));
         break;
-    case WorkerReadiness::needsNode:
+    case WorkerReadiness::Kind::needsNode:
         rows.push_back(statusLine(QStringLiteral("⚙️ Manca Node.js (serve solo per altri motori).")));
         break;
-    case WorkerReadiness::notInstalled:
+    case WorkerReadiness::Kind::notInstalled:
         rows.push_back(statusLine(QStringLiteral("Non ce l'hai ancora — ecco come installarlo.")));
         rows.push_back(smallButton(QStringLiteral("⬇️ Installa e attiva"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
         // Downloaded code is never run by the pet: the user sees the official command and runs it.
@@ -494,17 +533,66 @@ QWidget* OnboardingWizard::makeWorkerPage() {
         }));
         break;
     }
+    if (!offersAnother) rows.insert(rows.end(), engines.begin(), engines.end());
     rows.push_back(sectionHint(QStringLiteral("È opzionale: puoi saltarlo e attivarlo dopo da Impostazioni → Worker.")));
     return page(QStringLiteral("🛠️"), title, rows);
+}
+
+bool OnboardingWizard::appendEngineRows(std::vector<QWidget*>& rows) {
+    using namespace OnboardingDetail;
+    // A job goes to the engine chosen in the settings (Antigravity until one is chosen): say which
+    // engines could take it, and offer a ready one when that engine cannot.
+    std::vector<std::pair<WorkerCLI, WorkerReadiness>> engines{{WorkerCLI::antigravity, *workerReadiness_}};
+    engines.insert(engines.end(), otherEngines_.begin(), otherEngines_.end());
+    QStringList readyNames;
+    std::vector<WorkerCLI> ready;
+    for (const auto& [cli, readiness] : engines)
+        if (readiness.isReady()) {
+            ready.push_back(cli);
+            readyNames << engineName(cli);
+        }
+    const WorkerCLI chosen = world_ ? world_->workerDefaultCLI() : WorkerCLI::antigravity;
+    const bool chosenReady = std::find(ready.begin(), ready.end(), chosen) != ready.end();
+    // Antigravity ready and chosen: its own line already says all.
+    if (chosenReady && ready.size() == 1 && chosen == WorkerCLI::antigravity) return false;
+    rows.push_back(spacer(4));
+    if (ready.empty()) {
+        rows.push_back(pageBody(QStringLiteral("Per ora nessun motore di lavoro è pronto: finché non ne attivi uno, i tuoi "
+                                               "«lavora: …» non possono partire.")));
+        return false;
+    }
+    rows.push_back(pageBody((ready.size() == 1 ? QStringLiteral("Motore pronto: ") : QStringLiteral("Motori pronti: ")) +
+                            readyNames.join(QStringLiteral(", ")) + QLatin1Char('.')));
+    if (chosenReady) {
+        rows.push_back(sectionHint(QStringLiteral("I tuoi «lavora: …» vanno ") + toEngine(chosen) + QLatin1Char('.')));
+        return false;
+    }
+    rows.push_back(statusLine(QStringLiteral("⚠️ I tuoi «lavora: …» ora vanno ") + toEngine(chosen) +
+                              QStringLiteral(", che non è pronto.")));
+    QPointer<OnboardingWizard> self(this);
+    for (WorkerCLI cli : ready) {
+        const QString raw = WorkerCLIs::rawValue(cli);
+        rows.push_back(smallButton(QStringLiteral("Usa ") + engineName(cli) + QStringLiteral(" per i lavori"), true, [self, raw] {
+            if (!self || !self->appDel_) return;
+            SettingsAction::send(self->appDel_, "pickWorkerCLI:", raw);
+            // Rebuilt after the handler ran, so the page shows the engine really chosen.
+            QMetaObject::invokeMethod(self, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
+        }));
+    }
+    rows.push_back(spacer(8));
+    return true;
 }
 
 void OnboardingWizard::presentAgyLoginPanel() {
     using namespace OnboardingDetail;
     QPointer<OnboardingWizard> self(this);
-    AgyLoginPanel::present(world_, [self](bool loggedIn) {
+    // The path the last check found; looking the program up again would block this thread.
+    const QString known = workerReadiness_ && !workerReadiness_->binary.isEmpty() ? workerReadiness_->binary
+                                                                                  : QStringLiteral("agy");
+    AgyLoginPanel::present(world_, [self, known](bool loggedIn) {
         if (!self) return;
         // Logged in: ready. Otherwise the page checks again when it is next built.
-        if (loggedIn) self->workerReadiness_ = WorkerReadiness::ready;
+        if (loggedIn) self->workerReadiness_ = WorkerReadiness::ready(known);
         else self->workerReadiness_.reset();
         QMetaObject::invokeMethod(
             self, [self] { if (self && self->showing(StepID::worker)) self->rebuild(); }, Qt::QueuedConnection);
@@ -629,13 +717,39 @@ QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> 
 
 QWidget* OnboardingWizard::makeDonePage() {
     using namespace OnboardingDetail;
+    // Where the settings are depends on the desktop: without a notification area there is no icon
+    // to click, but the status panel's key always works.
+    const QString where =
+        QSystemTrayIcon::isSystemTrayAvailable()
+            ? QStringLiteral("nel menu dell'icona di Tarbik → ⚙️ Impostazioni (oppure nel pannello di stato, che apri "
+                             "con Ctrl+Alt+P)")
+            : QStringLiteral("in ⚙️ Impostazioni, nel pannello di stato che apri con Ctrl+Alt+P");
+    // Only the skins this copy really has are promised.
+    QStringList names;
+    const QStringList imported = UserSkins::listNames();
+    QStringList skins = SkinPackage::availableSkins();
+    for (const QString& id : imported)
+        if (!skins.contains(id)) skins << id;
+    for (const QString& id : skins) {
+        const QString name = SettingsRowKit::skinDisplayName(id);
+        if (!names.contains(name)) names << name;
+    }
+    QString looks;
+    if (names.isEmpty())
+        looks = QStringLiteral("🎨 E se vuoi cambiarmi faccia: in Impostazioni → Aspetto puoi darmi l'aspetto di uno dei 17 "
+                               "regni, una SKIN disegnata da te (una cartella, uno .zip o un .tarbikskin) oppure "
+                               "lasciarmi seguire il regno del mio DNA. Scegli quando ti va.");
+    else
+        looks = QStringLiteral("🎨 E se vuoi cambiarmi faccia: in Impostazioni → Aspetto puoi darmi una SKIN (") +
+                (names.size() > 3 ? names.mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral("…")
+                                  : names.join(QStringLiteral(", "))) +
+                QStringLiteral(", o una disegnata da te) oppure lasciarmi seguire il regno del mio DNA. Sono disponibili "
+                               "da subito — scegli quando ti va.");
     return page(QStringLiteral("🎉"), QStringLiteral("Tutto pronto!"),
                 {pageBody(QStringLiteral("Da qui in poi pensa a me io: cresco da solo mentre usi il computer. Trovi tutte le "
-                                         "opzioni — cervello, worker, voce, accessori — nel menu dell'icona di Tarbik → "
-                                         "⚙️ Impostazioni.")),
-                 pageBody(QStringLiteral("🎨 E se vuoi cambiarmi faccia: in Impostazioni → Aspetto puoi darmi una SKIN (Goku, "
-                                         "Pikachu, Spider-Man, un robottino… ne ho parecchie!) oppure lasciarmi seguire il "
-                                         "regno del mio DNA. Sono disponibili da subito — scegli quando ti va.")),
+                                         "opzioni — cervello, worker, voce, accessori — ") +
+                          where + QLatin1Char('.')),
+                 pageBody(looks),
                  sectionHint(QStringLiteral("Vuoi rivedere questa procedura? Impostazioni → Avanzate → “Rifai il primo "
                                             "avvio”."))});
 }

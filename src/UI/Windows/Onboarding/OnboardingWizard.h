@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <QCoro/QCoroTask>
 
 #include "Brain/Ollama/OllamaSetup.h"
+#include "Services/Worker/WorkerCLI.h"
+#include "Services/Worker/WorkerReadiness.h"
 
 class QLabel;
 class QProgressBar;
@@ -27,8 +30,12 @@ public:
         QString title;
         bool canSkip;
     };
-    // The coding agent's state as far as the wizard tells it.
-    enum class WorkerReadiness { ready, notLoggedIn, needsNode, notInstalled };
+    // What the worker page learned: Antigravity as its login gate proves it, and the other engines a
+    // job could go to.
+    struct WorkerCheck {
+        WorkerReadiness antigravity;
+        std::vector<std::pair<WorkerCLI, WorkerReadiness>> others;
+    };
 
     static OnboardingWizard* show(World* world, QObject* appDelegate);
     static OnboardingWizard* current();
@@ -43,8 +50,9 @@ public:
     void goNext();
     void goBack();
 
-    // How the worker page learns the coding agent's state; by default it looks for the program.
-    std::function<void(std::function<void(WorkerReadiness)>)> checkWorker;
+    // How the worker page learns the engines' state; by default Antigravity's strict login check,
+    // Claude Code's readiness and the local server when it already runs.
+    std::function<void(std::function<void(WorkerCheck)>)> checkWorker;
     // Whether this machine suits the local model (memory and processors).
     std::function<bool()> machineSuitsLocalModel;
 
@@ -73,6 +81,9 @@ private:
     void relaunchTarbik();
     void copyAndOpenTerminal(const QString& text);
     void presentAgyLoginPanel();
+    // The engines that could take a job; true when it offers switching to a ready one.
+    bool appendEngineRows(std::vector<QWidget*>& rows);
+    static QCoro::Task<void> runWorkerCheck(std::function<void(WorkerCheck)> done);
     void startOllamaCheck();
     void downloadGemma4();
     static QCoro::Task<void> runOllamaCheck(QPointer<OnboardingWizard> self);
@@ -83,6 +94,7 @@ private:
     std::vector<Step> steps_;
     int index_ = 0;
     std::optional<WorkerReadiness> workerReadiness_;
+    std::vector<std::pair<WorkerCLI, WorkerReadiness>> otherEngines_;
     bool workerChecking_ = false;
     std::optional<OllamaStatus> ollamaStatus_;
     bool ollamaChecking_ = false;

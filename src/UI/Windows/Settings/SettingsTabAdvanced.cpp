@@ -4,6 +4,7 @@
 #include <QScrollArea>
 
 #include "Platform/Defaults.h"
+#include "Services/Update/AppVersion.h"
 #include "Storage/BrainSnapshot.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
@@ -14,9 +15,19 @@ QScrollArea* makeTabAvanzate(const SettingsTabContext& ctx) {
     const Defaults& d = Defaults::shared();
     constexpr int kMaxSnapshots = 10;
     const int snapshots = int(BrainSnapshot::list().size());
-    return SettingsRowKit::makeScrollableStack({
+    // The version record is read once for the row and the beta notice, as `tarbik --version` reads it.
+    const auto shortVersion = AppVersion::shortVersion();
+    const qint64 build = AppVersion::build();
+    const QString channel = AppVersion::channel();
+    std::vector<QWidget*> version{
         k.header(QStringLiteral("ℹ️ Versione")),
-        k.plain(QStringLiteral("Tarbik ") + QStringLiteral(TARBIK_VERSION)),
+        k.plain(QStringLiteral("Tarbik ") + AppVersion::display(shortVersion, build, channel)),
+    };
+    if (channel == QLatin1String("beta"))
+        version.push_back(k.sectionHint(QStringLiteral(
+            "Questa è una versione BETA: ha cose nuove ancora in prova. Gli aggiornamenti arrivano dal canale beta "
+            "finché queste novità non entrano nella versione normale; poi Tarbik torna da solo su quella.")));
+    std::vector<QWidget*> rest{
         k.checkbox(QStringLiteral("Controlla gli aggiornamenti (una volta al giorno)"),
                    d.boolValue(QStringLiteral("update.autoCheck"), true), "toggleUpdateAutoCheck:"),
         k.button(QStringLiteral("⬆️ Controlla ora"), "checkForUpdatesNow"),
@@ -76,7 +87,9 @@ QScrollArea* makeTabAvanzate(const SettingsTabContext& ctx) {
         k.button(QStringLiteral("🔄 Reset stats (XP, evoluzioni, telemetria)"), "resetStats"),
         k.sectionHint(QStringLiteral("Resetta i contatori MA mantiene personalità, diario, memoria. Per il reset totale "
                                      "usa Identità → Lascia andare tarbik.")),
-    });
+    };
+    version.insert(version.end(), rest.begin(), rest.end());
+    return SettingsRowKit::makeScrollableStack(version);
 }
 
 }  // namespace SettingsTabs

@@ -99,12 +99,18 @@ QScrollArea* makeTabComportamento(const SettingsTabContext& ctx) {
         });
     }
     rows.insert(rows.end(), {
+        k.header(QStringLiteral("Pensieri spontanei")),
+        k.checkbox(QStringLiteral("Comportamenti spontanei (pensa e parla da solo)"), w && w->personality.spontaneousEnabled,
+                   "toggleSpontaneous"),
+        k.separator(),
         k.header(QStringLiteral("Bubble")),
         k.checkbox(QStringLiteral("Kaomoji bubble durante walk"), on("Kaomoji.enabled"), "toggleKaomoji"),
         k.separator(),
         k.header(QStringLiteral("Clipboard")),
         k.checkbox(QStringLiteral("Sneak peek del clipboard"), on("ClipboardPeek.enabled"), "toggleClipboardPeek"),
         k.checkbox(QStringLiteral("Storia clipboard (max 5)"), on("ClipboardHistory.enabled"), "toggleClipboardHistory"),
+        k.row({k.button(QStringLiteral("📋 Appunti recenti"), "showClipboardHistory"),
+               k.button(QStringLiteral("🧹 Dimentica tutti gli appunti"), "clearClipboardHistory")}),
         k.separator(),
         k.header(QStringLiteral("Comandi terminale")),
         k.checkbox(QStringLiteral("Abilita comandi terminale via chat (rischioso!)"), on("Terminal.enabled", false),

@@ -1,14 +1,37 @@
 // The "Crescita" and "Aspetto" sections: the evolution rhythm, the pet's life, its visual form and
 // accessories; its realm or skin and the import of new skins.
 
+#include <optional>
+
+#include <QFileInfo>
 #include <QScrollArea>
 
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Platform/Paths.h"
+#include "UI/Skins/UserSkins.h"
 #include "UI/Windows/Settings/SettingsAction.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
+
+namespace {
+
+const QString lookTabSkinGuideName = QStringLiteral("guida-crea-la-tua-skin.md");
+
+// The skin guide as installed beside the program's resources, or in a development tree the one
+// in the sources' docs folder.
+std::optional<QString> lookTabSkinGuidePath() {
+    const QString resources = Paths::resourcesDir();
+    if (resources.isEmpty()) return std::nullopt;
+    for (const QString& dir : {resources + QStringLiteral("/docs"), resources + QStringLiteral("/../docs")}) {
+        const QFileInfo guide(dir + QLatin1Char('/') + lookTabSkinGuideName);
+        if (guide.isFile() && guide.isReadable()) return guide.canonicalFilePath();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 namespace SettingsTabs {
 
@@ -31,7 +54,11 @@ QScrollArea* makeTabCrescita(const SettingsTabContext& ctx) {
         k.header(QStringLiteral("Vita del tarbik")),
         k.button(QStringLiteral("🍼 Ringiovanisci tarbik (mantieni ricordi)"), "rejuvenateAction"),
     };
-    if (w && w->pet.stats.currentEra >= 4 && !w->pet.stats.ascensionPath)
+    // Once a path is chosen the pet is on its way (the animation ends with the path stored, or a
+    // new life in era 1): the choice is no longer offered.
+    const bool ascending = w && (w->pet.state.is(PetState::Kind::sageAscension) ||
+                                 w->pet.state.is(PetState::Kind::phoenixAscension));
+    if (w && w->pet.stats.currentEra >= 4 && !w->pet.stats.ascensionPath && !ascending)
         rows.push_back(k.button(QStringLiteral("✨ Scegli ascensione…"), "presentAscensionDialog"));
     const int slotCap = w ? w->pet.stats.accessorySlots : 2;
     const QStringList worn = w ? w->pet.stats.equippedAccessories : QStringList();
@@ -77,39 +104,65 @@ QScrollArea* makeTabAspetto(const SettingsTabContext& ctx) {
         current = QStringLiteral("realm:") + QString::number(d.intValue(QStringLiteral("pet.forcedRealm"), 0));
     SettingsOptions looks{{QStringLiteral("Automatico (dal DNA)"), QString()}};
     for (int i = 0; i <= 16; ++i) looks.push_back({SettingsRowKit::realmDisplayName(i), QStringLiteral("realm:") + QString::number(i)});
-    const QStringList roots = SkinPackage::skinsRoots();
-    const QString userRoot = roots.isEmpty() ? QString() : roots.first();
-    for (const QString& id : SkinPackage::availableSkins()) {
-        const auto root = SkinPackage::packageRoot(id);
-        const bool imported = root && !userRoot.isEmpty() && root->startsWith(userRoot + QLatin1Char('/'));
+    // The catalogue lists skins with a manifest; an imported skin may have none, and it must be
+    // choosable here all the same.
+    const QStringList imported = UserSkins::listNames();
+    QStringList skins = SkinPackage::availableSkins();
+    for (const QString& id : imported)
+        if (!skins.contains(id)) skins << id;
+    for (const QString& id : skins) {
         QString title = SettingsRowKit::skinDisplayName(id);
-        if (imported) title += QStringLiteral(" · importata");
+        if (imported.contains(id)) title += QStringLiteral(" · importata");
         else if (SkinPackage::isBetaSkin(id)) title += QStringLiteral(" · beta");
         looks.push_back({title, QStringLiteral("skin:") + id});
     }
     QPointer<QObject> target = ctx.appDel;
     SettingsRowKit::noteAction("performSkinImport:");
-    return SettingsRowKit::makeScrollableStack({
+    std::vector<QWidget*> rows{
         k.header(QStringLiteral("Aspetto del tarbik")),
         k.radioGroup(looks, current, "pickAspetto:"),
         k.sectionHint(QStringLiteral(
             "«Automatico» segue il DNA di Tarbik (il regno dominante). Forzare un regno cambia SOLO il suo aspetto — "
             "DNA, umore ed evoluzione restano intatti. Le skin a sprite (in fondo) sono disegni a pixel. Il cambio è "
             "immediato, senza riavviare. 🐉 Drago è il primo dei regni nuovi.")),
-        k.sectionHint(QStringLiteral("Le tre skin gatto (Neko, Nekarota e Notturna) vengono dai disegni del progetto "
-                                     "originale, con i loro autori.")),
+    };
+    // The credit names only the cat skins this copy really carries (not the user's own).
+    QStringList cats;
+    for (const auto& [ids, name] : {std::pair{QStringList{QStringLiteral("pink_neko"), QStringLiteral("neko")}, "Neko"},
+                                    std::pair{QStringList{QStringLiteral("nekarota")}, "Nekarota"},
+                                    std::pair{QStringList{QStringLiteral("notturna")}, "Notturna"}}) {
+        for (const QString& id : ids)
+            if (skins.contains(id) && !imported.contains(id)) {
+                cats << QString::fromUtf8(name);
+                break;
+            }
+    }
+    if (cats.size() == 1)
+        rows.push_back(k.sectionHint(QStringLiteral("La skin gatto ") + cats.first() +
+                                     QStringLiteral(" viene dai disegni del progetto originale, con i loro autori.")));
+    else if (cats.size() > 1)
+        rows.push_back(k.sectionHint(QStringLiteral("Le skin gatto (") + cats.mid(0, cats.size() - 1).join(QStringLiteral(", ")) +
+                                     QStringLiteral(" e ") + cats.last() +
+                                     QStringLiteral(") vengono dai disegni del progetto originale, con i loro autori.")));
+    const auto guide = lookTabSkinGuidePath();
+    auto* importHint = k.sectionHint(
+        QStringLiteral("Importa una skin creata da te (o scaricata): una cartella, uno .zip o un .tarbikskin. Deve avere "
+                       "almeno «camminare» e «stare fermo/a» — le altre pose che mancano vengono sostituite con garbo. "
+                       "Guida completa: ") +
+        (guide ? *guide : QStringLiteral("la sezione «Skins of your own» del README")) + QLatin1Char('.'));
+    // The path is there to be copied.
+    importHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows.insert(rows.end(), {
         k.separator(),
         k.header(QStringLiteral("🧩 Inserisci la tua skin")),
-        k.sectionHint(QStringLiteral(
-            "Importa una skin creata da te (o scaricata): una cartella, uno .zip o un .tarbikskin. Deve avere almeno "
-            "«camminare» e «stare fermo/a» — le altre pose che mancano vengono sostituite con garbo. Guida completa: "
-            "docs/guida-crea-la-tua-skin.md.")),
+        importHint,
         k.makeSkinImportDropZone([target](const QString& path) {
             if (target) SettingsAction::send(target, "performSkinImport:", path);
         }),
         k.row({k.button(QStringLiteral("🧩 Importa skin…"), "importSkinDialog"),
                k.button(QStringLiteral("🗑️ Rimuovi skin importata…"), "manageImportedSkinsDialog")}),
     });
+    return SettingsRowKit::makeScrollableStack(rows);
 }
 
 }  // namespace SettingsTabs

@@ -26,6 +26,7 @@ QScrollArea* makeTabIdentita(const SettingsTabContext& ctx) {
         k.row({k.button(QStringLiteral("📔 Apri tarbik.md"), "openTarbikMD"),
                k.button(QStringLiteral("🔄 Ricarica diario"), "reloadTarbikMD")}),
         k.button(QStringLiteral("🌟 Rifletti su di te ora"), "evolveNow"),
+        k.button(QStringLiteral("🗂️ Ripristina un backup del diario…"), "showDiaryBackupsMenu"),
         k.checkbox(QStringLiteral("Auto-evolve diario in background"), w && w->diary.autoEvolveEnabled,
                    "toggleAutoEvolve"),
         k.separator(),
@@ -46,6 +47,7 @@ QScrollArea* makeTabMemoria(const SettingsTabContext& ctx) {
         k.sectionHint(QStringLiteral(
             "Tarbik indicizza le tue conversazioni con embeddings semantici per richiamarle quando contestualmente "
             "rilevanti. Funziona sia con Gemini (cloud) che con Ollama (nomic-embed-text, locale).")),
+        k.button(QStringLiteral("💭 Cosa ricordi di recente?"), "showRecentMemories"),
         k.separator(),
         k.button(QStringLiteral("📚 Vedi i ricordi del tarbik…"), "openMemoryPicker"),
         k.separator(),

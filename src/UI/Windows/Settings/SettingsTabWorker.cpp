@@ -5,6 +5,7 @@
 
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Platform/Defaults.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
 namespace SettingsTabs {
@@ -15,26 +16,42 @@ void addCurrentModel(SettingsOptions& options, const QString& model) {
     options.push_back({QStringLiteral("⚙️ ") + model + QStringLiteral(" (custom)"), model});
 }
 
+namespace {
+
+// An engine the catalogue looked for and did not find says so; before the first look it says nothing.
+QString workerTabEngineTitle(const QString& title, WorkerCLI cli) {
+    return WorkerModelCatalog::installed(cli) == false ? title + QStringLiteral(" — non installato") : title;
+}
+
+SettingsOptions workerTabOptions(WorkerCLI cli) {
+    SettingsOptions out;
+    for (const auto& [label, id] : WorkerModelCatalog::options(cli)) out.push_back({label, id});
+    return out;
+}
+
+}  // namespace
+
 QScrollArea* makeTabWorker(const SettingsTabContext& ctx) {
     const SettingsRowKit k = ctx.kit();
     const Defaults& d = Defaults::shared();
     QString engine = d.stringValue(QStringLiteral("worker.cli"), QStringLiteral("antigravity"));
     if (engine == QLatin1String("gemini") || engine.isEmpty()) engine = QStringLiteral("antigravity");
-    const auto model = [&](const char* e) { return d.stringValue(QStringLiteral("worker.model.") + QLatin1String(e)); };
-
-    SettingsOptions agy{{QStringLiteral("Automatico (sceglie Antigravity)"), QString()}};
-    addCurrentModel(agy, model("antigravity"));
-    SettingsOptions claude{{QStringLiteral("sonnet — consigliato"), QStringLiteral("sonnet")},
-                           {QStringLiteral("opus (il più forte, consuma molto)"), QStringLiteral("opus")},
-                           {QStringLiteral("haiku (veloce, consuma poco)"), QStringLiteral("haiku")},
-                           {QStringLiteral("Automatico (quello del tuo account)"), QString()}};
-    addCurrentModel(claude, model("claude"));
+    const QStringList agyKnown = d.stringList(QStringLiteral("worker.models.antigravity"));
     const QStringList installed = OllamaBackend::cachedInstalledModels();
-    SettingsOptions local;
-    for (const QString& id : installed) local.push_back({id, id});
-    if (!installed.contains(QStringLiteral("gemma4"))) local.push_back({QStringLiteral("gemma4 (da scaricare)"), QStringLiteral("gemma4")});
-    QString localModel = model("ollama");
-    if (localModel.isEmpty()) localModel = installed.isEmpty() ? QStringLiteral("gemma4") : installed.first();
+    // The model each pop-up shows is the one a job would get now.
+    const auto resolved = [&](WorkerCLI cli) {
+        const auto pinned = d.optionalString(QStringLiteral("worker.model.") + WorkerCLIs::rawValue(cli));
+        return WorkerModelCatalog::resolve(cli, pinned, agyKnown, installed);
+    };
+    const QString agyModel = resolved(WorkerCLI::antigravity);
+    const QString claudeModel = resolved(WorkerCLI::claude);
+    const QString localModel = resolved(WorkerCLI::ollama);
+
+    SettingsOptions agy = workerTabOptions(WorkerCLI::antigravity);
+    addCurrentModel(agy, agyModel);
+    SettingsOptions claude = workerTabOptions(WorkerCLI::claude);
+    addCurrentModel(claude, claudeModel);
+    SettingsOptions local = workerTabOptions(WorkerCLI::ollama);
     addCurrentModel(local, localModel);
     local.push_back({QStringLiteral("⚙️ Custom…"), QStringLiteral("__custom__")});
 
@@ -52,20 +69,26 @@ QScrollArea* makeTabWorker(const SettingsTabContext& ctx) {
             "🚀 Antigravity = motore veloce e agentico (consigliato). 🔵 Claude = molto forte sui task difficili "
             "(richiede abbonamento). 🦙 Locale = sul tuo computer, offline, solo testo. Puoi forzarlo al volo: 'lavora "
             "agy: …' / 'lavora claude: …' / 'lavora ollama: …'.")),
-        k.radioGroup({{QStringLiteral("🚀 Antigravity (consigliato)"), QStringLiteral("antigravity")},
-                      {QStringLiteral("🔵 Claude Code (abbonamento)"), QStringLiteral("claude")},
-                      {QStringLiteral("🦙 Locale (offline, solo testo)"), QStringLiteral("ollama")}},
+        k.radioGroup({{workerTabEngineTitle(QStringLiteral("🚀 Antigravity (consigliato)"), WorkerCLI::antigravity),
+                       QStringLiteral("antigravity")},
+                      {workerTabEngineTitle(QStringLiteral("🔵 Claude Code (abbonamento)"), WorkerCLI::claude),
+                       QStringLiteral("claude")},
+                      {workerTabEngineTitle(QStringLiteral("🦙 Locale (offline, solo testo)"), WorkerCLI::ollama),
+                       QStringLiteral("ollama")}},
                      engine, "pickWorkerCLI:"),
         k.separator(),
         k.header(QStringLiteral("Modello Antigravity (agy)")),
-        k.sectionHint(QStringLiteral("Automatico: sceglie Antigravity. La lista dei modelli compare qui quando "
-                                     "Antigravity è installato e hai fatto l'accesso.")),
-        k.popUp(agy, model("antigravity"), "pickWorkerAntigravityModel:", 280),
+        k.sectionHint(agyKnown.isEmpty()
+                          ? QStringLiteral("Automatico: sceglie Antigravity. La lista dei modelli compare qui quando "
+                                           "Antigravity è installato e hai fatto l'accesso.")
+                          : QStringLiteral("I modelli che il tuo Antigravity mette a disposizione. Automatico va bene "
+                                           "quasi sempre; Flash è veloce, Pro è più forte.")),
+        k.popUp(agy, agyModel, "pickWorkerAntigravityModel:", 280),
         k.separator(),
         k.header(QStringLiteral("Modello Claude")),
         k.sectionHint(QStringLiteral("Sonnet è il punto dolce; Opus consuma molto del tuo abbonamento; Haiku è veloce. "
                                      "Ognuno segue da solo l'ultima versione del tuo account.")),
-        k.popUp(claude, model("claude"), "pickWorkerClaudeModel:", 280),
+        k.popUp(claude, claudeModel, "pickWorkerClaudeModel:", 280),
         k.separator(),
         k.header(QStringLiteral("Modello locale (Ollama)")),
         k.sectionHint(installed.isEmpty()

@@ -6,10 +6,10 @@ ZoneGridGeometry::ZoneGridGeometry(const Rect& screen)
     : screen_(screen.width() <= 1 || screen.height() <= 1 ? Rect(0, 0, 1440, 900) : screen) {}
 
 double ZoneGridGeometry::viewHeight() const {
-    return std::round(screen_.height() * gridW / std::max(screen_.width(), 1.0)) + labelH;
+    return std::round(screen_.height() * gridW / std::max(screen_.width(), 1.0)) + captionH_;
 }
 
-Rect ZoneGridGeometry::gridRect() const { return Rect(0, labelH, gridW, viewHeight() - labelH); }
+Rect ZoneGridGeometry::gridRect() const { return Rect(0, captionH_, gridW, viewHeight() - captionH_); }
 
 Rect ZoneGridGeometry::fullCell(int index) const {
     const Rect g = gridRect();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 #include <QString>
@@ -22,6 +23,9 @@ public:
     const Rect& screen() const { return screen_; }
     double viewWidth() const { return gridW; }
     double viewHeight() const;
+    // The caption band under the grid: labelH, or taller for a caption that needs more lines.
+    double captionHeight() const { return captionH_; }
+    void setCaptionHeight(double h) { captionH_ = std::max(h, labelH); }
 
     // The drawn rectangle of a cell (inset by half the gap) and the cell under a point.
     Rect cellRect(int index) const;
@@ -40,4 +44,5 @@ private:
     Rect gridRect() const;
     Rect fullCell(int index) const;
     Rect screen_;
+    double captionH_ = labelH;
 };

@@ -1,5 +1,9 @@
 #include "UI/Windows/Settings/ZoneGridView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +15,7 @@
 ZoneGridView::ZoneGridView(const PetZone::CellSet& cells, const Rect& screen, QWidget* parent)
     : QWidget(parent), geometry_(screen), picked_(ZoneGridGeometry::sanitizedPick(cells)) {
     setFixedSize(sizeHint());
+    fitCaption();
 }
 
 QSize ZoneGridView::sizeHint() const { return QSize(int(geometry_.viewWidth()), int(geometry_.viewHeight())); }
@@ -19,13 +24,37 @@ QRectF ZoneGridView::toQt(const Rect& r) const {
     return QRectF(r.minX(), geometry_.viewHeight() - r.maxY(), r.width(), r.height());
 }
 
+QString ZoneGridView::captionText() const { return warning_.value_or(geometry_.caption(picked_)); }
+
+QFont ZoneGridView::captionFont() const {
+    QFont f = font();
+    f.setPixelSize(11);
+    return f;
+}
+
+void ZoneGridView::fitCaption() {
+    const QFontMetricsF metrics(captionFont());
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, geometry_.viewWidth() - 4, 10000),
+                                               Qt::AlignLeft | Qt::TextWordWrap, captionText());
+    // Two lines always: the zone's name and size often need them, and the picture then keeps its
+    // size while the user clicks; a longer warning makes the band taller while it shows.
+    const double twoLines = std::ceil(2 * metrics.lineSpacing()) + 2;
+    const double band = std::max({ZoneGridGeometry::labelH, twoLines, std::ceil(needed.height()) + 2});
+    if (band == geometry_.captionHeight()) return;
+    geometry_.setCaptionHeight(band);
+    setFixedSize(sizeHint());
+    updateGeometry();
+}
+
 void ZoneGridView::showWarning(const QString& text) {
     warning_ = text;
+    fitCaption();
     update();
     QPointer<ZoneGridView> self(this);
     QTimer::singleShot(4500, this, [self, text] {
         if (!self || self->warning_ != text) return;
         self->warning_.reset();
+        self->fitCaption();
         self->update();
     });
 }
@@ -40,6 +69,7 @@ void ZoneGridView::clickAt(const Point& p) {
         picked_ = previous;
         update();
     }
+    fitCaption();
 }
 
 void ZoneGridView::mousePressEvent(QMouseEvent* e) {
@@ -89,11 +119,9 @@ void ZoneGridView::paintEvent(QPaintEvent*) {
         }
     }
     const bool red = warning_.has_value() || geometry_.tooSmall(picked_);
-    QFont f = font();
-    f.setPixelSize(11);
-    p.setFont(f);
+    p.setFont(captionFont());
     p.setPen(red ? QColor(255, 59, 48) : colors.secondaryText);
-    const QString text = warning_.value_or(geometry_.caption(picked_));
-    p.drawText(QRectF(2, geometry_.viewHeight() - ZoneGridGeometry::labelH, width() - 4, ZoneGridGeometry::labelH - 1),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    const double band = geometry_.captionHeight();
+    p.drawText(QRectF(2, geometry_.viewHeight() - band, width() - 4, band - 1),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, captionText());
 }

@@ -16,7 +16,8 @@ public:
 
     // Receives the filled zone; true when it was accepted.
     std::function<bool(const PetZone::CellSet&)> onChange;
-    // Shows the text in place of the caption for 4.5 s.
+    // Shows the text in place of the caption for 4.5 s; a long one wraps and the band under the
+    // grid grows for it.
     void showWarning(const QString& text);
 
     const PetZone::CellSet& picked() const { return picked_; }
@@ -33,6 +34,10 @@ protected:
 
 private:
     QRectF toQt(const Rect& r) const;
+    QString captionText() const;
+    QFont captionFont() const;
+    // Makes the caption band tall enough for every line of the text it now shows.
+    void fitCaption();
     ZoneGridGeometry geometry_;
     PetZone::CellSet picked_;
     std::optional<QString> warning_;

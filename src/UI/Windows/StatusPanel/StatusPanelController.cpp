@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Skins/RealmIcon.h"
 #include "UI/Skins/SpriteSkin.h"
+#include "UI/Text/EmojiText.h"
 
 namespace {
 
@@ -40,6 +42,51 @@ QLabel* panelLabel(const QString& text, double points, bool semibold, const QCol
 
 void run(const std::function<void()>& f) {
     if (f) f();
+}
+
+// A chip's title: a keycap ("0️⃣ Zero") or a symbol in emoji style ("☁️ Cloud") shows as its
+// colour picture only as rich text.
+void setChipTitle(ChipView* chip, const QString& title) {
+    if (!EmojiText::hasEmojiSequence(title)) return;
+    chip->label()->setTextFormat(Qt::RichText);
+    chip->label()->setText(EmojiText::html(title));
+}
+
+// The chips share the row equally while their titles fit; a longer title takes the room it needs
+// and the others share the rest. When the row cannot hold every title whole, the chips keep less
+// room around their titles, then all titles are set smaller, alike, until it can: a title is never
+// cut.
+void fitChipRow(const std::vector<std::pair<ChipView*, QString>>& chips, int rowWidth, int spacing) {
+    if (chips.empty()) return;
+    QFont font = chips.front().first->label()->font();
+    const int roomyMargin = chips.front().first->layout()->contentsMargins().left();
+    int margin = roomyMargin;
+    std::vector<int> needs(chips.size());
+    const auto fits = [&] {
+        int total = spacing * int(chips.size() - 1);
+        for (size_t i = 0; i < chips.size(); ++i) {
+            // A pixel of air on either side of the centred title.
+            needs[i] = int(std::ceil(EmojiText::lineWidth(font, chips[i].second))) + 3 + 2 * margin;
+            total += needs[i];
+        }
+        return total <= rowWidth;
+    };
+    for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
+        font.setPointSizeF(points);
+        margin = roomyMargin;
+        if (fits()) break;
+        margin = std::min(roomyMargin, 2);
+        if (fits()) break;
+    }
+    for (size_t i = 0; i < chips.size(); ++i) {
+        ChipView* chip = chips[i].first;
+        chip->label()->setFont(font);
+        QMargins m = chip->layout()->contentsMargins();
+        m.setLeft(margin);
+        m.setRight(margin);
+        chip->layout()->setContentsMargins(m);
+        chip->setMinimumWidth(needs[i]);
+    }
 }
 
 }  // namespace
@@ -70,6 +117,7 @@ void StatusPanelController::add(QWidget* block) {
 
 void StatusPanelController::refresh() {
     if (!world_) return;
+    if (commands_.refreshWorkerCatalogue) commands_.refreshWorkerCatalogue();
     colors_ = DesignKit::Colors::make(DesignKit::currentPalette());
     while (QLayoutItem* item = stack_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -229,9 +277,12 @@ QWidget* StatusPanelController::makeBrainChips() {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
+    std::vector<std::pair<ChipView*, QString>> made;
     for (const Chip& c : chips) {
         if (!c.shown) continue;
         auto* chip = new ChipView(c.title, 8, row);
+        setChipTitle(chip, c.title);
+        made.emplace_back(chip, c.title);
         chip->setObjectName(QStringLiteral("chip-") + rawValue(c.kind));
         chip->apply(c.kind == selected, colors_);
         // The chips leave the panel open; the command refreshes it to show the new choice.
@@ -240,6 +291,7 @@ QWidget* StatusPanelController::makeBrainChips() {
         };
         l->addWidget(chip, 1);
     }
+    fitChipRow(made, contentWidth, l->spacing());
     return row;
 }
 
@@ -281,10 +333,13 @@ QWidget* StatusPanelController::makeFooter() {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
+    std::vector<std::pair<ChipView*, QString>> made;
     for (const auto& [title, action] : {std::pair{QStringLiteral("⬆️ In alto"), commands_.resetPet},
                                         std::pair{QStringLiteral("☀️ Sveglia"), commands_.wakePet},
                                         std::pair{QStringLiteral("⏻ Esci"), commands_.quit}}) {
         auto* chip = new ChipView(title, 8, row);
+        setChipTitle(chip, title);
+        made.emplace_back(chip, title);
         chip->apply(false, colors_);
         const std::function<void()> command = action;
         chip->onClickClosure = [self = QPointer<StatusPanelController>(this), command] {
@@ -292,6 +347,7 @@ QWidget* StatusPanelController::makeFooter() {
         };
         l->addWidget(chip, 1);
     }
+    fitChipRow(made, contentWidth, l->spacing());
     return row;
 }
 

@@ -24,6 +24,8 @@ struct StatusPanelCommands {
     std::function<bool()> appleAvailable, claudeAvailable;
     // The brain in force (the stored one, read as auto when it cannot run).
     std::function<LLMBackendKind()> effectiveBrain;
+    // Looks again, in the background, for the worker's engines and models (on every refresh).
+    std::function<void()> refreshWorkerCatalogue;
 };
 
 // The status panel: the pet's state, the brain choice, two switches, the windows and the footer.

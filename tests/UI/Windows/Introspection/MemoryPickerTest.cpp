@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 
+#include "Brain/Embeddings/EmbeddingService.h"
 #include "Platform/SharedLibrary.h"
 #include "Storage/VectorMemoryStore.h"
 #include "UI/Windows/Introspection/MemoryPickerWindow.h"
+#include "support/FakeGeminiServer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -144,4 +146,39 @@ TEST(MemoryPicker, OnlyTheLatestSemanticSearchLands) {
             if (std::abs(c.red() - 0x34) < 30 && std::abs(c.green() - 0xc7) < 30 && std::abs(c.blue() - 0x59) < 30) ++green;
         }
     EXPECT_GT(green, 10);
+}
+
+// Offline, the query cannot be embedded: the window says so instead of waiting for good, keeps its
+// rows, and the next search, once the cloud answers again, works.
+TEST(MemoryPicker, AFailedSearchSaysSoAndTheNextOneWorks) {
+    PickerFixture f;
+    f.h.world();
+    FakeGeminiServer server;
+    server.embeddingDims = 768;
+    EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
+    ASSERT_TRUE(f.store.store("Luca viene a cena stasera", "user_chat", f.now.addSecs(-120), memoryPickerAxis(0),
+                              Model::gemini, std::nullopt));
+    MemoryPickerWindow::Sources sources = MemoryPickerWindow::defaultSources(&f.h.world());
+    sources.store = &f.store;
+    sources.chooseModel = [] { return std::optional<Model>(Model::gemini); };
+    sources.now = [&f] { return f.now; };
+    MemoryPickerWindow win(&f.h.world(), sources);
+    ASSERT_EQ(win.displayed.size(), 1u);
+
+    f.h.home.defaults().setString("gemini.baseURL", "http://127.0.0.1:1");  // nobody listens there
+    win.searchField->setText("Luca");
+    win.searchChanged();
+    EXPECT_EQ(win.statusLabel->text(), "embeddando query «Luca»…");
+    QTRY_COMPARE_WITH_TIMEOUT(win.statusLabel->text(),
+                              QString("🥕 Non riesco a cercare «Luca»: il cloud non risponde, sei connesso? Riprova tra poco."),
+                              20000);
+    EXPECT_EQ(win.displayed.size(), 1u);
+    EXPECT_FALSE(win.semanticMode);
+    EXPECT_EQ(win.tableView->item(0, 3)->text(), "–");
+
+    f.h.home.defaults().setString("gemini.baseURL", server.baseUrl());
+    win.searchChanged();
+    QTRY_VERIFY_WITH_TIMEOUT(win.statusLabel->text().startsWith("semantic «Luca» · "), 20000);
+    EXPECT_TRUE(win.semanticMode);
+    EmbeddingService::setCredentialsProvider({});
 }

@@ -20,6 +20,7 @@
 #include "UI/Windows/Introspection/DNAStatsWindow.h"
 #include "UI/Windows/Introspection/DiaryWindow.h"
 #include "UI/Windows/Introspection/PetStatusWindow.h"
+#include "support/WholeText.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -235,4 +236,44 @@ TEST(DiaryWindow, PlaceholderFileAndReload) {
     const DesignKit::Colors c = DesignKit::Colors::make(DesignKit::currentPalette());
     EXPECT_GT(introspectionCountColor(img, c.accent, 4), 44 * 44 / 3);
     EXPECT_GT(introspectionCountColor(img, c.cardBG, 2), img.width() * img.height() / 3);
+}
+
+// At the window's narrowest, every caption and value of the status window shows whole: the
+// longest realm caption, and the stranger's relationship phrase (over two lines if it must).
+TEST(PetStatusWindow, TextsShowWhole) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.stats.affinity = 0;
+    w.pet.stats.affinityTierPeak = 0;
+    PetStatusWindow win(&w);
+    win.resize(400, 580);
+    introspectionRender(win);
+    EXPECT_EQ(win.rapportoVal->text(), "estraneo — non ti conosce ancora");
+    EXPECT_TRUE(showsWholeText(win.rapportoVal));
+    for (QLabel* l : win.findChildren<QLabel*>()) {
+        if (l->text().isEmpty() || !l->isVisibleTo(&win) || l == win.nameLabel || l == win.subLabel ||
+            l == win.dominantLabel || l == win.musicVal)
+            continue;
+        EXPECT_TRUE(showsWholeText(l));
+    }
+}
+
+// Every realm's name shows whole in the DNA window, bold too, as the dominant realm's is.
+TEST(DNAStatsWindow, RealmNamesShowWhole) {
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.stats.dna.assign(17, 0.0);
+    DNAStatsWindow win(&w);
+    introspectionRender(win);
+    DNABarsView& chart = *win.chart();
+    for (DNARowView* row : chart.rows) {
+        SCOPED_TRACE(row->nameLabel->text().toStdString());
+        w.pet.stats.dna.assign(17, 0.0);
+        w.pet.stats.dna[row->index] = 0.5;
+        chart.refreshValues();
+        ASSERT_TRUE(row->isDominant);
+        EXPECT_TRUE(showsWholeText(row->nameLabel));
+        EXPECT_GT(row->bar->width(), 100);
+    }
+    EXPECT_EQ(chart.rows[11]->nameLabel->text(), "🧵 Patchwork");
 }

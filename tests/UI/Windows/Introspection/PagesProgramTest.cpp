@@ -5,15 +5,19 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Brain/Embeddings/GalaxyTimelineStore.h"
 #include "Core/Pages/GalaxyPage.h"
+#include "Intents/IntentRegistry.h"
 #include "Services/Pages/PagesHost.h"
 #include "UI/Windows/Introspection/BrainExplorerWindow.h"
 #include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
+#include "support/ChatFakes.h"
 #include "support/FakeGeminiServer.h"
+#include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -129,6 +133,103 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     EXPECT_FALSE(explorer.timersRunning());
 }
 
+// The galaxy computed on the local model server, as a user does it: the empty page's button, the
+// progress coming back into the page, the full galaxy afterwards with its info line and button both
+// in view; then a computation that gets nothing back says so in the page and saves no snapshot.
+TEST(PagesProgram, GalaxyComputedOnTheLocalServer) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    WorldHarness h;
+    auto router = std::make_shared<ScriptedModelRouter>();
+    router->ollama = true;
+    h.router = router;
+    FakeOllamaServer ollama;
+    ollama.installed = {"nomic-embed-text:latest"};
+    ollama.embedDelayMs = 1500;  // time enough to see the first pass's progress in the page
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    h.home.defaults().setBool("f4.localEnabled", true);
+    // A small intent table of the pet's own kind, put back as it was afterwards.
+    const QList<Intent> tableBefore = IntentRegistry::shared().intents();
+    const auto restore = qScopeGuard([&] { IntentRegistry::shared().registerIntents(tableBefore); });
+    QList<Intent> table;
+    for (const char* id : {"weather.today", "system.time", "chitchat.hello"}) {
+        Intent i;
+        i.id = id;
+        i.category = IntentCategory::system;
+        i.examples = {QStringLiteral("frase per ") + id};
+        table << i;
+    }
+    IntentRegistry::shared().registerIntents(table);
+    PagesHost host(program);
+    BrainExplorerWindow explorer(&h.world(), host);
+    int galaxyLoads = 0;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded" && m.value("view").toString() == "galaxy" && m.value("ok").toBool())
+            ++galaxyLoads;
+    });
+    explorer.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return galaxyLoads == 1; }, 90000));
+    ASSERT_EQ(pagesProbe(host, "galaxy", "String(!!document.getElementById('go'))"), "true");
+
+    const size_t snapshots = GalaxyTimelineStore::shared().entries().size();
+    host.send({{"type", "eval"}, {"window", "explorer"}, {"view", "galaxy"}, {"js", "compute()"}});
+    const QRegularExpression progress("^Calcolo embedding… (\\d+) / (\\d+)$");
+    QString label;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            label = pagesProbe(host, "galaxy", "(document.getElementById('progressLabel') || {}).textContent || ''");
+            return progress.match(label).hasMatch() || galaxyLoads > 1;
+        },
+        30000))
+        << label.toStdString();
+    const auto m = progress.match(label);
+    ASSERT_TRUE(m.hasMatch()) << "no progress reached the page: " << label.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 0) << label.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress() && galaxyLoads == 2; }, 60000));
+    EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), std::min<size_t>(snapshots + 1, GalaxyTimelineStore::maxSnapshots));
+    EXPECT_GT(pagesProbe(host, "galaxy", "String(typeof nodes === 'undefined' ? -1 : nodes.length)").toInt(), 0)
+        << label.toStdString() << " / " << pagesProbe(host, "galaxy", "document.body.innerText.slice(0, 300)").toStdString();
+
+    // The live page in a window of the explorer's size: info line, layer toggles and button all show.
+    {
+        GalaxyPage::Data d;
+        d.nodes = {{"a", "system", 3}};
+        d.planets = GalaxyPage::planetsFor({0.3});
+        d.info = "🧠 64 intent · 47 pool · 7 cresciute · 120 connessioni · embedding nomic · 14 dic 2026, 22:13";
+        bool shown = false;
+        const auto c = QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& msg) {
+            if (msg.value("type").toString() == "loaded" && msg.value("window").toString() == "galaxy-live") shown = true;
+        });
+        host.send({{"type", "page"}, {"window", "galaxy-live"}, {"title", "galaxy"}, {"size", QJsonArray{736, 480}},
+                   {"html", GalaxyPage::build(d, false)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 30000));
+        QObject::disconnect(c);
+        const QString apart = pagesProbe(host, "page",
+                                         "(function(){function r(q){return document.querySelector(q).getBoundingClientRect();}"
+                                         "function apart(a,b){return a.right<=b.left||b.right<=a.left||a.bottom<=b.top||b.bottom<=a.top;}"
+                                         "var i=r('.info'),b=r('#recompute'),t=r('.tgbar');"
+                                         "return [apart(i,b),apart(t,b),apart(i,t),b.right<=innerWidth,b.width>0,i.width>0].join(',');})()",
+                                         "galaxy-live");
+        EXPECT_EQ(apart, "true,true,true,true,true,true");
+    }
+
+    // Nothing comes back: the full page says so under its button, and no snapshot is saved.
+    ollama.installed.clear();
+    ollama.embedDelayMs = 0;
+    host.send({{"type", "eval"}, {"window", "explorer"}, {"view", "galaxy"}, {"js", "document.getElementById('recompute').click()"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return explorer.galaxyMessages == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return pagesProbe(host, "galaxy",
+                              "document.getElementById('progress').className + '|' + document.getElementById('progressLabel').textContent") ==
+                   "progress show|Il cervello non ha risposto: nessun embedding calcolato. Riprova tra poco.";
+        },
+        10000));
+    EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), std::min<size_t>(snapshots + 1, GalaxyTimelineStore::maxSnapshots));
+    host.stop();
+}
+
 TEST(BrainExplorer, TablesSummaryAndPagesSent) {
     WorldHarness h;
     PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));
@@ -156,6 +257,7 @@ TEST(BrainExplorer, TablesSummaryAndPagesSent) {
 TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
     WorldHarness h;
     FakeGeminiServer server;
+    server.embeddingDims = 768;
     h.home.defaults().setString("gemini.baseURL", server.baseUrl());
     EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
     PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));

@@ -1,0 +1,209 @@
+#include "Platform/SingleInstance.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcSingleInstance, "SingleInstance")
+
+namespace {
+
+SingleInstance*& currentInstance() {
+    static SingleInstance* instance = nullptr;
+    return instance;
+}
+
+// Whether the process at the other end of a connected local socket runs as this user.
+bool peerIsThisUser(qintptr descriptor) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    return cred.uid == ::getuid();
+}
+
+bool processAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+QString ownInstallRoot() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")); }
+
+}  // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance() {
+    if (currentInstance() == this) currentInstance() = nullptr;
+    if (server_) server_->close();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+SingleInstance* SingleInstance::current() { return currentInstance(); }
+
+QString SingleInstance::runtimeDir() {
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg) && QFileInfo(xdg).isDir()) return QDir::cleanPath(xdg);
+    // Qt makes (and checks) a folder of this user's alone.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString SingleInstance::socketPath(const QString& dataFolder) {
+    const QByteArray key = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()).toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
+    return runtimeDir() + QStringLiteral("/tarbik-") + QString::fromLatin1(digest) + QStringLiteral(".sock");
+}
+
+QStringList SingleInstance::runningSockets() {
+    const QDir dir(runtimeDir());
+    // Asking our own socket would wait on the very thread that has to answer.
+    const QString own = current() ? current()->ownSocket_ : QString();
+    QStringList out;
+    for (const QString& name : dir.entryList({QStringLiteral("tarbik-*.sock")}, QDir::System | QDir::Files))
+        if (dir.filePath(name) != own) out << dir.filePath(name);
+    return out;
+}
+
+bool SingleInstance::tryLock(const QString& dataFolder) {
+    lockFd_ = -1;
+    const int fd = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        // Held by someone; any other refusal (a file system without locks) leaves the folder unheld.
+        if (error == EWOULDBLOCK) lockFd_ = -2;
+        else qCWarning(lcSingleInstance).noquote() << "SingleInstance: la cartella dati non si blocca —" << qt_error_string(error);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
+    // A relaunched copy starts while the copy it replaces is still saving: it waits for it to end.
+    bool ok = false;
+    const qint64 predecessor = qEnvironmentVariable(relaunchVariable).toLongLong(&ok);
+    qunsetenv(relaunchVariable);
+    bool locked = tryLock(dataFolder);
+    if (!locked && ok && predecessor != qint64(::getpid())) {
+        // Its lock goes with its last file descriptor: tried until then, and a moment after.
+        const QDeadlineTimer deadline(30'000);
+        std::optional<QDeadlineTimer> afterEnd;
+        while (!deadline.hasExpired()) {
+            QThread::msleep(100);
+            if ((locked = tryLock(dataFolder)) || lockFd_ == -1) break;
+            if (processAlive(predecessor)) continue;
+            if (!afterEnd) afterEnd = QDeadlineTimer(2'000);
+            else if (afterEnd->hasExpired()) break;
+        }
+    }
+    if (!locked) {
+        if (lockFd_ == -1) return Claim::unavailable;
+        lockFd_ = -1;
+        return send(socketPath(dataFolder), "show", 3000) ? Claim::handedOver : Claim::noAnswer;
+    }
+
+    currentInstance() = this;
+    const QString path = socketPath(dataFolder);
+    ownSocket_ = path;
+    // Holding the lock, any socket of this folder is a dead pet's.
+    QLocalServer::removeServer(path);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(path)) {
+        // The pet still runs alone; a second start then says the first one does not answer.
+        qCWarning(lcSingleInstance).noquote() << "SingleInstance: non ascolto su" << path << "—" << server_->errorString();
+        return Claim::first;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_->nextPendingConnection()) serve(peer);
+    });
+    return Claim::first;
+}
+
+void SingleInstance::serve(QLocalSocket* peer) {
+    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    if (!peerIsThisUser(peer->socketDescriptor())) {
+        peer->abort();
+        peer->deleteLater();
+        return;
+    }
+    // A peer that never finishes its line is dropped.
+    QTimer::singleShot(5000, peer, [peer] { peer->abort(); });
+    connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
+        if (!peer->canReadLine()) {
+            if (peer->bytesAvailable() > 4096) peer->abort();
+            return;
+        }
+        const QByteArray line = peer->readLine(4096).trimmed();
+        peer->write(answer(line) + '\n');
+        peer->flush();
+        peer->disconnectFromServer();
+    });
+}
+
+QByteArray SingleInstance::answer(const QByteArray& line) {
+    const QByteArray ok = "ok " + QByteArray::number(qint64(::getpid()));
+    if (line == "show") {
+        qCInfo(lcSingleInstance).noquote() << "SingleInstance: un secondo avvio chiede di farmi vedere";
+        QTimer::singleShot(0, this, [this] {
+            if (onShow) onShow();
+        });
+        return ok;
+    }
+    if (line.startsWith("quit-if ")) {
+        // Only the copies of the installation being replaced quit.
+        const QString root = QDir::cleanPath(QString::fromUtf8(line.mid(8)));
+        if (root != ownInstallRoot()) return "no";
+        qCInfo(lcSingleInstance).noquote() << "SingleInstance: l'installazione mi sostituisce, esco";
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        return ok;
+    }
+    return "no";
+}
+
+bool SingleInstance::startSuccessor(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(relaunchVariable), QString::number(qint64(::getpid())));
+    process.setProcessEnvironment(env);
+    return process.startDetached();
+}
+
+std::optional<qint64> SingleInstance::send(const QString& socketPath, const QByteArray& command, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(int(deadline.remainingTime()))) return std::nullopt;
+    if (!peerIsThisUser(socket.socketDescriptor())) return std::nullopt;
+    socket.write(command + '\n');
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return std::nullopt;
+    while (!socket.canReadLine()) {
+        if (deadline.hasExpired() || !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return std::nullopt;
+    }
+    const QByteArray reply = socket.readLine(256).trimmed();
+    if (!reply.startsWith("ok ")) return std::nullopt;
+    bool ok = false;
+    const qint64 pid = reply.mid(3).toLongLong(&ok);
+    return ok ? std::optional<qint64>(pid) : std::nullopt;
+}

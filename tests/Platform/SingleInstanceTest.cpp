@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <tuple>
+
+#include <algorithm>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Platform/SingleInstance.h"
+
+namespace {
+
+// Runs a second start on another thread, so this thread's event loop can answer it.
+SingleInstance::Claim claimElsewhere(const QString& folder) {
+    auto result = std::async(std::launch::async, [folder] {
+        SingleInstance second;
+        return second.claim(folder);
+    });
+    while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return result.get();
+}
+
+}  // namespace
+
+TEST(SingleInstance, ASecondStartOnTheSameFolderHandsOverAndTheLockEndsWithThePet) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+    const QStringList entriesBefore = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    {
+        SingleInstance first;
+        int shown = 0;
+        first.onShow = [&] { ++shown; };
+        ASSERT_EQ(first.claim(folder), SingleInstance::Claim::first);
+        EXPECT_EQ(SingleInstance::current(), &first);
+        EXPECT_TRUE(QFile::exists(SingleInstance::socketPath(folder)));
+        // Taking the lock writes nothing into the folder.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entriesBefore);
+
+        EXPECT_EQ(claimElsewhere(folder), SingleInstance::Claim::handedOver);
+        QTRY_COMPARE(shown, 1);
+
+        // Another folder is another pet; an unknown command and a foreign installation get no.
+        EXPECT_NE(SingleInstance::socketPath(home.path() + "/altra"), SingleInstance::socketPath(folder));
+        const QString socket = SingleInstance::socketPath(folder);
+        auto refusal = std::async(std::launch::async, [socket] {
+            return std::make_tuple(SingleInstance::send(socket, "rm -rf /"),
+                                   SingleInstance::send(socket, "quit-if /da/qualche/altra/parte"),
+                                   SingleInstance::send(socket, "quit-if " + QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../").toUtf8()));
+        });
+        while (refusal.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const auto answers = refusal.get();
+        EXPECT_FALSE(std::get<0>(answers));
+        EXPECT_FALSE(std::get<1>(answers));
+        // A copy of the installation being replaced agrees to quit (no event loop runs here to end).
+        EXPECT_EQ(std::get<2>(answers), qint64(::getpid()));
+        // The pet's own socket is never among the ones to ask.
+        EXPECT_FALSE(SingleInstance::runningSockets().contains(socket));
+    }
+    // The pet ended: the next start is the pet.
+    SingleInstance again;
+    EXPECT_EQ(again.claim(folder), SingleInstance::Claim::first);
+}
+
+TEST(SingleInstance, AFrozenPetIsReportedAndADeadPetsSocketIsTakenOver) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+    {
+        SingleInstance first;
+        ASSERT_EQ(first.claim(folder), SingleInstance::Claim::first);
+        // Nothing serves this thread's event loop meanwhile: the pet cannot answer.
+        SingleInstance second;
+        EXPECT_EQ(second.claim(folder), SingleInstance::Claim::noAnswer);
+    }
+    // A socket file left by a pet that crashed does not stop the next one from listening.
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(SingleInstance::socketPath(folder));
+        std::memcpy(addr.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof addr.sun_path - 1));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFile::exists(SingleInstance::socketPath(folder)));
+    }
+    SingleInstance next;
+    ASSERT_EQ(next.claim(folder), SingleInstance::Claim::first);
+    EXPECT_EQ(claimElsewhere(folder), SingleInstance::Claim::handedOver);
+    // A folder that cannot be opened cannot be held.
+    SingleInstance nowhere;
+    EXPECT_EQ(nowhere.claim(home.path() + "/manca"), SingleInstance::Claim::unavailable);
+}
+
+TEST(SingleInstance, ARelaunchedCopyWaitsForThePetItReplaces) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+    // The predecessor holds the folder for a moment and ends.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::usleep(400'000);
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    qputenv(SingleInstance::relaunchVariable, QByteArray::number(qint64(child)));
+    SingleInstance relaunched;
+    const auto claim = relaunched.claim(folder);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(claim, SingleInstance::Claim::first);
+    EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::relaunchVariable));
+}
+
+TEST(SingleInstance, ASuccessorIsToldWhichProcessToWaitFor) {
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/pid";
+    ASSERT_TRUE(SingleInstance::startSuccessor("/bin/sh", {"-c", "printf %s \"$TARBIK_RELAUNCH_AFTER_PID\" > \"$0\"", out}));
+    QFile f(out);
+    QTRY_VERIFY(f.exists() && f.size() > 0);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray::number(qint64(::getpid())));
+    EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::relaunchVariable));  // this process is untouched
+}

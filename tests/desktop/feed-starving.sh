@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A starving pet (hunger 100) told to rest from its ring of actions still eats a file the moment it
+# is given one: a text file dropped on it, "Mangialo" chosen from the dropped-files menu, the pet
+# leaves its rest, a fake local model describes the file, the yes/no overlay asks at once (the rest
+# alone would last half a minute or more), a click on yes eats it: the file is in the Trash, in the
+# food history, and the pet speaks its meal in a bubble.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+dir="$(dirname "$prog")"
+fake="$dir/tests/tarbik_fake_servers"
+dragsource="$dir/tests/tarbik_dragsource"
+
+export QT_LOGGING_RULES="tarbik.*.debug=true"
+mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs"
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
+ \"HardwareReactions.enabled\": false, \"chase.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\"}"
+echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
+echo '{"hunger": 100, "energy": 15, "happiness": 20}' >"$XDG_DATA_HOME/Gorvantile/state.json"
+food="$work/docs/appunti.txt"
+printf 'Appunti della riunione: comprare il pane.\n' >"$food"
+
+"$fake" ollama "$port" "Appunti di una riunione, che fame." >"$work/fake.log" 2>&1 & track $!
+for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
+grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+
+start_desktop --compositor
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+# The pinned pet stands at x = 200 on the bottom of the 1024 × 768 screen; its ring of actions
+# holds 15 buttons on a circle of radius 138, the first at the top: "riposati" is the 11th.
+xdotool mousemove 200 752 click --repeat 2 --delay 80 1
+menu=""
+for _ in $(seq 1 20); do
+  menu="$(xwininfo -root -tree | awk '/ 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; exit }')"
+  [ -n "$menu" ] && break
+  sleep 0.25
+done
+[ -n "$menu" ] || fail "the double click did not open the ring"
+read -r mx0 my0 <<<"$menu"
+rx=$(awk -v x="$mx0" 'BEGIN { printf "%d", x + 190 + 138 * cos(-150 * 3.14159265 / 180) }')
+ry=$(awk -v y="$my0" 'BEGIN { printf "%d", y + 190 - 138 * sin(-150 * 3.14159265 / 180) }')
+sleep 0.5
+xdotool mousemove "$rx" "$ry"; sleep 0.3; xdotool click 1
+events="$XDG_DATA_HOME/Gorvantile/zero-logs"
+for _ in $(seq 1 20); do grep -qs "force=true" "$events"/*.log && break; sleep 0.25; done
+grep -qs "force=true" "$events"/*.log || fail "the pet did not start resting"
+rested=$SECONDS
+echo "resting, starving"
+
+xdotool mousemove 600 200; sleep 0.5
+drop_on_pet "$dragsource" "$food" 200 745
+sleep 0.5
+xdotool key Down Return
+
+yesno_at() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
+      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
+  done | head -n 1
+}
+at="" last=""
+for _ in $(seq 1 40); do
+  at="$(yesno_at)" || true
+  [ -n "$at" ] && [ "$at" = "$last" ] && break
+  last="$at"; sleep 0.5
+done
+[ -n "$at" ] || fail "no question about the file while the pet was resting"
+echo "asked $((SECONDS - rested)) s after the rest began"
+read -r wx wy <<<"$at"
+xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
+xdotool mousemove 900 100
+
+# Near-white pixels (a speech balloon) above the pet.
+balloon_pixels() {
+  convert "$1" -crop 600x360+0+380 +repage -fuzz 4% -fill white -opaque white \
+    -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
+}
+trash="$XDG_DATA_HOME/Trash/files/appunti.txt"
+for _ in $(seq 1 40); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.25; done
+[ ! -e "$food" ] || fail "the file was not eaten"
+[ -f "$trash" ] || fail "the eaten file is not in the Trash"
+most=0
+for _ in $(seq 1 16); do
+  import -window root "$work/now.png"
+  n="$(balloon_pixels "$work/now.png")"
+  [ "$n" -gt "$most" ] && most=$n
+  [ "$most" -gt 1500 ] && break
+  sleep 0.3
+done
+echo "balloon pixels after the meal: $most"
+[ "$most" -gt 1500 ] || fail "no bubble after the meal"
+grep -q "appunti.txt" "$XDG_DATA_HOME/Gorvantile/memory.json" || fail "no food-history entry for the eaten file"
+
+kill -TERM "$app"
+wait "$app" || true
+echo "ok"

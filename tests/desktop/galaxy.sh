@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The brain explorer's galaxy for real, on the local model server: "Calcola embedding" in the galaxy
+# tab computes the embeddings with a fake server speaking the server's wire format, and the tab then
+# draws the galaxy; the timeline lists the new snapshot, and a click on its card opens the snapshot
+# in a window of its own that draws at once, with no resize.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+fake="$(dirname "$prog")/tests/tarbik_fake_servers"
+
+port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 900, \"space.pinY\": 0, \"onboarding.completed\": true,
+ \"HardwareReactions.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\", \"f4.localEnabled\": true}"
+mkdir -p "$XDG_DATA_HOME/Gorvantile"
+echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
+
+FAKE_OLLAMA_INSTALLED="gemma4:latest,nomic-embed-text:latest" "$fake" ollama "$port" >"$work/fake.log" 2>&1 & track $!
+for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
+grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+
+start_desktop
+mkfifo "$work/windows"
+TARBIK_DEBUG_WINDOWS="$work/windows" "$prog" >"$work/app.log" 2>&1 &
+app=$!; track $app
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+echo "open brain" >"$work/windows"
+explorer="$(timeout 60 xdotool search --sync --onlyvisible --name "Esplora cervello" | head -n 1)" ||
+  fail "the brain explorer did not open"
+xdotool windowactivate --sync "$explorer" >/dev/null 2>&1 || true
+sleep 1
+xdotool key --delay 400 ctrl+Tab ctrl+Tab ctrl+Tab   # the galaxy tab
+
+# Pixels of colour `$1` (fuzz `$2`) inside window `$3`.
+count_in() {
+  eval "$(xdotool getwindowgeometry --shell "$3")"
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz "$2" -fill black +opaque "$1" \
+    -fill white -opaque "$1" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The bounding box "x0 y0 x1 y1" on screen of the largest patch of colour `$1` (fuzz `$2`) inside
+# window `$3`, or nothing.
+blob_in() {
+  eval "$(xdotool getwindowgeometry --shell "$3")"
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz "$2" -fill black +opaque "$1" \
+    -fill white -opaque "$1" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk -v ox="$X" -v oy="$Y" 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = ox + g[3] " " oy + g[4] " " ox + g[3] + g[1] " " oy + g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+
+# The empty galaxy's button, the largest patch of the accent colour.
+box=""
+for _ in $(seq 1 40); do box="$(blob_in "#ffae6b" 4% "$explorer")"; [ -n "$box" ] && break; sleep 0.5; done
+[ -n "$box" ] || fail "the galaxy's \"Calcola embedding\" button is not drawn"
+read -r x0 y0 x1 y1 <<<"$box"
+xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
+for _ in $(seq 1 120); do grep -q "Galaxy compute" "$work/app.log" && break; sleep 0.5; done
+grep -q "Galaxy compute done: [1-9]" "$work/app.log" || fail "the galaxy was not computed: $(grep -a "Galaxy compute\|Embedding" "$work/app.log" | tail -n 3)"
+grep -q "request POST /api/embed" "$work/fake.log" || fail "the local server was never asked"
+
+# The tab now shows the full galaxy, on its own dark blue background.
+galaxy=0
+for _ in $(seq 1 40); do
+  sleep 0.5
+  galaxy="$(count_in "#1a1a25" 2% "$explorer")"
+  [ "$galaxy" -gt 100000 ] && break
+done
+echo "galaxy pixels in the explorer: $galaxy"
+[ "$galaxy" -gt 100000 ] || fail "the galaxy tab did not show the computed galaxy"
+
+# The timeline lists the snapshot; its card (marked "più recente") opens it.
+xdotool key ctrl+Tab
+box=""
+for _ in $(seq 1 40); do box="$(blob_in "#f08a4b" 4% "$explorer")"; [ -n "$box" ] && break; sleep 0.5; done
+[ -n "$box" ] || fail "the timeline shows no card"
+read -r x0 y0 x1 y1 <<<"$box"
+xdotool mousemove $((x0 - 150)) $((y1 + 10)) click 1
+viewer="$(timeout 30 xdotool search --sync --onlyvisible --name "Snapshot" | head -n 1)" ||
+  fail "a click on the timeline card opened no snapshot window"
+echo "viewer: $(xdotool getwindowname "$viewer")"
+drawn=0
+for _ in $(seq 1 30); do
+  sleep 0.5
+  drawn="$(count_in "#1a1a25" 2% "$viewer")"
+  [ "$drawn" -gt 200000 ] && break
+done
+echo "galaxy pixels in the snapshot window: $drawn"
+[ "$drawn" -gt 200000 ] || fail "the snapshot window stays blank"
+echo "ok"
