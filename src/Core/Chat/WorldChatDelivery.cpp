@@ -87,7 +87,7 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     if (reply && isServiceNote(*reply)) {
         // The backend speaking about itself: the user reads it, the pet's memory does not keep it.
         services_.chat->traceFinish(bubbleText, QStringLiteral("llm: nota del servizio"));
-        if (pet.state.is(PetState::Kind::thinking)) {
+        if (!isAskingQuestion(pet.state)) {
             pet.setState(PetState::walk, 0);
             pet.stateTimer = 0;
         }
@@ -108,9 +108,8 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     services_.chat->traceFinish(bubbleText,
                                 reply ? std::nullopt : std::optional<QString>(QStringLiteral("llm: nessuna risposta (…)")));
 
-    // The pet goes back to what it was doing only from the thinking this answer put it in: one
-    // that was picked up, is eating or is asking its own question meanwhile stays so.
-    if (!pet.state.is(PetState::Kind::thinking) && !isFreeForChat(pet.state)) {
+    // A pet asking its own question keeps waiting for the buttons, the question back on screen.
+    if (isAskingQuestion(pet.state)) {
         bringBackHeldQuestion();
     } else if (inAbbiocco()) {
         const double elapsed = metabolism.abbioccoStartedAt->secsTo(clock().wallNow()) / 60.0;

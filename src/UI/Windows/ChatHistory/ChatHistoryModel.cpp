@@ -42,7 +42,8 @@ QFont pointFont(double points) {
 QString ChatHistoryModel::keyOf(const ChatMessage& m) {
     if (m.id) return *m.id;
     // Lines kept from before lines had ids: their date, side and text name them.
-    return QString::number(m.date.toMSecsSinceEpoch()) + (m.isUser ? u'u' : u'p') + m.text;
+    return QString::number(m.date.toMSecsSinceEpoch()) + (m.isUser ? u'u' : u'p') +
+           QString::number(qHash(m.text), 36) + u':' + QString::number(m.text.size());
 }
 
 QString ChatHistoryModel::waitingFooter() { return QStringLiteral("in coda: ti rispondo appena posso"); }
