@@ -13,8 +13,8 @@ desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 
  \"HardwareReactions.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\"}"
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 
-# The server echoes the question in its answer; a message with "lenta" takes four seconds.
-"$fake" ollama "$port" "risposta a «{q}»" 4000 lenta >"$work/fake.log" 2>&1 & track $!
+# The server echoes the question in its answer; a message with "lenta" takes six seconds.
+"$fake" ollama "$port" "risposta a «{q}»" 6000 lenta >"$work/fake.log" 2>&1 & track $!
 for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
 grep -q listening "$work/fake.log" || fail "the fake local server did not start"
 
