@@ -21,6 +21,7 @@
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Storage/KeyPlace.h"
 
 BrainHandlers* AppDelegate::brain() {
     if (!brain_ && world_)
@@ -51,11 +52,10 @@ void AppDelegate::showGeminiKeyDialog() {
     dialog.setWindowTitle(QStringLiteral("API key Gemini"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* title = new QLabel(QStringLiteral("<b>API key Gemini</b>"), &dialog);
-    auto* info = new QLabel(
-        QStringLiteral("Incolla qui sotto la tua API key personale di Google AI Studio.\n"
-                       "La ottieni gratis su https://aistudio.google.com/apikey\n"
-                       "La key resta solo su questo computer, nel portachiavi del sistema (mai in chiaro nei file di Tarbik)."),
-        &dialog);
+    auto* info = new QLabel(QStringLiteral("Incolla qui sotto la tua API key personale di Google AI Studio.\n"
+                                           "La ottieni gratis su https://aistudio.google.com/apikey\n") +
+                                KeyPlace::dialogLine(b->keyPlace ? b->keyPlace() : KeyPlace::current()),
+                            &dialog);
     info->setWordWrap(true);
     auto* field = new QLineEdit(current, &dialog);
     field->setEchoMode(QLineEdit::Password);

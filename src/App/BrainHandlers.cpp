@@ -81,8 +81,15 @@ void BrainHandlers::setBackendAuto() {
 void BrainHandlers::setBackendGemini() {
     LLMRouter* r = router();
     if (!r || !r->hasCloudAccess()) {
-        say(QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello "
-                           "(la tengo nel portachiavi)."),
+        // Where the key would go, as the vault stands: never a keyring that is not there.
+        QString where;
+        switch (keyPlace ? keyPlace().kind : KeyPlace::Kind::nowhere) {
+        case KeyPlace::Kind::keyring: where = QStringLiteral(" (la tengo nel portachiavi)"); break;
+        case KeyPlace::Kind::privateFile: where = QStringLiteral(" (la tengo in un file privato, leggibile solo da te)"); break;
+        case KeyPlace::Kind::nowhere: break;
+        }
+        say(QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello") + where +
+                QStringLiteral("."),
             5.0);
         return;
     }
@@ -158,7 +165,17 @@ void BrainHandlers::saveGeminiKey(const QString& typed) {
         s.geminiApiKey = key;
         if (s.backend == LLMBackendKind::ollama) s.backend = LLMBackendKind::auto_;
     });
-    say(key.isEmpty() ? QStringLiteral("nessuna API key salvata") : QStringLiteral("API key salvata!"), 2.0);
+    if (key.isEmpty()) {
+        say(QStringLiteral("nessuna API key salvata"), 2.0);
+        return;
+    }
+    // With neither a keyring nor a private file the key serves this run only: never "salvata".
+    if (keyPlace && keyPlace().kind == KeyPlace::Kind::nowhere) {
+        say(QStringLiteral("API key in uso, ma non riesco a salvarla da nessuna parte: al prossimo avvio dovrai rimetterla"),
+            5.0);
+        return;
+    }
+    say(QStringLiteral("API key salvata!"), 2.0);
 }
 
 void BrainHandlers::removeGeminiKey() {

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "Brain/LLMSettings.h"
+#include "Storage/KeyPlace.h"
 
 class LLMRouter;
 class World;
@@ -48,6 +49,9 @@ public:
 
     // The router the world was built with, or null when it is another kind.
     LLMRouter* router() const;
+
+    // Where a key saved now would be kept (the shared credential vault; tests set their own).
+    std::function<KeyPlace::Place()> keyPlace = [] { return KeyPlace::current(); };
 
 private:
     static QCoro::Task<void> runAutoPick(QPointer<World> world, QString key, QString baseUrl,

@@ -199,13 +199,17 @@ QCoro::Task<void> LocalModelHandlers::switchOllamaModel(QString model) {
     if (!world_) co_return;
     const int oldTier = int(OllamaBackend::tier(storedModel()));
     const int newTier = int(OllamaBackend::tier(model));
+    const bool localOn = LLMRouter::localEnabled(world_->defaults());
+    // The unload names the model the router runs, read from the stored id: it must go out before
+    // the new id is stored, or the server drops the new model and keeps the old one loaded.
+    LLMRouter* router = localRouter(*world_);
+    if (localOn && router && router->localModelId() != model.trimmed()) unloadInBackground();
     world_->defaults().setString(kModelKey, model);
     if (refreshPanel_) refreshPanel_();
-    if (!LLMRouter::localEnabled(world_->defaults())) {
+    if (!localOn) {
         say(QStringLiteral("salvato ") + model + QStringLiteral(", ma il cervello locale è SPENTO"), 3.0, false);
         co_return;
     }
-    unloadInBackground();
     say(QStringLiteral("controllo Ollama…"), 30.0, false);
     QPointer<LocalModelHandlers> self(this);
     auto readyTask = ensureOllamaModel(model);

@@ -21,6 +21,7 @@ VoiceHandlers::VoiceHandlers(World& world, PetVoice& voice, std::shared_ptr<Hand
     if (!hooks_.saveSettings) hooks_.saveSettings = [](const LLMSettings& s) { LLMSettingsStore::save(s); };
     if (!hooks_.tavilyKey) hooks_.tavilyKey = [] { return TavilySettings::apiKey(); };
     if (!hooks_.setTavilyKey) hooks_.setTavilyKey = [](const std::optional<QString>& k) { return TavilySettings::setApiKey(k); };
+    if (!hooks_.keyPlace) hooks_.keyPlace = [] { return KeyPlace::current(); };
 }
 
 void VoiceHandlers::refresh() const {
@@ -97,9 +98,10 @@ void VoiceHandlers::promptSetGoogleTTSKey() {
     HandlerAlert alert;
     alert.message = QStringLiteral("🔑 API key Google Cloud TTS");
     alert.informative = QStringLiteral(
-        "Incolla qui la API key DEDICATA per Google Cloud Text-to-Speech.\n\nQuesta key è separata dalla Gemini key — "
-        "utile quando la tua key Gemini è ristretta. Resta privata su questo computer, nel portachiavi del sistema "
-        "(mai in chiaro nei file di Tarbik), non viene mai inviata altrove.");
+                            "Incolla qui la API key DEDICATA per Google Cloud Text-to-Speech.\n\nQuesta key è separata "
+                            "dalla Gemini key — utile quando la tua key Gemini è ristretta. Non viene mai inviata "
+                            "altrove.\n") +
+                        KeyPlace::dialogLine(hooks_.keyPlace());
     alert.buttons = {QStringLiteral("Salva"), QStringLiteral("Annulla")};
     alert.bringToFront = false;
     alert.field = router->settings().googleTTSApiKey.value_or(QString());
@@ -143,8 +145,8 @@ void VoiceHandlers::showTavilyKeyDialog() {
     alert.message = QStringLiteral("API key Tavily Search");
     alert.informative =
         QStringLiteral("Incolla qui la tua API key di Tavily (https://api-dashboard.search.brave.com per Brave o "
-                       "https://tavily.com per Tavily).\nFree tier: 1000 ricerche/mese.\n"
-                       "La key resta solo su questo computer, nel portachiavi del sistema.");
+                       "https://tavily.com per Tavily).\nFree tier: 1000 ricerche/mese.\n") +
+        KeyPlace::dialogLine(hooks_.keyPlace());
     alert.buttons = {QStringLiteral("Salva"), QStringLiteral("Annulla")};
     if (hasKey) alert.buttons << QStringLiteral("Rimuovi");
     alert.field = present.value_or(QString());

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "Brain/LLMSettings.h"
+#include "Storage/KeyPlace.h"
 
 class HandlerPrompts;
 class PetVoice;
@@ -24,6 +25,8 @@ public:
         // The web-search key and its setter (false when the keyring would not keep it).
         std::function<std::optional<QString>()> tavilyKey;
         std::function<bool(const std::optional<QString>&)> setTavilyKey;
+        // Where a key saved now would be kept (the shared credential vault when not set).
+        std::function<KeyPlace::Place()> keyPlace;
     };
     VoiceHandlers(World& world, PetVoice& voice, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks);
 

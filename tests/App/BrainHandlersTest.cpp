@@ -16,6 +16,9 @@ struct BrainFixture {
     int refreshes = 0;
     std::vector<LLMSettings> saved;
     BrainHandlers handlers{h.world(), [this] { ++refreshes; }, [this](const LLMSettings& s) { saved.push_back(s); }};
+    BrainFixture() {
+        handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::keyring, {}}; };
+    }
     LLMRouter& router() { return *handlers.router(); }
     // The line shown last (current, or queued behind it).
     QString bubble() {
@@ -59,6 +62,11 @@ TEST(BrainHandlers, SwitchesStoreSaveRefreshAndConfirm) {
     f.handlers.setBackendGemini();
     EXPECT_EQ(f.router().settings().backend, LLMBackendKind::auto_);
     EXPECT_TRUE(f.bubble().contains("portachiavi"));
+    // Without a keyring the key would go to the private file: the pet does not promise a keyring.
+    f.handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::privateFile, "~/.config/Tarbik/credentials.json"}; };
+    f.handlers.setBackendGemini();
+    EXPECT_FALSE(f.bubble().contains("portachiavi"));
+    EXPECT_TRUE(f.bubble().contains("file privato")) << f.bubble().toStdString();
     f.handlers.setBackendApple();
     EXPECT_EQ(f.bubble(), "Apple Intelligence non c'è: Questa versione di Tarbik non include il cervello Apple Intelligence.");
     EXPECT_EQ(f.saved.size(), saves);
@@ -100,6 +108,13 @@ TEST(BrainHandlers, KeyDialogOutcomesAndModelChoice) {
     EXPECT_FALSE(f.router().settings().geminiApiKey);
     EXPECT_EQ(f.router().settings().backend, LLMBackendKind::gemini);
     EXPECT_EQ(f.bubble(), "nessuna API key salvata");
+
+    // Nowhere to keep it: the key is used, and the pet never says it was saved.
+    f.handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::nowhere, {}}; };
+    f.handlers.saveGeminiKey("AIza-altro");
+    EXPECT_EQ(f.router().settings().geminiApiKey, "AIza-altro");
+    EXPECT_EQ(f.bubble(), "API key in uso, ma non riesco a salvarla da nessuna parte: al prossimo avvio dovrai rimetterla");
+    f.handlers.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::keyring, {}}; };
 
     f.setKey("k");
     f.handlers.removeGeminiKey();

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 
 #include "App/LocalModelHandlers.h"
+#include "Brain/Router/LLMRouter.h"
 #include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
@@ -79,6 +80,37 @@ TEST(LocalModelHandlers, SwitchingAnnouncesTheSizeClassChange) {
     w.pet.bubbleQueue.clear();
     f.handlers.pickOllamaModelInSettings("gemma4");
     EXPECT_EQ(f.bubble(), "modello locale: 🦁 gemma4");
+}
+
+// The server holds the old model; after the switch it must hold it no more, and the new one must
+// not have been dropped in its place.
+TEST(LocalModelHandlers, SwitchingUnloadsTheOldModelNotTheNewOne) {
+    WorldHarness h;
+    FakeOllamaServer ollama;
+    ollama.installed = {"gemma3:270m", "gemma4:latest"};
+    ollama.loaded = {"gemma3:270m"};
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    h.home.defaults().setString("Ollama.model", "gemma3:270m");
+    LLMRouterBackends backends;
+    backends.unloadLocal = LLMRouterBackends::standard().unloadLocal;
+    h.router = std::make_shared<LLMRouter>(LLMSettings{}, backends, &h.home.defaults(), &h.clock);
+    LocalModelHandlers handlers(h.world(), [] {}, [] {});
+    QCoro::waitFor(handlers.switchOllamaModel("gemma4"));
+    const auto unloads = [&] {
+        QStringList models;
+        for (const auto& body : ollama.bodies("/api/generate"))
+            if (body.value("keep_alive", -1) == 0) models << QString::fromStdString(body.value("model", std::string()));
+        return models;
+    };
+    for (int i = 0; i < 200 && unloads().isEmpty(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(unloads(), QStringList({"gemma3:270m"}));
+    EXPECT_FALSE(ollama.loaded.contains("gemma3:270m"));
+    EXPECT_EQ(h.home.defaults().stringValue("Ollama.model"), "gemma4");
+
+    // Switching to the model already in use drops nothing.
+    QCoro::waitFor(handlers.switchOllamaModel("gemma4"));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(unloads(), QStringList({"gemma3:270m"}));
 }
 
 TEST(LocalModelHandlers, RefreshCountsTheModels) {

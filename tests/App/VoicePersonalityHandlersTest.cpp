@@ -54,6 +54,7 @@ struct VoiceFixture {
     std::vector<LLMSettings> saved;
     std::optional<QString> tavily;
     bool vaultWorks = true;
+    KeyPlace::Place place{KeyPlace::Kind::keyring, {}};
     std::unique_ptr<VoiceHandlers> handlers;
     VoiceFixture() {
         voice.sayProgram = QStringLiteral("/nonexistent/say");
@@ -65,6 +66,7 @@ struct VoiceFixture {
             tavily = k;
             return true;
         };
+        hooks.keyPlace = [this] { return place; };
         handlers = std::make_unique<VoiceHandlers>(h.world(), voice, prompts, hooks);
         quietPet(h.world());
     }
@@ -137,6 +139,26 @@ TEST(VoiceHandlers, KeysGoToTheKeyringAndBlankMeansRemoval) {
     f.handlers->showTavilyKeyDialog();
     EXPECT_FALSE(f.tavily);
     EXPECT_EQ(shownLines(f.h.world()), QStringList{"non riesco a salvare la key nel portachiavi: nessuna modifica fatta"});
+}
+
+// The dialogs say where the key really goes: with no keyring answering, the private file.
+TEST(VoiceHandlers, KeyDialogsNameThePlaceTheKeyReallyGoes) {
+    VoiceFixture f;
+    f.place = {KeyPlace::Kind::privateFile, "~/.config/Tarbik/credentials.json"};
+    f.prompts->press(1);
+    f.handlers->showTavilyKeyDialog();
+    f.prompts->press(1);
+    f.handlers->promptSetGoogleTTSKey();
+    ASSERT_EQ(f.prompts->asked.size(), 2u);
+    for (const auto& asked : f.prompts->asked) {
+        EXPECT_TRUE(asked.informative.contains("nel file ~/.config/Tarbik/credentials.json, leggibile solo da te"))
+            << asked.informative.toStdString();
+        EXPECT_FALSE(asked.informative.contains("mai in chiaro")) << asked.informative.toStdString();
+    }
+    f.place = {KeyPlace::Kind::keyring, {}};
+    f.prompts->press(1);
+    f.handlers->showTavilyKeyDialog();
+    EXPECT_TRUE(f.prompts->asked.back().informative.contains("nel portachiavi di sistema (mai in chiaro nei file di Tarbik)"));
 }
 
 TEST(VoiceHandlers, RefusedCloudVoiceIsToldOncePerRun) {

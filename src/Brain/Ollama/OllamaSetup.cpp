@@ -82,11 +82,26 @@ QCoro::Task<QStringList> listLoadedModels() {
     co_return ollamaSetupNames(co_await HttpClient::get(ollamaSetupUrl("/api/ps"), 5));
 }
 
+std::optional<QString> installedModelNamed(const QStringList& installedNames, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (installedNames.contains(id)) return id;
+    // "gemma4" is what the server calls "gemma4:latest"; any other tag of it serves as well. A
+    // name that is only a prefix ("qwen" of "qwen2.5:7b") is another model.
+    if (id.contains(QLatin1Char(':'))) return std::nullopt;
+    const QString latest = id + QStringLiteral(":latest");
+    if (installedNames.contains(latest)) return latest;
+    for (const QString& name : installedNames)
+        if (name.startsWith(id + QLatin1Char(':'))) return name;
+    return std::nullopt;
+}
+
+bool installedListHolds(const QStringList& installedNames, const QString& id) {
+    return installedModelNamed(installedNames, id).has_value();
+}
+
 QCoro::Task<bool> isModelInstalled(QString id) {
     const QStringList names = co_await listInstalledModels();
-    for (const QString& name : names)
-        if (name.startsWith(id)) co_return true;
-    co_return false;
+    co_return installedListHolds(names, id);
 }
 
 std::optional<json> decodePullEvent(const QByteArray& line) {

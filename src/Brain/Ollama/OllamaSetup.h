@@ -41,7 +41,12 @@ QCoro::Task<OllamaStatus> status();
 QCoro::Task<QStringList> listInstalledModels();
 // Models loaded in the server's memory now (/api/ps); empty on any failure.
 QCoro::Task<QStringList> listLoadedModels();
+// Whether the server holds the model: the id itself, or an untagged id under one of its tags, so
+// "gemma4" is found as "gemma4:latest" (first) or "gemma4:e2b". An empty id is never installed.
 QCoro::Task<bool> isModelInstalled(QString id);
+bool installedListHolds(const QStringList& installedNames, const QString& id);
+// The installed name that serves `id` by the same rule, or nothing.
+std::optional<QString> installedModelNamed(const QStringList& installedNames, const QString& id);
 // Downloads a model; `progress` runs on the caller's (main) thread after each event. True only
 // when the server's stream reported success: an error event, a broken or short stream is false.
 QCoro::Task<bool> pullModel(QString id, std::function<void(const OllamaPullProgress&)> progress);

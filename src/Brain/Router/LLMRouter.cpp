@@ -236,7 +236,7 @@ QCoro::Task<void> LLMRouter::probeOllama() {
 
 void LLMRouter::unloadLocal() {
     // Not awaited: the task finishes on its own.
-    if (backends_.unloadLocal) backends_.unloadLocal();
+    if (backends_.unloadLocal) backends_.unloadLocal(localModelId());
 }
 
 QString LLMRouter::geminiModel(LLMTask task) const {

@@ -32,8 +32,8 @@ struct LLMRouterBackends {
     std::function<QCoro::Task<bool>()> isDaemonUp;
     std::function<QCoro::Task<bool>()> startDaemon;
     std::function<QCoro::Task<QStringList>()> listInstalledModels;
-    // Asks the server to drop the router's model from memory.
-    std::function<QCoro::Task<void>()> unloadLocal;
+    // Asks the server to drop the named model from memory.
+    std::function<QCoro::Task<void>(QString model)> unloadLocal;
 
     // The on-device model and whether it can be used now.
     std::shared_ptr<LLMBackend> apple;
@@ -119,7 +119,7 @@ public:
     // Asks whether the local model server is up (starting it when it is the chosen brain) and
     // refreshes its list of installed models.
     QCoro::Task<void> probeOllama();
-    // Starts unloading the local model and returns at once.
+    // Starts unloading the local model the router runs now (named at the call) and returns at once.
     void unloadLocal();
 
     // The cloud model of a task: the settings' model when set and not empty, else the task's own.

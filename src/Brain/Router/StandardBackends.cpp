@@ -5,14 +5,12 @@
 #include "Brain/Gemini/GeminiBackend.h"
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Ollama/OllamaSetup.h"
-#include "Platform/Defaults.h"
 
 namespace {
 
-QCoro::Task<void> standardBackendsUnloadLocal() {
-    // The model the local brain runs, the one the server holds in memory.
-    const OllamaBackend local(OllamaBackend::defaultEndpoint(), Defaults::shared().stringValue(QStringLiteral("Ollama.model")));
-    co_await local.unload();
+// The request names the model now; the backend may go once it is sent on its way.
+QCoro::Task<void> standardBackendsUnloadLocal(const QString& model) {
+    return OllamaBackend(OllamaBackend::defaultEndpoint(), model).unload();
 }
 
 }  // namespace
@@ -29,7 +27,7 @@ LLMRouterBackends LLMRouterBackends::standard() {
     b.isDaemonUp = [] { return OllamaSetup::isDaemonUp(); };
     b.startDaemon = [] { return OllamaSetup::startDaemon(); };
     b.listInstalledModels = [] { return OllamaSetup::listInstalledModels(); };
-    b.unloadLocal = [] { return standardBackendsUnloadLocal(); };
+    b.unloadLocal = [](QString model) { return standardBackendsUnloadLocal(model); };
     b.makeCloud = [](QString model, LLMSettings settings) -> std::shared_ptr<LLMBackend> {
         return std::make_shared<GeminiBackend>(settings.geminiApiKey.value_or(QString()), model);
     };

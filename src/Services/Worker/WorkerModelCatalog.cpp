@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
 #include "Platform/Defaults.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 
@@ -122,15 +123,7 @@ QString resolve(WorkerCLI cli, const std::optional<QString>& pinned, const QStri
 }
 
 std::optional<QString> installedLocalModel(const QString& name, const QStringList& installed) {
-    if (name.isEmpty()) return std::nullopt;
-    if (installed.contains(name)) return name;
-    // "gemma4" is what the server calls "gemma4:latest"; any other tag of it serves as well.
-    if (name.contains(QLatin1Char(':'))) return std::nullopt;
-    const QString latest = name + QStringLiteral(":latest");
-    if (installed.contains(latest)) return latest;
-    for (const QString& id : installed)
-        if (id.startsWith(name + QLatin1Char(':'))) return id;
-    return std::nullopt;
+    return OllamaSetup::installedModelNamed(installed, name);
 }
 
 QStringList parseAgyModels(const QString& text) {

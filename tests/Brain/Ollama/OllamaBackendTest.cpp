@@ -98,7 +98,9 @@ TEST(OllamaSetup, ListsAndRecognisesInstalledModels) {
     EXPECT_TRUE(QCoro::waitFor(OllamaSetup::isDaemonUp()));
     EXPECT_EQ(QCoro::waitFor(OllamaSetup::listInstalledModels()), (QStringList{"gemma4:e2b", "gemma3:270m"}));
     EXPECT_TRUE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma4")));
-    EXPECT_TRUE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma")));
+    // A name that only begins another model's name is another model: "gemma" is not gemma4.
+    EXPECT_FALSE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma")));
+    EXPECT_TRUE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma3:270m")));
     EXPECT_FALSE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma3:4b")));
     f.server.installed.clear();
     EXPECT_FALSE(QCoro::waitFor(OllamaSetup::isModelInstalled("gemma")));

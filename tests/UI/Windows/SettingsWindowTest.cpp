@@ -190,6 +190,7 @@ TEST_F(SettingsWindowFixture, EverySectionRendersInTheDarkAndTheLightPalette) {
 
 
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+#include "Storage/KeyPlace.h"
 
 TEST_F(SettingsWindowFixture, BrainTabOffersTheBrainsThisBuildHasAndShowsTheOneInUse) {
     SettingsWindow w(&h.world(), &probe);
@@ -205,10 +206,21 @@ TEST_F(SettingsWindowFixture, BrainTabOffersTheBrainsThisBuildHasAndShowsTheOneI
         if (r->objectName() == "claudeCLI") EXPECT_EQ(r->isEnabled(), claude);
     QStringList texts;
     for (auto* l : brain->findChildren<QLabel*>()) texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("🍎 Il cervello Apple Intelligence (gratis, sul Mac) qui non c'è: Questa versione di "
-                                              "Tarbik non include il cervello Apple Intelligence.")));
-    // The keys' hint names where they really live.
-    bool keyring = false;
-    for (const QString& t : texts) keyring |= t.contains(QStringLiteral("credentials.json")) && t.contains(QStringLiteral("Mai in llm.json"));
-    EXPECT_TRUE(keyring);
+    // What is true on this desktop: no system model, and "Auto" goes cloud, local server, Zero.
+    QString auto_;
+    for (auto* l : group->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Auto (consigliato): "))) auto_ = l->text();
+    EXPECT_TRUE(auto_.contains(QStringLiteral("cloud")) && auto_.contains(QStringLiteral("locale")) &&
+                auto_.contains(QStringLiteral("Zero")))
+        << auto_.toStdString();
+    for (const QString& t : texts) {
+        EXPECT_FALSE(t.contains(QStringLiteral("sul Mac")) || t.contains(QStringLiteral("tuo Mac")) ||
+                     t.contains(QStringLiteral("se il computer ce l'ha")))
+            << t.toStdString();
+    }
+    bool systemModel = false;
+    for (const QString& t : texts) systemModel |= t.contains(QStringLiteral("non c'è un cervello di sistema"));
+    EXPECT_TRUE(systemModel);
+    // The keys' hint names where they really live, as the vault stands.
+    EXPECT_TRUE(texts.contains(KeyPlace::settingsLine(KeyPlace::current())));
 }

@@ -15,6 +15,10 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
 
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
@@ -48,8 +52,124 @@ std::set<QByteArray>& seen() {
 // How a row sits in its card: as wide as the card, at most as wide, or its own width.
 enum class RowWidth { natural, full, atMost };
 
+// Wheel turns over a value control: its own only while it has the keyboard, the column's otherwise.
+// Scrolling a long tab past a pop-up must never pick one of its items.
+class WheelGuard final : public QObject {
+public:
+    static WheelGuard& shared() {
+        static WheelGuard* guard = new WheelGuard();  // lives as long as the process
+        return *guard;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel) return false;
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || control->hasFocus()) return false;
+        QAbstractScrollArea* area = nullptr;
+        for (QWidget* p = control->parentWidget(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(p);
+        if (area) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            QWidget* viewport = area->viewport();
+            QWheelEvent turn(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
+                             wheel->phase(), wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(viewport, &turn);
+        }
+        return true;  // the control itself never sees it
+    }
+};
+
+bool takesWheel(QWidget* w) {
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w);
+}
+
+void guardOne(QWidget* w) {
+    // A wheel turn must not give the keyboard to the control either: clicks and Tab still do.
+    if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+    w->removeEventFilter(&WheelGuard::shared());
+    w->installEventFilter(&WheelGuard::shared());
+}
+
+// Lays its items out left to right on lines as wide as itself, each centred on its line; an item
+// wider than a line gets the line's width.
+class FlowRowLayout final : public QLayout {
+public:
+    explicit FlowRowLayout(QWidget* parent) : QLayout(parent) {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(8);
+    }
+    ~FlowRowLayout() override {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int w = 0;
+        int h = 0;
+        for (QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            if (w > 0) w += spacing();
+            w += item->sizeHint().width();
+            h = std::max(h, item->sizeHint().height());
+        }
+        return QSize(w, h);
+    }
+    QSize minimumSize() const override {
+        QSize s;
+        for (QLayoutItem* item : items_)
+            if (!item->isEmpty()) s = s.expandedTo(item->minimumSize());
+        return s;
+    }
+    void setGeometry(const QRect& rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    int place(const QRect& rect, bool apply) const {
+        const int right = rect.x() + rect.width();
+        int y = rect.y();
+        std::vector<std::pair<QLayoutItem*, QSize>> line;
+        const auto flush = [&] {
+            int height = 0;
+            for (const auto& [item, size] : line) height = std::max(height, size.height());
+            if (apply) {
+                int x = rect.x();
+                for (const auto& [item, size] : line) {
+                    item->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
+                    x += size.width() + spacing();
+                }
+            }
+            if (!line.empty()) y += height + spacing();
+            line.clear();
+        };
+        int x = rect.x();
+        for (QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            const int width = std::min(item->sizeHint().width(), std::max(rect.width(), 1));
+            if (!line.empty() && x + width > right) {
+                flush();
+                x = rect.x();
+            }
+            const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+            line.emplace_back(item, QSize(width, height));
+            x += width + spacing();
+        }
+        flush();
+        return std::max(0, y - rect.y() - spacing());
+    }
+    QList<QLayoutItem*> items_;
+};
+
 RowWidth widthOf(QWidget* w) {
-    if (qobject_cast<HintLabel*>(w) || qobject_cast<WrappingCheckbox*>(w) || qobject_cast<RadioGroupStack*>(w) ||
+    if (qobject_cast<HintLabel*>(w) || qobject_cast<ControlRow*>(w) || qobject_cast<WrappingCheckbox*>(w) || qobject_cast<RadioGroupStack*>(w) ||
         qobject_cast<SkinImportDropView*>(w))
         return RowWidth::full;
     if (qobject_cast<PopUpRow*>(w)) return RowWidth::atMost;
@@ -238,11 +358,12 @@ PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optio
         const int i = p->findData(*current);
         p->setCurrentIndex(i >= 0 ? i : 0);
     }
-    // Never wider than asked, narrower when the card is: long titles are cut, not the card.
-    p->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    p->setMinimumContentsLength(12);
-    p->preferredWidth = width;
-    p->setMaximumWidth(width);
+    // As wide as asked, or as its longest title needs so that every title shows whole; only a card
+    // narrower than that shrinks it.
+    p->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A few points to spare: styles measure a title a point or two short of what they paint.
+    p->preferredWidth = std::max(width, p->QComboBox::sizeHint().width() + 6);
+    p->setMaximumWidth(p->preferredWidth);
     seen().insert(action);
     QPointer<QObject> target = target_;
     QPointer<PopUpRow> self(p);
@@ -253,14 +374,17 @@ PopUpRow* SettingsRowKit::popUp(const SettingsOptions& options, const std::optio
     return p;
 }
 
+ControlRow::ControlRow(QWidget* parent) : QWidget(parent) {
+    new SettingsRowKitDetail::FlowRowLayout(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
 QWidget* SettingsRowKit::row(std::initializer_list<QWidget*> views) const {
     using namespace SettingsRowKitDetail;
-    auto* w = new QWidget();
-    auto* layout = new QHBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (QWidget* v : views) layout->addWidget(v, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    auto* w = new ControlRow();
+    for (QWidget* v : views) w->layout()->addWidget(v);
     return w;
 }
 
@@ -350,6 +474,7 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
     stack->addStretch(1);
     scroll->setWidget(document);
     scroll->viewport()->setAutoFillBackground(false);
+    guardWheel(document);
     // The markers only cut the list into cards.
     for (QWidget* w : rows)
         if (qobject_cast<GroupHeaderField*>(w) || qobject_cast<GroupSeparator*>(w)) delete w;
@@ -359,6 +484,14 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
 QString SettingsRowKit::realmDisplayName(int index) { return TarbikWrapped::realmDisplayName(index); }
 
 QString SettingsRowKit::skinDisplayName(const QString& identifier) { return TarbikWrapped::skinDisplayName(identifier); }
+
+void SettingsRowKit::guardWheel(QWidget* root) {
+    using namespace SettingsRowKitDetail;
+    if (!root) return;
+    if (takesWheel(root)) guardOne(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (takesWheel(w)) guardOne(w);
+}
 
 const std::set<QByteArray>& SettingsRowKit::actionsSeen() { return SettingsRowKitDetail::seen(); }
 

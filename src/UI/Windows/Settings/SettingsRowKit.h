@@ -74,12 +74,20 @@ public:
     QString checkedIdentifier() const;
 };
 
+// Two or three controls side by side, as wide as the card: when they do not fit on one line the
+// later ones go on the next, so a narrow window never cuts a button or a pop-up.
+class ControlRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ControlRow(QWidget* parent = nullptr);
+};
+
 // A pop-up whose items carry their identifiers as item data; at most as wide as its card.
 class PopUpRow : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
-    // The width asked for; a narrower card shrinks the pop-up, long titles are cut.
+    // The width asked for, widened to its longest title; only a card narrower than that shrinks it.
     int preferredWidth = 280;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -138,6 +146,10 @@ public:
     static QWidget* makeCardGroup(const std::optional<QString>& header, const std::vector<QWidget*>& rows);
     // The whole scrolling column of a tab; takes ownership of the rows (markers are deleted).
     static QScrollArea* makeScrollableStack(const std::vector<QWidget*>& rows);
+    // Pop-ups, spin boxes and sliders under `root` change with the wheel only once the user has
+    // focused them; a wheel turn over one that is not focused scrolls the column around it. The
+    // scrolling column does this for its own rows; a view that adds controls later calls it again.
+    static void guardWheel(QWidget* root);
 
     static QString realmDisplayName(int index);
     static QString skinDisplayName(const QString& identifier);

@@ -7,9 +7,11 @@
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Storage/KeyPlace.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
 namespace SettingsBrainTab {
@@ -28,12 +30,15 @@ QString appleStatus(const AppleBrainAvailability& a) {
     if (a.isAvailable())
         return QStringLiteral("🍎 Apple Intelligence è pronto: con «Auto» è il cervello della chat e delle spontanee. "
                               "Gira sul computer, non manda niente in rete e non costa nulla.");
-    const QString missing = QStringLiteral("🍎 Il cervello Apple Intelligence (gratis, sul Mac) qui non c'è: ");
+    // This desktop has no language model of the system's own; the "Auto" choice says what it uses.
+    const QString missing = QStringLiteral(
+        "💻 Su questo computer non c'è un cervello di sistema già pronto: Apple Intelligence esiste solo sui Mac "
+        "e questa versione di Tarbik non lo include.");
     const QString off = QStringLiteral("🍎 Apple Intelligence non è disponibile: ");
     switch (*a.reason()) {
-    case R::notInBuild: return missing + QStringLiteral("Questa versione di Tarbik non include il cervello Apple Intelligence.");
-    case R::needsAppleSilicon: return missing + QStringLiteral("Serve un Mac con chip Apple (M1 o successivo).");
-    case R::needsMacOS26: return missing + QStringLiteral("Serve macOS 26 o successivo.");
+    case R::notInBuild:
+    case R::needsAppleSilicon:
+    case R::needsMacOS26: return missing;
     case R::deviceNotEligible: return off + QStringLiteral("Questo Mac non è idoneo per Apple Intelligence.");
     case R::appleIntelligenceOff:
         return off + QStringLiteral("Apple Intelligence è spento: attivalo in Impostazioni di Sistema → Apple Intelligence e Siri.");
@@ -63,14 +68,15 @@ SettingsOptions localModelOptions(const QStringList& installed, const QString& c
                                QStringLiteral(" (installato)"),
                            id});
     for (const KnownLocalModel& k : known) {
-        if (installed.contains(k.id)) continue;
+        // Listed once: a known model the server holds under a tag is already among the installed.
+        if (OllamaSetup::installedListHolds(installed, k.id)) continue;
         const QString size = k.sizeMB >= 1000 ? QString::asprintf("%.1f GB", k.sizeMB / 1024.0)
                                                : QString::number(k.sizeMB) + QStringLiteral(" MB");
         options.push_back({tierMark(k.tier) + QLatin1Char(' ') + k.label + QStringLiteral(" (") + size +
                                QStringLiteral(" — non installato)"),
                            k.id});
     }
-    if (!installed.contains(current) && !label(current))
+    if (!OllamaSetup::installedListHolds(installed, current) && !label(current))
         options.insert(options.begin(), {QStringLiteral("⚙️ ") + current + QStringLiteral(" (custom)"), current});
     if (options.empty()) options.push_back({QStringLiteral("(nessun modello disponibile)"), QString()});
     return options;
@@ -89,9 +95,9 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
     const QStringList installed = OllamaBackend::cachedInstalledModels();
 
     using Reason = AppleBrainAvailability::Reason;
-    SettingsOptions brains{{QStringLiteral("Auto (consigliato): usa Apple Intelligence se il computer ce l'ha, "
-                                           "altrimenti il cloud, poi il modello locale. Evoluzione, file e ricerca "
-                                           "web usano il cloud o il modello locale"),
+    SettingsOptions brains{{QStringLiteral("Auto (consigliato): usa il cloud se hai messo la tua key, altrimenti "
+                                           "il modello locale (Ollama), altrimenti il cervello Zero. Evoluzione, file e "
+                                           "ricerca web usano il cloud o il modello locale"),
                             QStringLiteral("auto")}};
     const bool appleHidden = apple.reason() && (*apple.reason() == Reason::notInBuild ||
                                                 *apple.reason() == Reason::needsAppleSilicon ||
@@ -134,14 +140,12 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
             "c'è, la voce si accende da sola al prossimo avvio.")));
         rows.push_back(k.button(QStringLiteral("Come si installa Claude Code…"), "openClaudeCodeInstallPage"));
     }
-    const bool gemma = installed.contains(QStringLiteral("gemma4"));
+    // The server lists "gemma4" under a tag ("gemma4:latest"): found the way the download check finds it.
+    const bool gemma = OllamaSetup::installedListHolds(installed, QStringLiteral("gemma4"));
     rows.insert(rows.end(), {
         k.separator(),
         k.header(QStringLiteral("API keys (avanzate)")),
-        // The keys never sit in llm.json: the keyring holds them, or the private credentials file.
-        k.sectionHint(QStringLiteral("Le key sono private: vivono solo sul tuo computer, nel portachiavi di sistema "
-                                     "(o, se non c'è, nel file privato ~/.config/Tarbik/credentials.json, leggibile "
-                                     "solo da te). Mai in llm.json, mai inviate altrove.")),
+        k.sectionHint(KeyPlace::settingsLine(KeyPlace::current())),
         k.row({k.button(QStringLiteral("🔑 API key Gemini…"), "showGeminiKeyDialog"),
                k.button(QStringLiteral("🔑 API key Tavily (web search)…"), "showTavilyKeyDialog")}),
         k.separator(),
@@ -172,7 +176,8 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
                           ? QStringLiteral("Nessun modello Ollama installato. Pull via 'ollama pull <id>' o Custom model.")
                           : QStringLiteral("Modelli installati: ") + QString::number(installed.size()) +
                                 QStringLiteral(". Tier: 🐭 EN-only (≤500M) · 🐯 IT (~1B) · 🦁 IT+ (2B+).")),
-        k.popUp(localModelOptions(installed, localId), localId, "pickOllamaModelInSettings:", 460),
+        k.popUp(localModelOptions(installed, localId),
+                OllamaSetup::installedModelNamed(installed, localId).value_or(localId), "pickOllamaModelInSettings:", 460),
         k.row({k.button(QStringLiteral("🔄 Aggiorna lista"), "refreshOllamaModels"),
                k.button(QStringLiteral("⚙️ Custom model…"), "showCustomOllamaModelDialog"),
                k.button(QStringLiteral("🌐 Traduci personalità (EN, tier tiny)"), "translatePersonalityToEnglish")}),

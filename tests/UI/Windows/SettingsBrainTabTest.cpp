@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <nlohmann/json.hpp>
+
+#include "Brain/Router/LLMRouter.h"
+#include "Core/World/World.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
+#include "support/SettingsActionProbe.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+bool takesWheel(QWidget* w) {
+    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w);
+}
+
+QString valueOf(QWidget* w) {
+    if (auto* c = qobject_cast<QComboBox*>(w)) return QString::number(c->currentIndex());
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+    if (auto* s = qobject_cast<QAbstractSlider*>(w)) return QString::number(s->value());
+    return {};
+}
+
+// One notch of a mouse wheel over the middle of `w`, as the window system delivers it.
+void turnWheel(QWidget* w, int notches) {
+    const QPointF local = QRectF(w->rect()).center();
+    QWheelEvent e(local, w->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+// Wheeling down a long tab passes pop-ups under the pointer: none of them may change, no handler
+// may run and no setting may move; the page scrolls instead. A pop-up the user focused still takes
+// the wheel.
+TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    auto* router = dynamic_cast<LLMRouter*>(h.world().services().router.get());
+    ASSERT_TRUE(router);
+    const nlohmann::json routerBefore = router->settings();
+    const quint64 defaultsBefore = h.home.defaults().generation();
+
+    SettingsWindow w(&h.world(), &probe);
+    w.resize(780, 560);
+    w.QWidget::show();
+    QApplication::setActiveWindow(&w);
+    int controls = 0;
+    int activations = 0;
+    int scrolled = 0;
+    for (int section = 0; section < int(SettingsWindow::sections().size()); ++section) {
+        w.selectSection(section);
+        QCoreApplication::processEvents();
+        QScrollArea* column = w.currentContent();
+        ASSERT_TRUE(column) << section;
+        w.setFocus();  // the keyboard on none of the tab's controls
+        for (QWidget* c : column->findChildren<QWidget*>()) {
+            if (!takesWheel(c) || !column->widget()->isAncestorOf(c) || !c->isVisibleTo(column)) continue;
+            ++controls;
+            if (auto* combo = qobject_cast<QComboBox*>(c))
+                QObject::connect(combo, &QComboBox::activated, combo, [&activations] { ++activations; });
+            column->ensureWidgetVisible(c);
+            QCoreApplication::processEvents();
+            const QString before = valueOf(c);
+            const int scroll = column->verticalScrollBar()->value();
+            for (int notches : {-1, -1, 1, -1}) turnWheel(c, notches);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(valueOf(c), before) << "section " << section << " " << c->metaObject()->className();
+            if (column->verticalScrollBar()->value() != scroll) ++scrolled;
+        }
+    }
+    QCoreApplication::processEvents();
+    EXPECT_GE(controls, 8) << "every tab's pop-ups were tried";
+    EXPECT_EQ(activations, 0);
+    EXPECT_TRUE(probe.calls.isEmpty()) << probe.calls.join(", ").toStdString();
+    EXPECT_GT(scrolled, 0) << "the wheel scrolled the page instead";
+    EXPECT_EQ(nlohmann::json(router->settings()), routerBefore);
+    EXPECT_EQ(h.home.defaults().generation(), defaultsBefore);
+
+    // The user clicked into a pop-up: now the wheel is its own.
+    w.selectSection(1);
+    QCoreApplication::processEvents();
+    QComboBox* focused = nullptr;
+    for (auto* combo : w.currentContent()->findChildren<QComboBox*>())
+        if (combo->count() > 2) focused = combo;
+    ASSERT_TRUE(focused);
+    focused->setCurrentIndex(0);
+    focused->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(focused->hasFocus());
+    turnWheel(focused, -1);
+    EXPECT_EQ(focused->currentIndex(), 1);
+}
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
+
+namespace {
+
+// The width a pop-up needs to show `text` whole, in its own style and font.
+int widthToShow(QComboBox* combo, const QString& text) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.currentText = text;
+    const QSize content(combo->fontMetrics().horizontalAdvance(text), combo->fontMetrics().height());
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, content, combo).width();
+}
+
+// Whether `w` and everything it holds lie inside the visible width of the column.
+void expectInsideColumn(QScrollArea* column, QWidget* w, const char* what) {
+    const QRect r(w->mapTo(column->viewport(), QPoint(0, 0)), w->size());
+    EXPECT_LE(r.right(), column->viewport()->width() - 1) << what;
+}
+
+}  // namespace
+
+// With the coding agent installed the brain tab is at its longest: at the window's usual size, and
+// at its narrowest, every card lies left of the scroll bar, every pop-up shows each of its titles
+// whole, and no button or label is cut.
+TEST(SettingsFit, BrainTabTextsShowWholeBesideTheScrollBar) {
+    WorldHarness h;
+    SettingsActionProbe probe;
+    const QString bin = h.home.path() + "/.local/bin";
+    QDir().mkpath(bin);
+    QFile claude(bin + "/claude");
+    ASSERT_TRUE(claude.open(QIODevice::WriteOnly));
+    claude.write("#!/bin/sh\nexit 0\n");
+    claude.close();
+    claude.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ClaudeCLIBackend::forgetBinary();
+    ASSERT_TRUE(ClaudeCLIBackend::binaryPath());
+
+    for (const QSize size : {QSize(780, 560), QSize(900, 560)}) {
+        SettingsWindow w(&h.world(), &probe);
+        w.resize(size);
+        w.QWidget::show();
+        w.selectSection(1);
+        QCoreApplication::processEvents();
+        QScrollArea* column = w.currentContent();
+        ASSERT_TRUE(column);
+        // Drawing the window settles every layout, as on screen.
+        const QImage shot = w.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        ASSERT_TRUE(column->verticalScrollBar()->isVisible()) << "the tab is longer than the window";
+        EXPECT_LE(column->widget()->width(), column->viewport()->width()) << "the column is not wider than its view";
+
+        int popUps = 0;
+        bool claudeBox = false;
+        for (auto* combo : column->findChildren<QComboBox*>()) {
+            ++popUps;
+            expectInsideColumn(column, combo, "pop-up");
+            for (int i = 0; i < combo->count(); ++i) {
+                EXPECT_LE(widthToShow(combo, combo->itemText(i)), combo->width())
+                    << combo->itemText(i).toStdString() << " at " << size.width();
+                claudeBox |= combo->itemText(i).contains(QStringLiteral("sui limiti del piano (consigliato)"));
+            }
+        }
+        EXPECT_GE(popUps, 3);
+        EXPECT_TRUE(claudeBox);
+        for (auto* b : column->findChildren<QPushButton*>()) {
+            expectInsideColumn(column, b, b->text().toUtf8().constData());
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        }
+        for (auto* l : column->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(column) || l->text().isEmpty()) continue;
+            expectInsideColumn(column, l, l->text().toUtf8().constData());
+            if (l->wordWrap()) EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+            else EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        }
+    }
+    ClaudeCLIBackend::forgetBinary();
+}
+
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
+#include "UI/Windows/Settings/SettingsTabs.h"
+
+// The server lists an installed model under its tag: "gemma4" is found as "gemma4:latest" (or
+// another tag), the way the download check finds it, so the tab offers no 9.6 GB download.
+TEST(SettingsBrainTab, Gemma4ListedUnderATagCountsAsInstalled) {
+    EXPECT_TRUE(OllamaSetup::installedListHolds({"llama3.2:1b", "gemma4:latest"}, "gemma4"));
+    EXPECT_TRUE(OllamaSetup::installedListHolds({"gemma4:e2b"}, "gemma4"));
+    EXPECT_FALSE(OllamaSetup::installedListHolds({"gemma3:4b"}, "gemma4"));
+    EXPECT_FALSE(OllamaSetup::installedListHolds({"gemma4:latest"}, ""));
+    EXPECT_FALSE(OllamaSetup::installedListHolds({}, "gemma4"));
+    EXPECT_FALSE(OllamaSetup::installedListHolds({"qwen2.5:7b"}, "qwen"));
+    EXPECT_EQ(OllamaSetup::installedModelNamed({"gemma4:e2b", "gemma4:latest"}, "gemma4"), QString("gemma4:latest"));
+    // The pop-up lists gemma4 once, as installed (gemma4:e2b is another model, still offered).
+    const SettingsOptions options = SettingsTabs::localModelOptions({"gemma4:latest"}, "gemma4");
+    int gemma = 0;
+    for (const auto& o : options) gemma += o.second == "gemma4" || o.second == "gemma4:latest";
+    EXPECT_EQ(gemma, 1);
+
+    WorldHarness h;
+    SettingsActionProbe probe;
+    const QStringList saved = OllamaBackend::cachedInstalledModels();
+    for (const auto& [installed, ready] : std::vector<std::pair<QStringList, bool>>{{{"gemma4:latest"}, true},
+                                                                                   {{"gemma3:4b"}, false}}) {
+        OllamaBackend::setCachedInstalledModels(installed);
+        SettingsWindow w(&h.world(), &probe);
+        std::unique_ptr<QWidget> brain(w.viewForSection(1));
+        QStringList texts;
+        for (auto* l : brain->findChildren<QLabel*>()) texts << l->text();
+        bool download = false;
+        for (auto* b : brain->findChildren<QPushButton*>()) download |= b->text().startsWith(QStringLiteral("⬇️ Scarica gemma4"));
+        EXPECT_EQ(texts.contains(QStringLiteral("✓ gemma4 è installato e pronto.")), ready) << installed.join(",").toStdString();
+        EXPECT_EQ(download, !ready);
+    }
+    OllamaBackend::setCachedInstalledModels(saved);
+}
