@@ -29,7 +29,41 @@ const QChar kQuote(u'"');
 
 }  // namespace
 
-void PetMemory::addChat(const ChatMessage& m, int limit) { appendCapped(chat, m, limit); }
+PetMemory::TurnScope::TurnScope(PetMemory& memory, const QString& id) : memory_(memory), outer_(memory.openTurn) {
+    memory_.openTurn = ChatTurn{id};
+}
+
+PetMemory::TurnScope::~TurnScope() { memory_.openTurn = outer_; }
+
+int PetMemory::chatIndexOf(const QString& id) const {
+    for (size_t i = chat.size(); i-- > 0;)
+        if (chat[i].id == id) return int(i);
+    return -1;
+}
+
+void PetMemory::addChat(const ChatMessage& m, int limit) {
+    ChatMessage line = m;
+    if (openTurn) {
+        if (line.isUser) {
+            // Whatever form a stage gives it, the user's line of this turn is already there.
+            if (chatIndexOf(openTurn->id) >= 0) return;
+            line.id = openTurn->id;
+        } else if (!line.replyTo) {
+            line.replyTo = openTurn->id;
+        }
+    }
+    if (!line.id) line.id = ChatMessage::newId();
+    int at = line.replyTo ? chatIndexOf(*line.replyTo) : -1;
+    if (at < 0 || line.isUser) {
+        appendCapped(chat, line, limit);
+        return;
+    }
+    ++at;
+    while (size_t(at) < chat.size() && !chat[size_t(at)].isUser && chat[size_t(at)].replyTo == line.replyTo) ++at;
+    chat.insert(chat.begin() + at, std::move(line));
+    const auto cap = size_t(std::max(limit, 0));
+    if (chat.size() > cap) chat.erase(chat.begin(), chat.begin() + std::ptrdiff_t(chat.size() - cap));
+}
 void PetMemory::addFood(const FoodEvent& e, int limit) { appendCapped(food, e, limit); }
 void PetMemory::addMilestone(const Milestone& m, int limit) { appendCapped(milestones, m, limit); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QDateTime>
@@ -22,10 +23,37 @@ struct PetMemory {
     std::vector<FoodEvent> food;
     std::vector<Milestone> milestones;
 
+    // The user's line being answered now; not saved. While it is open, the user's line is written
+    // once (a stage that writes it again writes nothing) and every line of the pet's written
+    // meanwhile is its answer.
+    struct ChatTurn {
+        QString id;
+        bool operator==(const ChatTurn&) const = default;
+    };
+    std::optional<ChatTurn> openTurn;
+
+    // Opens a turn for its lifetime and puts back whatever turn was open before.
+    class TurnScope {
+    public:
+        TurnScope(PetMemory& memory, const QString& id);
+        ~TurnScope();
+        TurnScope(const TurnScope&) = delete;
+        TurnScope& operator=(const TurnScope&) = delete;
+
+    private:
+        PetMemory& memory_;
+        std::optional<ChatTurn> outer_;
+    };
+
     bool operator==(const PetMemory&) const = default;
 
-    // Append, then drop the oldest entries until at most `limit` remain (0 empties the list).
+    // Adds a chat line, then drops the oldest entries until at most `limit` remain (0 empties the
+    // list). Every line gets an id. An answer (`replyTo` set, or written while a turn is open) goes
+    // right under its user's line and the answers already there; any other line goes at the end.
+    // The user's line of an open turn is written at most once.
     void addChat(const ChatMessage& m, int limit);
+    // The position of the line with this id, or -1.
+    int chatIndexOf(const QString& id) const;
     void addFood(const FoodEvent& e, int limit);
     void addMilestone(const Milestone& m, int limit);
 

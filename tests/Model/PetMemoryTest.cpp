@@ -49,6 +49,46 @@ TEST(PetMemory, PromptLines) {
     EXPECT_EQ(m.recentMilestoneLines(5, kNow), (QStringList{"0h fa: primo pasto", "2h fa: prima parola"}));
 }
 
+TEST(PetMemory, AnswersStandUnderTheirLinesAndATurnWritesItsLineOnce) {
+    PetMemory m;
+    const auto texts = [&] {
+        QStringList out;
+        for (const auto& c : m.chat) out << c.text;
+        return out;
+    };
+    m.addChat({kNow, true, "prima", std::nullopt, QString("a")}, 300);
+    m.addChat({kNow, true, "seconda", std::nullopt, QString("b")}, 300);
+    {
+        // While the first line is answered, a stage writing it again writes nothing, and what the
+        // pet says goes under it, after what it said there before; the lines get ids of their own.
+        PetMemory::TurnScope turn(m, "a");
+        m.addChat({kNow, true, "prima", std::nullopt}, 300);
+        m.addChat({kNow, true, "(intent)", std::nullopt}, 300);
+        m.addChat({kNow, false, "uno", std::nullopt}, 300);
+        m.addChat({kNow, false, "due", std::nullopt}, 300);
+    }
+    EXPECT_FALSE(m.openTurn);
+    // A late answer names its line itself; a line of no turn goes at the end.
+    m.addChat({kNow, false, "tre", std::nullopt, std::nullopt, QString("a")}, 300);
+    m.addChat({kNow, false, "per la seconda", std::nullopt, std::nullopt, QString("b")}, 300);
+    m.addChat({kNow, false, "pensiero", std::nullopt}, 300);
+    m.addChat({kNow, false, "orfana", std::nullopt, std::nullopt, QString("sparita")}, 300);
+    EXPECT_EQ(texts(), (QStringList{"prima", "uno", "due", "tre", "seconda", "per la seconda", "pensiero", "orfana"}));
+    EXPECT_EQ(m.chat[1].replyTo, QString("a"));
+    EXPECT_TRUE(m.chat[1].id && m.chat[2].id && *m.chat[1].id != *m.chat[2].id);
+    EXPECT_FALSE(m.chat[6].replyTo);
+
+    // An answer inserted in a full list still leaves the newest 300.
+    PetMemory full;
+    for (int i = 1; i <= 300; ++i) full.addChat(line(i), 300);
+    const QString first = *full.chat[10].id;
+    full.addChat({kNow, false, "risposta", std::nullopt, std::nullopt, first}, 300);
+    ASSERT_EQ(full.chat.size(), 300u);
+    EXPECT_EQ(full.chat[9].text, "11");
+    EXPECT_EQ(full.chat[10].text, "risposta");
+    EXPECT_EQ(full.chat.back().text, "300");
+}
+
 TEST(PetMemory, JsonFormAndStrictReading) {
     PetMemory m;
     m.addChat(line(1), 300);
@@ -65,6 +105,15 @@ TEST(PetMemory, JsonFormAndStrictReading) {
     PetMemory undated;
     undated.addChat({QDateTime(), true, "?", std::nullopt}, 300);
     EXPECT_EQ(Json::parse(Json::compact(undated))->get<PetMemory>().chat[0].date.toSecsSinceEpoch(), 0);
+
+    // Lines kept before lines had ids read as lines without them; ids and answers round-trip.
+    EXPECT_EQ(j["chat"][1]["id"], m.chat[1].id->toStdString());
+    const auto noId = nlohmann::json::parse(
+        R"({"chat":[{"date":"2025-03-01T12:00:00Z","isUser":true,"text":"x"}],"food":[],"milestones":[]})");
+    EXPECT_FALSE(noId.get<PetMemory>().chat[0].id);
+    PetMemory answered;
+    answered.addChat({kNow, false, "sì", std::nullopt, QString("p"), QString("q")}, 300);
+    EXPECT_EQ(Json::parse(Json::compact(answered))->get<PetMemory>().chat[0].replyTo, QString("q"));
 
     const auto nullSource = nlohmann::json::parse(
         R"({"chat":[{"date":"2025-03-01T12:00:00Z","isUser":false,"text":"x","source":null}],"food":[],"milestones":[]})");

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <tuple>
 #include <memory>
 #include <optional>
 
@@ -49,14 +51,19 @@ public:
         const std::optional<QString> reply = co_await generate(std::move(prompt));
         co_return reply;
     }
+    // When set, each prompt is answered by this instead of the script, after its own delay.
+    std::function<std::pair<std::optional<QString>, std::chrono::milliseconds>(const QString& prompt)> answerFor;
     QCoro::Task<std::optional<QString>> generate(QString prompt) override {
         prompts << prompt;
         std::optional<QString> reply;
-        if (!replies.empty()) {
+        std::chrono::milliseconds wait = delay;
+        if (answerFor) {
+            std::tie(reply, wait) = answerFor(prompt);
+        } else if (!replies.empty()) {
             reply = replies.front();
             replies.pop_front();
         }
-        if (delay.count() > 0) co_await QCoro::sleepFor(delay);
+        if (wait.count() > 0) co_await QCoro::sleepFor(wait);
         co_return reply;
     }
 };

@@ -44,6 +44,14 @@ std::vector<json> FakeOllamaServer::bodies(const QString& path) const {
     return out;
 }
 
+QString FakeOllamaServer::chatUserText(const json& body) {
+    const json messages = body.is_object() ? body.value("messages", json::array()) : json::array();
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+        if (it->is_object() && it->value("role", std::string()) == "user")
+            return QString::fromStdString(it->value("content", std::string()));
+    return {};
+}
+
 bool FakeOllamaServer::knows(const QString& model) const {
     return installed.contains(model) || installed.contains(model + ":latest");
 }
@@ -61,12 +69,15 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
     if (r.path == "/api/chat") {
         if (!knows(model)) return notFound();
         if (!loaded.contains(model)) loaded << model;
+        const QString asked = chatUserText(body);
+        QString reply = chatReply;
+        reply.replace(QStringLiteral("{q}"), asked);
         FakeHttpServer::Response resp = fakeOllamaAnswer(
             200, {{"model", model.toStdString()},
                   {"created_at", "2026-01-01T00:00:00Z"},
-                  {"message", {{"role", "assistant"}, {"content", chatReply.toStdString()}}},
+                  {"message", {{"role", "assistant"}, {"content", reply.toStdString()}}},
                   {"done", true}});
-        resp.delayMs = chatDelayMs;
+        resp.delayMs = slowWord.isEmpty() || asked.contains(slowWord) ? chatDelayMs : 0;
         return resp;
     }
     if (r.path == "/api/generate") {
@@ -87,6 +98,7 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
         }
         FakeHttpServer::Response resp = fakeOllamaAnswer(200, {{"model", model.toStdString()}, {"embeddings", vectors}});
         resp.delayMs = embedDelayMs;
+        if (!slowWord.isEmpty() && QString::fromStdString(input.dump()).contains(slowWord)) resp.delayMs = chatDelayMs;
         return resp;
     }
     if (r.path == "/api/pull") {

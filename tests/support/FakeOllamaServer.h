@@ -15,9 +15,15 @@ public:
     FakeHttpServer http;
     QStringList installed = {QStringLiteral("gemma4:latest")};
     QStringList loaded;
+    // "{q}" in the reply stands for the user's last message.
     QString chatReply = QStringLiteral("Ciao dal modello locale finto!");
     int chatDelayMs = 0;
     int embedDelayMs = 0;
+    // When set, only a message holding this word waits chatDelayMs. Embedding requests of such a
+    // message wait as long.
+    QString slowWord;
+    // The user's last message of a chat request's body.
+    static QString chatUserText(const nlohmann::json& body);
     // The pull stream: its lines, and whether it breaks off before its end.
     std::vector<QByteArray> pullLines;
     bool pullCutShort = false;

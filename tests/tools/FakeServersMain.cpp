@@ -1,5 +1,7 @@
 // Runs a fake model server in the foreground until killed, for tests that drive the real program:
-//   tarbik_fake_servers ollama PORT [REPLY]     (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated)
+//   tarbik_fake_servers ollama PORT [REPLY [DELAY_MS [SLOW_WORD]]]   (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated)
+//     ("{q}" in REPLY stands for the user's message; only messages with SLOW_WORD, when given,
+//     wait DELAY_MS; each chat request is also told as "chat: MESSAGE")
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
 //   tarbik_fake_servers geocoding PORT
 // Each request received is told on standard output as "request METHOD PATH key=ok|wrong|none"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     } else if (args[1] == "ollama") {
         ollama = std::make_unique<FakeOllamaServer>(port);
         if (args.size() > 3) ollama->chatReply = args[3];
+        if (args.size() > 4) ollama->chatDelayMs = args[4].toInt();
+        if (args.size() > 5) ollama->slowWord = args[5];
         if (qEnvironmentVariableIsSet("FAKE_OLLAMA_INSTALLED"))
             ollama->installed = qEnvironmentVariable("FAKE_OLLAMA_INSTALLED").split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (!ollama->http.listening()) return 1;
@@ -51,6 +55,11 @@ int main(int argc, char** argv) {
             const QByteArray key = r.headers.value("x-goog-api-key");
             const char* verdict = key.isEmpty() ? "none" : key == expectedKey ? "ok" : "wrong";
             std::printf("request %s %s key=%s\n", r.method.constData(), r.path.toUtf8().constData(), verdict);
+            if (ollama && r.path == QLatin1String("/api/chat"))
+                std::printf("chat: %s\n",
+                            FakeOllamaServer::chatUserText(nlohmann::json::parse(r.body.toStdString(), nullptr, false))
+                                .toUtf8()
+                                .constData());
         }
         std::fflush(stdout);
     });

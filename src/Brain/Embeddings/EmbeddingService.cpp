@@ -185,14 +185,14 @@ QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, 
     co_return result;
 }
 
-QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts) {
+QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts, double timeoutSeconds) {
     const std::vector<OptionalEmbedding> allAbsent(size_t(texts.size()));
     json input = json::array();
     for (const QString& t : texts) input.push_back(t.toStdString());
     const json body = {{"model", kNomicModel}, {"input", input}, {"keep_alive", -1}};
     const HttpResponse response = co_await HttpClient::postJson(
         QUrl(nomicBaseUrl() + QStringLiteral("/api/embed")),
-        QByteArray::fromStdString(body.dump(-1, ' ', false, json::error_handler_t::replace)), 60);
+        QByteArray::fromStdString(body.dump(-1, ' ', false, json::error_handler_t::replace)), timeoutSeconds);
     if (response.transportFailed()) {
         qCWarning(lcEmbeddingService).noquote() << QStringLiteral("EmbeddingService Ollama error: ") + response.error;
         co_return allAbsent;
@@ -230,10 +230,10 @@ QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts) {
     co_return result;
 }
 
-QCoro::Task<OptionalEmbedding> embedNomic(QString text) {
+QCoro::Task<OptionalEmbedding> embedNomic(QString text, double timeoutSeconds) {
     QStringList one;
     one.append(text);
-    std::vector<OptionalEmbedding> list = co_await embedNomicBatch(one);
+    std::vector<OptionalEmbedding> list = co_await embedNomicBatch(one, timeoutSeconds);
     OptionalEmbedding first;
     if (!list.empty()) first = std::move(list.front());
     co_return first;

@@ -47,8 +47,9 @@ QCoro::Task<OptionalEmbedding> embedGemini(QString text, Embeddings::EmbedCreden
 // One entry per text, in order; at most five requests in flight.
 QCoro::Task<std::vector<OptionalEmbedding>> embedGeminiBatch(QStringList texts, Embeddings::EmbedCredentials creds);
 // One request for all texts; the entries are the server's, in its order (possibly fewer or more).
-QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts);
-QCoro::Task<OptionalEmbedding> embedNomic(QString text);
+// The local server is given `timeoutSeconds` to answer.
+QCoro::Task<std::vector<OptionalEmbedding>> embedNomicBatch(QStringList texts, double timeoutSeconds = 60);
+QCoro::Task<OptionalEmbedding> embedNomic(QString text, double timeoutSeconds = 60);
 // The entry point of bulk work. The cloud branch always reads the installed provider.
 QCoro::Task<std::vector<OptionalEmbedding>> embedBatch(QStringList texts, Embeddings::EmbeddingModel model);
 // The local server lists "nomic-embed-text" (or its ":latest" tag).

@@ -28,6 +28,10 @@ struct ChatModelStageRecall {
     EmbeddingModel model = EmbeddingModel::nomic;
 };
 
+// Recalled memories only add to an answer: the pet does not keep the user waiting for them longer
+// than this, however slow the local server is to embed (loading its model, busy answering).
+constexpr double kChatRecallLocalTimeout = 4.0;
+
 // One embedding of the message, from the cloud when the user's key reaches it, else from the
 // local server when local embeddings are on; none otherwise or on failure.
 QCoro::Task<ChatModelStageRecall> chatModelStageEmbed(std::shared_ptr<SemanticMemory> semantic, QString text,
@@ -38,7 +42,7 @@ QCoro::Task<ChatModelStageRecall> chatModelStageEmbed(std::shared_ptr<SemanticMe
         const EmbedCredentials fresh = semantic->credentials();
         if (fresh.cloudReachable()) recall.vector = co_await semantic->embedGemini(text, fresh);
     } else if (ollamaAvailable && localEnabled) {
-        recall.vector = co_await semantic->embedNomic(text);
+        recall.vector = co_await semantic->embedNomicWithin(text, kChatRecallLocalTimeout);
     }
     co_return recall;
 }
@@ -129,7 +133,10 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     std::optional<QString> reused;
     // A local model of the tiny class gets no recalled memories: its English prompt has no room.
     const bool localModel = r.isLocal && r.localTier && r.localBackend;
-    if (!r.isAntiRepetitionRetry && r.localTier != LocalModelTier::tiny) {
+    // The zero brain reads no recalled memories: for it the recall serves only to find an earlier
+    // cloud answer to reuse, and without that it would only keep the user waiting.
+    const bool wantsRecall = r.isFallback ? r.zeroRetrieval : r.localTier != LocalModelTier::tiny;
+    if (!r.isAntiRepetitionRetry && wantsRecall) {
         const ChatModelStageRecall recall =
             co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
         if (recall.vector) {
@@ -223,7 +230,7 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         r.isLocal = true;
     }
     if (World* world = r.world.data())
-        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal);
+        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal, r.turnId);
 }
 
 }  // namespace

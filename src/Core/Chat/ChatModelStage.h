@@ -41,6 +41,8 @@ struct ChatModelRequest {
     bool forceFirstTool = false;
     // Read on the main thread for the task: local embeddings are switched on.
     bool localEmbeddingsEnabled = false;
+    // The user's line this answers.
+    QString turnId;
     QPointer<World> world;
     std::shared_ptr<ModelRouter> router;
     std::shared_ptr<SemanticMemory> semantic;

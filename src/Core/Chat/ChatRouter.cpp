@@ -278,12 +278,13 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     const auto resolved = router.resolvedChatBackend();
     const bool isFallback = dynamic_cast<FallbackBrain*>(chatBackend.get()) != nullptr;
 
-    // The pet thinks until the reply replaces this; a local model is given longer.
+    // The pet thinks until the reply replaces this; a local model is given longer. A pet waiting
+    // for the answer to its own yes/no question keeps waiting for it while it thinks.
     const double thinking = resolved->isLocal() ? 240.0 : 60.0;
     world.pet.bubble.reset();
     world.pet.bubbleQueue.clear();
     world.pet.showBubble(QStringLiteral("…"), thinking, false);
-    world.pet.setState(PetState::thinking, thinking);
+    if (!World::isAskingQuestion(world.pet.state)) world.pet.setState(PetState::thinking, thinking);
 
     TranscriptLogger& transcript = TranscriptLogger::shared();
     transcript.startSession(QStringLiteral("chat"), text);
@@ -343,5 +344,9 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.semantic = world.services().semantic;
     request.eventLog = world.services().eventLog;
     request.tracer = tracer_;
+    if (world.memory.openTurn) {
+        request.turnId = world.memory.openTurn->id;
+        world.chatEntry.repliesInFlight.push_back(request.turnId);
+    }
     ChatModelStage::start(std::move(request));
 }

@@ -32,7 +32,14 @@ bool World::inAbbiocco() const {
 }
 
 void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRepetitionRetry, const QString& text,
-                             bool isFallback, bool isLocal) {
+                             bool isFallback, bool isLocal, const QString& turnId) {
+    // Whatever was said meanwhile, this reply is the answer to its own line.
+    std::optional<PetMemory::TurnScope> answering;
+    if (!turnId.isEmpty()) {
+        auto& inFlight = chatEntry.repliesInFlight;
+        if (const auto it = std::find(inFlight.begin(), inFlight.end(), turnId); it != inFlight.end()) inFlight.erase(it);
+        answering.emplace(memory, turnId);
+    }
     pet.bubble.reset();
     // A model's reply is bounded where it enters: a runaway answer must not reach the memory, the
     // history window and the cleanup passes whole.
@@ -80,8 +87,12 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     if (reply && isServiceNote(*reply)) {
         // The backend speaking about itself: the user reads it, the pet's memory does not keep it.
         services_.chat->traceFinish(bubbleText, QStringLiteral("llm: nota del servizio"));
-        pet.setState(PetState::walk, 0);
-        pet.stateTimer = 0;
+        if (!isAskingQuestion(pet.state)) {
+            pet.setState(PetState::walk, 0);
+            pet.stateTimer = 0;
+        }
+        bringBackHeldQuestion();
+        ChatUpdates::shared().post();
         return;
     }
 
@@ -97,7 +108,10 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     services_.chat->traceFinish(bubbleText,
                                 reply ? std::nullopt : std::optional<QString>(QStringLiteral("llm: nessuna risposta (…)")));
 
-    if (inAbbiocco()) {
+    // A pet asking its own question keeps waiting for the buttons, the question back on screen.
+    if (isAskingQuestion(pet.state)) {
+        bringBackHeldQuestion();
+    } else if (inAbbiocco()) {
         const double elapsed = metabolism.abbioccoStartedAt->secsTo(clock().wallNow()) / 60.0;
         const double remaining = std::max(0.0, double(evolutionConfig.abbioccoMinutes) - elapsed) * 60.0;
         pet.heroLandingPreplayStart.reset();
@@ -108,7 +122,6 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
         pet.pendingPerch = false;
         pet.heroLandingPreplayStart.reset();
     }
-    pet.stateTimer = 0;
 
     ++diary.interactionsSinceEvolution;
     if (diary.autoEvolveEnabled && diary.interactionsSinceEvolution >= DiaryReflectionState::evolutionThreshold)

@@ -1,7 +1,10 @@
-// How a typed message enters the world: the pet drops what it can drop at once, a message that
-// arrives while it is busy is written into the chat memory at once and waits on the pet with any
-// others, and the waiting messages are answered in order once the pet is free and quiet. None is
-// dropped: after a minute the pet says it cannot answer yet.
+// How a typed message enters the world. Each typed line is one line of the chat from the moment it
+// is typed, under an id that its answer carries, so the answer stands under it whatever order the
+// answers come in. The pet drops what it can drop at once; a line that arrives while it is busy
+// waits in the queue (already in the chat, shown as waiting) and the waiting lines are answered in
+// the order typed as soon as the pet is free. None is dropped and none is written twice. The pet's
+// own yes/no question holds nothing: a line typed while it waits for its buttons is answered, and
+// the question comes back after the answer.
 
 #include <algorithm>
 
@@ -10,8 +13,11 @@
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
 #include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
+
+TARBIK_DEFINE_LOG(lcChatEntry, "ChatEntry")
 
 namespace {
 
@@ -24,16 +30,30 @@ bool World::isFreeForChat(const PetState& s) {
     return s.is(K::idle) || s.is(K::walk) || s.is(K::sleep) || s.is(K::relaxing);
 }
 
-bool World::isResendState(const PetState& s) {
+bool World::isAskingQuestion(const PetState& s) {
     using K = PetState::Kind;
-    return s.is(K::idle) || s.is(K::walk) || s.is(K::sleep);
+    return s.is(K::askingFeed) || s.is(K::askingSelfSnack);
 }
 
 void World::sendUserChat(const QString& text) {
     lastTypedChat = text;
+    const QString id = ChatMessage::newId();
+    const QString typedIn = pet.state.debugName();
     const bool mustLand = dropActionForUserChat(text);
-    askLLMChat(text, false, false, std::nullopt);
-    if (mustLand && pet.queuedUserMessage == text) {
+    {
+        PetMemory::TurnScope turn(memory, id);
+        if (!pet.queuedUserMessages.empty() && services_.intents->bestIntentId(text) != whatDoingIntent) {
+            // Lines are answered in the order typed: this one goes behind those still waiting.
+            services_.chat->traceBegin(*this, text);
+            parkUserLine(id, text, false);
+        } else {
+            askLLMChat(text, false, false, std::nullopt);
+        }
+    }
+    qCInfo(lcChatEntry).noquote() << QStringLiteral("ChatEntry: line typed while ") + typedIn +
+                                           (pet.isQueuedUserMessage(id) ? QStringLiteral(": waits its turn")
+                                                                        : QStringLiteral(": answered now"));
+    if (mustLand && pet.isQueuedUserMessage(id)) {
         // The pet is in the air: say so instead of the usual "wait" line.
         pet.bubble.reset();
         pet.bubbleQueue.clear();
@@ -79,6 +99,19 @@ bool World::dropActionForUserChat(const QString& text) {
         pet.orientation = Orientation::floor;
         pet.setState(PetState::fall, 0);  // also lets go of any perch and the hero landing
         return true;
+    case K::thinking:
+        // A thought of its own the pet can leave for the user: a slow model must not hold the
+        // user's line while the pet muses. The thought, should it still come, is then shown only
+        // when the pet is free and quiet. Thinking about a file or an answer is left alone.
+        if (evolution.spontaneousToken != 0 && pet.pendingFiles.empty() && !chatReplyInFlight()) {
+            evolution.spontaneousToken = 0;
+            services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("azione mollata per rispondere (") +
+                                                                 pet.state.debugName() + QStringLiteral(")"));
+            pet.bubble.reset();
+            pet.bubbleQueue.clear();
+            pet.setState(PetState::walk, 0);
+        }
+        return hunting;
     default:
         return hunting;
     }
@@ -108,40 +141,88 @@ void World::cancelCurrentAction() {
 
 void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepetitionRetry,
                        const std::optional<QString>& extraUserContext) {
+    // A call outside any line being answered is a line of its own.
+    std::optional<PetMemory::TurnScope> ownTurn;
+    if (!memory.openTurn) ownTurn.emplace(memory, ChatMessage::newId());
+    const QString id = memory.openTurn->id;
+
     if (!isAntiRepetitionRetry) services_.chat->traceBegin(*this, text);
-    if (!isAntiRepetitionRetry && !isFreeForChat(pet.state)) {
-        using K = PetState::Kind;
-        const bool asking = pet.state.is(K::askingFeed) || pet.state.is(K::askingSelfSnack);
-        if (!asking && !bypassRegistry && services_.intents->bestIntentId(text) == whatDoingIntent) {
+    const bool asking = isAskingQuestion(pet.state);
+    if (!isAntiRepetitionRetry && !isFreeForChat(pet.state) && !asking) {
+        if (!bypassRegistry && services_.intents->bestIntentId(text) == whatDoingIntent) {
             services_.chat->tellCurrentActivity(*this, text);
             return;
         }
-        // The line is the user's: on disk at once, whatever happens to the pet before it answers.
-        const QDateTime storedAt = clock().wallNow();
-        memory.addChat(ChatMessage{storedAt, true, text, std::nullopt}, PetMemory::chatLimit);
-        MemoryStore::save(memory);
-        ChatUpdates::shared().post();
-        if (!pet.queuedUserMessage) {
-            pet.queuedUserMessage = text;
-            pet.queuedUserMessageBypassRegistry = bypassRegistry;
-            pet.queuedUserMessageAt = clock().now();
-            pet.queuedUserMessageStoredAt = storedAt;
-        } else {
-            pet.queuedUserMessagesAfter.push_back({text, bypassRegistry, clock().now(), storedAt});
-        }
-        services_.chat->traceAwaitAsync(QStringLiteral("in coda (pet occupato: ") + pet.state.debugName() +
-                                        QStringLiteral(")"));
-        pet.showBubble(QStringLiteral("aspetta un attimo… ti rispondo appena finisco"), 2.5, false);
+        parkUserLine(id, text, bypassRegistry);
         return;
     }
+    if (asking) holdQuestion();
     services_.chat->answer(*this, text, bypassRegistry, isAntiRepetitionRetry, extraUserContext);
+    if (asking) bringBackHeldQuestion();
+}
+
+void World::parkUserLine(const QString& id, const QString& text, bool bypassRegistry) {
+    if (memory.chatIndexOf(id) < 0) {
+        // The line is the user's: on disk at once, whatever happens to the pet before it answers.
+        memory.addChat(ChatMessage{clock().wallNow(), true, text, std::nullopt, id}, PetMemory::chatLimit);
+        MemoryStore::save(memory);
+    }
+    if (!pet.isQueuedUserMessage(id)) {
+        Pet::QueuedUserLine line{id, text, bypassRegistry, clock().now()};
+        // A line sent back while it was being answered keeps its place at the head.
+        if (chatEntry.drainingId == id) pet.queuedUserMessages.insert(pet.queuedUserMessages.begin(), line);
+        else pet.queuedUserMessages.push_back(line);
+    }
+    ChatUpdates::shared().post();
+    if (isFreeForChat(pet.state) || isAskingQuestion(pet.state)) {
+        // Free, only behind earlier lines: it is answered in a moment, no need to ask for patience.
+        services_.chat->traceAwaitAsync(QStringLiteral("in coda (dopo le righe in attesa)"));
+        return;
+    }
+    services_.chat->traceAwaitAsync(QStringLiteral("in coda (pet occupato: ") + pet.state.debugName() +
+                                    QStringLiteral(")"));
+    pet.showBubble(QStringLiteral("aspetta un attimo… ti rispondo appena finisco"), 2.5, false);
+}
+
+void World::holdQuestion() {
+    const PetState::Kind kind = pet.state.kind();
+    if (chatEntry.heldQuestion && chatEntry.heldQuestion->kind == kind) return;
+    chatEntry.heldQuestion.reset();
+    // The question is the bubble the pet put up when it asked.
+    if (pet.bubble && !pet.bubble->isSpontaneous) chatEntry.heldQuestion = ChatEntryState::HeldQuestion{kind, pet.bubble->text};
+}
+
+void World::bringBackHeldQuestion() {
+    const auto& held = chatEntry.heldQuestion;
+    if (!held || !pet.state.is(held->kind)) return;
+    const double left = pet.stateDuration - pet.stateTimer;
+    if (left <= 0) return;
+    if (pet.bubble && pet.bubble->text == held->text) return;
+    std::erase_if(pet.bubbleQueue, [&](const SpeechBubble& b) { return b.text == held->text; });
+    // Until the question's own time is up, as when it was first asked.
+    pet.showBubble(held->text, left, false);
+}
+
+void World::noteDeferredAnswer(const QString& tag) {
+    if (memory.openTurn) chatEntry.deferredAnswers.push_back({tag, memory.openTurn->id});
+}
+
+std::optional<QString> World::takeDeferredAnswer(const QString& tag) {
+    auto& list = chatEntry.deferredAnswers;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.tag == tag; });
+    if (it == list.end()) return std::nullopt;
+    const QString id = it->turnId;
+    list.erase(it);
+    return id;
 }
 
 void World::drainQueuedChat() {
-    if (!pet.queuedUserMessage || pet.queuedUserMessage->isEmpty()) return;
-    if (!isResendState(pet.state) || pet.bubble) {
+    if (chatEntry.heldQuestion && !pet.state.is(chatEntry.heldQuestion->kind)) chatEntry.heldQuestion.reset();
+    if (pet.queuedUserMessages.empty()) return;
+    const double now = clock().now();
+    if (!isFreeForChat(pet.state) && !isAskingQuestion(pet.state)) {
         // Still out of action after a minute: the user is told, once, that the answer will come.
-        if (!pet.queuedChatDelayTold && clock().now() - pet.queuedUserMessageAt > queuedChatMaxAge) {
+        if (!pet.queuedChatDelayTold && now - pet.queuedUserMessages.front().queuedUserMessageAt > queuedChatMaxAge) {
             pet.queuedChatDelayTold = true;
             pet.showBubble(QStringLiteral("non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo"), 4, false);
             services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("risposta in ritardo: pet occupato (") +
@@ -149,40 +230,18 @@ void World::drainQueuedChat() {
         }
         return;
     }
-    const QString text = *pet.queuedUserMessage;
-    const bool bypass = pet.queuedUserMessageBypassRegistry;
-    const QDateTime storedAt = pet.queuedUserMessageStoredAt;
-    if (pet.queuedUserMessagesAfter.empty()) {
-        pet.queuedUserMessage.reset();
-        pet.queuedUserMessageBypassRegistry = false;
-        pet.queuedUserMessageAt = 0;
-        pet.queuedUserMessageStoredAt = QDateTime();
-        pet.queuedChatDelayTold = false;
-    } else {
-        const Pet::QueuedUserLine next = pet.queuedUserMessagesAfter.front();
-        pet.queuedUserMessagesAfter.erase(pet.queuedUserMessagesAfter.begin());
-        pet.queuedUserMessage = next.text;
-        pet.queuedUserMessageBypassRegistry = next.bypassRegistry;
-        pet.queuedUserMessageAt = next.at;
-        pet.queuedUserMessageStoredAt = next.storedAt;
+    // The answer just shown stays readable a moment before the next one takes its place.
+    if (pet.bubble && !pet.bubble->isSpontaneous && now - pet.bubble->startTime < queuedChatReadingSeconds) return;
+
+    const Pet::QueuedUserLine line = pet.queuedUserMessages.front();
+    pet.queuedUserMessages.erase(pet.queuedUserMessages.begin());
+    if (pet.queuedUserMessages.empty()) pet.queuedChatDelayTold = false;
+    {
+        PetMemory::TurnScope turn(memory, line.id);
+        chatEntry.drainingId = line.id;
+        askLLMChat(line.text, line.queuedUserMessageBypassRegistry, false, std::nullopt);
+        chatEntry.drainingId.reset();
     }
-    askLLMChat(text, bypass, false, std::nullopt);
-    // The answer normally writes the line again beside its reply: then the copy kept while it
-    // waited goes. An answer that wrote nothing leaves the kept copy, so the line stays.
-    const auto kept = std::find_if(memory.chat.begin(), memory.chat.end(), [&](const ChatMessage& m) {
-        return m.isUser && m.text == text && m.date == storedAt;
-    });
-    if (kept == memory.chat.end()) return;
-    const auto stillWaiting = [&](const ChatMessage& m) {
-        if (pet.queuedUserMessage && m.date == pet.queuedUserMessageStoredAt) return true;
-        return std::any_of(pet.queuedUserMessagesAfter.begin(), pet.queuedUserMessagesAfter.end(),
-                           [&](const Pet::QueuedUserLine& q) { return m.date == q.storedAt; });
-    };
-    const bool writtenAgain = std::any_of(std::next(kept), memory.chat.end(), [&](const ChatMessage& m) {
-        return m.isUser && m.text == text && !stillWaiting(m);
-    });
-    if (!writtenAgain) return;
-    memory.chat.erase(kept);
-    MemoryStore::save(memory);
+    // The line no longer waits: the chat windows show it plain.
     ChatUpdates::shared().post();
 }

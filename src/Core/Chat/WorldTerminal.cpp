@@ -138,6 +138,7 @@ void World::handleTerminalCommand(const QString& cmd, const QString& userMessage
     pet.bubbleQueue.clear();
     pet.showBubble(QStringLiteral("🐚 eseguo: ") + truncateForBubble(command, 60) + QStringLiteral("…"), 17.0, false);
     services_.chat->traceAwaitAsync(terminal);
+    noteDeferredAnswer(terminal);
     terminalRunLater(QPointer<World>(this), command);
 }
 
@@ -166,6 +167,8 @@ void World::handleCdCommand(const QString& target) {
 }
 
 void World::finishTerminalRun(const QString& command, int status, const QString& output) {
+    std::optional<PetMemory::TurnScope> answering;
+    if (const auto id = takeDeferredAnswer(QStringLiteral("terminal"))) answering.emplace(memory, *id);
     const QString cut = truncateForBubble(output, 700);
     QString reply = QStringLiteral("$ ") + command + QLatin1Char('\n') + (cut.isEmpty() ? QStringLiteral("(nessun output)") : cut);
     if (status != 0) reply += QStringLiteral("\n[exit code %1]").arg(status);

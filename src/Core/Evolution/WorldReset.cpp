@@ -128,9 +128,7 @@ void World::resetToDefaults() {
     pet.pendingLogSnack.clear();
     pet.bubble.reset();
     pet.bubbleQueue.clear();
-    pet.queuedUserMessage.reset();
-    pet.queuedUserMessageBypassRegistry = false;
-    pet.queuedUserMessagesAfter.clear();
+    pet.queuedUserMessages.clear();
     pet.queuedChatDelayTold = false;
 
     clipboard.clipboardHistory.clear();

@@ -115,7 +115,7 @@ QString World::collapseReason() const {
 }
 
 int World::queuedChatCount() const {
-    return pet.queuedUserMessage ? 1 + int(pet.queuedUserMessagesAfter.size()) : 0;
+    return int(pet.queuedUserMessages.size());
 }
 
 void World::maybeSpeakHardwareLine(double dt) {

@@ -142,20 +142,24 @@ public:
     std::optional<QString> lastSignatureAction;
     bool eatingCarrot = false;
 
-    // Chat waiting for the pet to be free: the first line waiting (answered next).
-    std::optional<QString> queuedUserMessage;
-    double queuedUserMessageAt = 0;
-    bool queuedUserMessageBypassRegistry = false;
-    // When that line was written into the chat memory, which happens as soon as it is typed.
-    QDateTime queuedUserMessageStoredAt;
-    // The lines typed after it, oldest first: none is ever dropped, each gets its answer in turn.
+    // The user's lines waiting for the pet to be free, oldest first: each is already in the chat
+    // memory under its id, and each is answered once, in the order typed.
     struct QueuedUserLine {
+        QString id;
         QString text;
-        bool bypassRegistry = false;
-        double at = 0;
-        QDateTime storedAt;
+        bool queuedUserMessageBypassRegistry = false;
+        double queuedUserMessageAt = 0;  // media time it started waiting
     };
-    std::vector<QueuedUserLine> queuedUserMessagesAfter;
+    std::vector<QueuedUserLine> queuedUserMessages;
+    // The text of the line answered next, if any.
+    std::optional<QString> queuedUserMessage() const {
+        return queuedUserMessages.empty() ? std::nullopt : std::optional<QString>(queuedUserMessages.front().text);
+    }
+    bool isQueuedUserMessage(const QString& id) const {
+        for (const auto& q : queuedUserMessages)
+            if (q.id == id) return true;
+        return false;
+    }
     // The pet has said that it cannot answer in time (once per wait).
     bool queuedChatDelayTold = false;
 

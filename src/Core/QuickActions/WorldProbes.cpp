@@ -121,10 +121,13 @@ void World::beginDeferredLocalAnswer(const QString& userMessage, const QString& 
     pet.bubbleQueue.clear();
     pet.showBubble(waiting, waitingSeconds, false);
     services_.chat->traceAwaitAsync(traceStep);
+    noteDeferredAnswer(traceStep);
 }
 
 void World::finishDeferredLocalAnswer(const QString& bubble, const QString& spoken, double seconds, const QString& tag,
                                       const QString& logLine) {
+    std::optional<PetMemory::TurnScope> answering;
+    if (const auto id = takeDeferredAnswer(tag)) answering.emplace(memory, *id);
     pet.bubble.reset();
     pet.showBubble(bubble, seconds, false);
     if (services_.voice->enabled()) services_.voice->speakInternal(spoken);

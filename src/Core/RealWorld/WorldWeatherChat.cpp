@@ -92,10 +92,13 @@ void handleWeatherIntercept(World& world, const QString& cityIn) {
     world.pet.bubble.reset();
     world.pet.bubbleQueue.clear();
     world.pet.showBubble(checking, 8.0, false);
+    world.noteDeferredAnswer(QStringLiteral("weather"));
     weatherChatLookup(QPointer<World>(&world), place, city, &world.defaults());
 }
 
 void finishWeatherIntercept(World& world, const QString& reply) {
+    std::optional<PetMemory::TurnScope> answering;
+    if (const auto id = world.takeDeferredAnswer(QStringLiteral("weather"))) answering.emplace(world.memory, *id);
     world.services().eventLog->event(QStringLiteral("weather"), QStringLiteral("result: ") + reply);
     world.pet.bubble.reset();
     world.pet.showBubble(reply, 6.0, false);

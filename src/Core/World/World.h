@@ -27,6 +27,7 @@
 #include "Core/World/State/CalendarAlertState.h"
 #include "Core/World/State/CameoClockState.h"
 #include "Core/World/State/CarrotChaseState.h"
+#include "Core/World/State/ChatEntryState.h"
 #include "Core/World/State/ClipboardState.h"
 #include "Core/World/State/DeepWorkState.h"
 #include "Core/World/State/DiaryReflectionState.h"
@@ -113,7 +114,7 @@ public:
     void updateStats(double dt);
 
     // ---- chat entry -----------------------------------------------------------------------
-    // A message typed by the user.
+    // A message typed by the user: one line of the chat from now on, answered once.
     void sendUserChat(const QString& text);
     // Leaves a pastime the pet can drop at once and stops a chase; true when the pet was left in
     // the air and the answer must wait for it to land.
@@ -121,16 +122,28 @@ public:
     // Ends a soft action and puts the pet back to walking; refused while the pet is asking, being
     // carried, eating or thinking.
     void cancelCurrentAction();
-    // The chat router's front door: parks a message while the pet is busy (answering at once only
-    // "what are you doing"), else hands it to the chat responder.
+    // The chat router's front door: a message arriving while the pet is busy waits in the queue
+    // (answering at once only "what are you doing"), else it goes to the chat responder. A call
+    // made while a line is being answered belongs to that line.
     void askLLMChat(const QString& text, bool bypassRegistry = false, bool isAntiRepetitionRetry = false,
                     const std::optional<QString>& extraUserContext = std::nullopt);
-    // Once per frame, last: re-sends the parked message when the pet is free and quiet, or drops
-    // it once it is older than 60 s.
+    // Once per frame, last: answers the oldest waiting line as soon as the pet is free.
     void drainQueuedChat();
+    // Free: the pet answers now. Busy: lines wait in the queue.
     static bool isFreeForChat(const PetState& s);
-    static bool isResendState(const PetState& s);
+    // The pet's own yes/no question is on: typed lines are answered without taking it away.
+    static bool isAskingQuestion(const PetState& s);
     static constexpr double queuedChatMaxAge = 60.0;
+    // A shown answer stays readable this long before the next waiting line replaces it.
+    static constexpr double queuedChatReadingSeconds = 1.5;
+    // A model is writing the answer to one of the user's lines.
+    bool chatReplyInFlight() const { return !chatEntry.repliesInFlight.empty(); }
+    // After an answer while the pet's question waits: the question comes back behind the answer.
+    void bringBackHeldQuestion();
+    // A local answer that finishes later, under `tag`, answers the line open now; the finishing
+    // side takes that line back to write its answer under it.
+    void noteDeferredAnswer(const QString& tag);
+    std::optional<QString> takeDeferredAnswer(const QString& tag);
 
     // ---- quick-action parsers: pure readings of a chat message, nothing when it is no such request
     // All take the lower-cased message (the launch request also the message as typed).
@@ -223,8 +236,9 @@ public:
                           const std::optional<QString>& source);
     // Ends a model's answer to a chat message, on the main thread: clean-up, one retry when the
     // pet would repeat itself, bubble, voice, memories, trace, the pet's state and affinity.
+    // `turnId` names the user's line the reply answers.
     void deliverChatReply(const std::optional<QString>& reply, bool isAntiRepetitionRetry, const QString& text,
-                          bool isFallback, bool isLocal);
+                          bool isFallback, bool isLocal, const QString& turnId = QString());
     struct AffinitySplit {
         QString clean;
         QStringList tags;
@@ -399,6 +413,7 @@ public:
 
     // ---- each behaviour's fields ----------------------------------------------------------
     SlowTimersState slow;
+    ChatEntryState chatEntry;
     MotionState motion;
     PursuitState pursuit;
     QuickActionsState quick;
@@ -798,6 +813,10 @@ signals:
     void spaceSettingsChanged();
 
 private:
+    // Puts a user's line in the queue (writing it into the chat first if it is not there yet).
+    void parkUserLine(const QString& id, const QString& text, bool bypassRegistry);
+    // Notes the yes/no question on screen before a typed line is answered over it.
+    void holdQuestion();
     void terminalReply(const QString& reply, const QString& tag, bool speak);
     QString pendingTerminalMessage_;
     void autoShutdownLaser(LaserShutdown reason);

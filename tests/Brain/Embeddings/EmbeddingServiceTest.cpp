@@ -136,6 +136,18 @@ TEST_F(EmbeddingServiceFixture, LocalBatchReadsTheServersList) {
     EXPECT_FALSE(QCoro::waitFor(EmbeddingService::embedNomic("uno due tre")));
 }
 
+TEST_F(EmbeddingServiceFixture, ALocalServerTooSlowForTheCallerGivesNothing) {
+    server.localAnswer = [](const json& body) {
+        json out = json::array();
+        for (const json& t : body["input"]) out.push_back(fixtureJsonVector(fixtureEmbedding(QString::fromStdString(t))));
+        FakeHttpServer::Response r = FixtureEmbedServer::localVectors(out);
+        r.delayMs = 1500;
+        return r;
+    };
+    EXPECT_FALSE(QCoro::waitFor(EmbeddingService::embedNomic("uno due tre", 0.2)));
+    EXPECT_EQ(QCoro::waitFor(EmbeddingService::embedNomic("uno due tre", 10)), fixtureEmbedding("uno due tre"));
+}
+
 TEST_F(EmbeddingServiceFixture, LocalFailuresGiveOneGapPerText) {
     server.installed = {QStringLiteral("gemma4:latest")};
     EmbeddingLogCapture log;

@@ -32,7 +32,7 @@ TEST_F(ChatFixture, FreePetAnswersAtOnce) {
         w.pet.setState(s, 0);
         w.sendUserChat("ciao");
         EXPECT_EQ(answered(), QStringList{"ciao"}) << s.debugName().toStdString();
-        EXPECT_FALSE(w.pet.queuedUserMessage);
+        EXPECT_FALSE(w.pet.queuedUserMessage());
     }
 }
 
@@ -41,34 +41,62 @@ TEST_F(ChatFixture, BusyPetKeepsEveryLineAndAnswersThemInOrder) {
     w.sendUserChat("prima");
     w.sendUserChat("seconda");
     EXPECT_TRUE(answered().isEmpty());
-    EXPECT_EQ(w.pet.queuedUserMessage, QString("prima"));
-    EXPECT_EQ(w.pet.queuedUserMessageAt, h.clock.now());
-    ASSERT_EQ(w.pet.queuedUserMessagesAfter.size(), 1u);
-    EXPECT_EQ(w.pet.queuedUserMessagesAfter[0].text, "seconda");
+    ASSERT_EQ(w.pet.queuedUserMessages.size(), 2u);
+    EXPECT_EQ(w.pet.queuedUserMessage(), QString("prima"));
+    EXPECT_EQ(w.pet.queuedUserMessages[0].queuedUserMessageAt, h.clock.now());
+    EXPECT_EQ(w.pet.queuedUserMessages[1].text, "seconda");
     EXPECT_EQ(bubbleText(), "aspetta un attimo… ti rispondo appena finisco");
     EXPECT_EQ(h.chat->traced.last(), "in coda (pet occupato: eat)");
-    // Both lines are the user's at once, before any answer.
-    QStringList stored;
-    for (const auto& m : w.memory.chat)
-        if (m.isUser) stored << m.text;
-    EXPECT_EQ(stored, (QStringList{"prima", "seconda"}));
+    // Both lines are the user's at once, before any answer, each under the id it waits with.
+    ASSERT_EQ(w.memory.chat.size(), 2u);
+    EXPECT_EQ(w.memory.chat[0].text, "prima");
+    EXPECT_EQ(w.memory.chat[0].id, w.pet.queuedUserMessages[0].id);
+    EXPECT_EQ(w.memory.chat[1].id, w.pet.queuedUserMessages[1].id);
 
-    // Still eating: nothing. Walking but the bubble is still up: nothing.
+    // Still eating: nothing. Once it walks, the first goes out as soon as the "wait" bubble has
+    // been read (1.5 s), the second at the next frame; each once.
     h.run(1);
     EXPECT_TRUE(answered().isEmpty());
     w.pet.setState(PetState::walk, 0);
-    h.run(1);
+    h.run(0.4);
     EXPECT_TRUE(answered().isEmpty());
-    // Once the 2.5 s bubble has gone, the first line goes out, then the second (the fake answer
-    // leaves the pet free at once), each once.
-    h.run(1);
+    h.run(0.1 + 1.0 / 60);
+    EXPECT_EQ(answered(), QStringList{"prima"});
+    h.run(1.0 / 60);
     EXPECT_EQ(answered(), (QStringList{"prima", "seconda"}));
-    EXPECT_FALSE(w.pet.queuedUserMessage);
-    EXPECT_EQ(w.pet.queuedUserMessageAt, 0);
-    h.run(1);
+    EXPECT_FALSE(w.pet.queuedUserMessage());
+    h.run(2);
     EXPECT_EQ(answered().size(), 2);
-    // The fake answer writes nothing: the kept copies stay, nothing is lost.
-    EXPECT_EQ(std::count_if(w.memory.chat.begin(), w.memory.chat.end(), [](const ChatMessage& m) { return m.isUser; }), 2);
+    EXPECT_EQ(w.memory.chat.size(), 2u);  // nothing written again
+}
+
+TEST_F(ChatFixture, APetMusingLeavesItsThoughtForTheUsersLine) {
+    // The pet waits on a slow model for a thought of its own: the line is answered now.
+    w.pet.setState(PetState::thinking, 240);
+    w.pet.showBubble("…", 240, false);
+    w.evolution.spontaneousToken = 7;
+    w.sendUserChat("mi sento giù");
+    EXPECT_EQ(answered(), QStringList{"mi sento giù"});
+    EXPECT_FALSE(w.pet.queuedUserMessage());
+    EXPECT_EQ(w.evolution.spontaneousToken, 0u);
+    // Thinking about a dropped file, the pet keeps the line for later.
+    h.chat->answered.clear();
+    w.pet.setState(PetState::thinking, 95);
+    w.evolution.spontaneousToken = 8;
+    w.pet.pendingFiles.push_back(PendingFile(QUrl::fromLocalFile(QStringLiteral("/tmp/cibo.txt"))));
+    w.sendUserChat("e adesso?");
+    EXPECT_TRUE(answered().isEmpty());
+    EXPECT_EQ(w.pet.queuedUserMessage(), QString("e adesso?"));
+}
+
+TEST_F(ChatFixture, ALineTypedWhileOthersWaitGoesBehindThem) {
+    w.pet.setState(PetState::eat, 1.6);
+    w.sendUserChat("prima");
+    w.pet.setState(PetState::walk, 0);  // free, but "prima" has not been answered yet
+    w.sendUserChat("dopo");
+    EXPECT_TRUE(answered().isEmpty());
+    h.run(1.6);
+    EXPECT_EQ(answered(), (QStringList{"prima", "dopo"}));
 }
 
 TEST_F(ChatFixture, ParkedMessageKeepsItsBypassFlag) {
@@ -76,33 +104,33 @@ TEST_F(ChatFixture, ParkedMessageKeepsItsBypassFlag) {
     w.askLLMChat("che stai facendo?", /*bypassRegistry=*/true);
     // With the registry bypassed even "what are you doing" waits.
     EXPECT_TRUE(h.chat->activityQuestions.isEmpty());
-    EXPECT_TRUE(w.pet.queuedUserMessageBypassRegistry);
+    ASSERT_EQ(w.pet.queuedUserMessages.size(), 1u);
+    EXPECT_TRUE(w.pet.queuedUserMessages[0].queuedUserMessageBypassRegistry);
     w.pet.setState(PetState::idle(IdleAction::lookAround), 10);
     w.pet.bubble.reset();
     w.drainQueuedChat();
     ASSERT_EQ(h.chat->answered.size(), 1u);
     EXPECT_TRUE(h.chat->answered[0].bypassRegistry);
-    EXPECT_FALSE(w.pet.queuedUserMessageBypassRegistry);
+    EXPECT_TRUE(w.pet.queuedUserMessages.empty());
 }
 
 TEST_F(ChatFixture, ParkedMessageIsNeverDroppedAndTheDelayIsSaid) {
-    w.pet.setState(PetState::eat, 0);
+    // Knocked out by a carrot chase: it lies there until its time is up.
+    w.pet.exhaustedFromCarrot = true;
+    w.pet.setState(PetState::collapsed, 600);
     w.sendUserChat("ehi");
-    // The pet ends up relaxing: free to chat but not a state to re-send in. A long break, so that it
-    // still relaxes when the minute is over.
-    w.pet.setState(PetState::relaxing, 600);
     h.run(30);
     EXPECT_TRUE(answered().isEmpty());
-    EXPECT_TRUE(w.pet.queuedUserMessage);
     h.run(31);
     EXPECT_EQ(bubbleText(), "non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo");
+    EXPECT_EQ(h.log->texts("chat").last(), "risposta in ritardo: pet occupato (collapsed)");
     w.pet.bubble.reset();
     h.run(30);
     EXPECT_FALSE(w.pet.bubble);  // said once
     w.pet.setState(PetState::walk, 0);
     h.run(0.1);
     EXPECT_EQ(answered(), QStringList{"ehi"});
-    EXPECT_FALSE(w.pet.queuedUserMessage);
+    EXPECT_FALSE(w.pet.queuedUserMessage());
 }
 
 TEST_F(ChatFixture, WhatAreYouDoingIsAnsweredAtOnceEvenWhileSwinging) {
@@ -112,7 +140,7 @@ TEST_F(ChatFixture, WhatAreYouDoingIsAnsweredAtOnceEvenWhileSwinging) {
     EXPECT_EQ(h.chat->activityQuestions, QStringList{"che stai facendo?"});
     EXPECT_EQ(w.pet.state, PetState::swinging);
     EXPECT_EQ(w.pet.swingLength, 120);
-    EXPECT_FALSE(w.pet.queuedUserMessage);
+    EXPECT_FALSE(w.pet.queuedUserMessage());
 }
 
 TEST_F(ChatFixture, SwingingPetLetsGoAndAnswersAfterLanding) {
@@ -132,7 +160,7 @@ TEST_F(ChatFixture, SwingingPetLetsGoAndAnswersAfterLanding) {
     EXPECT_FALSE(w.pet.surface);
     EXPECT_EQ(w.pet.orientation, Orientation::floor);
     EXPECT_FALSE(w.pet.perching);
-    EXPECT_EQ(w.pet.queuedUserMessage, QString("scendi"));
+    EXPECT_EQ(w.pet.queuedUserMessage(), QString("scendi"));
     EXPECT_EQ(bubbleText(), "un attimo che atterro…");
     EXPECT_EQ(w.pet.bubble->duration, 1);
     EXPECT_TRUE(w.pet.bubbleQueue.empty());
@@ -186,12 +214,22 @@ TEST_F(ChatFixture, CancelRefusesWhatMustNotBeInterrupted) {
     EXPECT_FALSE(w.pet.windowPeekRevealing);
 }
 
-TEST_F(ChatFixture, AskingPetParksEvenWhatAreYouDoing) {
-    w.pet.setState(PetState::askingFeed, 120);
-    w.sendUserChat("che stai facendo?");
-    EXPECT_TRUE(h.chat->activityQuestions.isEmpty());
-    EXPECT_EQ(w.pet.queuedUserMessage, QString("che stai facendo?"));
-    // An anti-repetition retry is never parked.
+TEST_F(ChatFixture, AskingPetAnswersAtOnceAndKeepsItsQuestion) {
+    for (const PetState s : {PetState::askingFeed, PetState::askingSelfSnack}) {
+        h.chat->answered.clear();
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.setState(s, 120);
+        w.pet.showBubble("i miei log sono cresciuti, ne faccio fuori 15?", 120, false);
+        h.run(4);
+        w.sendUserChat("buonanotte Tarbik");
+        const auto name = s.debugName().toStdString();
+        EXPECT_EQ(answered(), QStringList{"buonanotte Tarbik"}) << name;
+        EXPECT_FALSE(w.pet.queuedUserMessage()) << name;
+        EXPECT_EQ(w.pet.state, s) << name;  // the buttons still wait
+    }
+    // An anti-repetition retry is never parked, whatever the state.
+    w.pet.setState(PetState::eat, 2);
     w.askLLMChat("riprova", false, /*isAntiRepetitionRetry=*/true);
-    EXPECT_EQ(answered(), QStringList{"riprova"});
+    EXPECT_EQ(answered().last(), "riprova");
 }

@@ -316,6 +316,21 @@ TEST_F(RouterFixture, ZeroBrainReusesAnEarlierCloudAnswer) {
     EXPECT_EQ(lastLine().source, QString("zero"));
 }
 
+TEST_F(RouterFixture, ZeroBrainWithoutReuseAsksTheServerForNothing) {
+    // Local embeddings on and the server up: the zero brain reads no memories, so its answer does
+    // not wait on an embedding.
+    models->backend.reset();
+    h.home.defaults().setBool("f4.localEnabled", true);
+    models->ollama = true;
+    freshPet();
+    w().sendUserChat("raccontami qualcosa di Roma");
+    // Answered at once; the only embeddings are the two lines' own, stored without waiting.
+    EXPECT_FALSE(lastLine().isUser);
+    EXPECT_EQ(lastLine().source, QString("zero"));
+    EXPECT_TRUE(semantic->searches.isEmpty());
+    EXPECT_EQ(semantic->embedCalls, 2);
+}
+
 TEST(ChatRouter, CompoundAndToolWishes) {
     EXPECT_TRUE(ChatRouter::isCompound("raccontami una barzelletta"));
     EXPECT_TRUE(ChatRouter::isCompound("fammi un elenco"));

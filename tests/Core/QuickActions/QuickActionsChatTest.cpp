@@ -250,7 +250,7 @@ TEST_F(QuickChat, BusyPetTellsWhatItIsDoingAtOnce) {
     w().pet.setState(PetState::eat, 1.6);
     w().askLLMChat("che stai facendo?");
     EXPECT_EQ(w().memory.chat.back().text, "Mangio un file.");
-    EXPECT_FALSE(w().pet.queuedUserMessage);
+    EXPECT_FALSE(w().pet.queuedUserMessage());
 }
 
 TEST_F(QuickChat, PasswordGoesOnlyToTheClipboardMarkedSecret) {

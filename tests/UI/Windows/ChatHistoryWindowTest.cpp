@@ -33,10 +33,6 @@ TEST(ChatHistoryWindow, ShowsMemoryAppendsOnlyNewMessagesAndSends) {
     EXPECT_EQ(win.rowCount(), 2);
     ChatUpdates::shared().post();  // nothing new: nothing rebuilt
     EXPECT_EQ(win.rowCount(), 2);
-    // A message not later than the newest shown is never displayed.
-    w.memory.chat.push_back({t0, false, "vecchio", std::nullopt});
-    ChatUpdates::shared().post();
-    EXPECT_EQ(win.rowCount(), 2);
 
     w.pet.setState(PetState::walk);  // free to chat at once
     // Sending: trimmed, to the world's chat entry, input emptied, composer back to its least height.
@@ -51,19 +47,43 @@ TEST(ChatHistoryWindow, ShowsMemoryAppendsOnlyNewMessagesAndSends) {
     EXPECT_EQ(h.chat->answered.size(), 1u);
 }
 
-TEST(ChatHistoryWindow, QueuedRowWorkingRowAndWorkMode) {
+TEST(ChatHistoryWindow, EachLineIsOneRowAndItsAnswerStandsUnderIt) {
     WorldHarness h;
     World& w = h.world();
     w.memory.chat.clear();
     ChatHistoryWindow win(&w);
     win.QWidget::show();
+    const auto texts = [&] {
+        QStringList out;
+        for (int row = 0; row < win.rowCount(); ++row) {
+            const auto* it = win.list()->historyModel()->item(row);
+            out << (it->waiting ? "~" : "") + it->message.text;
+        }
+        return out;
+    };
 
-    w.pet.queuedUserMessage = QString("dopo");
+    // Two lines typed while the pet thinks: one row each, dimmed while they wait, never a second
+    // copy of them.
+    w.pet.setState(PetState::thinking, 60);
+    w.sendUserChat("prima");
+    w.sendUserChat("seconda");
+    EXPECT_EQ(texts(), (QStringList{"~prima", "~seconda"}));
+    EXPECT_EQ(win.waitingRowCount(), 2);
+
+    // "prima" is answered now (by a later answer from the model, here written by hand), and its
+    // answer goes under it, above "seconda".
+    const QString firstId = *w.memory.chat[0].id;
+    w.pet.queuedUserMessages.erase(w.pet.queuedUserMessages.begin());
     win.updateQueuedRow();
-    EXPECT_TRUE(win.queuedRowShown());
-    w.pet.queuedUserMessage.reset();
+    w.memory.addChat(ChatMessage{QDateTime::currentDateTimeUtc(), false, "risposta alla prima", QString("local"),
+                                 std::nullopt, firstId},
+                     PetMemory::chatLimit);
+    ChatUpdates::shared().post();
+    EXPECT_EQ(texts(), (QStringList{"prima", "risposta alla prima", "~seconda"}));
+    EXPECT_EQ(win.waitingRowCount(), 1);
+    w.pet.queuedUserMessages.clear();
     win.updateQueuedRow();
-    EXPECT_FALSE(win.queuedRowShown());
+    EXPECT_EQ(win.waitingRowCount(), 0);
 
     w.memory.chat.push_back({QDateTime::currentDateTimeUtc(), true, "domanda", std::nullopt});
     w.pet.setState(PetState::thinking);
@@ -168,7 +188,7 @@ TEST(ChatHistoryWindow, TheZeroKeycapIsDrawnInColour) {
     QCoreApplication::processEvents();
     auto* list = win.list();
     const QImage img = list->viewport()->grab().toImage();
-    const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(0), 0, list->viewport()->width(),
+    const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(0), list->viewport()->width(),
                                                   list->palette());
     const QRect row = list->visualRect(list->model()->index(0, 0));
     const QRect caption = l.captionRect.translated(row.topLeft());
@@ -192,7 +212,7 @@ TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {
     auto* list = win.list();
     const int width = list->viewport()->width();
     for (int row = 0; row < 3; ++row) {
-        const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(row), row, width, list->palette());
+        const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(row), width, list->palette());
         EXPECT_GT(l.textRect.height(), row < 2 ? 60 : 0) << row;  // the long lines wrap
         EXPECT_LE(l.textRect.right(), width) << row;
         EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), l.height + ChatBubbleDelegate::kRowGap)

@@ -40,7 +40,7 @@ struct HelpFixture {
     QStringList sent() {
         QStringList out;
         for (const auto& c : h.chat->answered) out << c.text;
-        if (h.world().pet.queuedUserMessage) out << *h.world().pet.queuedUserMessage;
+        for (const auto& q : h.world().pet.queuedUserMessages) out << q.text;
         return out;
     }
     QString selectedLabel() { return view.rowLabel(view.rows[size_t(view.selected)]); }

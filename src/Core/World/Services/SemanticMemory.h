@@ -38,6 +38,11 @@ public:
     virtual EmbedCredentials credentials() = 0;
     virtual QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) = 0;
     virtual QCoro::Task<std::optional<Embedding>> embedNomic(QString text) = 0;
+    // The same for someone who waits on it: nothing once `timeoutSeconds` have passed.
+    virtual QCoro::Task<std::optional<Embedding>> embedNomicWithin(QString text, double timeoutSeconds) {
+        Q_UNUSED(timeoutSeconds);
+        return embedNomic(std::move(text));
+    }
     // Forgets every stored row; returns once it is done.
     virtual void wipe() {}
     // Stores one row; the store itself skips wrong dimensions and near duplicates.

@@ -60,6 +60,10 @@ QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomic(QString te
     return EmbeddingService::embedNomic(std::move(text));
 }
 
+QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomicWithin(QString text, double timeoutSeconds) {
+    return EmbeddingService::embedNomic(std::move(text), timeoutSeconds);
+}
+
 void StoreSemanticMemory::wipe() {
     worker_->sync([this] { store().wipe(); });
 }

@@ -23,6 +23,7 @@ public:
     EmbedCredentials credentials() override;
     QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) override;
     QCoro::Task<std::optional<Embedding>> embedNomic(QString text) override;
+    QCoro::Task<std::optional<Embedding>> embedNomicWithin(QString text, double timeoutSeconds) override;
     void wipe() override;
     // Queued: returns at once.
     void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,

@@ -39,20 +39,24 @@ QFont pointFont(double points) {
 }
 }  // namespace
 
+QString ChatHistoryModel::keyOf(const ChatMessage& m) {
+    if (m.id) return *m.id;
+    // Lines kept from before lines had ids: their date, side and text name them.
+    return QString::number(m.date.toMSecsSinceEpoch()) + (m.isUser ? u'u' : u'p') +
+           QString::number(qHash(m.text), 36) + u':' + QString::number(m.text.size());
+}
+
+QString ChatHistoryModel::waitingFooter() { return QStringLiteral("in coda: ti rispondo appena posso"); }
+
 int ChatHistoryModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return messageCount() + (working_ ? 1 : 0) + (queued_ ? 1 : 0);
+    return messageCount() + (working_ ? 1 : 0);
 }
 
 const ChatHistoryModel::Item* ChatHistoryModel::item(int row) const {
     if (row < 0) return nullptr;
     if (row < messageCount()) return &messages_[size_t(row)];
-    row -= messageCount();
-    if (working_) {
-        if (row == 0) return &workingItem_;
-        --row;
-    }
-    if (queued_ && row == 0) return &*queued_;
+    if (working_ && row == messageCount()) return &workingItem_;
     return nullptr;
 }
 
@@ -63,13 +67,59 @@ QVariant ChatHistoryModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ChatHistoryModel::appendMessages(const std::vector<ChatMessage>& messages) {
-    if (messages.empty()) return;
-    const int first = messageCount();
-    beginInsertRows({}, first, first + int(messages.size()) - 1);
-    messages_.reserve(messages_.size() + messages.size());
-    for (const auto& m : messages) messages_.push_back(Item{Kind::message, m, std::nullopt});
+void ChatHistoryModel::insertRun(int row, std::vector<Item>& run) {
+    if (run.empty()) return;
+    beginInsertRows({}, row, row + int(run.size()) - 1);
+    messages_.insert(messages_.begin() + row, std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+    if (size_t(row) + run.size() == messages_.size()) {
+        for (size_t i = size_t(row); i < messages_.size(); ++i) rowOfKey_.insert(messages_[i].key, int(i));
+    } else {
+        rowOfKey_.clear();
+        for (size_t i = 0; i < messages_.size(); ++i) rowOfKey_.insert(messages_[i].key, int(i));
+    }
     endInsertRows();
+    run.clear();
+}
+
+int ChatHistoryModel::sync(const std::vector<ChatMessage>& chat,
+                           const std::function<bool(const ChatMessage&)>& isWaiting) {
+    int added = 0;
+    int after = -1;  // the row of the last chat line already shown
+    std::vector<Item> run;
+    int runRow = 0;
+    for (const ChatMessage& m : chat) {
+        const QString key = keyOf(m);
+        if (rowOfKey_.contains(key)) {
+            // The new lines before this one go in first: this line's row moves down by as many.
+            insertRun(runRow, run);
+            after = rowOfKey_.value(key);
+            continue;
+        }
+        if (run.empty()) runRow = after + 1;
+        const bool waiting = m.isUser && isWaiting && isWaiting(m);
+        run.push_back(Item{Kind::message, m, waiting ? std::optional<QString>(waitingFooter()) : std::nullopt, key, waiting});
+        ++after;
+        ++added;
+    }
+    insertRun(runRow, run);
+    updateWaiting(isWaiting);
+    return added;
+}
+
+void ChatHistoryModel::updateWaiting(const std::function<bool(const ChatMessage&)>& isWaiting) {
+    for (size_t i = 0; i < messages_.size(); ++i) {
+        Item& it = messages_[i];
+        const bool waiting = it.message.isUser && isWaiting && isWaiting(it.message);
+        if (waiting == it.waiting) continue;
+        it.waiting = waiting;
+        it.footer = waiting ? std::optional<QString>(waitingFooter()) : std::nullopt;
+        const QModelIndex at = index(int(i));
+        emit dataChanged(at, at);
+    }
+}
+
+int ChatHistoryModel::waitingCount() const {
+    return int(std::count_if(messages_.begin(), messages_.end(), [](const Item& it) { return it.waiting; }));
 }
 
 void ChatHistoryModel::setWorking(bool shown) {
@@ -84,20 +134,6 @@ void ChatHistoryModel::setWorking(bool shown) {
         working_ = false;
         endRemoveRows();
     }
-}
-
-void ChatHistoryModel::setQueued(const std::optional<QString>& text) {
-    const int row = messageCount() + (working_ ? 1 : 0);
-    if (queued_) {
-        beginRemoveRows({}, row, row);
-        queued_.reset();
-        endRemoveRows();
-    }
-    if (!text) return;
-    beginInsertRows({}, row, row);
-    queued_ = Item{Kind::queued, ChatMessage{QDateTime::currentDateTimeUtc(), true, *text, std::nullopt},
-                   QStringLiteral("in coda: ti rispondo appena posso")};
-    endInsertRows();
 }
 
 ChatBubbleDelegate::ChatBubbleDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
@@ -124,13 +160,16 @@ std::shared_ptr<QTextDocument> ChatBubbleDelegate::document(const ChatHistoryMod
     return doc;
 }
 
-ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::Item& item, int row, int width,
+QString ChatBubbleDelegate::cacheKey(const ChatHistoryModel::Item& item) {
+    return item.waiting ? item.key + QStringLiteral("#waiting") : item.key;
+}
+
+ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::Item& item, int width,
                                                       const QPalette& palette) const {
-    // Rows of messages never move, so a row's number names its layout; the rows after them do not
-    // keep one.
     const bool cacheable = item.kind == ChatHistoryModel::Kind::message;
+    const QString key = cacheable ? cacheKey(item) : QString();
     if (cacheable) {
-        if (const Cached* c = layouts_.object(row); c && c->width == width) return c->layout;
+        if (const Cached* c = layouts_.object(key); c && c->width == width) return c->layout;
     }
     Layout l;
     const QFontMetrics captionMetrics(pointFont(BubbleRow::kCaptionPointSize));
@@ -159,8 +198,8 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::It
     }
     l.height = l.captionRect.bottom() + 1 + kBottomPad;
     if (cacheable) {
-        layouts_.insert(row, new Cached{width, l});
-        heights_.insert(row, {width, l.height});
+        layouts_.insert(key, new Cached{width, l});
+        heights_.insert(key, {width, l.height});
     }
     return l;
 }
@@ -171,11 +210,9 @@ QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const int width = rowWidth(option);
     if (!item) return {width, 0};
     if (item->kind == ChatHistoryModel::Kind::working) return {width, kWorkingHeight + kRowGap};
-    if (item->kind == ChatHistoryModel::Kind::message) {
-        const auto h = heights_.constFind(index.row());
-        if (h != heights_.constEnd() && h->first == width) return {width, h->second + kRowGap};
-    }
-    return {width, layout(*item, index.row(), width, option.palette).height + kRowGap};
+    const auto h = heights_.constFind(cacheKey(*item));
+    if (h != heights_.constEnd() && h->first == width) return {width, h->second + kRowGap};
+    return {width, layout(*item, width, option.palette).height + kRowGap};
 }
 
 void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -183,10 +220,10 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const auto* model = qobject_cast<const ChatHistoryModel*>(index.model());
     const auto* item = model ? model->item(index.row()) : nullptr;
     if (!item || item->kind == ChatHistoryModel::Kind::working) return;  // the working row is a widget
-    const Layout l = layout(*item, index.row(), rowWidth(option), option.palette);
+    const Layout l = layout(*item, rowWidth(option), option.palette);
     painter->save();
     painter->translate(option.rect.topLeft());
-    if (item->kind == ChatHistoryModel::Kind::queued) painter->setOpacity(kQueuedOpacity);
+    if (item->waiting) painter->setOpacity(kQueuedOpacity);
     painter->setRenderHint(QPainter::Antialiasing);
     if (!l.bubbleRect.isEmpty()) {
         painter->setPen(Qt::NoPen);
@@ -208,10 +245,10 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-QString ChatBubbleDelegate::linkAt(const ChatHistoryModel::Item& item, int row, const QRect& rowRect,
-                                   const QPoint& pos, const QPalette& palette) const {
+QString ChatBubbleDelegate::linkAt(const ChatHistoryModel::Item& item, const QRect& rowRect, const QPoint& pos,
+                                   const QPalette& palette) const {
     if (item.kind == ChatHistoryModel::Kind::working) return {};
-    const Layout l = layout(item, row, rowRect.width(), palette);
+    const Layout l = layout(item, rowRect.width(), palette);
     const QPoint local = pos - rowRect.topLeft() - l.textRect.topLeft();
     if (local.x() < 0 || local.y() < 0 || local.x() >= l.textRect.width() || local.y() >= l.textRect.height())
         return {};
@@ -241,8 +278,7 @@ QString ChatHistoryList::linkAt(const QPoint& pos) const {
     const auto* item = model_->item(index.row());
     if (!item) return {};
     const QRect row = visualRect(index);
-    return delegate_->linkAt(*item, index.row(), QRect(row.topLeft(), QSize(viewport()->width(), row.height())), pos,
-                             palette());
+    return delegate_->linkAt(*item, QRect(row.topLeft(), QSize(viewport()->width(), row.height())), pos, palette());
 }
 
 void ChatHistoryList::mouseMoveEvent(QMouseEvent* e) {

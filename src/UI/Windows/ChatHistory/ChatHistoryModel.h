@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,18 +13,24 @@
 
 #include "Model/ChatMessage.h"
 
-// The conversation as a list model: the messages oldest first, then the working indicator and the
-// message waiting in the queue when they show. Rows are drawn by ChatBubbleDelegate, so a history of
-// thousands of lines costs no widget per line.
+// The conversation as a list model: the messages in the chat's order (each answer under the line
+// it answers), then the working indicator when it shows. A user's line still waiting for the pet is
+// its own row, dimmed, with a caption saying so. Rows are drawn by ChatBubbleDelegate, so a history
+// of thousands of lines costs no widget per line.
 class ChatHistoryModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum class Kind { message, working, queued };
+    enum class Kind { message, working };
     struct Item {
         Kind kind = Kind::message;
         ChatMessage message;
         std::optional<QString> footer;
+        // What names the row for as long as it lives.
+        QString key;
+        bool waiting = false;
     };
+    static QString keyOf(const ChatMessage& m);
+    static QString waitingFooter();
     static constexpr int ItemRole = Qt::UserRole + 1;
 
     using QAbstractListModel::QAbstractListModel;
@@ -33,19 +40,23 @@ public:
 
     const Item* item(int row) const;
     int messageCount() const { return int(messages_.size()); }
-    void appendMessages(const std::vector<ChatMessage>& messages);
+    // Adds the chat's lines not shown yet, each right after the line that precedes it in the chat
+    // (so a late answer lands under its question), and marks the waiting ones; rows are never
+    // removed. Returns how many rows were added.
+    int sync(const std::vector<ChatMessage>& chat, const std::function<bool(const ChatMessage&)>& isWaiting);
+    // Marks again which rows wait.
+    void updateWaiting(const std::function<bool(const ChatMessage&)>& isWaiting);
+    int waitingCount() const;
     void setWorking(bool shown);
     bool working() const { return working_; }
     int workingRow() const { return working_ ? messageCount() : -1; }
-    // Nothing removes the queued row.
-    void setQueued(const std::optional<QString>& text);
-    bool queued() const { return queued_.has_value(); }
 
 private:
+    void insertRun(int row, std::vector<Item>& run);
     std::vector<Item> messages_;
+    QHash<QString, int> rowOfKey_;
     bool working_ = false;
-    std::optional<Item> queued_;
-    Item workingItem_{Kind::working, {}, {}};
+    Item workingItem_{Kind::working, {}, {}, {}, false};
 };
 
 // Draws a row of the history in the look of the chat window: the pet's Markdown on the left, the
@@ -72,9 +83,9 @@ public:
         int height = 0;
     };
     // The row laid out for a width (the view's, less its margins).
-    Layout layout(const ChatHistoryModel::Item& item, int row, int width, const QPalette& palette) const;
+    Layout layout(const ChatHistoryModel::Item& item, int width, const QPalette& palette) const;
     // The link under a point of a row, if any.
-    QString linkAt(const ChatHistoryModel::Item& item, int row, const QRect& rowRect, const QPoint& pos,
+    QString linkAt(const ChatHistoryModel::Item& item, const QRect& rowRect, const QPoint& pos,
                    const QPalette& palette) const;
     // Forgets every laid-out row (the palette changed).
     void clearCache();
@@ -87,8 +98,10 @@ private:
         int width = 0;
         Layout layout;
     };
-    mutable QCache<int, Cached> layouts_{200};
-    mutable QHash<int, std::pair<int, int>> heights_;  // row → (width, height)
+    // By the row's key and whether it waits, so rows inserted above keep theirs.
+    static QString cacheKey(const ChatHistoryModel::Item& item);
+    mutable QCache<QString, Cached> layouts_{200};
+    mutable QHash<QString, std::pair<int, int>> heights_;  // → (width, height)
 };
 
 // The list of the conversation: no selection, links open on click, a row's text copies from its

@@ -49,8 +49,7 @@ ChatHistoryWindow* ChatHistoryWindow::show(World* world) {
 }
 
 ChatHistoryWindow::ChatHistoryWindow(World* world)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), world_(world),
-      lastRenderedDate_(QDateTime::fromSecsSinceEpoch(0, Qt::UTC).addYears(-100)) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), world_(world) {
     // Closed, the window gives its memory back (its drawing surface, the laid-out rows); it is built
     // again from the chat memory when it next opens.
     setAttribute(Qt::WA_DeleteOnClose);
@@ -171,7 +170,7 @@ QWidget* ChatHistoryWindow::buildWorkingRow() {
 
 int ChatHistoryWindow::rowCount() const { return list_->historyModel()->messageCount(); }
 bool ChatHistoryWindow::workingRowShown() const { return list_->historyModel()->working(); }
-bool ChatHistoryWindow::queuedRowShown() const { return list_->historyModel()->queued(); }
+int ChatHistoryWindow::waitingRowCount() const { return list_->historyModel()->waitingCount(); }
 int ChatHistoryWindow::composerHeight() const { return composer_->height(); }
 
 void ChatHistoryWindow::restorePosition() {
@@ -213,22 +212,16 @@ void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
 void ChatHistoryWindow::reloadFromMemory() {
     if (!world_) return;
     const auto& chat = world_->memory.chat;
-    if (chat.empty()) {
+    if (chat.empty() && rowCount() == 0) {
         placeholder_->show();
         return;
     }
     placeholder_->hide();
-    std::vector<ChatMessage> fresh;
-    for (const auto& m : chat)
-        if (m.date > lastRenderedDate_) fresh.push_back(m);
-    if (fresh.empty()) return;
-    if (workingRowShown()) {
-        if (workingSpinner_) workingSpinner_->stopSpinning();
-        list_->historyModel()->setWorking(false);
-    }
-    removeQueuedRow();
-    lastRenderedDate_ = fresh.back().date;
-    list_->historyModel()->appendMessages(fresh);
+    QPointer<World> world = world_;
+    const auto waiting = [world](const ChatMessage& m) { return world && m.id && world->pet.isQueuedUserMessage(*m.id); };
+    // New lines go in above the working row, which stays where it is: after the messages.
+    auto* model = list_->historyModel();
+    if (model->sync(chat, waiting) == 0) return;
     QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
         if (w) w->scrollToBottom();
     });
@@ -254,8 +247,10 @@ void ChatHistoryWindow::sendMessage(const QString& text) {
 void ChatHistoryWindow::updateWorkingIndicator() {
     if (!world_) return;
     const auto& chat = world_->memory.chat;
-    const bool wanted = isVisible() && world_->pet.state.is(PetState::Kind::thinking) && !chat.empty() &&
-                        chat.back().isUser;
+    // Also while a model writes an answer and the pet, asking its own question, does not think.
+    const bool wanted = isVisible() && ((world_->pet.state.is(PetState::Kind::thinking) && !chat.empty() &&
+                                         chat.back().isUser) ||
+                                        world_->chatReplyInFlight());
     if (wanted && !workingRowShown()) {
         std::optional<QImage> icon = SpriteSkin::activeIconImage();
         if (!icon && !world_->pet.stats.dna.empty())
@@ -274,27 +269,11 @@ void ChatHistoryWindow::updateWorkingIndicator() {
     }
 }
 
-void ChatHistoryWindow::removeQueuedRow() {
-    list_->historyModel()->setQueued(std::nullopt);
-    queuedRowText_.clear();
-}
-
 void ChatHistoryWindow::updateQueuedRow() {
     if (!world_) return;
-    const auto& q = world_->pet.queuedUserMessage;
-    if (!isVisible() || !q) {
-        if (queuedRowShown()) removeQueuedRow();
-        return;
-    }
-    if (queuedRowShown() && queuedRowText_ == *q) return;
-    removeQueuedRow();
-    if (q->isEmpty()) return;
-    placeholder_->hide();
-    list_->historyModel()->setQueued(*q);
-    queuedRowText_ = *q;
-    QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
-        if (w) w->scrollToBottom();
-    });
+    QPointer<World> world = world_;
+    list_->historyModel()->updateWaiting(
+        [world](const ChatMessage& m) { return world && m.id && world->pet.isQueuedUserMessage(*m.id); });
 }
 
 void ChatHistoryWindow::syncWorkMode() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +13,7 @@ class SpinningRegnoView;
 class World;
 
 // The conversation the pet keeps in memory, a composer for longer messages, the working indicator,
-// the queued message and the work-mode switch. One per process.
+// the lines waiting for the pet (dimmed) and the work-mode switch. One per process.
 class ChatHistoryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +28,8 @@ public:
     QLabel* placeholder() const { return placeholder_; }
     int rowCount() const;
     bool workingRowShown() const;
-    bool queuedRowShown() const;
+    // The user's lines shown as still waiting for the pet.
+    int waitingRowCount() const;
     ChatHistoryList* list() const { return list_; }
     QCheckBox* workModeSwitch() const { return workSwitch_; }
     int composerHeight() const;
@@ -52,7 +52,6 @@ private:
     void syncWorkMode();
     void workModeSwitchChanged();
     void scrollToBottom();
-    void removeQueuedRow();
     void updateComposerHeight();
 
     QPointer<World> world_;
@@ -65,7 +64,5 @@ private:
     QTimer* spinnerTimer_ = nullptr;
     QCheckBox* workSwitch_ = nullptr;
     QLabel* workModeLabel_ = nullptr;
-    QDateTime lastRenderedDate_;
-    QString queuedRowText_;
     bool restoring_ = false;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "Core/Pet/PetState.h"
+
+// The world's side of the chat entry: which typed lines are being answered and by what.
+struct ChatEntryState {
+    // Lines whose answer a model is writing now (their ids), oldest first.
+    std::vector<QString> repliesInFlight;
+    // Local answers that come later, by the tag they finish under, with the line each answers.
+    struct DeferredAnswer {
+        QString tag;
+        QString turnId;
+    };
+    std::vector<DeferredAnswer> deferredAnswers;
+    // The waiting line being answered this moment: a stage that sends it back to the queue puts it
+    // first again, ahead of the lines typed after it.
+    std::optional<QString> drainingId;
+    // The pet's own yes/no question while typed lines are answered: it comes back after each
+    // answer for as long as the question waits for its buttons.
+    struct HeldQuestion {
+        PetState::Kind kind = PetState::Kind::askingSelfSnack;
+        QString text;
+    };
+    std::optional<HeldQuestion> heldQuestion;
+};

@@ -1,0 +1,219 @@
+// Typed lines through the real chat router and a scripted model that takes its time: whatever the
+// pet is doing when a line comes, each line is written once, asked once, answered once, and its
+// answer stands right under it, with the lines in the order typed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include "Core/Chat/ChatRouter.h"
+#include "Storage/MemoryStore.h"
+#include "support/ChatFakes.h"
+#include "support/WorldFakes.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The line a chat prompt asks about.
+QString askedLine(const QString& prompt) {
+    static const QRegularExpression asked(QStringLiteral("L'utente ti ha appena scritto: \"([^\n]*)\"(\n|$)"));
+    const auto m = asked.match(prompt);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+struct QueueFixture : ::testing::Test {
+    std::shared_ptr<ScriptedModelRouter> models = std::make_shared<ScriptedModelRouter>();
+    std::shared_ptr<ScriptedBackend> backend = std::make_shared<ScriptedBackend>();
+    WorldHarness h;
+    // How long the model takes over each line (none: at once).
+    std::map<QString, std::chrono::milliseconds> slow;
+    std::map<QString, int> asked;
+
+    QueueFixture() {
+        models->backend = backend;
+        h.router = models;
+        h.semantic = std::make_shared<FakeSemanticMemory>();
+        h.stats->saved = PetStats{};
+        h.responder = std::make_shared<ChatRouter>(std::make_shared<RecordingChatTracer>());
+        backend->answerFor = [this](const QString& prompt) {
+            const QString line = askedLine(prompt);
+            ++asked[line];
+            const auto wait = slow.count(line) ? slow[line] : 0ms;
+            return std::make_pair(std::optional<QString>(QStringLiteral("risposta a «") + line + QStringLiteral("»")),
+                                  wait);
+        };
+        World& w = h.world();
+        w.memory.chat.clear();
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        h.placeOnGround();
+        w.pet.setState(PetState::walk, 0);
+    }
+    World& w() { return h.world(); }
+    std::string dump() {
+        QString out = "\nprompts: " + QString::number(backend->prompts.size()) + "\n";
+        for (const auto& m : w().memory.chat) out += (m.isUser ? "U: " : "P: ") + m.text + "\n";
+        out += "state: " + w().pet.state.debugName();
+        return out.toStdString();
+    }
+
+    // Frames with the event loop turning, the world's clock running five times as fast as the real
+    // one (the model's delays are real ones), until `done` or `limit` of real time.
+    template <class Done>
+    bool runUntil(Done done, std::chrono::milliseconds limit = 5000ms) {
+        QElapsedTimer t;
+        t.start();
+        qint64 stepped = 0;
+        while (!done()) {
+            if (t.elapsed() > limit.count()) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 8);
+            const qint64 now = t.elapsed();
+            if (now - stepped >= 16) {
+                h.run(5 * double(now - stepped) / 1000.0);
+                stepped = now;
+            }
+        }
+        return true;
+    }
+    bool allAnswered(const QStringList& lines) {
+        return runUntil([&] {
+            for (const QString& l : lines)
+                if (answersOf(l) < 1) return false;
+            return w().pet.queuedUserMessages.empty();
+        });
+    }
+    int answersOf(const QString& line) {
+        int n = 0;
+        for (const auto& m : w().memory.chat)
+            n += !m.isUser && m.text == QStringLiteral("risposta a «") + line + QStringLiteral("»");
+        return n;
+    }
+
+    // Each line once, in the order typed, its one answer right under it (in memory and on disk),
+    // and the model asked once for it.
+    void expectEachAnsweredOnceUnderItself(const QStringList& lines, const char* scenario) {
+        for (const std::vector<ChatMessage>& chat : {w().memory.chat, MemoryStore::load().chat}) {
+            QStringList users, pairs;
+            for (size_t i = 0; i < chat.size(); ++i) {
+                if (!chat[i].isUser) continue;
+                users << chat[i].text;
+                const bool answeredBelow = i + 1 < chat.size() && !chat[i + 1].isUser &&
+                                           chat[i + 1].replyTo == chat[i].id &&
+                                           chat[i + 1].text == QStringLiteral("risposta a «") + chat[i].text +
+                                                                   QStringLiteral("»");
+                pairs << chat[i].text + (answeredBelow ? " ✓" : " ✗");
+            }
+            EXPECT_EQ(users, lines) << scenario;
+            QStringList expected;
+            for (const QString& l : lines) expected << l + " ✓";
+            EXPECT_EQ(pairs, expected) << scenario;
+        }
+        for (const QString& l : lines) {
+            EXPECT_EQ(asked[l], 1) << scenario << " asked: " << l.toStdString();
+            EXPECT_EQ(answersOf(l), 1) << scenario << " answered: " << l.toStdString();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(QueueFixture, EveryLineIsAnsweredOnceUnderItselfWhateverThePetIsDoing) {
+    struct Scenario {
+        const char* name;
+        std::function<void(QueueFixture&)> setUp;  // puts the pet in its situation
+        QStringList lines;
+        std::map<QString, std::chrono::milliseconds> slow;
+        std::function<void(QueueFixture&)> meanwhile;  // after the lines were typed
+    } scenarios[] = {
+        {"idle animation",
+         [](QueueFixture& f) { f.w().pet.setState(PetState::idle(IdleAction::lookAround), 10); },
+         {"raccontami del mare"}, {}, {}},
+        {"busy eating",
+         [](QueueFixture& f) { f.w().pet.setState(PetState::eat, 0.5); },
+         {"raccontami del bosco", "raccontami del fiume"}, {}, {}},
+        {"slow reply",
+         [](QueueFixture&) {},
+         {"raccontami della luna", "raccontami del sole"}, {{"raccontami della luna", 300ms}}, {}},
+        {"two lines during a slow reply",
+         [](QueueFixture&) {},
+         {"raccontami di Marte", "raccontami di Venere", "raccontami di Giove"},
+         {{"raccontami di Marte", 400ms}}, {}},
+        {"knocked out",
+         [](QueueFixture& f) {
+             f.w().pet.exhaustedFromCarrot = true;
+             f.w().pet.setState(PetState::collapsed, 0.4);
+         },
+         {"raccontami del vento", "raccontami della neve"}, {}, {}},
+    };
+    for (const Scenario& s : scenarios) {
+        w().memory.chat.clear();
+        MemoryStore::save(w().memory);
+        w().pet.bubble.reset();
+        w().pet.bubbleQueue.clear();
+        w().pet.setState(PetState::walk, 0);
+        asked.clear();
+        slow = s.slow;
+        s.setUp(*this);
+        for (const QString& line : s.lines) {
+            w().sendUserChat(line);
+            // Typed a moment apart, while the first answer may still be on its way.
+            runUntil([] { return false; }, 60ms);
+        }
+        ASSERT_TRUE(allAnswered(s.lines)) << s.name << dump();
+        runUntil([] { return false; }, 200ms);  // nothing more comes
+        expectEachAnsweredOnceUnderItself(s.lines, s.name);
+    }
+}
+
+TEST_F(QueueFixture, AnswersThatFinishOutOfOrderStandUnderTheirOwnLines) {
+    // While the pet waits for the buttons of its own question it thinks of no answer alone: two
+    // lines typed then go to the model side by side, and the second is answered first.
+    const QString question = "i miei log sono cresciuti, ne faccio fuori 15?";
+    w().pet.setState(PetState::askingSelfSnack, 120);
+    w().pet.showBubble(question, 120, false);
+    slow = {{"raccontami di un gatto", 400ms}, {"raccontami di un cane", 50ms}};
+    w().sendUserChat("raccontami di un gatto");
+    w().sendUserChat("raccontami di un cane");
+    EXPECT_TRUE(w().pet.queuedUserMessages.empty()) << "the question holds no line";
+    EXPECT_TRUE(w().chatReplyInFlight());
+    ASSERT_TRUE(allAnswered({"raccontami di un gatto", "raccontami di un cane"}));
+    expectEachAnsweredOnceUnderItself({"raccontami di un gatto", "raccontami di un cane"}, "question pending");
+
+    // The question still waits for its answer, and shows again once the last answer has been read.
+    EXPECT_EQ(w().pet.state, PetState::askingSelfSnack);
+    EXPECT_EQ(w().pet.bubble->text, "risposta a «raccontami di un gatto»");
+    ASSERT_TRUE(runUntil([&] { return w().pet.bubble && w().pet.bubble->text == question; }, 12000ms));
+    EXPECT_FALSE(w().chatReplyInFlight());
+}
+
+TEST_F(QueueFixture, ALinePassedBackToTheQueueKeepsItsPlaceAndIsAskedOnce) {
+    // The pet is picked up just as a waiting line is answered: the line waits again, first in line,
+    // and is still asked once.
+    w().pet.setState(PetState::eat, 0.3);
+    w().sendUserChat("raccontami del prato");
+    w().sendUserChat("raccontami del cielo");
+    ASSERT_EQ(w().pet.queuedUserMessages.size(), 2u);
+    const QString firstId = w().pet.queuedUserMessages[0].id;
+    // The first line goes out and straight back in: a nested call while the pet is busy again.
+    w().pet.setState(PetState::walk, 0);
+    w().pet.bubble.reset();
+    {
+        PetMemory::TurnScope turn(w().memory, firstId);
+        w().chatEntry.drainingId = firstId;
+        w().pet.queuedUserMessages.erase(w().pet.queuedUserMessages.begin());
+        w().pet.setState(PetState::carried, 0);
+        w().askLLMChat("raccontami del prato", true);
+        w().chatEntry.drainingId.reset();
+    }
+    ASSERT_EQ(w().pet.queuedUserMessages.size(), 2u);
+    EXPECT_EQ(w().pet.queuedUserMessages[0].id, firstId);
+    w().pet.setState(PetState::walk, 0);
+    ASSERT_TRUE(allAnswered({"raccontami del prato", "raccontami del cielo"}));
+    expectEachAnsweredOnceUnderItself({"raccontami del prato", "raccontami del cielo"}, "passed back");
+}
