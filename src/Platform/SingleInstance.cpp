@@ -80,20 +80,19 @@ QStringList SingleInstance::runningSockets() {
     return out;
 }
 
-bool SingleInstance::tryLock(const QString& dataFolder) {
-    lockFd_ = -1;
+SingleInstance::Lock SingleInstance::tryLock(const QString& dataFolder) {
     const int fd = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Lock::unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
         // Held by someone; any other refusal (a file system without locks) leaves the folder unheld.
-        if (error == EWOULDBLOCK) lockFd_ = -2;
-        else qCWarning(lcSingleInstance).noquote() << "SingleInstance: la cartella dati non si blocca —" << qt_error_string(error);
-        return false;
+        if (error == EWOULDBLOCK) return Lock::held;
+        qCWarning(lcSingleInstance).noquote() << "SingleInstance: la cartella dati non si blocca —" << qt_error_string(error);
+        return Lock::unavailable;
     }
     lockFd_ = fd;
-    return true;
+    return Lock::taken;
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
@@ -101,24 +100,21 @@ SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
     bool ok = false;
     const qint64 predecessor = qEnvironmentVariable(relaunchVariable).toLongLong(&ok);
     qunsetenv(relaunchVariable);
-    bool locked = tryLock(dataFolder);
-    if (!locked && ok && predecessor != qint64(::getpid())) {
+    Lock lock = tryLock(dataFolder);
+    if (lock == Lock::held && ok && predecessor != qint64(::getpid())) {
         // Its lock goes with its last file descriptor: tried until then, and a moment after.
         const QDeadlineTimer deadline(30'000);
         std::optional<QDeadlineTimer> afterEnd;
         while (!deadline.hasExpired()) {
             QThread::msleep(100);
-            if ((locked = tryLock(dataFolder)) || lockFd_ == -1) break;
+            if ((lock = tryLock(dataFolder)) != Lock::held) break;
             if (processAlive(predecessor)) continue;
             if (!afterEnd) afterEnd = QDeadlineTimer(2'000);
             else if (afterEnd->hasExpired()) break;
         }
     }
-    if (!locked) {
-        if (lockFd_ == -1) return Claim::unavailable;
-        lockFd_ = -1;
-        return send(socketPath(dataFolder), "show", 3000) ? Claim::handedOver : Claim::noAnswer;
-    }
+    if (lock == Lock::unavailable) return Claim::unavailable;
+    if (lock == Lock::held) return send(socketPath(dataFolder), "show", 3000) ? Claim::handedOver : Claim::noAnswer;
 
     currentInstance() = this;
     const QString path = socketPath(dataFolder);

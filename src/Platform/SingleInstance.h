@@ -58,8 +58,11 @@ public:
     static constexpr const char* relaunchVariable = "TARBIK_RELAUNCH_AFTER_PID";
 
 private:
+    enum class Lock { taken, held, unavailable };
+
     void serve(QLocalSocket* peer);
-    bool tryLock(const QString& dataFolder);
+    // Takes the folder's lock (kept in lockFd_), or says whether another process holds it.
+    Lock tryLock(const QString& dataFolder);
     QByteArray answer(const QByteArray& line);
 
     int lockFd_ = -1;
