@@ -56,7 +56,6 @@ int main(int argc, char* argv[]) {
 
     if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
-    EmojiText::installFallback();
     // Blocking jobs (probes, child programs) share the global pool with skin decoding: on a two-core
     // machine two slow jobs would leave the pet without frames.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
@@ -84,5 +83,7 @@ int main(int argc, char* argv[]) {
                      qPrintable(Paths::dataDir()));
         break;
     }
+    // Only the pet that runs loads the font database for its emoji; a second start ends without it.
+    EmojiText::installFallback();
     return SwitchDispatcher::runApplication(app);
 }
