@@ -8,7 +8,7 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
 
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false,
  "ollama.baseURL": "http://127.0.0.1:$port"}
@@ -19,8 +19,7 @@ reply="Le lumache del server finto salutano."
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 40 "$work/app.log"; exit 1; }
 
 "$fake" ollama "$port" "$reply" >"$work/fake.log" 2>&1 & server=$!; track $server
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop
 

@@ -7,7 +7,7 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
 
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 # A pinned pet stands still and pauses for idle animations every few seconds.
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\"}"
@@ -15,8 +15,7 @@ echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 
 # The server echoes the question in its answer; a message with "lenta" takes six seconds.
 "$fake" ollama "$port" "risposta a «{q}»" 6000 lenta >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app

@@ -12,7 +12,7 @@ dragsource="$dir/tests/tarbik_dragsource"
 
 export QT_LOGGING_RULES="tarbik.*.debug=true"
 mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"chase.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\"}"
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
@@ -21,8 +21,7 @@ food="$work/docs/appunti.txt"
 printf 'Appunti della riunione: comprare il pane.\n' >"$food"
 
 "$fake" ollama "$port" "Appunti di una riunione, che fame." >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
@@ -55,19 +54,7 @@ drop_on_pet "$dragsource" "$food" 200 745
 sleep 0.5
 xdotool key Down Return
 
-yesno_at() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
-      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
-  done | head -n 1
-}
-at="" last=""
-for _ in $(seq 1 40); do
-  at="$(yesno_at)" || true
-  [ -n "$at" ] && [ "$at" = "$last" ] && break
-  last="$at"; sleep 0.5
-done
+at="$(wait_yesno "$app" 40)"
 [ -n "$at" ] || fail "no question about the file while the pet was resting"
 echo "asked $((SECONDS - rested)) s after the rest began"
 read -r wx wy <<<"$at"

@@ -12,7 +12,7 @@ dragsource="$dir/tests/tarbik_dragsource"
 
 export QT_LOGGING_RULES="tarbik.*.debug=true"
 mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 # Pinned at the bottom left, the chase off: the pet stays where the file is dropped.
 cat >"$XDG_CONFIG_HOME/Tarbik/defaults.json" <<JSON
 {"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
@@ -29,8 +29,7 @@ fail() {
 }
 
 "$fake" ollama "$port" "Una ricetta di torta di mele, dolce e profumata." >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop --compositor
 
@@ -64,20 +63,8 @@ sleep 0.5
 xdotool key Down Return
 
 # The model describes it, the pet asks: answer yes with a click on the yes button, once the
-# yes/no overlay (the program's 186 × 38 window) has come to rest beside the pet.
-yesno_at() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
-      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
-  done | head -n 1
-}
-at="" last=""
-for _ in $(seq 1 120); do
-  at="$(yesno_at)" || true
-  [ -n "$at" ] && [ "$at" = "$last" ] && break
-  last="$at"; sleep 0.5
-done
+# yes/no overlay has come to rest beside the pet.
+at="$(wait_yesno "$app" 120)"
 [ -n "$at" ] || fail "the yes/no overlay did not appear"
 read -r wx wy <<<"$at"
 echo "yes/no overlay at $wx,$wy"

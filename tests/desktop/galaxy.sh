@@ -7,15 +7,14 @@ set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
 
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 900, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\", \"f4.localEnabled\": true}"
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
 echo '{"backend": "ollama"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 
 FAKE_OLLAMA_INSTALLED="gemma4:latest,nomic-embed-text:latest" "$fake" ollama "$port" >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop
 mkfifo "$work/windows"

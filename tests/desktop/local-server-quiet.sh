@@ -6,14 +6,13 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
 
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 desktop_defaults "{\"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
                    \"ollama.baseURL\": \"http://127.0.0.1:$port\", \"Ollama.model\": \"gemma4\"}"
 echo '{"backend": "zero"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 
 "$fake" ollama "$port" "ciao" >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake local server did not start"
+wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app

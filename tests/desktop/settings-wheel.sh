@@ -12,7 +12,6 @@ mkdir -p "$XDG_DATA_HOME/Gorvantile"
 printf '%s\n' '{"backend": "auto", "claudeCLIModel": "haiku"}' >"$XDG_DATA_HOME/Gorvantile/llm.json"
 start_desktop
 
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 settings_values() {
   python3 - "$XDG_CONFIG_HOME/Tarbik/defaults.json" "$XDG_DATA_HOME/Gorvantile/llm.json" <<'PY'
 import json, sys
@@ -33,15 +32,7 @@ app=$!; track $app
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
-win=""
-for _ in 1 2 3; do
-  xdotool key ctrl+alt+p
-  sleep 1
-  xdotool key ctrl+comma
-  for _ in $(seq 1 20); do win="$(window_named "Impostazioni · tarbik")"; [ -n "$win" ] && break; sleep 0.25; done
-  [ -n "$win" ] && break
-  xdotool key Escape
-done
+win="$(open_settings)"
 [ -n "$win" ] || fail "the settings window did not open"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 sleep 0.5

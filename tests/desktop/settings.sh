@@ -9,12 +9,12 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 servers="$(dirname "$prog")/tests/tarbik_fake_servers"
 [ -x "$servers" ] || fail "fake servers not built: $servers"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 gport="$(free_port)"; wport="$(free_port)"
 key="AIza-settings-desktop-test-key"
 "$servers" gemini "$gport" "$key" "Ciao dal cloud!" >"$work/gemini.log" 2>&1 & track $!
 "$servers" geocoding "$wport" >"$work/geocoding.log" 2>&1 & track $!
-for _ in $(seq 1 40); do grep -q listening "$work/gemini.log" 2>/dev/null && grep -q listening "$work/geocoding.log" 2>/dev/null && break; sleep 0.1; done
+wait_listening "$work/gemini.log" "the fake cloud server"
+wait_listening "$work/geocoding.log" "the fake geocoding server"
 
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"gemini.baseURL\": \"http://127.0.0.1:$gport\",
@@ -22,7 +22,6 @@ desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 
 start_desktop
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 wait_window() {
   local w=""
   for _ in $(seq 1 40); do w="$(window_named "$1")"; [ -n "$w" ] && break; sleep 0.25; done
@@ -37,20 +36,6 @@ app=$!; track $app
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
-# The status panel by its hot key, then the settings by theirs (while the panel has the keyboard);
-# a busy machine may need a second try.
-open_settings() {
-  local w=""
-  for _ in 1 2 3; do
-    xdotool key ctrl+alt+p
-    sleep 1
-    xdotool key ctrl+comma
-    for _ in $(seq 1 20); do w="$(window_named "Impostazioni · tarbik")"; [ -n "$w" ] && break; sleep 0.25; done
-    [ -n "$w" ] && break
-    xdotool key Escape
-  done
-  echo "$w"
-}
 win="$(open_settings)"
 [ -n "$win" ] || { shot nosettings; fail "the settings window did not open"; }
 focus "$win"

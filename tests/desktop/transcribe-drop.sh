@@ -9,7 +9,7 @@ export QT_LOGGING_RULES="tarbik.*.debug=true"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
 dragsource="$(dirname "$prog")/tests/tarbik_dragsource"
 mkdir -p "$XDG_DATA_HOME/Gorvantile" "$work/docs" "$HOME/Documents"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"chase.enabled\": false, \"ambient.enabled\": false,
  \"transcribe.enabled\": true, \"gemini.baseURL\": \"http://127.0.0.1:$port\"}"
@@ -20,8 +20,7 @@ audio="$work/docs/Riunione luglio.wav"
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=440:duration=2" -ac 1 "$audio" || fail "ffmpeg non ha creato l'audio"
 
 "$fake" gemini "$port" test-key "Buongiorno a tutti, iniziamo la riunione." >"$work/fake.log" 2>&1 & track $!
-for _ in $(seq 1 50); do grep -q listening "$work/fake.log" && break; sleep 0.1; done
-grep -q listening "$work/fake.log" || fail "the fake cloud server did not start"
+wait_listening "$work/fake.log" "the fake cloud server"
 start_desktop --compositor
 
 centre() { awk '{ printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }

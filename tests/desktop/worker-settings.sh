@@ -7,9 +7,9 @@ set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 servers="$(dirname "$prog")/tests/tarbik_fake_servers"
 [ -x "$servers" ] || fail "fake servers not built: $servers"
-port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+port="$(free_port)"
 FAKE_OLLAMA_INSTALLED="" "$servers" ollama "$port" >"$work/ollama.log" 2>&1 & track $!
-for _ in $(seq 1 40); do grep -q listening "$work/ollama.log" 2>/dev/null && break; sleep 0.1; done
+wait_listening "$work/ollama.log" "the fake local server"
 
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"ollama.baseURL\": \"http://127.0.0.1:$port\"}"
@@ -20,14 +20,7 @@ app=$!
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
-# The status panel by its hot key, then the settings by theirs; a busy machine may need a second try.
-win=""
-for _ in 1 2 3; do
-  xdotool key ctrl+alt+p; sleep 1; xdotool key ctrl+comma
-  for _ in $(seq 1 20); do win="$(xdotool search --onlyvisible --name "Impostazioni · tarbik" 2>/dev/null | head -n 1 || true)"; [ -n "$win" ] && break; sleep 0.25; done
-  [ -n "$win" ] && break
-  xdotool key Escape
-done
+win="$(open_settings)"
 [ -n "$win" ] || fail "the settings window did not open"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 sleep 0.3

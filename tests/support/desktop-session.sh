@@ -40,6 +40,15 @@ trap desktop_cleanup EXIT
 # The pet's settings for this run (a JSON object); without a call the pet starts as a new user's.
 desktop_defaults() { printf '%s\n' "$1" >"$XDG_CONFIG_HOME/Tarbik/defaults.json"; }
 
+# A free loopback port for a fake server.
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# Waits for the fake server logging to `$1` to say it listens; fails naming it (`$2`) otherwise.
+wait_listening() {
+  for _ in $(seq 1 50); do grep -qs listening "$1" && return 0; sleep 0.1; done
+  fail "${2:-the fake server} did not start"
+}
+
 # A window manager (for the window list), with --compositor also translucency, and a plain
 # background so screenshots can tell the pet apart.
 start_desktop() {
@@ -82,4 +91,45 @@ drop_on_pet() {
   xdotool mouseup 1
   for _ in $(seq 1 30); do grep -q "menu dei file" "$work/app.log" && break; sleep 0.1; done
   grep -q "menu dei file" "$work/app.log" || fail "the drop did not open the dropped-files menu"
+}
+
+# The id of the first visible window whose name matches `$1`, or nothing.
+window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
+
+# Opens the settings window and prints its id (nothing when it never opened): the status panel by
+# its hot key, then the settings by theirs while the panel has the keyboard; a busy machine may need
+# a second try.
+open_settings() {
+  local w=""
+  for _ in 1 2 3; do
+    xdotool key ctrl+alt+p
+    sleep 1
+    xdotool key ctrl+comma
+    for _ in $(seq 1 20); do w="$(window_named "Impostazioni · tarbik")"; [ -n "$w" ] && break; sleep 0.25; done
+    [ -n "$w" ] && break
+    xdotool key Escape
+  done
+  echo "$w"
+}
+
+# The screen position "x y" of the yes/no overlay (the 186 × 38 window) of the program `$1`, or
+# nothing.
+yesno_at() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
+      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
+  done | head -n 1
+}
+
+# Waits (`$2` looks, half a second apart) for the yes/no overlay of the program `$1` to come to rest
+# and prints its position; nothing when it never appeared.
+wait_yesno() {
+  local at="" last=""
+  for _ in $(seq 1 "$2"); do
+    at="$(yesno_at "$1")" || true
+    [ -n "$at" ] && [ "$at" = "$last" ] && break
+    last="$at"; sleep 0.5
+  done
+  echo "$at"
 }
