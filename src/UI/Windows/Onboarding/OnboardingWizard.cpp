@@ -115,15 +115,9 @@ QWidget* page(const QString& emoji, const QString& title, const std::vector<QWid
     return scroll;
 }
 
-// The engines as the page names them.
+// The engines as the page names them: Antigravity without its program's name.
 QString engineName(WorkerCLI cli) {
-    switch (cli) {
-    case WorkerCLI::antigravity: return QStringLiteral("Antigravity");
-    case WorkerCLI::claude: return QStringLiteral("Claude Code");
-    case WorkerCLI::ollama: return QStringLiteral("Ollama (locale)");
-    case WorkerCLI::gemini: return QStringLiteral("Gemini CLI");
-    }
-    return {};
+    return cli == WorkerCLI::antigravity ? QStringLiteral("Antigravity") : WorkerCLIs::displayName(cli);
 }
 
 // "a Claude Code", "ad Antigravity".
