@@ -120,6 +120,7 @@ keys space
 for _ in $(seq 1 30); do grep -q '"Kaomoji.enabled": *false' "$defaults" 2>/dev/null && break; sleep 0.2; done
 grep -q '"Kaomoji.enabled": *false' "$defaults" || { shot nokaomoji; fail "defaults.json does not hold the switched-off kaomoji"; }
 # The clipboard's "forget everything" button, four stops further down.
+grep -q "appunto-da-dimenticare" "$history" || fail "the seeded clipboard history was not kept until the button"
 open_behaviour
 tabs 18
 keys space
