@@ -4,11 +4,17 @@
 
 namespace {
 
+// Drops the oldest entries until at most `limit` remain (0 empties the list).
+template <class T>
+void keepNewest(std::vector<T>& list, int limit) {
+    const auto cap = size_t(std::max(limit, 0));
+    if (list.size() > cap) list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - cap));
+}
+
 template <class T>
 void appendCapped(std::vector<T>& list, const T& item, int limit) {
     list.push_back(item);
-    const auto cap = size_t(std::max(limit, 0));
-    if (list.size() > cap) list.erase(list.begin(), list.begin() + std::ptrdiff_t(list.size() - cap));
+    keepNewest(list, limit);
 }
 
 // The index of the first of the last n entries.
@@ -55,14 +61,13 @@ void PetMemory::addChat(const ChatMessage& m, int limit) {
     if (!line.id) line.id = ChatMessage::newId();
     int at = line.replyTo ? chatIndexOf(*line.replyTo) : -1;
     if (at < 0 || line.isUser) {
-        appendCapped(chat, line, limit);
-        return;
+        chat.push_back(std::move(line));
+    } else {
+        ++at;
+        while (size_t(at) < chat.size() && !chat[size_t(at)].isUser && chat[size_t(at)].replyTo == line.replyTo) ++at;
+        chat.insert(chat.begin() + at, std::move(line));
     }
-    ++at;
-    while (size_t(at) < chat.size() && !chat[size_t(at)].isUser && chat[size_t(at)].replyTo == line.replyTo) ++at;
-    chat.insert(chat.begin() + at, std::move(line));
-    const auto cap = size_t(std::max(limit, 0));
-    if (chat.size() > cap) chat.erase(chat.begin(), chat.begin() + std::ptrdiff_t(chat.size() - cap));
+    keepNewest(chat, limit);
 }
 void PetMemory::addFood(const FoodEvent& e, int limit) { appendCapped(food, e, limit); }
 void PetMemory::addMilestone(const Milestone& m, int limit) { appendCapped(milestones, m, limit); }

@@ -2,8 +2,9 @@
 # The settings window on a virtual desktop, by keyboard: its hot key opens "⚙️ Impostazioni ·
 # tarbik"; in "Cervello" the user's cloud key goes in through its dialog, and the fake cloud
 # server then receives it in its header when the pet thinks; in "Comportamento" a city typed in
-# the place dialog is found by the fake geocoding server and shown as the pet's place, and a
-# behaviour switch flipped with the space bar is held by defaults.json.
+# the place dialog is found by the fake geocoding server and shown as the pet's place, a
+# behaviour switch flipped with the space bar is held by defaults.json, and "🧹 Dimentica tutti gli
+# appunti" empties the stored clipboard history.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 servers="$(dirname "$prog")/tests/tarbik_fake_servers"
@@ -19,6 +20,9 @@ wait_listening "$work/geocoding.log" "the fake geocoding server"
 desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
  \"HardwareReactions.enabled\": false, \"gemini.baseURL\": \"http://127.0.0.1:$gport\",
  \"weather.geocodingBaseURL\": \"http://127.0.0.1:$wport\", \"weather.forecastBaseURL\": \"http://127.0.0.1:$wport\"}"
+mkdir -p "$XDG_DATA_HOME/Gorvantile"
+history="$XDG_DATA_HOME/Gorvantile/clipboard-history.json"
+echo '[{"text": "appunto-da-dimenticare", "copiedAt": "2026-12-01T10:00:00Z"}]' >"$history"
 start_desktop
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || true; }
@@ -100,4 +104,12 @@ tabs 14
 keys space
 for _ in $(seq 1 30); do grep -q '"Kaomoji.enabled": *false' "$defaults" 2>/dev/null && break; sleep 0.2; done
 grep -q '"Kaomoji.enabled": *false' "$defaults" || { shot nokaomoji; fail "defaults.json does not hold the switched-off kaomoji"; }
-echo "settings: cloud key sent in its header, place found and saved, behaviour switch held"
+# The clipboard's "forget everything" button, four stops further down.
+grep -q "appunto-da-dimenticare" "$history" || fail "the seeded clipboard history was not kept until the button"
+open_behaviour
+tabs 18
+keys space
+for _ in $(seq 1 30); do grep -q "appunto-da-dimenticare" "$history" || break; sleep 0.2; done
+[ -f "$history" ] || fail "the clipboard history file is gone instead of emptied"
+! grep -q "appunto-da-dimenticare" "$history" || { shot noforget; fail "the clipboard history still holds its entry"; }
+echo "settings: cloud key sent in its header, place found and saved, behaviour switch held, clipboard forgotten"

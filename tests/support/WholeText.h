@@ -8,11 +8,9 @@
 
 #include <vector>
 
-// Whether a laid-out label shows its text whole: the room its text asks for fits the room it was
-// given, and drawn on its own nothing it draws touches the edge where a cut text would end (the
-// right one for text set on the left, the left one for text set on the right, both for centred
-// text).
-inline ::testing::AssertionResult showsWholeText(QLabel* label) {
+// Whether the room a laid-out label's text asks for fits the room it was given: its height at its
+// width for a wrapping label, its width otherwise.
+inline ::testing::AssertionResult fitsItsRoom(QLabel* label) {
     const std::string what = label->text().toStdString();
     const QSize size = label->size();
     if (label->wordWrap()) {
@@ -24,6 +22,16 @@ inline ::testing::AssertionResult showsWholeText(QLabel* label) {
         return ::testing::AssertionFailure() << "\"" << what << "\" needs " << label->sizeHint().width()
                                              << " px, has " << size.width();
     }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether a laid-out label shows its text whole: it fits its room, and drawn on its own nothing it
+// draws touches the edge where a cut text would end (the right one for text set on the left, the
+// left one for text set on the right, both for centred text).
+inline ::testing::AssertionResult showsWholeText(QLabel* label) {
+    if (auto fits = fitsItsRoom(label); !fits) return fits;
+    const std::string what = label->text().toStdString();
+    const QSize size = label->size();
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     label->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);

@@ -5,16 +5,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "UI/Text/EmojiText.h"
+
 ChipView::ChipView(const QString& title, double cornerRadius, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(this)), cornerRadius_(cornerRadius) {
+    : QWidget(parent), title_(title), label_(new QLabel(this)), cornerRadius_(cornerRadius) {
     setAttribute(Qt::WA_TranslucentBackground);
-    label_->setText(title);
     QFont f = label_->font();
     f.setPointSizeF(11);
     f.setWeight(QFont::Medium);
     label_->setFont(f);
     label_->setAlignment(Qt::AlignCenter);
-    label_->setTextFormat(Qt::PlainText);
+    // Those sequences show as their colour picture only as rich text.
+    const bool emoji = EmojiText::hasEmojiSequence(title);
+    label_->setTextFormat(emoji ? Qt::RichText : Qt::PlainText);
+    label_->setText(emoji ? EmojiText::html(title) : title);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(label_);

@@ -11,7 +11,8 @@
 class QLabel;
 
 // A selectable chip. Its selected state changes only through apply(); a click runs the closure, or
-// else calls the receiver's slot while the receiver still exists.
+// else calls the receiver's slot while the receiver still exists. A title with a keycap ("0️⃣ Zero")
+// or a symbol in emoji style ("☁️ Cloud") shows it as its colour picture.
 class ChipView : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     void apply(bool selected, const DesignKit::Colors& colors);
     bool selected() const { return selected_; }
     QLabel* label() const { return label_; }
+    // The title as given (the label may hold it as rich text).
+    const QString& title() const { return title_; }
 
     std::function<void()> onClickClosure;
     // Target and action: a member slot name called with no argument.
@@ -33,6 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    QString title_;
     QLabel* label_;
     bool selected_ = false;
     std::optional<DesignKit::Colors> colors_;

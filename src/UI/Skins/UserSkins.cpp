@@ -363,6 +363,13 @@ QStringList listNames() {
     return names;
 }
 
+QStringList choosableSkins(const QStringList& imported) {
+    QStringList skins = SkinPackage::availableSkins();
+    for (const QString& id : imported)
+        if (!skins.contains(id)) skins << id;
+    return skins;
+}
+
 bool remove(const QString& name) {
     const QString wanted = name.normalized(QString::NormalizationForm_C);
     const QStringList names = listNames();

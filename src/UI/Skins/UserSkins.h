@@ -83,6 +83,9 @@ bool ensureRootExists();
 bool ensureCameoRootExists();
 // The imported skins (folders of the skins root holding an actions folder), sorted.
 QStringList listNames();
+// Every skin the user can pick: the catalogue's, then the imported ones it does not list (an
+// imported skin may have no manifest). `imported` is listNames() when the caller has it already.
+QStringList choosableSkins(const QStringList& imported = listNames());
 // Moves an imported skin to the Trash; false for any name that is not an imported skin.
 bool remove(const QString& name);
 // Replaces the skin choice "deved" by its new name "zevevodo" once.

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -116,10 +115,7 @@ namespace {
 
 // Waits for the panel to reach a screen, letting its downloads and the installer run.
 bool reaches(AgyLoginPanel* panel, const QString& title, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (panel->screenTitle() != title && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return panel->screenTitle() == title;
+    return QTest::qWaitFor([&] { return panel->screenTitle() == title; }, ms);
 }
 
 struct AgyInstallFixture : AgyPanelFixture {
@@ -185,16 +181,14 @@ TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn)
     f.panel->confirmInstall();
     EXPECT_EQ(f.said(), QStringLiteral("sto installando Antigravity da solo, un attimo… 🛠️"));
     // Its output reaches the panel, each line cut to 80 characters.
-    QElapsedTimer t;
-    t.start();
-    bool streamed = false;
-    while (!streamed && t.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QLabel* line = f.panel->installLineLabel();
-        // Shown whole: it wraps within the window rather than running out of it.
-        streamed = line && line->text().remove(QChar(0x200B)) == QString(80, QLatin1Char('x')) &&
+    const bool streamed = QTest::qWaitFor(
+        [&] {
+            QLabel* line = f.panel->installLineLabel();
+            // Shown whole: it wraps within the window rather than running out of it.
+            return line && line->text().remove(QChar(0x200B)) == QString(80, QLatin1Char('x')) &&
                    line->heightForWidth(line->width()) <= line->height();
-    }
+        },
+        10000);
     EXPECT_TRUE(streamed);
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Accedi col tuo Google")));
     EXPECT_EQ(f.log->binary, f.installed());

@@ -107,6 +107,7 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
 
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "UI/Windows/Settings/SettingsRowKit.h"
+#include "support/WholeText.h"
 
 namespace {
 
@@ -177,8 +178,7 @@ TEST(SettingsFit, BrainTabTextsShowWholeBesideTheScrollBar) {
         for (auto* l : column->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(column) || l->text().isEmpty()) continue;
             expectInsideColumn(column, l, l->text().toUtf8().constData());
-            if (l->wordWrap()) EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
-            else EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            EXPECT_TRUE(fitsItsRoom(l));
         }
     }
     ClaudeCLIBackend::forgetBinary();

@@ -2,9 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,25 +14,17 @@
 #include "UI/Windows/Settings/SettingsRowKit.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
+#include "support/SkinFixture.h"
 #include "support/WorldFakes.h"
 
 namespace {
 
 // A skin folder with one frame for each required pose, and a manifest when given one.
 QString lookTestSkinPackage(const QString& root, const QString& name, const QByteArray& manifest = {}) {
-    const QString dir = root + QLatin1Char('/') + name;
-    for (const char* action : {"walk", "idle"}) {
-        QDir().mkpath(dir + "/actions/" + action);
-        QImage frame(8, 8, QImage::Format_ARGB32);
-        frame.fill(Qt::red);
-        frame.save(dir + "/actions/" + action + "/" + action + "_00.png");
-    }
-    if (!manifest.isEmpty()) {
-        QFile f(dir + "/manifest.json");
-        f.open(QIODevice::WriteOnly);
-        f.write(manifest);
-    }
-    return dir;
+    const SkinFixture skins(root);
+    for (const char* action : {"walk", "idle"}) skins.frames(name, QString::fromLatin1(action), 1, {8, 8});
+    if (!manifest.isEmpty()) skins.manifest(name, manifest);
+    return skins.package(name);
 }
 
 // The title of each look radio, by its identifier.

@@ -217,11 +217,10 @@ void ChatHistoryWindow::reloadFromMemory() {
         return;
     }
     placeholder_->hide();
-    QPointer<World> world = world_;
-    const auto waiting = [world](const ChatMessage& m) { return world && m.id && world->pet.isQueuedUserMessage(*m.id); };
-    // New lines go in above the working row, which stays where it is: after the messages.
+    // New lines go in above the working row, which stays where it is: after the messages. The
+    // waiting marks are set again on the way.
     auto* model = list_->historyModel();
-    if (model->sync(chat, waiting) == 0) return;
+    if (model->sync(chat, [this](const ChatMessage& m) { return lineWaits(m); }) == 0) return;
     QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
         if (w) w->scrollToBottom();
     });
@@ -269,11 +268,13 @@ void ChatHistoryWindow::updateWorkingIndicator() {
     }
 }
 
+bool ChatHistoryWindow::lineWaits(const ChatMessage& m) const {
+    return world_ && m.id && world_->pet.isQueuedUserMessage(*m.id);
+}
+
 void ChatHistoryWindow::updateQueuedRow() {
     if (!world_) return;
-    QPointer<World> world = world_;
-    list_->historyModel()->updateWaiting(
-        [world](const ChatMessage& m) { return world && m.id && world->pet.isQueuedUserMessage(*m.id); });
+    list_->historyModel()->updateWaiting([this](const ChatMessage& m) { return lineWaits(m); });
 }
 
 void ChatHistoryWindow::syncWorkMode() {
@@ -299,5 +300,4 @@ void ChatHistoryWindow::handleChatUpdate() {
     reloadFromMemory();
     syncWorkMode();
     updateWorkingIndicator();
-    updateQueuedRow();
 }

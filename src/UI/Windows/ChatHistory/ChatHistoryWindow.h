@@ -11,6 +11,7 @@ class GrowingTextView;
 class RoundedPanelView;
 class SpinningRegnoView;
 class World;
+struct ChatMessage;
 
 // The conversation the pet keeps in memory, a composer for longer messages, the working indicator,
 // the lines waiting for the pet (dimmed) and the work-mode switch. One per process.
@@ -52,6 +53,8 @@ private:
     void syncWorkMode();
     void workModeSwitchChanged();
     void scrollToBottom();
+    // The user's line still waits in the pet's queue.
+    bool lineWaits(const ChatMessage& m) const;
     void updateComposerHeight();
 
     QPointer<World> world_;

@@ -25,7 +25,6 @@
 #include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Router/LLMRouter.h"
-#include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -116,15 +115,9 @@ QWidget* page(const QString& emoji, const QString& title, const std::vector<QWid
     return scroll;
 }
 
-// The engines as the page names them.
+// The engines as the page names them: Antigravity without its program's name.
 QString engineName(WorkerCLI cli) {
-    switch (cli) {
-    case WorkerCLI::antigravity: return QStringLiteral("Antigravity");
-    case WorkerCLI::claude: return QStringLiteral("Claude Code");
-    case WorkerCLI::ollama: return QStringLiteral("Ollama (locale)");
-    case WorkerCLI::gemini: return QStringLiteral("Gemini CLI");
-    }
-    return {};
+    return cli == WorkerCLI::antigravity ? QStringLiteral("Antigravity") : WorkerCLIs::displayName(cli);
 }
 
 // "a Claude Code", "ad Antigravity".
@@ -726,11 +719,7 @@ QWidget* OnboardingWizard::makeDonePage() {
             : QStringLiteral("in ⚙️ Impostazioni, nel pannello di stato che apri con Ctrl+Alt+P");
     // Only the skins this copy really has are promised.
     QStringList names;
-    const QStringList imported = UserSkins::listNames();
-    QStringList skins = SkinPackage::availableSkins();
-    for (const QString& id : imported)
-        if (!skins.contains(id)) skins << id;
-    for (const QString& id : skins) {
+    for (const QString& id : UserSkins::choosableSkins()) {
         const QString name = SettingsRowKit::skinDisplayName(id);
         if (!names.contains(name)) names << name;
     }

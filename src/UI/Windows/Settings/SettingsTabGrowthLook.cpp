@@ -104,12 +104,8 @@ QScrollArea* makeTabAspetto(const SettingsTabContext& ctx) {
         current = QStringLiteral("realm:") + QString::number(d.intValue(QStringLiteral("pet.forcedRealm"), 0));
     SettingsOptions looks{{QStringLiteral("Automatico (dal DNA)"), QString()}};
     for (int i = 0; i <= 16; ++i) looks.push_back({SettingsRowKit::realmDisplayName(i), QStringLiteral("realm:") + QString::number(i)});
-    // The catalogue lists skins with a manifest; an imported skin may have none, and it must be
-    // choosable here all the same.
     const QStringList imported = UserSkins::listNames();
-    QStringList skins = SkinPackage::availableSkins();
-    for (const QString& id : imported)
-        if (!skins.contains(id)) skins << id;
+    const QStringList skins = UserSkins::choosableSkins(imported);
     for (const QString& id : skins) {
         QString title = SettingsRowKit::skinDisplayName(id);
         if (imported.contains(id)) title += QStringLiteral(" · importata");

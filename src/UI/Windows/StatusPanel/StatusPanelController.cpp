@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QCheckBox>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -44,29 +43,21 @@ void run(const std::function<void()>& f) {
     if (f) f();
 }
 
-// A chip's title: a keycap ("0️⃣ Zero") or a symbol in emoji style ("☁️ Cloud") shows as its
-// colour picture only as rich text.
-void setChipTitle(ChipView* chip, const QString& title) {
-    if (!EmojiText::hasEmojiSequence(title)) return;
-    chip->label()->setTextFormat(Qt::RichText);
-    chip->label()->setText(EmojiText::html(title));
-}
-
 // The chips share the row equally while their titles fit; a longer title takes the room it needs
 // and the others share the rest. When the row cannot hold every title whole, the chips keep less
 // room around their titles, then all titles are set smaller, alike, until it can: a title is never
 // cut.
-void fitChipRow(const std::vector<std::pair<ChipView*, QString>>& chips, int rowWidth, int spacing) {
+void fitChipRow(const std::vector<ChipView*>& chips, int rowWidth, int spacing) {
     if (chips.empty()) return;
-    QFont font = chips.front().first->label()->font();
-    const int roomyMargin = chips.front().first->layout()->contentsMargins().left();
+    QFont font = chips.front()->label()->font();
+    const int roomyMargin = chips.front()->layout()->contentsMargins().left();
     int margin = roomyMargin;
     std::vector<int> needs(chips.size());
     const auto fits = [&] {
         int total = spacing * int(chips.size() - 1);
         for (size_t i = 0; i < chips.size(); ++i) {
             // A pixel of air on either side of the centred title.
-            needs[i] = int(std::ceil(EmojiText::lineWidth(font, chips[i].second))) + 3 + 2 * margin;
+            needs[i] = int(std::ceil(EmojiText::lineWidth(font, chips[i]->title()))) + 3 + 2 * margin;
             total += needs[i];
         }
         return total <= rowWidth;
@@ -79,7 +70,7 @@ void fitChipRow(const std::vector<std::pair<ChipView*, QString>>& chips, int row
         if (fits()) break;
     }
     for (size_t i = 0; i < chips.size(); ++i) {
-        ChipView* chip = chips[i].first;
+        ChipView* chip = chips[i];
         chip->label()->setFont(font);
         QMargins m = chip->layout()->contentsMargins();
         m.setLeft(margin);
@@ -277,12 +268,11 @@ QWidget* StatusPanelController::makeBrainChips() {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    std::vector<std::pair<ChipView*, QString>> made;
+    std::vector<ChipView*> made;
     for (const Chip& c : chips) {
         if (!c.shown) continue;
         auto* chip = new ChipView(c.title, 8, row);
-        setChipTitle(chip, c.title);
-        made.emplace_back(chip, c.title);
+        made.push_back(chip);
         chip->setObjectName(QStringLiteral("chip-") + rawValue(c.kind));
         chip->apply(c.kind == selected, colors_);
         // The chips leave the panel open; the command refreshes it to show the new choice.
@@ -333,13 +323,12 @@ QWidget* StatusPanelController::makeFooter() {
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    std::vector<std::pair<ChipView*, QString>> made;
+    std::vector<ChipView*> made;
     for (const auto& [title, action] : {std::pair{QStringLiteral("⬆️ In alto"), commands_.resetPet},
                                         std::pair{QStringLiteral("☀️ Sveglia"), commands_.wakePet},
                                         std::pair{QStringLiteral("⏻ Esci"), commands_.quit}}) {
         auto* chip = new ChipView(title, 8, row);
-        setChipTitle(chip, title);
-        made.emplace_back(chip, title);
+        made.push_back(chip);
         chip->apply(false, colors_);
         const std::function<void()> command = action;
         chip->onClickClosure = [self = QPointer<StatusPanelController>(this), command] {
