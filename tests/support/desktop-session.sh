@@ -133,3 +133,9 @@ wait_yesno() {
   done
   echo "$at"
 }
+
+# The longest the GUI thread of process `$1` took, in `$2` seconds of pings 20 ms apart, to answer
+# the window manager's ping, in milliseconds (a frozen window shows as one long wait).
+gui_stall() {
+  "$(dirname "$prog")/tests/tarbik_wm_ping" "$1" "$2" | awk '/^max_stall_ms/ { print $2 }'
+}
