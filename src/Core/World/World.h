@@ -447,6 +447,9 @@ public:
     Mood currentMood();
     void tickSpontaneous(double dt);
     void ensureDefaultsSnapshot();
+    // Tells, in a bubble each, about the files set aside or found unreadable since the last call
+    // (the start's loads, a few seconds after start); each is told once.
+    void tellAboutFileNotices();
     void handleBootGreetingsAndRituals();
     void scheduleFirstPersonalitySyncIfNeeded();
     void checkEraTransition(bool announce);
