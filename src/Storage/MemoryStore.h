@@ -8,9 +8,10 @@ struct PetMemory;
 namespace MemoryStore {
 
 QString url();
-// 300 chat lines, 200 meals and 100 milestones: some 100 KB in daily use, about 1.5 MB if every line
-// were a long model answer. A file beyond this is set aside unread.
-inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
+// 300 chat lines (bubble-sized answers, typed questions), 200 meals and 100 milestones: some 250 KB
+// in heavy use. A file beyond this is set aside unread; one just under it, however it is made up,
+// still parses in about 100 MB.
+inline constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
 
 // The stored memory; empty when the file is missing or does not decode. An undecodable file is
 // moved aside (memory.json.corrupt-<unix seconds>) so the next save cannot erase its lines.
