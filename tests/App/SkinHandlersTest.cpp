@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "App/SkinHandlers.h"
 #include "support/ScriptedPrompts.h"
@@ -38,6 +39,10 @@ struct SkinHandlersFixture {
         const Pet& pet = h.world().pet;
         if (!pet.bubbleQueue.empty()) return pet.bubbleQueue.back().text;
         return pet.bubble ? pet.bubble->text : QString();
+    }
+    // The import runs on a worker; its alert comes through the event loop.
+    bool settle() {
+        return QTest::qWaitFor([this] { return !handlers.importRunning(); }, 20000);
     }
     void writeFrame(const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +138,7 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
     f.writeFrame(pkg.path() + "/gatto/actions/idle/idle_00.png");
     // A refused package: the alert carries the importer's sentence, nothing else happens.
     f.handlers.performSkinImport(pkg.path() + "/manca");
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts->asked.size(), 1u);
     EXPECT_EQ(f.prompts->asked[0].message, "Import annullato");
     EXPECT_EQ(f.prompts->asked[0].informative, "il file o la cartella scelti non esistono più.");
@@ -140,6 +146,14 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
 
     f.chosenPath = pkg.path() + "/gatto";
     f.handlers.importSkinDialog();
+    EXPECT_EQ(f.lastBubble(), "sto importando la skin, un attimo… 🧩");
+    // A second import while the first runs is refused with a word, and the first goes on.
+    f.handlers.performSkinImport(pkg.path() + "/gatto");
+    ASSERT_EQ(f.prompts->asked.size(), 2u);
+    EXPECT_EQ(f.prompts->asked[1].message, "Import annullato");
+    EXPECT_EQ(f.prompts->asked[1].informative, "sto già importando un'altra skin: aspetta che finisca, poi riprova 🧩");
+    f.prompts->asked.pop_back();
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts->asked.size(), 2u);
     EXPECT_EQ(f.prompts->asked[1].message, "🧩 Import riuscito");
     EXPECT_TRUE(f.prompts->asked[1].informative.startsWith("✅ Skin «Gatto» importata e già selezionabile."));
