@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include "App/SkinHandlers.h"
 #include "support/ScriptedPrompts.h"
@@ -173,4 +174,25 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
     // Nothing left to remove: the plain notice.
     f.handlers.manageImportedSkinsDialog();
     EXPECT_EQ(f.prompts->asked.back().message, "Nessuna skin importata");
+}
+
+// Handlers that go while an import runs (the pet quitting): the worker stops, and its result lands
+// nowhere.
+TEST(SkinHandlers, AnImportOutlivedByItsHandlersEndsQuietly) {
+    WorldHarness h;
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    QTemporaryDir pkg;
+    for (const char* frame : {"/gatto/actions/walk/walk_00.png", "/gatto/actions/idle/idle_00.png"}) {
+        QDir().mkpath(QFileInfo(pkg.path() + frame).absolutePath());
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(Qt::blue);
+        img.save(pkg.path() + frame, "PNG");
+    }
+    auto handlers = std::make_unique<SkinHandlers>(h.world(), prompts, SkinHandlers::Hooks{});
+    handlers->performSkinImport(pkg.path() + "/gatto");
+    EXPECT_TRUE(handlers->importRunning());
+    handlers.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts->asked.empty());
 }
