@@ -139,8 +139,6 @@ World::World(const Rect& frame, WorldServices services, QObject* parent)
     scheduleNextMouseChase();
     refreshStomach(true);
     QTimer::singleShot(5000, this, [this] { maybeMigrateVectorMemory(); });
-    // After the start's other loads (settings, keys, grown lines), and after the first greeting.
-    QTimer::singleShot(3000, this, [this] { tellAboutFileNotices(); });
     checkEraTransition(false);
 }
 

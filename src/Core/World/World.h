@@ -447,8 +447,8 @@ public:
     Mood currentMood();
     void tickSpontaneous(double dt);
     void ensureDefaultsSnapshot();
-    // Tells, in a bubble each, about the files set aside or found unreadable since the last call
-    // (the start's loads, a few seconds after start); each is told once.
+    // Tells, in a bubble each, about the files set aside or found unreadable since the last call;
+    // each is told once. The application calls it once, a few seconds after start.
     void tellAboutFileNotices();
     void handleBootGreetingsAndRituals();
     void scheduleFirstPersonalitySyncIfNeeded();
