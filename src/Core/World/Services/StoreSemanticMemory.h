@@ -24,6 +24,7 @@ public:
     QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) override;
     QCoro::Task<std::optional<Embedding>> embedNomic(QString text) override;
     QCoro::Task<std::optional<Embedding>> embedNomicWithin(QString text, double timeoutSeconds) override;
+    // Queued: returns at once, and every search asked after it finds none of the old rows.
     void wipe() override;
     // Queued: returns at once.
     void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
