@@ -264,6 +264,11 @@ bool VectorMemoryStore::isOpen() {
     return db_ != nullptr;
 }
 
+void VectorMemoryStore::retryWaiting() {
+    std::lock_guard guard(lock_);
+    if (readyLocked()) flushWaitingLocked();
+}
+
 int VectorMemoryStore::waitingRows() {
     std::lock_guard guard(lock_);
     return int(waiting_.size());
@@ -381,6 +386,7 @@ void VectorMemoryStore::waitLocked(WaitingRow row) {
             << QStringLiteral("VectorMemoryStore: the database stays locked; the oldest waiting row was dropped");
     }
     waiting_.push_back(std::move(row));
+    hasWaiting_ = true;
     if (waiting_.size() == 1)
         qCInfo(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: the database is locked; rows wait to be written");
@@ -413,6 +419,7 @@ bool VectorMemoryStore::flushWaitingLocked() {
         }
         waiting_.pop_front();
     }
+    hasWaiting_ = false;
     if (before > 0)
         qCInfo(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: %1 waiting rows written").arg(before);
     return true;
@@ -591,6 +598,7 @@ void VectorMemoryStore::wipe() {
     loadedGemini_ = loadedNomic_ = true;
     insertsSinceLastPrune_ = 0;
     wipeWaiting_ = true;
+    hasWaiting_ = true;
     retryAt_ = {};
     if (readyLocked() && flushWaitingLocked()) return;
     qCWarning(lcVectorMemoryStore).noquote()
@@ -661,6 +669,7 @@ bool VectorMemoryStore::replaceDatabase(const QString& source) {
             << QStringLiteral("VectorMemoryStore.replaceDatabase: %1 rows waiting for a lock belonged to the old memory").arg(waiting_.size());
     waiting_.clear();
     wipeWaiting_ = false;
+    hasWaiting_ = false;
     knownTotal_ = -1;
     QFile::remove(path_ + QStringLiteral("-wal"));
     QFile::remove(path_ + QStringLiteral("-shm"));

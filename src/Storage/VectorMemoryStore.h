@@ -78,6 +78,10 @@ public:
     int knownTotal() const { return knownTotal_.load(); }
     // Rows waiting for the file to be free.
     int waitingRows();
+    // Whether a wipe or rows wait for the file, without waiting for the store's lock.
+    bool hasWaiting() const { return hasWaiting_.load(); }
+    // Writes what waits, when the file is free again.
+    void retryWaiting();
     // The wait between attempts while the file is locked (tests shorten it).
     void setBusyRetrySeconds(double seconds);
     // Whether a row of the model holds this trimmed text within a second of `ts`.
@@ -163,6 +167,7 @@ private:
     std::deque<WaitingRow> waiting_;
     bool wipeWaiting_ = false;
     std::atomic<int> knownTotal_{-1};
+    std::atomic<bool> hasWaiting_{false};
     int insertsSinceLastPrune_ = 0;
     ModelRows gemini_;
     ModelRows nomic_;

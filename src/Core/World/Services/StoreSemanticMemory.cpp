@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
 #include <QCoro/QCoroFuture>
 
 #include "Brain/Embeddings/EmbeddingService.h"
@@ -26,11 +27,21 @@ std::optional<PetReplyMatch> storeSemanticReply(const std::optional<VectorPetRep
 
 }  // namespace
 
-StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
-    : injected_(store), worker_(std::make_unique<SerialQueue>()) {}
+namespace {
+constexpr int kStoreRetryMs = 5000;
+}
 
-// The queue runs what is left before its thread ends.
-StoreSemanticMemory::~StoreSemanticMemory() = default;
+StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
+    : injected_(store), worker_(std::make_unique<SerialQueue>()), retry_(std::make_unique<QTimer>()) {
+    retry_->setInterval(kStoreRetryMs);
+    QObject::connect(retry_.get(), &QTimer::timeout, [this] {
+        if (this->store().hasWaiting()) worker_->async([this] { this->store().retryWaiting(); });
+    });
+    retry_->start();
+}
+
+// The timer stops first; the queue runs what is left before its thread ends.
+StoreSemanticMemory::~StoreSemanticMemory() { retry_.reset(); }
 
 VectorMemoryStore& StoreSemanticMemory::store() { return injected_ ? *injected_ : VectorMemoryStore::shared(); }
 

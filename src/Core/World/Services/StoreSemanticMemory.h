@@ -5,6 +5,7 @@
 #include "Core/World/Services/SemanticMemory.h"
 #include "Model/PetMemory.h"
 
+class QTimer;
 class SerialQueue;
 class VectorMemoryStore;
 
@@ -55,4 +56,6 @@ private:
     VectorMemoryStore* injected_;
     // One thread: the store's operations in the order they were asked for.
     std::unique_ptr<SerialQueue> worker_;
+    // Now and then, rows another program's lock kept out are written once the file is free.
+    std::unique_ptr<QTimer> retry_;
 };
