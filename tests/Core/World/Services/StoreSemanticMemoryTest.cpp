@@ -32,7 +32,10 @@ TEST(StoreSemanticMemory, EmbedsStoresAndRecallsThroughTheRealStore) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(hits[0].promptLine(QDateTime::currentDateTimeUtc()).endsWith("tu hai detto «mi piacciono le carote crude»"));
     EXPECT_TRUE(memory.search(*query, EmbeddingModel::nomic, 6, QDateTime::currentDateTimeUtc()).empty());
+    // The wipe is queued: a search asked after it finds nothing, and the file is empty once it ran.
     memory.wipe();
+    EXPECT_TRUE(memory.search(*query, EmbeddingModel::gemini, 6, QDateTime::currentDateTimeUtc()).empty());
+    memory.drain();
     EXPECT_EQ(store.countTotal(), 0);
     EmbeddingService::setCredentialsProvider({});
 }
