@@ -47,6 +47,8 @@ VectorMemoryStore& StoreSemanticMemory::store() { return injected_ ? *injected_ 
 
 void StoreSemanticMemory::drain() { worker_->drain(); }
 
+bool StoreSemanticMemory::waitsForTheFile() { return store().hasWaiting(); }
+
 EmbedCredentials StoreSemanticMemory::credentials() { return EmbedCredentials{EmbeddingService::credentials().apiKey}; }
 
 QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedGemini(QString text, EmbedCredentials creds) {

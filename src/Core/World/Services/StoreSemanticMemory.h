@@ -47,6 +47,8 @@ public:
 
     // Waits until every operation queued so far is done.
     void drain();
+    // Whether rows (or a wipe) another program's lock kept out of the file still wait in memory.
+    bool waitsForTheFile();
 
 private:
     // The shared store is opened on first use (on the store's thread): a session without a chat
