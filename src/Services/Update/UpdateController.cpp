@@ -287,8 +287,7 @@ void UpdateController::downloadEnded(const UpdateDownload::Result& r, const QStr
                    .arg(std::min(m.size, AppUpdater::kMaxReleaseBytes)));
         return;
     case Kind::stalled:
-        failed(QStringLiteral("il download è rimasto quasi fermo per %1 secondi: l'ho fermato e cancellato")
-                   .arg(downloadStallMs / 1000));
+        failed(QStringLiteral("il download si era quasi fermato: l'ho interrotto e cancellato"));
         return;
     case Kind::cannotWrite: failed(QStringLiteral("impossibile scrivere nella cartella temporanea")); return;
     }

@@ -20,7 +20,7 @@ public:
 
     void run() {
         file_.setFileName(options_.destination);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             end(Result::Kind::cannotWrite);
             return;
         }

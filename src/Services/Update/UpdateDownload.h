@@ -51,3 +51,5 @@ private:
     Worker* worker_ = nullptr;
     bool delivered_ = false;
 };
+
+Q_DECLARE_METATYPE(UpdateDownload::Result)
