@@ -64,7 +64,7 @@ void FakeHttpServer::respond(QTcpSocket* socket, const Response& response) {
     const qint64 promised = response.cutShort ? all.size() + 1000 : all.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + QByteArray::number(promised) + "\r\n";
+    if (!response.unknownLength) head += "Content-Length: " + QByteArray::number(promised) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head + response.body);
     if (response.pieces.empty()) {

@@ -32,6 +32,8 @@ public:
         int pieceDelayMs = 0;
         // Close the connection after the pieces although more bytes were promised.
         bool cutShort = false;
+        // No Content-Length: the end of the answer is the end of the connection.
+        bool unknownLength = false;
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -76,11 +76,19 @@ QString baseURL(const Defaults& d) {
 
 QString downloadHost(const Defaults& d) { return QUrl(baseURL(d)).host(); }
 
-QString manifestBase(const Defaults& d) {
-    if (DebugGate::unlocked(d)) {
-        const QString override = d.stringValue(QStringLiteral("update.manifestURL"));
-        if (!override.isEmpty()) return override;
+std::optional<QString> localManifestOverride(const Defaults& d) {
+    if (!DebugGate::unlocked(d)) return std::nullopt;
+    const QString override = d.stringValue(QStringLiteral("update.manifestURL"));
+    if (override.isEmpty()) return std::nullopt;
+    if (!isLocalURL(QUrl(override))) {
+        qCWarning(lcAppUpdater).noquote() << "⬆️ update: update.manifestURL ignorato, non è su questo computer:" << override;
+        return std::nullopt;
     }
+    return override;
+}
+
+QString manifestBase(const Defaults& d) {
+    if (const auto local = localManifestOverride(d)) return *local;
     return baseURL(d) + QStringLiteral("/latest.json");
 }
 
@@ -137,6 +145,8 @@ UpdateEvaluation evaluate(const UpdateManifest& m, qint64 currentBuild, bool all
         }))
         return {UpdateEvaluation::Invalid{QStringLiteral("sha256 non valido")}};
     if (m.size < 1 || m.build < 1 || m.version.isEmpty()) return {UpdateEvaluation::Invalid{QStringLiteral("campi vuoti")}};
+    if (m.size > kMaxReleaseBytes)
+        return {UpdateEvaluation::Invalid{QStringLiteral("size oltre il limite: %1 byte").arg(m.size)}};
     if (m.build > currentBuild) return {UpdateEvaluation::Available{m}};
     return {UpdateEvaluation::UpToDate{}};
 }
@@ -171,7 +181,7 @@ QByteArray builtInPublicKey() {
 }
 
 QByteArray trustedPublicKey(const Defaults& d) {
-    if (DebugGate::unlocked(d)) {
+    if (localManifestOverride(d)) {
         QByteArray hex = qgetenv("TARBIK_UPDATE_TEST_KEY");
         if (hex.isEmpty()) hex = d.stringValue(QStringLiteral("update.testPublicKey")).toLatin1();
         const QByteArray key = QByteArray::fromHex(hex.trimmed());

@@ -142,14 +142,53 @@ void UpdateController::check(bool manual) {
     request.setTransferTimeout(15'000);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(currentShortVersion()));
     QNetworkReply* reply = network_.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+    // The answer is read as it comes and may not grow past a manifest's size, and the whole
+    // exchange has a deadline: a host that floods or trickles never keeps the check open.
+    reply->setReadBufferSize(AppUpdater::kMaxManifestBytes);
+    enum class Cut { none, tooLong, deadline };
+    auto cut = std::make_shared<Cut>(Cut::none);
+    auto body = std::make_shared<QByteArray>();
+    const auto stop = [reply, cut](Cut why) {
+        if (*cut != Cut::none || reply->isFinished()) return;
+        *cut = why;
+        reply->abort();
+    };
+    const auto take = [reply, body, stop] {
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(AppUpdater::kMaxManifestBytes + 1 - body->size());
+            if (piece.isEmpty()) break;
+            *body += piece;
+            if (body->size() > AppUpdater::kMaxManifestBytes) {
+                stop(Cut::tooLong);
+                return;
+            }
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > AppUpdater::kMaxManifestBytes) stop(Cut::tooLong);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [stop] { stop(Cut::deadline); });
+    deadline->start(checkDeadlineMs);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual, cut, body, take] {
         reply->deleteLater();
         checking = false;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool httpError = reply->error() != QNetworkReply::NoError && status.isValid();
-        const QByteArray body = reply->read(4 * 1024 * 1024);
-        handleManifest(status.isValid() ? status.toInt() : 200,
-                       reply->error() != QNetworkReply::NoError && !httpError, reply->errorString(), body, manual);
+        if (*cut == Cut::none) take();
+        if (*cut == Cut::tooLong) {
+            updateLog(QStringLiteral("manifest troppo lungo (oltre %1 byte), lasciato a metà").arg(AppUpdater::kMaxManifestBytes));
+            if (manual) tell(QStringLiteral("le informazioni sull'aggiornamento sono lunghissime, non le leggo: lascio stare"));
+        } else if (*cut == Cut::deadline) {
+            updateLog(QStringLiteral("il manifest non è arrivato entro %1 s, lascio perdere").arg(checkDeadlineMs / 1000));
+            if (manual) tell(QStringLiteral("il sito degli aggiornamenti non mi ha risposto in tempo, riprova più tardi ⏳"));
+        } else {
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            const bool httpError = reply->error() != QNetworkReply::NoError && status.isValid();
+            handleManifest(status.isValid() ? status.toInt() : 200,
+                           reply->error() != QNetworkReply::NoError && !httpError, reply->errorString(), *body, manual);
+        }
         emit checkFinished();
     });
 }
@@ -184,7 +223,9 @@ void UpdateController::handleManifest(int status, bool transportError, const QSt
         if (hooks.onAvailable) hooks.onAvailable(*manifest);
     } else if (verdict.isInvalid()) {
         updateLog(QStringLiteral("manifest rifiutato — ") + std::get<UpdateEvaluation::Invalid>(verdict.value).reason);
-        if (manual) tell(QStringLiteral("le informazioni sull'aggiornamento non tornano, lascio stare"));
+        if (manual && manifest->size > AppUpdater::kMaxReleaseBytes)
+            tell(QStringLiteral("l'aggiornamento annunciato pesa più di 500 MB: è troppo, non lo scarico"));
+        else if (manual) tell(QStringLiteral("le informazioni sull'aggiornamento non tornano, lascio stare"));
     } else {
         updateLog(QStringLiteral("già all'ultima (noi %1, manifest %2, canale %3)").arg(build).arg(manifest->build).arg(channel));
         if (manual)
@@ -218,47 +259,38 @@ void UpdateController::install(const UpdateManifest& m) {
         return;
     }
     const QString archive = QDir::tempPath() + QStringLiteral("/tarbik-update-") + updateUuid() + QStringLiteral(".tar.gz");
-    auto* file = new QFile(archive, this);
-    if (!file->open(QIODevice::WriteOnly)) {
-        delete file;
-        finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + QStringLiteral("impossibile scrivere nella cartella temporanea") + QLatin1Char(')')});
+    UpdateDownload::Options options;
+    options.url = url;
+    options.destination = archive;
+    // Never more than the manifest announced, and never more than any release can weigh.
+    options.expectedSize = std::min(m.size, AppUpdater::kMaxReleaseBytes);
+    options.userAgent = userAgent(currentShortVersion());
+    options.stallMs = downloadStallMs;
+    download_ = new UpdateDownload(options, this);
+    connect(download_, &UpdateDownload::finished, this,
+            [this, archive, m](const UpdateDownload::Result& result) { downloadEnded(result, archive, m); });
+    download_->start();
+}
+
+void UpdateController::downloadEnded(const UpdateDownload::Result& r, const QString& archive, const UpdateManifest& m) {
+    if (download_) download_->deleteLater();
+    using Kind = UpdateDownload::Result::Kind;
+    const auto failed = [this](const QString& reason) {
+        finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + reason + QLatin1Char(')')});
+    };
+    switch (r.kind) {
+    case Kind::done: downloaded(archive, m); return;
+    case Kind::httpStatus: failed(QStringLiteral("HTTP %1").arg(r.status)); return;
+    case Kind::transport: failed(r.detail.isEmpty() ? QStringLiteral("?") : r.detail); return;
+    case Kind::tooLong:
+        failed(QStringLiteral("il file era più lungo dei %1 byte annunciati: l'ho fermato e cancellato")
+                   .arg(std::min(m.size, AppUpdater::kMaxReleaseBytes)));
         return;
+    case Kind::stalled:
+        failed(QStringLiteral("il download si era quasi fermato: l'ho interrotto e cancellato"));
+        return;
+    case Kind::cannotWrite: failed(QStringLiteral("impossibile scrivere nella cartella temporanea")); return;
     }
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(60'000);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent(currentShortVersion()));
-    QNetworkReply* reply = network_.get(request);
-    // Nothing past the announced size is kept: a longer answer fails the size check anyway.
-    connect(reply, &QNetworkReply::readyRead, this, [reply, file, limit = m.size] {
-        const QByteArray chunk = reply->readAll();
-        if (file->size() + chunk.size() > limit + 1) {
-            file->write(chunk.left(limit + 1 - file->size()));
-            reply->abort();
-            return;
-        }
-        file->write(chunk);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, archive, m] {
-        reply->deleteLater();
-        file->write(reply->readAll());
-        file->close();
-        file->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && status.toInt() != 200) {
-            QFile::remove(archive);
-            finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (HTTP %1)").arg(status.toInt())});
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::OperationCanceledError) {
-            QFile::remove(archive);
-            const QString reason = reply->errorString().isEmpty() ? QStringLiteral("?") : reply->errorString();
-            finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + reason + QLatin1Char(')')});
-            return;
-        }
-        downloaded(archive, m);
-    });
 }
 
 void UpdateController::downloaded(const QString& archive, const UpdateManifest& m) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "Services/Update/UpdateDownload.h"
 #include "Services/Update/UpdateManifest.h"
 
 class Defaults;
@@ -19,8 +20,8 @@ class QNetworkReply;
 // (or when the user asks), the announcement of a newer release, and on confirmation its download,
 // verification (size, SHA-256, Ed25519 signature, all before anything is unpacked), unpacking
 // beside the install folder, a swap by two renames with the old copy put back on any failure, and
-// the relaunch of the new copy once this one has ended. Main thread; the verification and the
-// swap run on the thread pool.
+// the relaunch of the new copy once this one has ended. Main thread; the download runs on a thread
+// of its own, the verification and the swap on the thread pool.
 class UpdateController : public QObject {
     Q_OBJECT
 public:
@@ -84,6 +85,11 @@ public:
 
     static QString userAgent(const std::optional<QString>& shortVersion);
 
+    // How long a whole manifest exchange may take, and how long a download may stay (almost)
+    // still, before it is given up. Fields so tests need not wait for them.
+    int checkDeadlineMs = 15'000;
+    int downloadStallMs = 60'000;
+
 signals:
     void checkFinished();
     void installFinished(bool ok);
@@ -91,6 +97,7 @@ signals:
 private:
     void handleManifest(int status, bool transportError, const QString& errorText, const QByteArray& data, bool manual);
     void install(const UpdateManifest& m);
+    void downloadEnded(const UpdateDownload::Result& result, const QString& archive, const UpdateManifest& m);
     void downloaded(const QString& archive, const UpdateManifest& m);
     void finishInstall(const Outcome& outcome);
     void tell(const QString& text) const;
@@ -98,5 +105,6 @@ private:
     Defaults& defaults_;
     QNetworkAccessManager network_;
     QTimer hourly_;
+    QPointer<UpdateDownload> download_;
     bool started_ = false;
 };

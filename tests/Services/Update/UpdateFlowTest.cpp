@@ -6,6 +6,7 @@
 
 #include "ProgramPaths.h"
 #include "Services/Update/AppMover.h"
+#include "Services/Update/AppUpdater.h"
 #include "Services/Update/UpdateController.h"
 #include "support/FakeHttpServer.h"
 #include "support/ReleaseFixture.h"
@@ -28,6 +29,8 @@ struct UpdateFlowFixture {
     QByteArray manifest;
     int manifestStatus = 200;
     QByteArray archiveBytes;
+    // Whole answers for the hostile cases, in place of the two above.
+    std::optional<FakeHttpServer::Response> manifestAnswer, archiveAnswer;
     QDateTime clock = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     QString root;
 
@@ -38,8 +41,9 @@ struct UpdateFlowFixture {
         home.defaults().setString("update.manifestURL", server.baseUrl() + "/latest.json");
         home.defaults().setString("update.testPublicKey", QString::fromLatin1(release.keys.second.toHex()));
         server.setHandler([this](const FakeHttpServer::Request& r) {
-            if (r.path == "/latest.json") return FakeHttpServer::Response{manifestStatus, manifest};
-            if (r.path == "/tarbik-1.3.0.tar.gz") return FakeHttpServer::Response{200, archiveBytes, "application/gzip"};
+            if (r.path == "/latest.json") return manifestAnswer.value_or(FakeHttpServer::Response{manifestStatus, manifest});
+            if (r.path == "/tarbik-1.3.0.tar.gz")
+                return archiveAnswer.value_or(FakeHttpServer::Response{200, archiveBytes, "application/gzip"});
             return FakeHttpServer::Response{404, "no"};
         });
         controller.location = [] { return UpdateController::Location::updatable; };
@@ -68,6 +72,27 @@ struct UpdateFlowFixture {
         ASSERT_TRUE(done.wait(10'000));
     }
     double lastCheck() { return home.defaults().doubleValue("update.lastCheck", 0); }
+    int requestsFor(const QString& path) const {
+        return int(std::count_if(server.requests().begin(), server.requests().end(),
+                                 [&](const FakeHttpServer::Request& r) { return r.path == path; }));
+    }
+    // A release of `size` bytes at the archive address, announced by a check; then its installation.
+    void offerRelease(qint64 size) {
+        manifest = ReleaseFixture::manifestJson(
+            {"1.3.0", 1300, server.baseUrl() + "/tarbik-1.3.0.tar.gz", QString(64, 'a'), size, {}, QString("AA==")});
+        checkAndWait(true);
+        ASSERT_TRUE(controller.pending);
+    }
+    // Installs the pending release and gives the failure the user was shown.
+    QString installFailure() {
+        QSignalSpy installed(&controller, &UpdateController::installFinished);
+        controller.confirmAndInstall();
+        if (!installed.wait(20'000)) return "no end";
+        if (installed.first().first().toBool()) return "installed";
+        EXPECT_FALSE(controller.installing);
+        return messages.last();
+    }
+    static QStringList leftDownloads() { return QDir(QDir::tempPath()).entryList({"tarbik-update-*"}); }
 };
 
 TEST(UpdateFlow, LastCheckMovesOnlyWhenAManifestWasRead) {
@@ -168,6 +193,101 @@ TEST(UpdateFlow, AFailedDownloadIsReportedAndTheReleaseStaysPending) {
     EXPECT_FALSE(f.controller.installing);
     EXPECT_TRUE(f.controller.pending);
     EXPECT_TRUE(f.messages.last().startsWith("Non sono riuscito ad aggiornare Tarbik | download non riuscito (HTTP 404)"));
+}
+
+// A manifest is a few kB: a longer answer is cut off unread, whether the host announces its
+// length or just keeps sending, and it does not count as a check.
+TEST(UpdateFlow, AnOverlongManifestIsCutOff) {
+    for (const bool announced : {true, false}) {
+        UpdateFlowFixture f;
+        FakeHttpServer::Response flood{200, "{\"version\":\"1.3.0\",\"pad\":\""};
+        flood.pieces.assign(12, QByteArray(64 * 1024, 'x'));
+        flood.pieceDelayMs = 5;
+        flood.unknownLength = !announced;
+        f.manifestAnswer = flood;
+        f.checkAndWait(true);
+        EXPECT_EQ(f.messages, QStringList{"le informazioni sull'aggiornamento sono lunghissime, non le leggo: lascio stare"})
+            << "announced length: " << announced;
+        EXPECT_FALSE(f.controller.checking);
+        EXPECT_EQ(f.lastCheck(), 0);
+    }
+}
+
+// A host that trickles cannot keep the check open: it ends at its deadline, says why, and the
+// next check runs.
+TEST(UpdateFlow, ATricklingHostEndsTheCheckAtItsDeadline) {
+    UpdateFlowFixture f;
+    f.controller.checkDeadlineMs = 400;
+    FakeHttpServer::Response trickle{200, "{"};
+    trickle.pieces.assign(40, " ");
+    trickle.pieceDelayMs = 100;
+    trickle.unknownLength = true;
+    f.manifestAnswer = trickle;
+    f.checkAndWait(true);
+    EXPECT_EQ(f.messages.last(), "il sito degli aggiornamenti non mi ha risposto in tempo, riprova più tardi ⏳");
+    EXPECT_FALSE(f.controller.checking);
+    f.manifestAnswer.reset();
+    f.manifest = ReleaseFixture::manifestJson({"1.2.0", 1200, f.server.baseUrl() + "/x.tar.gz", QString(64, 'a'), 10, {}, {}});
+    f.checkAndWait(true);
+    EXPECT_EQ(f.messages.last(), "sono già all'ultima versione (1.2.0)");
+}
+
+// The announced size comes from an unsigned file: past what any release weighs, the offer is
+// refused and nothing is downloaded.
+TEST(UpdateFlow, AReleaseAnnouncedPastTheCapIsRefused) {
+    UpdateFlowFixture f;
+    f.manifest = ReleaseFixture::manifestJson({"1.3.0", 1300, f.server.baseUrl() + "/tarbik-1.3.0.tar.gz",
+                                               QString(64, 'a'), AppUpdater::kMaxReleaseBytes + 1, {}, QString("AA==")});
+    f.checkAndWait(true);
+    EXPECT_EQ(f.messages.last(), "l'aggiornamento annunciato pesa più di 500 MB: è troppo, non lo scarico");
+    EXPECT_FALSE(f.controller.pending);
+    EXPECT_TRUE(f.announced.empty());
+    // At the cap it is still a release like any other.
+    f.offerRelease(AppUpdater::kMaxReleaseBytes);
+    EXPECT_EQ(f.requestsFor("/tarbik-1.3.0.tar.gz"), 0);
+}
+
+// A download that grows past its announced size is stopped and its file deleted, whether the
+// host says so in advance or keeps sending.
+TEST(UpdateFlow, ADownloadLongerThanAnnouncedIsStoppedAndDeleted) {
+    for (const bool announced : {true, false}) {
+        UpdateFlowFixture f;
+        FakeHttpServer::Response flood{200, {}, "application/gzip"};
+        flood.pieces.assign(40, QByteArray(32 * 1024, '\0'));
+        flood.pieceDelayMs = 5;
+        flood.unknownLength = !announced;
+        f.archiveAnswer = flood;
+        f.offerRelease(100'000);
+        EXPECT_EQ(f.installFailure(),
+                  "Non sono riuscito ad aggiornare Tarbik | download non riuscito (il file era più lungo dei 100000 byte "
+                  "annunciati: l'ho fermato e cancellato)\n\nNon ho cambiato niente: continui con la versione che hai. "
+                  "Puoi sempre scaricare quella nuova da https://aggiornamenti.tarbik.app.")
+            << "announced length: " << announced;
+        EXPECT_TRUE(f.leftDownloads().isEmpty());
+        EXPECT_TRUE(f.controller.pending);
+    }
+}
+
+// A line that stops moving is given up; a slow one that keeps moving is read to the end (and
+// then judged by its digest).
+TEST(UpdateFlow, AStalledDownloadIsGivenUpAndASlowOneFinishes) {
+    UpdateFlowFixture f;
+    f.controller.downloadStallMs = 500;
+    FakeHttpServer::Response stalled{200, "abc", "application/gzip"};
+    stalled.pieces = {"d"};
+    stalled.pieceDelayMs = 5'000;
+    f.archiveAnswer = stalled;
+    f.offerRelease(4);
+    EXPECT_TRUE(f.installFailure().contains("download non riuscito (il download si era quasi fermato: l'ho interrotto e cancellato)"));
+    EXPECT_TRUE(f.leftDownloads().isEmpty());
+
+    FakeHttpServer::Response slow{200, {}, "application/gzip"};
+    slow.pieces.assign(8, QByteArray(20 * 1024, 'z'));
+    slow.pieceDelayMs = 150;  // 1.2 s in all, never 500 ms without 16 kB
+    f.archiveAnswer = slow;
+    f.offerRelease(8 * 20 * 1024);
+    EXPECT_TRUE(f.installFailure().contains("il file scaricato non corrisponde (sha256 diverso)"));
+    EXPECT_TRUE(f.leftDownloads().isEmpty());
 }
 
 }  // namespace

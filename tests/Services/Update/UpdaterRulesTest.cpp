@@ -63,6 +63,34 @@ TEST(AppUpdaterRules, DownloadHostFollowsTheBaseAddressSetting) {
     EXPECT_EQ(AppUpdater::trustedPublicKey(d), QByteArray(32, char(0xbb)));
 }
 
+// The developer's own manifest and test key are for releases made on this computer: a settings
+// file alone can neither send the check to another host nor make another host's release trusted.
+TEST(AppUpdaterRules, TheTestKeyCountsOnlyWithAManifestOnThisComputer) {
+    TempHome home;
+    Defaults& d = home.defaults();
+    d.setBool("debugUnlock", true);
+    d.setString("update.testPublicKey", QString(64, 'b'));
+    const std::pair<const char*, bool> cases[] = {
+        {"http://127.0.0.1:9/latest.json", true},
+        {"https://localhost:9/latest.json", true},
+        {"http://[::1]:9/latest.json", true},
+        {"file:///tmp/latest.json", true},
+        {"http://aggiornamenti.example.org/latest.json", false},
+        {"https://specchio.example.org/latest.json", false},
+        {"http://127.0.0.1.example.org/latest.json", false},
+        {"http://127.0.0.1@example.org/latest.json", false},
+        {"ftp://127.0.0.1/latest.json", false},
+    };
+    for (const auto& [url, local] : cases) {
+        d.setString("update.manifestURL", url);
+        EXPECT_EQ(AppUpdater::manifestBase(d), local ? QString(url) : "https://aggiornamenti.tarbik.app/latest.json") << url;
+        EXPECT_EQ(AppUpdater::trustedPublicKey(d), local ? QByteArray(32, char(0xbb)) : AppUpdater::builtInPublicKey()) << url;
+    }
+    // Without a manifest override there is no test key either.
+    d.setString("update.manifestURL", "");
+    EXPECT_EQ(AppUpdater::trustedPublicKey(d), AppUpdater::builtInPublicKey());
+}
+
 TEST(AppUpdaterRules, DigestAndSignature) {
     QTemporaryDir dir;
     const QString big = dir.path() + "/big";

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# "⬆️ Controlla ora" in Settings → Avanzate against a hostile update host, on a pet that runs from
+# an install folder of its own. The first manifest never ends: the pet cuts it off after a few
+# hundred kB and its window keeps answering. The second announces a release of a terabyte: it is
+# refused and no download is asked for. That the second check runs at all shows the first ended.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+
+root="$work/opt/tarbik"
+mkdir -p "$root/bin" "$root/share/tarbik"
+ln "$prog" "$root/bin/tarbik" 2>/dev/null || cp "$prog" "$root/bin/tarbik"
+printf '{"identifier":"it.gorvantile.tarbik","version":"1.2.0","build":"1200","channel":"stable"}\n' >"$root/version.json"
+
+port="$(free_port)"
+python3 - "$port" "$work/host.log" <<'PY' & track $!
+import json, socket, sys, threading
+port, log = int(sys.argv[1]), sys.argv[2]
+asked = {"n": 0}
+def say(line):
+    with open(log, "a") as f: f.write(line + "\n")
+def serve(c):
+    try:
+        req = b""
+        while b"\r\n\r\n" not in req:
+            d = c.recv(4096)
+            if not d: return
+            req += d
+        path = req.split(b" ")[1].decode().split("?")[0]
+        say("request GET " + path)
+        if path != "/latest.json":
+            c.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); return
+        asked["n"] += 1
+        if asked["n"] == 1:
+            c.sendall(b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{"pad":"')
+            sent = 0
+            while True:
+                c.sendall(b"x" * 65536); sent += 65536
+        m = {"version": "9.0.0", "build": 9000, "url": "http://127.0.0.1:%d/big.tar.gz" % port,
+             "sha256": "a" * 64, "size": 10 ** 12, "signature": "AA=="}
+        body = json.dumps(m).encode()
+        c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+    except OSError:
+        say("the pet hung up")
+    finally:
+        c.close()
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", port)); s.listen(4); say("listening")
+while True:
+    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()
+PY
+wait_listening "$work/host.log" "the fake update host"
+
+desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
+ \"HardwareReactions.enabled\": false, \"appMover.dontAsk\": true, \"update.autoCheck\": false,
+ \"debugUnlock\": true, \"update.manifestURL\": \"http://127.0.0.1:$port/latest.json\"}"
+start_desktop
+"$root/bin/tarbik" >"$work/app.log" 2>&1 &
+app=$!; track $app
+for _ in $(seq 1 60); do grep -q "Tarbik 1.2.0 (build 1200)" "$work/app.log" && break; sleep 0.25; done
+grep -q "Tarbik 1.2.0 (build 1200)" "$work/app.log" || fail "the pet did not start from its install folder"
+sleep 1
+
+focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1" >/dev/null 2>&1 || true; sleep 0.3; }
+settings="$(open_settings)"
+[ -n "$settings" ] || fail "the settings window did not open"
+focus "$settings"
+for _ in $(seq 1 8); do xdotool key Down; sleep 0.08; done   # "Avanzate", the last section
+sleep 0.5
+xdotool key Tab Tab Tab   # onto "⬆️ Controlla ora", after the list and the daily-check box
+sleep 0.2
+asked() { grep -c "request GET /latest.json" "$work/host.log" || true; }
+check_now() {
+  local before; before="$(asked)"
+  for _ in 1 2 3; do
+    focus "$settings"
+    xdotool key space
+    for _ in $(seq 1 20); do [ "$(asked)" -gt "$before" ] && return 0; sleep 0.1; done
+  done
+  fail "\"Controlla ora\" asked the host nothing"
+}
+
+check_now
+for _ in $(seq 1 40); do grep -q "manifest troppo lungo" "$work/app.log" && break; sleep 0.25; done
+grep -q "manifest troppo lungo" "$work/app.log" || fail "the endless manifest was not cut off"
+stall="$(gui_stall "$app" 2)"
+echo "after the endless manifest: longest wait for the window $stall ms"
+[ -n "$stall" ] && [ "$stall" -lt 3000 ] || fail "the pet's window stopped answering ($stall ms)"
+
+check_now
+for _ in $(seq 1 40); do grep -q "manifest rifiutato — size oltre il limite" "$work/app.log" && break; sleep 0.25; done
+grep -q "manifest rifiutato — size oltre il limite" "$work/app.log" || fail "the terabyte release was not refused"
+sleep 1
+! grep -q "big.tar.gz" "$work/host.log" || fail "a download was asked for"
+! grep -q "disponibile 9.0.0" "$work/app.log" || fail "the terabyte release was offered"
+kill -0 "$app" || fail "the pet is gone"
+echo "ok"
