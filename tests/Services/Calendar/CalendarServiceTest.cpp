@@ -113,7 +113,7 @@ TEST_F(CalendarFolder, HugeFilesAndTitlesAreKeptWithinBounds) {
     const QByteArray s = start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
     write("casa", "enorme.ics",
           vcal("BEGIN:VEVENT\r\nUID:enorme\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + s +
-               "\r\nSUMMARY:enorme\r\nX-PAD:" + QByteArray(CalendarService::kMaxEventFileBytes, 'x') + "\r\nEND:VEVENT\r\n"));
+               "\r\nSUMMARY:enorme\r\nX-PAD:" + QByteArray(1024 * 1024, 'x') + "\r\nEND:VEVENT\r\n"));
     const auto today = service.eventsToday();
     ASSERT_EQ(today.size(), 1u);
     ASSERT_TRUE(today[0].title);
