@@ -199,6 +199,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
     const bool kept = from >= cacheFrom_ && to <= cacheTo_;
 
     decltype(files_) seen;
+    if (kept) seen.reserve(files_.size());
     size_t seenEvents = 0;
     for (const Calendar& cal : calendars()) {
         // Names first (sorted, so equal starts come in a steady order), then one file at a time:
@@ -233,12 +234,13 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
             }
             const FileKey key = keyOf(filePath);
             const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-            auto cached = files_.find(key);
-            CachedFile entry;
-            if (cached != files_.end() && cached->second.modifiedMs == modified && cached->second.size == info.size() &&
-                cached->second.state != CachedFile::State::notKept) {
-                entry = std::move(cached->second);
-            } else {
+            // Entries move from the old cache to the new one: never two copies of a large folder's.
+            auto node = files_.extract(key);
+            const bool known = !node.empty() && node.mapped().modifiedMs == modified &&
+                               node.mapped().size == info.size() && node.mapped().state != CachedFile::State::notKept;
+            if (node.empty()) node = seen.extract(seen.emplace(key, CachedFile{}).first);
+            CachedFile& entry = node.mapped();
+            if (!known) {
                 entry = readFile(filePath, cacheFrom_, cacheTo_, cal.title);
                 entry.modifiedMs = modified;
                 entry.size = info.size();
@@ -247,11 +249,10 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
             // Past the bound on what is kept, a file is remembered only as one to read again.
             if (seenEvents + entry.events.size() > kMaxEventsKept) {
                 entry.state = CachedFile::State::notKept;
-                entry.events = {};
-                entry.events.shrink_to_fit();
+                std::vector<CalendarEvent>().swap(entry.events);
             }
             seenEvents += entry.events.size();
-            seen.insert_or_assign(key, std::move(entry));
+            seen.insert(std::move(node));
         }
     }
     if (kept) files_ = std::move(seen);

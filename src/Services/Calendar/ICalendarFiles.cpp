@@ -127,7 +127,8 @@ constexpr qsizetype kIcalMaxZonesBytes = 1024 * 1024;
 class IcalReader {
 public:
     IcalReader(QDateTime from, QDateTime to, QString calendarTitle, size_t maxEvents)
-        : from_(std::move(from)), to_(std::move(to)), title_(std::move(calendarTitle)), max_(maxEvents) {}
+        : from_(std::move(from)), to_(std::move(to)), fromDate_(from_.date()), toDate_(to_.date()),
+          title_(std::move(calendarTitle)), max_(maxEvents) {}
 
     bool complete = true;
 
@@ -138,6 +139,7 @@ public:
     }
 
     void addEvent(const QByteArray& text) {
+        if (plainlyOutside(text)) return;
         if (!root_) {
             const QByteArray cal = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + zones_ + "END:VCALENDAR\r\n";
             root_.reset(ical().icalparser_parse_string(cal.constData()));
@@ -172,6 +174,41 @@ public:
     }
 
 private:
+    // A one-off event days away from the range is passed over without parsing (most of a large
+    // export): its start and end dates are read from the text, with two days' slack for any zone.
+    // Whatever is not plain (a rule, an override, a duration, an odd line) is parsed.
+    bool plainlyOutside(const QByteArray& text) const {
+        if (!fromDate_.isValid() || !toDate_.isValid()) return false;
+        QDate start, end;
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype eol = text.indexOf('\n', at);
+            if (eol < 0) eol = text.size();
+            const QByteArrayView line(text.constData() + at, eol - at);
+            at = eol + 1;
+            const auto is = [&line](const char* name) {
+                const qsizetype n = qsizetype(qstrlen(name));
+                return line.size() > n && qstrnicmp(line.data(), name, n) == 0 && (line[n] == ':' || line[n] == ';');
+            };
+            const auto dateOf = [&line] {
+                const qsizetype colon = line.lastIndexOf(':');
+                if (colon < 0 || line.size() < colon + 9) return QDate();
+                return QDate::fromString(QString::fromLatin1(line.data() + colon + 1, 8), QStringLiteral("yyyyMMdd"));
+            };
+            if (is("RRULE") || is("RDATE") || is("RECURRENCE-ID") || is("DURATION")) return false;
+            if (is("DTSTART")) {
+                start = dateOf();
+                if (!start.isValid()) return false;
+            } else if (is("DTEND")) {
+                end = dateOf();
+                if (!end.isValid()) return false;
+            }
+        }
+        if (!start.isValid()) return false;
+        if (start > toDate_.addDays(2)) return true;
+        return (end.isValid() ? std::max(start, end) : start) < fromDate_.addDays(-2);
+    }
+
     struct Occurrence {
         CalendarEvent event;
         QString uid;
@@ -263,6 +300,7 @@ private:
     }
 
     QDateTime from_, to_;
+    QDate fromDate_, toDate_;
     QString title_;
     size_t max_;
     QByteArray zones_;
