@@ -121,6 +121,20 @@ constexpr qint64 kIcalMaxLineBytes = 1024 * 1024;
 constexpr qsizetype kIcalMaxEventBytes = 4 * 1024 * 1024;
 constexpr qsizetype kIcalMaxZonesBytes = 1024 * 1024;
 
+// One physical line into `line`, reusing `buffer`; false at the end. A line over the longest taken
+// in is read to its end but kept only in part, and `cut` says so.
+bool readIcalLine(QIODevice& in, QByteArray& buffer, QByteArray& line, bool& cut) {
+    line.clear();
+    cut = false;
+    for (;;) {
+        const qint64 n = in.readLine(buffer.data(), buffer.size());
+        if (n <= 0) return !line.isEmpty();
+        if (line.size() + n <= kIcalMaxLineBytes) line.append(buffer.constData(), n);
+        else cut = true;
+        if (buffer[n - 1] == '\n' || in.atEnd()) return true;
+    }
+}
+
 // Takes the events of one file one by one: each is parsed alone inside a calendar holding only the
 // file's time zones (so a TZID resolves as it would in the whole file), its occurrences in the range
 // are kept, and the component is freed before the next one is read.
@@ -323,16 +337,11 @@ std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const
     enum class Where { outside, zone, event } where = Where::outside;
     bool sawCalendar = false, lineTooLong = false;
     QByteArray block;
-    while (!in.atEnd()) {
-        QByteArray line = in.readLine(kIcalMaxLineBytes);
-        if (line.isEmpty() && !in.atEnd()) break;  // a read error ends the file where it is
-        const bool whole = line.endsWith('\n') || in.atEnd();
-        if (!whole) {
-            // A line past any sane length: the rest of it is passed over, and the event holding it.
-            while (!in.atEnd() && !in.readLine(kIcalMaxLineBytes).endsWith('\n')) {}
-            lineTooLong = true;
-        }
-        const QByteArray bare = line.trimmed().toUpper();
+    QByteArray buffer(64 * 1024, Qt::Uninitialized), line;
+    for (bool cut = false; readIcalLine(in, buffer, line, cut);) {
+        if (cut) lineTooLong = true;  // the event holding it is passed over
+        // Component markers are short lines: longer ones need no look.
+        const QByteArray bare = line.size() <= 40 ? line.trimmed().toUpper() : QByteArray();
         switch (where) {
         case Where::outside:
             if (bare == "BEGIN:VCALENDAR") {
