@@ -164,7 +164,7 @@ void calendarChatSayStillReading(World& world, const QFuture<QString>& reading) 
         if (reading.isFinished()) return;
         if (!w->pet.bubble || w->pet.bubble->text != QStringLiteral("un attimo…")) return;
         w->pet.bubble.reset();
-        w->pet.showBubble(QStringLiteral("📆 sto ancora leggendo il calendario, è bello grosso… un momento"), 30.0, false);
+        w->pet.showBubble(QStringLiteral("📆 sto ancora leggendo il calendario… un momento"), 30.0, false);
     });
 }
 
