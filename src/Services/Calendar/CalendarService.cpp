@@ -146,16 +146,22 @@ CalendarService::FileKey CalendarService::keyOf(const QString& path) {
     return {a, b};
 }
 
-CalendarService::CachedFile CalendarService::readFile(const QString& path, const QDateTime& from, const QDateTime& to,
-                                                      const QString& title) {
+CalendarService::CachedFile CalendarService::readFile(const QString& path, qint64 size, const QDateTime& from,
+                                                      const QDateTime& to, const QString& title) {
     CachedFile out;
+    // Remembered like any other file, so it is said once in the log, not at every read.
+    if (size > kMaxCalendarFileBytes) {
+        qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file over the size cap:" << path;
+        out.state = CachedFile::State::tooBig;
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         qCDebug(lcCalendarService).noquote() << "Calendar: cannot open" << path << f.errorString();
         out.state = CachedFile::State::unreadable;
         return out;
     }
-    auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile);
+    auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile, kMaxCalendarFileBytes);
     if (!read) {
         qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file that is no calendar:" << path;
         out.state = CachedFile::State::unreadable;
@@ -169,7 +175,8 @@ CalendarService::CachedFile CalendarService::readFile(const QString& path, const
 }
 
 void CalendarService::account(const CachedFile& file, const QDateTime& to, Gaps& gaps) {
-    if (file.state == CachedFile::State::unreadable || !file.complete) ++gaps.unreadable;
+    if (file.state == CachedFile::State::tooBig) ++gaps.tooBig;
+    else if (file.state == CachedFile::State::unreadable || !file.complete) ++gaps.unreadable;
     else if (file.keptBefore && *file.keptBefore <= to) ++gaps.tooBig;
 }
 
@@ -214,11 +221,6 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
         for (const QString& name : names) {
             const QString filePath = dir.filePath(name);
             const QFileInfo info(filePath);
-            if (info.size() > maxFileBytes_) {
-                qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file over the size cap:" << filePath;
-                ++out.gaps.tooBig;
-                continue;
-            }
             const auto append = [&](const CachedFile& file) {
                 account(file, to, out.gaps);
                 for (const CalendarEvent& e : file.events) {
@@ -229,7 +231,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
                 }
             };
             if (!kept) {
-                append(readFile(filePath, from, to, cal.title));
+                append(readFile(filePath, info.size(), from, to, cal.title));
                 continue;
             }
             const FileKey key = keyOf(filePath);
@@ -241,7 +243,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
             if (node.empty()) node = seen.extract(seen.emplace(key, CachedFile{}).first);
             CachedFile& entry = node.mapped();
             if (!known) {
-                entry = readFile(filePath, cacheFrom_, cacheTo_, cal.title);
+                entry = readFile(filePath, info.size(), cacheFrom_, cacheTo_, cal.title);
                 entry.modifiedMs = modified;
                 entry.size = info.size();
             }

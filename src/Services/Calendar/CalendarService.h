@@ -77,7 +77,6 @@ public:
     // Tests and the self-tests point the service at their own folder and clock.
     void setRootOverride(std::optional<QString> root) { rootOverride_ = std::move(root); }
     void setNowSource(std::function<QDateTime()> now) { now_ = std::move(now); }
-    void setMaxFileBytes(qint64 bytes) { maxFileBytes_ = bytes; }
     QString root() const;
     QDateTime now() const { return now_ ? now_() : QDateTime::currentDateTime(); }
 
@@ -144,7 +143,7 @@ private:
     struct CachedFile {
         qint64 modifiedMs = 0;
         qint64 size = 0;
-        enum class State : quint8 { read, notKept, unreadable } state = State::read;
+        enum class State : quint8 { read, notKept, tooBig, unreadable } state = State::read;
         bool complete = true;
         std::optional<QDateTime> keptBefore;
         std::vector<CalendarEvent> events;
@@ -154,14 +153,14 @@ private:
         size_t operator()(const FileKey& k) const { return size_t(k.first ^ (k.second * 0x9E3779B97F4A7C15ull)); }
     };
     static FileKey keyOf(const QString& path);
-    static CachedFile readFile(const QString& path, const QDateTime& from, const QDateTime& to, const QString& title);
+    static CachedFile readFile(const QString& path, qint64 size, const QDateTime& from, const QDateTime& to,
+                               const QString& title);
     static void account(const CachedFile& file, const QDateTime& to, Gaps& gaps);
 
     std::unordered_map<FileKey, CachedFile, FileKeyHash> files_;
     QString cacheRoot_;
     QDateTime cacheFrom_, cacheTo_;
     Gaps gaps_;
-    qint64 maxFileBytes_ = kMaxCalendarFileBytes;
 
     // The shared service's view of the coming days, written by the calendar thread.
     const bool backgroundOnly_ = false;

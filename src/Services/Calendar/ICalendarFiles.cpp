@@ -331,7 +331,7 @@ namespace ICalendarFiles {
 bool available() { return LibIcal::get() != nullptr; }
 
 std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const QDateTime& to,
-                                     const QString& calendarTitle, size_t maxEvents) {
+                                     const QString& calendarTitle, size_t maxEvents, qint64 maxBytes) {
     if (!available()) return std::nullopt;
     IcalReader reader(from, to, calendarTitle, std::max<size_t>(1, maxEvents));
     enum class Where { outside, zone, event } where = Where::outside;
@@ -339,6 +339,10 @@ std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const
     QByteArray block;
     QByteArray buffer(64 * 1024, Qt::Uninitialized), line;
     for (bool cut = false; readIcalLine(in, buffer, line, cut);) {
+        if (in.pos() > maxBytes) {
+            reader.complete = false;
+            break;
+        }
         if (cut) lineTooLong = true;  // the event holding it is passed over
         // Component markers are short lines: longer ones need no look.
         const QByteArray bare = line.size() <= 40 ? line.trimmed().toUpper() : QByteArray();
