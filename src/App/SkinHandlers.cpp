@@ -1,8 +1,13 @@
 #include "App/SkinHandlers.h"
 #include "Core/Wrapped/TarbikWrapped.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "App/HandlerPrompts.h"
 #include "Core/Evolution/DNAScorer.h"
+#include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
@@ -21,7 +26,16 @@ QString shCapitalised(QString s) {
 }  // namespace
 
 SkinHandlers::SkinHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks)
-    : world_(world), prompts_(std::move(prompts)), hooks_(std::move(hooks)) {}
+    : world_(world), prompts_(std::move(prompts)), hooks_(std::move(hooks)), guard_(std::make_unique<QObject>()) {
+    // The thread pool is waited for when the program ends: a running import must let go first.
+    if (auto* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, guard_.get(), [cancel = cancel_] { cancel->store(true); });
+}
+
+SkinHandlers::~SkinHandlers() {
+    cancel_->store(true);
+    guard_.reset();
+}
 
 void SkinHandlers::say(const QString& text, double seconds) const { world_.pet.showBubble(text, seconds, false); }
 
@@ -153,7 +167,31 @@ QStringList SkinHandlers::importReportLines(const UserSkins::ImportReport& repor
 }
 
 void SkinHandlers::performSkinImport(const QString& path) {
-    const auto result = UserSkins::importPackage(path);
+    if (importing_) {
+        HandlerAlert alert;
+        alert.message = QStringLiteral("Import annullato");
+        alert.informative = QStringLiteral("sto già importando un'altra skin: aspetta che finisca, poi riprova 🧩");
+        alert.buttons = {QStringLiteral("OK")};
+        prompts_->run(alert);
+        return;
+    }
+    importing_ = true;
+    say(QStringLiteral("sto importando la skin, un attimo… 🧩"), 2.0);
+    UserSkins::ImportOptions options;
+    options.cancel = cancel_.get();
+    options.dropCaches = false;  // the caches belong to this thread
+    auto* watcher = new QFutureWatcher<UserSkins::ImportResult>(guard_.get());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, guard_.get(), [this, watcher] {
+        const UserSkins::ImportResult result = watcher->result();
+        watcher->deleteLater();
+        importing_ = false;
+        finishSkinImport(result);
+    });
+    // The worker keeps the flag alive even when the handlers are gone before it ends.
+    watcher->setFuture(QtConcurrent::run([path, options, cancel = cancel_] { return UserSkins::importPackage(path, options); }));
+}
+
+void SkinHandlers::finishSkinImport(const UserSkins::ImportResult& result) {
     if (const auto* error = std::get_if<UserSkins::ImportError>(&result)) {
         qCInfo(lcSkinHandlers).noquote() << "SkinHandlers: import annullato:" << error->description();
         HandlerAlert alert;
@@ -164,6 +202,7 @@ void SkinHandlers::performSkinImport(const QString& path) {
         return;
     }
     const auto& report = std::get<UserSkins::ImportReport>(result);
+    if (report.installedSkinName) SkinPackage::invalidateCache(*report.installedSkinName);
     const QStringList lines = importReportLines(report);
     HandlerAlert alert;
     alert.message = QStringLiteral("🧩 Import riuscito");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,12 +12,14 @@
 #include "UI/Skins/UserSkins.h"
 
 class HandlerPrompts;
+class QObject;
 struct HandlerAlert;
 class World;
 
 // The commands that change how the pet looks: the sprite skin it wears or the realm forced on its
 // body, its primary form, the accessories it wears, and the import and removal of the user's skin
-// packages. Each changes a setting, lets the pet confirm and asks the panel to rebuild. Main thread.
+// packages. Each changes a setting, lets the pet confirm and asks the panel to rebuild. Main thread;
+// an import runs on a worker thread and reports back here, one at a time.
 class SkinHandlers {
 public:
     struct Hooks {
@@ -33,6 +36,7 @@ public:
     };
 
     SkinHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks);
+    ~SkinHandlers();
 
     // An appearance radio button: "" automatic, "realm:<n>", "skin:<id>".
     void pickAspetto(const QString& identifier);
@@ -45,7 +49,10 @@ public:
     void toggleGadget(const QVariant& represented);
     void clearGadgetsAction();
     void importSkinDialog();
+    // Starts the import on a worker thread; the alert comes when it ends. While one runs, another
+    // is refused with a word of the pet.
     void performSkinImport(const QString& path);
+    bool importRunning() const { return importing_; }
     void manageImportedSkinsDialog();
 
     static QString gadgetLabel(const QString& id);
@@ -61,8 +68,14 @@ private:
     void say(const QString& text, double seconds) const;
     void saveAccessories(const QStringList& list);
     void refresh() const;
+    void finishSkinImport(const UserSkins::ImportResult& result);
 
     World& world_;
     std::shared_ptr<HandlerPrompts> prompts_;
     Hooks hooks_;
+    // Owns the import's watcher: gone with the handlers, so a late result lands nowhere.
+    std::unique_ptr<QObject> guard_;
+    // Set when the program quits or the handlers go: the worker stops at its next step.
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+    bool importing_ = false;
 };

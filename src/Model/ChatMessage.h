@@ -23,6 +23,16 @@ struct ChatMessage {
     bool operator==(const ChatMessage&) const = default;
 
     static QString newId();
+
+    // The longest text a chat line keeps, in UTF-16 units. Real answers run a few thousand
+    // characters; a title or a note from outside can be megabytes, and every line is laid out,
+    // saved and read back whole.
+    static constexpr qsizetype kMaxTextLength = 16000;
+    // The text whole when it fits in `max` units, else cut at a character boundary (an emoji or an
+    // accented letter is never split) and ended with "…", `max` units in all.
+    static QString boundedText(const QString& text, qsizetype max = kMaxTextLength);
+    // The longest start of `text` at most `max` units long that ends between two characters.
+    static QString leftWhole(const QString& text, qsizetype max);
 };
 
 void to_json(nlohmann::json& j, const ChatMessage& m);

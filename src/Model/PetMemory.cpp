@@ -49,6 +49,8 @@ int PetMemory::chatIndexOf(const QString& id) const {
 
 void PetMemory::addChat(const ChatMessage& m, int limit) {
     ChatMessage line = m;
+    // Every producer's line comes through here, so this is where a line's length is bounded.
+    line.text = ChatMessage::boundedText(line.text);
     if (openTurn) {
         if (line.isUser) {
             // Whatever form a stage gives it, the user's line of this turn is already there.

@@ -50,7 +50,8 @@ struct PetMemory {
     // Adds a chat line, then drops the oldest entries until at most `limit` remain (0 empties the
     // list). Every line gets an id. An answer (`replyTo` set, or written while a turn is open) goes
     // right under its user's line and the answers already there; any other line goes at the end.
-    // The user's line of an open turn is written at most once.
+    // The user's line of an open turn is written at most once. A text longer than
+    // ChatMessage::kMaxTextLength is kept cut, with "…".
     void addChat(const ChatMessage& m, int limit);
     // The position of the line with this id, or -1.
     int chatIndexOf(const QString& id) const;

@@ -23,6 +23,8 @@ PetMemory load() {
     cap(memory.chat, PetMemory::chatLimit);
     cap(memory.food, PetMemory::foodLimit);
     cap(memory.milestones, PetMemory::milestoneLimit);
+    // So are the lines themselves, which an older program kept at any length.
+    for (ChatMessage& line : memory.chat) line.text = ChatMessage::boundedText(line.text);
     return memory;
 }
 

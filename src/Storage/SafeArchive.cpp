@@ -1,6 +1,11 @@
 #include "Storage/SafeArchive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +100,10 @@ bool prepareParents(const QString& root, const QStringList& components) {
 
 Outcome refused(Refusal r, QString detail, quint64 bytes = 0) { return Outcome{r, std::move(detail), bytes}; }
 
+bool stopAsked(const Limits& limits) { return limits.cancel && limits.cancel->load(std::memory_order_relaxed); }
+
+quint64 saturatingAdd(quint64 a, quint64 b) { return a > ~quint64(0) - b ? ~quint64(0) : a + b; }
+
 }  // namespace
 
 std::optional<quint64> declaredTotal(const QString& archivePath, Format format) {
@@ -133,13 +142,17 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
         const int r = L->archive_read_next_header(reader.a, &entry);
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) return refused(Refusal::unreadable, reader.error());
-        if (++entries > limits.maxEntries) return refused(Refusal::tooLarge, QStringLiteral("troppe voci"), written);
+        if (stopAsked(limits)) return refused(Refusal::cancelled, {});
+        if (++entries > limits.maxEntries) return refused(Refusal::tooManyEntries, QString::number(limits.maxEntries));
         const QString name = entryName(L, entry);
         const auto components = safeComponents(name);
         if (!components) return refused(Refusal::unsafePath, name);
+        if (limits.maxDepth > 0 && components->size() > limits.maxDepth) return refused(Refusal::tooDeep, name);
         if (L->archive_entry_hardlink(entry)) return refused(Refusal::unsafePath, name);
         if (L->archive_entry_size_is_set(entry) && L->archive_entry_size(entry) > 0) {
-            declared += quint64(L->archive_entry_size(entry));
+            const quint64 size = quint64(L->archive_entry_size(entry));
+            if (limits.maxFileBytes > 0 && size > limits.maxFileBytes) return refused(Refusal::fileTooLarge, name, size);
+            declared = saturatingAdd(declared, size);
             if (declared > limits.maxTotalBytes) return refused(Refusal::tooLarge, name, declared);
         }
         if (!prepareParents(root, *components)) return refused(Refusal::unsafePath, name);
@@ -166,11 +179,16 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
             if (existing.exists() && !existing.isFile()) return refused(Refusal::unsafePath, name);
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return refused(Refusal::writeFailed, name);
+            quint64 thisFile = 0;
             for (;;) {
+                if (stopAsked(limits)) return refused(Refusal::cancelled, {});
                 const la_ssize_t n = L->archive_read_data(reader.a, buffer.data(), size_t(buffer.size()));
                 if (n == 0) break;
                 if (n < 0) return refused(Refusal::unreadable, reader.error());
                 written += quint64(n);
+                thisFile += quint64(n);
+                if (limits.maxFileBytes > 0 && thisFile > limits.maxFileBytes)
+                    return refused(Refusal::fileTooLarge, name, thisFile);
                 if (written > limits.maxTotalBytes) return refused(Refusal::tooLarge, name, written);
                 if (out.write(buffer.constData(), n) != n) return refused(Refusal::writeFailed, name);
             }
@@ -190,6 +208,81 @@ Outcome extract(const QString& archivePath, const QString& destination, Format f
         default:
             return refused(Refusal::unsafePath, name);
         }
+    }
+    return {};
+}
+
+Outcome checkFolder(const QString& root, const Limits& limits) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(root).constData(), &st) != 0) return refused(Refusal::unreadable, QString());
+    if (S_ISLNK(st.st_mode)) return refused(Refusal::link, QString());
+    if (!S_ISDIR(st.st_mode)) return refused(Refusal::specialFile, QString());
+    struct Pending {
+        QByteArray path;
+        QString relative;
+        int depth;
+    };
+    std::vector<Pending> pending{{QFile::encodeName(root), QString(), 0}};
+    quint64 total = 0;
+    quint64 entries = 0;
+    while (!pending.empty()) {
+        const Pending folder = std::move(pending.back());
+        pending.pop_back();
+        // O_NONBLOCK: should a pipe take the folder's place meanwhile, opening it must not wait.
+        const int fd = ::open(folder.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;  // a folder that cannot be listed counts as empty
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            continue;
+        }
+        Outcome verdict;
+        while (const dirent* e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == "..") continue;
+            if (stopAsked(limits)) {
+                verdict = refused(Refusal::cancelled, {});
+                break;
+            }
+            const QString relative =
+                (folder.relative.isEmpty() ? QString() : folder.relative + QLatin1Char('/')) + QFile::decodeName(name);
+            if (++entries > limits.maxEntries) {
+                verdict = refused(Refusal::tooManyEntries, QString::number(limits.maxEntries));
+                break;
+            }
+            const int depth = folder.depth + 1;
+            if (limits.maxDepth > 0 && depth > limits.maxDepth) {
+                verdict = refused(Refusal::tooDeep, relative);
+                break;
+            }
+            struct stat es {};
+            if (::fstatat(::dirfd(dir), name.constData(), &es, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISLNK(es.st_mode)) {
+                verdict = refused(Refusal::link, relative);
+                break;
+            }
+            if (S_ISDIR(es.st_mode)) {
+                pending.push_back({folder.path + '/' + name, relative, depth});
+                continue;
+            }
+            if (!S_ISREG(es.st_mode)) {
+                verdict = refused(Refusal::specialFile, relative);
+                break;
+            }
+            // The apparent size: a sparse file is as large as it would become once copied.
+            const quint64 size = quint64(es.st_size);
+            if (limits.maxFileBytes > 0 && size > limits.maxFileBytes) {
+                verdict = refused(Refusal::fileTooLarge, relative, size);
+                break;
+            }
+            total = saturatingAdd(total, size);
+            if (total > limits.maxTotalBytes) {
+                verdict = refused(Refusal::tooLarge, relative, total);
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (!verdict.ok()) return verdict;
     }
     return {};
 }

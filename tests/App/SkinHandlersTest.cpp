@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 #include "App/SkinHandlers.h"
 #include "support/ScriptedPrompts.h"
@@ -38,6 +40,10 @@ struct SkinHandlersFixture {
         const Pet& pet = h.world().pet;
         if (!pet.bubbleQueue.empty()) return pet.bubbleQueue.back().text;
         return pet.bubble ? pet.bubble->text : QString();
+    }
+    // The import runs on a worker; its alert comes through the event loop.
+    bool settle() {
+        return QTest::qWaitFor([this] { return !handlers.importRunning(); }, 20000);
     }
     void writeFrame(const QString& path) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -133,6 +139,7 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
     f.writeFrame(pkg.path() + "/gatto/actions/idle/idle_00.png");
     // A refused package: the alert carries the importer's sentence, nothing else happens.
     f.handlers.performSkinImport(pkg.path() + "/manca");
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts->asked.size(), 1u);
     EXPECT_EQ(f.prompts->asked[0].message, "Import annullato");
     EXPECT_EQ(f.prompts->asked[0].informative, "il file o la cartella scelti non esistono più.");
@@ -140,6 +147,14 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
 
     f.chosenPath = pkg.path() + "/gatto";
     f.handlers.importSkinDialog();
+    EXPECT_EQ(f.lastBubble(), "sto importando la skin, un attimo… 🧩");
+    // A second import while the first runs is refused with a word, and the first goes on.
+    f.handlers.performSkinImport(pkg.path() + "/gatto");
+    ASSERT_EQ(f.prompts->asked.size(), 2u);
+    EXPECT_EQ(f.prompts->asked[1].message, "Import annullato");
+    EXPECT_EQ(f.prompts->asked[1].informative, "sto già importando un'altra skin: aspetta che finisca, poi riprova 🧩");
+    f.prompts->asked.pop_back();
+    ASSERT_TRUE(f.settle());
     ASSERT_EQ(f.prompts->asked.size(), 2u);
     EXPECT_EQ(f.prompts->asked[1].message, "🧩 Import riuscito");
     EXPECT_TRUE(f.prompts->asked[1].informative.startsWith("✅ Skin «Gatto» importata e già selezionabile."));
@@ -159,4 +174,25 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
     // Nothing left to remove: the plain notice.
     f.handlers.manageImportedSkinsDialog();
     EXPECT_EQ(f.prompts->asked.back().message, "Nessuna skin importata");
+}
+
+// Handlers that go while an import runs (the pet quitting): the worker stops, and its result lands
+// nowhere.
+TEST(SkinHandlers, AnImportOutlivedByItsHandlersEndsQuietly) {
+    WorldHarness h;
+    auto prompts = std::make_shared<ScriptedPrompts>();
+    QTemporaryDir pkg;
+    for (const char* frame : {"/gatto/actions/walk/walk_00.png", "/gatto/actions/idle/idle_00.png"}) {
+        QDir().mkpath(QFileInfo(pkg.path() + frame).absolutePath());
+        QImage img(4, 4, QImage::Format_ARGB32);
+        img.fill(Qt::blue);
+        img.save(pkg.path() + frame, "PNG");
+    }
+    auto handlers = std::make_unique<SkinHandlers>(h.world(), prompts, SkinHandlers::Hooks{});
+    handlers->performSkinImport(pkg.path() + "/gatto");
+    EXPECT_TRUE(handlers->importRunning());
+    handlers.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts->asked.empty());
 }

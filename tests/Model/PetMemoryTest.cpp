@@ -30,6 +30,47 @@ TEST(PetMemory, ListsAreCappedToTheirNewestEntries) {
     EXPECT_TRUE(m.milestones.empty());
 }
 
+TEST(ChatMessage, LongTextsAreCutVisiblyBetweenCharacters) {
+    constexpr qsizetype max = 20;
+    const QString ten = QString(10, u'a');
+    const QString family = QStringLiteral("👨‍👩‍👧");  // one character of 8 units
+    struct Case {
+        const char* what;
+        QString text;
+        QString bounded;
+    };
+    const Case cases[] = {
+        {"fits", QString(max, u'a'), QString(max, u'a')},
+        {"one too many", QString(max + 1, u'a'), QString(max - 1, u'a') + "…"},
+        // The cut would fall inside a surrogate pair, an emoji sequence, a letter and its accent.
+        {"surrogate pair", QString(max - 2, u'a') + "😀b", QString(max - 2, u'a') + "…"},
+        {"emoji sequence", QString(12, u'a') + family + "bbb", QString(12, u'a') + "…"},
+        {"combining accent", QString(max - 2, u'a') + "e\u0301x", QString(max - 2, u'a') + "…"},
+        {"megabytes", QString(2'000'000, u'x'), QString(max - 1, u'x') + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChatMessage::boundedText(c.text, max), c.bounded) << c.what;
+
+    // A "character" of endless accents is cut between code points, not dropped whole.
+    const QString zalgo = "e" + QString(500, QChar(0x0301));
+    EXPECT_EQ(ChatMessage::boundedText(zalgo, 300), zalgo.left(299) + "…");
+    // The same cut without the mark, for what the user typed.
+    EXPECT_EQ(ChatMessage::leftWhole(ten + family, 12), ten);
+    EXPECT_EQ(ChatMessage::leftWhole("ab", 5), "ab");
+}
+
+TEST(PetMemory, EveryChatLineIsBoundedWhereItEnters) {
+    PetMemory m;
+    const QString title = "🎵 " + QString(2'000'000, u'A');
+    m.addChat({kNow, false, title, QString("zero")}, PetMemory::chatLimit);
+    const QString whole = QString(ChatMessage::kMaxTextLength, u'b');
+    m.addChat({kNow, true, whole, std::nullopt}, PetMemory::chatLimit);
+    ASSERT_EQ(m.chat.size(), 2u);
+    EXPECT_EQ(m.chat[0].text.size(), ChatMessage::kMaxTextLength);
+    EXPECT_TRUE(m.chat[0].text.startsWith("🎵 AAA"));
+    EXPECT_TRUE(m.chat[0].text.endsWith("A…"));
+    EXPECT_EQ(m.chat[1].text, whole);  // a line within the limit is kept whole
+}
+
 TEST(PetMemory, PromptLines) {
     PetMemory m;
     m.addChat(line(0), 300);

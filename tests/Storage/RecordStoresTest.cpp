@@ -161,6 +161,22 @@ TEST(RecordStores, RoundTripThroughTheirFiles) {
     EXPECT_EQ(Json::parse(bytesOf(EnglishPersonalityStore::url())), nlohmann::json::parse(R"({"style":"dry"})"));
 }
 
+TEST(RecordStores, ChatLinesKeptAtAnyLengthLoadBounded) {
+    TempHome home;
+    // Written before lines were bounded: update notes of megabytes, and a short line after them.
+    const std::string notes(3'000'000, 'n');
+    recordWriteFile(MemoryStore::url(),
+                    QByteArray::fromStdString(R"({"chat":[{"date":"2024-05-01T10:00:00Z","isUser":false,"text":")" +
+                                              notes + R"(","source":"update"},{"date":"2024-05-01T10:01:00Z",)"
+                                                      R"("isUser":true,"text":"grazie"}],"food":[],"milestones":[]})"));
+    const PetMemory m = MemoryStore::load();
+    ASSERT_EQ(m.chat.size(), 2u);
+    EXPECT_EQ(m.chat[0].text.size(), ChatMessage::kMaxTextLength);
+    EXPECT_TRUE(m.chat[0].text.endsWith("n…"));
+    EXPECT_EQ(m.chat[0].source, QString("update"));
+    EXPECT_EQ(m.chat[1].text, "grazie");
+}
+
 TEST(RecordStores, UndecodableFilesAreMovedAsideNotOverwritten) {
     struct Case {
         const char* file;

@@ -15,7 +15,7 @@ cp "$1" "$work/install/bin/tarbik"
 if "$src/scripts/release" --version 1.3.0 --build 1300 --key "$work/key.pem" --from "$work/install" --out "$work/out" 2>/dev/null; then
   echo "a release without its modules was made"; exit 1
 fi
-cp "$(dirname "$1")"/tarbik-voice.so "$(dirname "$1")"/tarbik-location.so "$work/install/bin/"
+cp "$(dirname "$1")"/tarbik-voice.so "$(dirname "$1")"/tarbik-location.so "$(dirname "$1")"/tarbik-reaper "$work/install/bin/"
 # A key inside the repository is refused.
 if "$src/scripts/release" --version 1.3.0 --build 1300 --key "$src/CMakeLists.txt" --from "$work/install" --out "$work/out" 2>/dev/null; then
   echo "a key in the repository was accepted"; exit 1

@@ -321,6 +321,7 @@ UpdateController::Outcome UpdateController::prepareAndReplace(const QString& arc
     switch (unpacked.refusal) {
     case SafeArchive::Refusal::none: break;
     case SafeArchive::Refusal::tooLarge:
+    case SafeArchive::Refusal::tooManyEntries:
         return E{QStringLiteral("l'aggiornamento si espande oltre il limite: non lo installo")};
     case SafeArchive::Refusal::unsafePath:
     case SafeArchive::Refusal::link:

@@ -47,6 +47,13 @@ namespace CLIWorker {
 // Created on every access; a failure is ignored.
 QString workerDir();
 QString logDir();
+// How many job logs the log folder keeps, and for how long: the newest ones tell what the worker
+// did lately; older ones would only fill the disk.
+inline constexpr int kKeptLogs = 40;
+inline constexpr int kKeptLogDays = 30;
+// Removes the job logs ("*.log" files) in `dir` beyond the newest `keepCount` and those older than
+// `keepDays` days, never `keep` (the log of the job that is starting). Returns how many went.
+int pruneLogs(const QString& dir, const QString& keep, int keepCount = kKeptLogs, int keepDays = kKeptLogDays);
 // A path for `name` inside `parent` that nothing holds yet ("-2", "-3", … appended); not created.
 QString uniqueDir(const QString& parent, const QString& name);
 QString slugify(const QString& text);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextBoundaryFinder>
 
@@ -21,6 +22,24 @@ QString logDir() {
     const QString dir = FileTools::workspacePath() + QStringLiteral("/.worker-log");
     QDir().mkpath(dir);
     return dir;
+}
+
+int pruneLogs(const QString& dir, const QString& keep, int keepCount, int keepDays) {
+    // Regular files only: a link or a folder someone put there is not a log of ours.
+    QFileInfoList logs = QDir(dir).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                                                 QDir::Time);
+    const QDateTime oldest = QDateTime::currentDateTime().addDays(-keepDays);
+    const QString kept = QFileInfo(keep).absoluteFilePath();
+    int removed = 0;
+    int newer = 1;  // the starting job's own log counts as the newest, whatever its file's time
+    for (const QFileInfo& log : logs) {
+        if (log.absoluteFilePath() == kept) continue;
+        const bool tooMany = newer >= keepCount;
+        const bool tooOld = log.lastModified().isValid() && log.lastModified() < oldest;
+        if ((tooMany || tooOld) && QFile::remove(log.absoluteFilePath())) ++removed;
+        else ++newer;
+    }
+    return removed;
 }
 
 QString uniqueDir(const QString& parent, const QString& name) {

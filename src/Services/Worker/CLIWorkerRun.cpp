@@ -18,6 +18,7 @@
 #include "Platform/ChildProcess.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "Platform/ProgramModule.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "Services/Worker/LineBuffer.h"
 #include "Services/Worker/LiveLog.h"
@@ -66,6 +67,14 @@ QThreadPool& workerRunPool() {
         return p;
     }();
     return *pool;
+}
+
+// The job reaper beside the program, when it is there and can run.
+std::optional<QString> workerRunReaper() {
+    const QString path = ProgramModule::folder() + QStringLiteral("/tarbik-reaper");
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable()) return std::nullopt;
+    return info.absoluteFilePath();
 }
 
 std::optional<WorkerResult> workerRunCopy(WorkerJob job, CLIWorker::Progress progress) {
@@ -187,6 +196,15 @@ std::optional<WorkerResult> runBlocking(const WorkerJob& job, const Progress& pr
     ChildSpec spec;
     spec.program = *binary;
     spec.arguments = args;
+    // Under the reaper, an agent's helper that left its process group (setsid) still ends with
+    // the job; a stop asks the reaper first, which then ends the whole tree itself.
+    if (const auto reaper = workerRunReaper()) {
+        spec.program = *reaper;
+        spec.arguments = QStringList{QString::number(QCoreApplication::applicationPid()), *binary} + args;
+        spec.termGraceSeconds = 3;
+    } else {
+        log->write(QStringLiteral("(tarbik-reaper non trovato: i processi usciti dal gruppo del lavoro possono restare)"));
+    }
     spec.environment = CLIWorkerSetup::envList(env);
     spec.workingDirectory = folder.dir;
     spec.timeoutSeconds = job.hardCapSeconds + 60;  // the watchdog's hard cap comes first

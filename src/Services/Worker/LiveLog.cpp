@@ -5,7 +5,8 @@
 
 #include "Storage/SerialQueue.h"
 
-LiveLog::LiveLog(const QString& path) : q_(std::make_unique<SerialQueue>()) {
+LiveLog::LiveLog(const QString& path, qint64 headBytes, qint64 tailBytes)
+    : q_(std::make_unique<SerialQueue>()), headLimit_(headBytes), tailLimit_(tailBytes) {
     auto file = std::make_shared<QFile>(path);
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate)) handle_ = std::move(file);
 }
@@ -16,19 +17,55 @@ bool LiveLog::isOpen() const { return handle_ != nullptr; }
 
 void LiveLog::write(const QString& text) {
     if (!handle_) return;
-    const QByteArray entry =
+    QByteArray entry =
         (QLatin1Char('[') + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("] ") + text +
          QLatin1Char('\n'))
             .toUtf8();
-    q_->async([file = handle_, entry] {
-        if (file->isOpen()) {
-            file->write(entry);
-            file->flush();
-        }
-    });
+    std::lock_guard guard(lock_);
+    if (closed_) return;
+    if (tail_.empty() && droppedEntries_ == 0 && headUsed_ + entry.size() <= headLimit_) {
+        headUsed_ += entry.size();
+        q_->async([file = handle_, entry = std::move(entry)] {
+            if (file->isOpen()) {
+                file->write(entry);
+                file->flush();
+            }
+        });
+        return;
+    }
+    // Past the head: only the newest entries are kept, and only until the log closes.
+    if (entry.size() > tailLimit_) {
+        droppedBytes_ += entry.size() - tailLimit_;
+        entry = entry.right(tailLimit_);
+    }
+    tailUsed_ += entry.size();
+    tail_.push_back(std::move(entry));
+    while (tailUsed_ > tailLimit_ && !tail_.empty()) {
+        tailUsed_ -= tail_.front().size();
+        droppedBytes_ += tail_.front().size();
+        ++droppedEntries_;
+        tail_.pop_front();
+    }
 }
 
 void LiveLog::close() {
     if (!handle_) return;
-    q_->sync([file = handle_] { file->close(); });
+    QByteArray end;
+    {
+        std::lock_guard guard(lock_);
+        if (closed_) return;
+        closed_ = true;
+        if (droppedEntries_ > 0 || droppedBytes_ > 0)
+            end = QStringLiteral("… [log troppo lungo: omesse %1 righe, %2 byte] …\n")
+                      .arg(droppedEntries_)
+                      .arg(droppedBytes_)
+                      .toUtf8();
+        for (QByteArray& e : tail_) end += e;
+        tail_.clear();
+        tailUsed_ = 0;
+    }
+    q_->sync([file = handle_, end] {
+        if (file->isOpen() && !end.isEmpty()) file->write(end);
+        file->close();
+    });
 }

@@ -1,5 +1,7 @@
 #include "Services/Worker/StreamParser.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -14,10 +16,31 @@ std::optional<QString> streamParserString(const streamJson& object, const char* 
 
 }  // namespace
 
+void StreamParser::appendToAnswer(QStringView separator, const QString& piece) {
+    if (!lastAssistantText) {
+        lastAssistantText = piece.left(kMaxAnswerChars);
+        answerCut_ = piece.size() > kMaxAnswerChars;
+        if (answerCut_) *lastAssistantText += QChar(u'…');
+        return;
+    }
+    // Appended in place: copying the whole answer for every line made long outputs quadratic.
+    if (answerCut_) return;
+    QString& answer = *lastAssistantText;
+    const qsizetype room = kMaxAnswerChars - answer.size();
+    if (separator.size() + piece.size() <= room) {
+        answer += separator;
+        answer += piece;
+        return;
+    }
+    answer += (separator.toString() + piece).left(std::max<qsizetype>(room, 0));
+    answer += QChar(u'…');
+    answerCut_ = true;
+}
+
 std::optional<QString> StreamParser::note(const QString& line) {
     if (WorkerCLIs::outputsStreamJSON(cli)) return noteForJSON(line);
     if (line.trimmed().isEmpty()) return std::nullopt;
-    lastAssistantText = lastAssistantText ? *lastAssistantText + QLatin1Char('\n') + line : line;
+    appendToAnswer(u"\n", line);
     return std::nullopt;
 }
 
@@ -48,8 +71,10 @@ std::optional<QString> StreamParser::noteForJSON(const QString& line) {
             if (*kind == u"tool_use") {
                 if (const auto name = streamParserString(element, "name")) pending = QStringLiteral("🔧 ") + *name;
             } else if (*kind == u"text") {
-                if (const auto text = streamParserString(element, "text"); text && !text->isEmpty())
-                    lastAssistantText = text;
+                if (const auto text = streamParserString(element, "text"); text && !text->isEmpty()) {
+                    lastAssistantText.reset();
+                    appendToAnswer(u"", *text);
+                }
             }
         }
         return pending;
@@ -59,10 +84,8 @@ std::optional<QString> StreamParser::noteForJSON(const QString& line) {
         const auto content = streamParserString(event, "content");
         if (!role || *role != u"assistant" || !content || content->isEmpty()) return std::nullopt;
         const auto delta = event.find("delta");
-        if (delta != event.end() && delta->is_boolean() && delta->get<bool>())
-            lastAssistantText = lastAssistantText.value_or(QString()) + *content;
-        else
-            lastAssistantText = content;
+        if (!(delta != event.end() && delta->is_boolean() && delta->get<bool>())) lastAssistantText.reset();
+        appendToAnswer(u"", *content);
         return std::nullopt;
     }
     if (*type == u"tool_use") {

@@ -17,6 +17,10 @@ public:
     // The note for this line ("🔧 Write"), or nothing.
     std::optional<QString> note(const QString& line);
 
+    // The answer grows with what the agent prints (every line of a plain-text engine, every delta):
+    // past this many characters it ends with "…" and the rest is left out.
+    static constexpr qsizetype kMaxAnswerChars = 1024 * 1024;
+
     const WorkerCLI cli;
     std::optional<QString> finalText;
     std::optional<QString> lastAssistantText;
@@ -24,4 +28,7 @@ public:
 
 private:
     std::optional<QString> noteForJSON(const QString& line);
+    void appendToAnswer(QStringView separator, const QString& piece);
+
+    bool answerCut_ = false;
 };

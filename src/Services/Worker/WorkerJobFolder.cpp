@@ -64,6 +64,12 @@ void WorkerJobFolder::recordStartingNames() {
 }
 
 QString WorkerJobFolder::claimLogPath(const QString& engine, bool allowRetryName) const {
+    const QString path = claimFreshLogPath(engine, allowRetryName);
+    CLIWorker::pruneLogs(CLIWorker::logDir(), path);
+    return path;
+}
+
+QString WorkerJobFolder::claimFreshLogPath(const QString& engine, bool allowRetryName) const {
     const QString base = QDir(CLIWorker::logDir()).filePath(stamp + QLatin1Char('_') + engine + QLatin1Char('_') + labelSlug);
     QStringList candidates = {base + QStringLiteral(".log")};
     if (allowRetryName) candidates << base + QStringLiteral("-retry.log");

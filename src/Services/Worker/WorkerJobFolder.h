@@ -20,7 +20,8 @@ public:
     // Notes what the folder holds now: those names are never reported as produced.
     void recordStartingNames();
     // A log file of the job's own in the log folder: the plain name, "-retry" when it is taken,
-    // then any free number. Created here, so two jobs can never share one.
+    // then any free number. Created here, so two jobs can never share one. The oldest logs beyond
+    // what the folder keeps go at the same time.
     QString claimLogPath(const QString& engine, bool allowRetryName) const;
     // New entries in the folder, minus the inputs, sorted, as absolute paths.
     QStringList producedFiles(bool excludeInputs) const;
@@ -34,6 +35,8 @@ public:
     QSet<QString> inputNames;
 
 private:
+    QString claimFreshLogPath(const QString& engine, bool allowRetryName) const;
+
     QDateTime started_;
     std::optional<QSet<QString>> startingNames_;
     bool freshFolder_ = false;

@@ -1,7 +1,12 @@
 #include "UI/Skins/UserSkins.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUuid>
@@ -31,18 +37,48 @@ bool isPng(const QFileInfo& f) { return f.suffix().compare(QLatin1String("png"),
 
 bool isFrameFile(const QFileInfo& f) { return f.isFile() && isPng(f) && !f.fileName().startsWith(QLatin1Char('_')); }
 
-// Each frame is decoded once per import, whichever step asks first.
+// A file of a package, opened for reading only when it is a plain file: O_NONBLOCK so that a pipe
+// that took a file's place cannot hold the import, O_NOFOLLOW so that no link leads elsewhere.
+// -1 when it is anything else or cannot be opened.
+int openPlainFile(const QString& path, struct stat* st) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The decoded size of a frame the check accepts; a sprite frame is far smaller, and a picture that
+// would decode into more is not one the pet can wear.
+constexpr int kFrameDecodeLimitMB = 64;
+// A manifest is a few kilobytes of settings.
+constexpr quint64 kManifestCapBytes = 1024 * 1024;
+
+// Each frame is decoded once per import, whichever step asks first; one table per thread, so
+// imports on different threads never share it.
 QHash<QString, bool>& frameVerdicts() {
-    static QHash<QString, bool> verdicts;
+    thread_local QHash<QString, bool> verdicts;
     return verdicts;
 }
 
 bool isReadableFrame(const QString& path) {
     auto& verdicts = frameVerdicts();
     if (const auto it = verdicts.constFind(path); it != verdicts.constEnd()) return *it;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const bool ok = !reader.read().isNull();
+    bool ok = false;
+    struct stat st {};
+    if (const int fd = openPlainFile(path, &st); fd >= 0) {
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            QImageReader reader(&file);
+            reader.setDecideFormatFromContent(true);
+            reader.setAllocationLimit(kFrameDecodeLimitMB);
+            ok = !reader.read().isNull();
+        } else {
+            ::close(fd);
+        }
+    }
     verdicts.insert(path, ok);
     return ok;
 }
@@ -70,27 +106,122 @@ bool hasSkinOrCameoLayout(const QString& root) {
     return QFileInfo(root + QStringLiteral("/actions")).isDir() || QFileInfo(root + QStringLiteral("/cameo")).isDir();
 }
 
-// Copies a folder tree of plain files and folders (links were refused before).
-bool copyTree(const QString& from, const QString& to, QString* error) {
-    if (!QDir().mkpath(to)) {
+QString errnoText(int code) { return QString::fromLocal8Bit(::strerror(code)); }
+
+// What the copy may still write: the package was measured before, but a file may grow meanwhile.
+struct CopyBudget {
+    quint64 left;
+    quint64 perFile;
+    const std::atomic<bool>* cancel;
+    bool stopped() const { return cancel && cancel->load(std::memory_order_relaxed); }
+};
+
+// Copies one plain file into a new file of the user's alone (0600), within the budget.
+bool copyPlainFile(const QString& from, const QString& to, CopyBudget& budget, QString* error) {
+    struct stat st {};
+    const int in = openPlainFile(from, &st);
+    if (in < 0) {
+        *error = QFileInfo(from).fileName() + QStringLiteral(": non è un file leggibile");
+        return false;
+    }
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        *error = errnoText(errno);
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    quint64 copied = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+        if (budget.stopped()) {
+            *error = QStringLiteral("import interrotto");
+            ok = false;
+            break;
+        }
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = errnoText(errno);
+            ok = false;
+            break;
+        }
+        copied += quint64(n);
+        if (copied > budget.perFile || quint64(n) > budget.left) {
+            *error = QFileInfo(from).fileName() + QStringLiteral(": è cresciuto oltre il limite durante la copia");
+            ok = false;
+            break;
+        }
+        budget.left -= quint64(n);
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                *error = errnoText(errno);
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        *error = errnoText(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+// A folder of the user's alone from the moment it exists.
+bool makePrivateFolder(const QString& path) {
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(path).isDir());
+}
+
+// Copies a folder tree of plain files and folders (links and special files were refused before),
+// leaving out the files in `discard`.
+bool copyTree(const QString& from, const QString& to, CopyBudget& budget, const QSet<QString>& discard, QString* error) {
+    if (!makePrivateFolder(to)) {
         *error = QStringLiteral("impossibile creare ") + to;
         return false;
     }
     for (const QFileInfo& e : listing(from)) {
+        if (budget.stopped()) {
+            *error = QStringLiteral("import interrotto");
+            return false;
+        }
         const QString target = to + QLatin1Char('/') + e.fileName();
         if (e.isSymLink()) continue;
         if (e.isDir()) {
-            if (!copyTree(e.absoluteFilePath(), target, error)) return false;
-        } else if (e.isFile()) {
-            QFile src(e.absoluteFilePath());
-            if (!src.copy(target)) {
-                *error = src.errorString();
-                return false;
-            }
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            if (!copyTree(e.absoluteFilePath(), target, budget, discard, error)) return false;
+        } else if (e.isFile() && !discard.contains(e.absoluteFilePath())) {
+            if (!copyPlainFile(e.absoluteFilePath(), target, budget, error)) return false;
         }
     }
     return true;
+}
+
+SafeArchive::Limits packageLimits(const ImportOptions& o) {
+    SafeArchive::Limits limits;
+    limits.maxTotalBytes = o.cap;
+    limits.maxFileBytes = o.fileCap;
+    limits.maxEntries = entryCap;
+    limits.maxDepth = depthCap;
+    limits.cancel = o.cancel;
+    return limits;
+}
+
+// The refusals the caps of a package share, archive or folder.
+std::optional<ImportError> capRefusal(const SafeArchive::Outcome& outcome) {
+    using R = SafeArchive::Refusal;
+    switch (outcome.refusal) {
+    case R::fileTooLarge: return ImportError::fileTooLarge(outcome.detail, outcome.bytes);
+    case R::tooManyEntries: return ImportError::tooManyEntries(entryCap);
+    case R::tooDeep: return ImportError::tooDeep(outcome.detail);
+    case R::cancelled: return ImportError::cancelled();
+    default: return std::nullopt;
+    }
 }
 
 // The extraction folder of an archive, removed when the import returns.
@@ -101,14 +232,12 @@ struct ExtractionFolder {
     }
 };
 
-std::variant<QString, ImportError> unzip(const QString& archivePath, ExtractionFolder& folder, quint64 cap) {
+std::variant<QString, ImportError> unzip(const QString& archivePath, ExtractionFolder& folder, const ImportOptions& o) {
     const QString dir = QDir::tempPath() + QStringLiteral("/tarbik-skin-import-") + freshUuid();
-    if (!QDir().mkpath(dir)) return ImportError::other(QStringLiteral("impossibile creare la cartella temporanea di import."));
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!Paths::ensureDir(dir)) return ImportError::other(QStringLiteral("impossibile creare la cartella temporanea di import."));
     folder.path = dir;
-    SafeArchive::Limits limits;
-    limits.maxTotalBytes = cap;
-    const auto outcome = SafeArchive::extract(archivePath, dir, SafeArchive::Format::zip, limits);
+    const auto outcome = SafeArchive::extract(archivePath, dir, SafeArchive::Format::zip, packageLimits(o));
+    if (auto refusal = capRefusal(outcome)) return *refusal;
     using R = SafeArchive::Refusal;
     switch (outcome.refusal) {
     case R::none: return dir;
@@ -122,20 +251,26 @@ std::variant<QString, ImportError> unzip(const QString& archivePath, ExtractionF
         return ImportError::other(QStringLiteral("non posso aprire i pacchetti zip: su questo computer manca la libreria "
                                                  "libarchive (") + outcome.detail +
                                   QStringLiteral("). Le skin già installate restano; una cartella si importa lo stesso."));
-    case R::unreadable:
+    default:
         break;
     }
     return ImportError::unzipFailed(outcome.detail.isEmpty() ? QStringLiteral("exit 1") : outcome.detail);
 }
 
-ImportResult installCameoOnly(const QString& root) {
+ImportResult installCameoOnly(const QString& root, const ImportOptions& o) {
     ensureCameoRootExists();
     ImportReport report;
+    CopyBudget budget{o.cap, o.fileCap, o.cancel};
+    if (budget.stopped()) return ImportError::cancelled();
     for (const QFileInfo& e : listing(root + QStringLiteral("/cameo"), QDir::Files)) {
         if (!isPng(e) || !e.isFile()) continue;
         const QString target = cameoRoot() + QLatin1Char('/') + e.fileName();
         const QString staged = target + QStringLiteral(".import-") + freshUuid();
-        if (!QFile::copy(e.absoluteFilePath(), staged)) continue;
+        QString ignored;
+        if (!copyPlainFile(e.absoluteFilePath(), staged, budget, &ignored)) {
+            QFile::remove(staged);
+            continue;
+        }
         // The earlier picture goes only once the new one is complete beside it.
         QFile::remove(target);
         if (QFile::rename(staged, target)) report.cameoInstalled = true;
@@ -172,6 +307,28 @@ QString ImportError::description() const {
     case Case::containsSymlink:
         return QStringLiteral("il pacchetto contiene un collegamento simbolico (symlink) — potrebbe puntare fuori dalla "
                               "cartella della skin: import annullato per sicurezza.");
+    case Case::notAFileOrFolder:
+        return QStringLiteral("quello che hai scelto non è né un file né una cartella (è una pipe, un socket o un "
+                              "dispositivo): non lo apro — import annullato.");
+    case Case::specialFile:
+        return QStringLiteral("il pacchetto contiene un file speciale (") + text_ +
+               QStringLiteral(": una pipe, un socket o un dispositivo): non lo leggo — import annullato per sicurezza.");
+    case Case::folderTooLarge:
+        return QString::asprintf("la cartella contiene %.0f MB (oltre il limite di %.0f MB) — import annullato per "
+                                 "sicurezza.",
+                                 double(bytes_) / 1048576.0, double(sizeCap) / 1048576.0);
+    case Case::fileTooLarge:
+        return QStringLiteral("il file ") + text_ +
+               QString::asprintf(" pesa %.0f MB (oltre il limite di %.0f MB per file) — import annullato per sicurezza.",
+                                 double(bytes_) / 1048576.0, double(fileSizeCap) / 1048576.0);
+    case Case::tooManyEntries:
+        return QStringLiteral("il pacchetto contiene più di %1 file e cartelle: troppi per una skin — import annullato "
+                              "per sicurezza.")
+            .arg(bytes_);
+    case Case::tooDeep:
+        return QStringLiteral("il pacchetto ha cartelle annidate più di %1 livelli (").arg(depthCap) + text_ +
+               QStringLiteral("): troppe per una skin — import annullato per sicurezza.");
+    case Case::cancelled: return QStringLiteral("import interrotto: mi sto chiudendo, non ho installato niente.");
     }
     return text_;
 }
@@ -189,27 +346,49 @@ const QStringList& standardActions() {
     return list;
 }
 
-ImportResult importPackage(const QString& path) { return importPackage(path, sizeCap); }
+ImportResult importPackage(const QString& path) { return importPackage(path, ImportOptions{}); }
 
 ImportResult importPackage(const QString& path, quint64 cap) {
+    ImportOptions o;
+    o.cap = cap;
+    return importPackage(path, o);
+}
+
+ImportResult importPackage(const QString& path, const ImportOptions& options) {
     const FrameVerdictsScope frameVerdictsScope;
-    // 1. Source.
-    const QFileInfo source(QDir::current().absoluteFilePath(path));
-    if (!source.exists() && !source.isSymLink()) return ImportError::sourceNotFound();
-    const bool isFolder = source.isDir() && !source.isSymLink();
+    const auto stopped = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
+    // 1. Source: looked at, never opened. A pipe or a device would hold whoever opens it.
+    const QString absolute = QDir::current().absoluteFilePath(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
+    if (S_ISLNK(st.st_mode)) return ImportError::containsSymlink();
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ImportError::notAFileOrFolder();
+    const QFileInfo source(absolute);
+    const bool isFolder = S_ISDIR(st.st_mode);
     ExtractionFolder extraction;
     QString root = source.absoluteFilePath();
-    if (!isFolder && !source.isSymLink()) {
+    if (!isFolder) {
         // 2. Size guard, from the table of contents alone.
-        if (const auto total = totalUncompressedSize(root); total && *total > cap)
+        if (const auto total = totalUncompressedSize(root); total && *total > options.cap)
             return ImportError::packageTooLarge(*total);
-        // 3. Extraction.
-        auto unpacked = unzip(root, extraction, cap);
+        if (stopped()) return ImportError::cancelled();
+        // 3. Extraction, held to the caps of a package.
+        auto unpacked = unzip(root, extraction, options);
         if (auto* e = std::get_if<ImportError>(&unpacked)) return *e;
         root = std::get<QString>(unpacked);
     }
-    // 4. Links.
-    if (containsSymlink(root)) return ImportError::containsSymlink();
+    // 4. The whole tree, before a single file of it is read: no links, no special files, and the
+    // same caps as an archive (a sparse file counts at its apparent size).
+    const auto survey = SafeArchive::checkFolder(root, packageLimits(options));
+    if (auto refusal = capRefusal(survey)) return *refusal;
+    switch (survey.refusal) {
+    case SafeArchive::Refusal::none: break;
+    case SafeArchive::Refusal::link: return ImportError::containsSymlink();
+    case SafeArchive::Refusal::specialFile: return ImportError::specialFile(survey.detail);
+    case SafeArchive::Refusal::tooLarge:
+        return isFolder ? ImportError::folderTooLarge(survey.bytes) : ImportError::packageTooLarge(survey.bytes);
+    default: return ImportError::sourceNotFound();  // gone meanwhile
+    }
     // 5. One wrapper folder around the package.
     std::optional<QString> wrapper;
     if (!hasSkinOrCameoLayout(root)) {
@@ -226,37 +405,49 @@ ImportResult importPackage(const QString& path, quint64 cap) {
     const bool hasActions = QFileInfo(actionsDir).isDir();
     const bool hasCameo = QFileInfo(root + QStringLiteral("/cameo")).isDir();
     if (!hasActions) {
-        if (hasCameo) return installCameoOnly(root);
+        if (hasCameo) return installCameoOnly(root, options);
         return ImportError::notASkinOrCameoPackage();
     }
-    // 7. Manifest.
+    // 7. Manifest: a plain file of sensible size, read whole.
     const QString manifestPath = root + QStringLiteral("/manifest.json");
     const bool hasManifest = QFileInfo::exists(manifestPath);
     if (hasManifest) {
-        QFile f(manifestPath);
-        // A pipe or a device under that name would never end: only a plain file is read.
-        if (!QFileInfo(manifestPath).isFile() || !f.open(QIODevice::ReadOnly)) return ImportError::manifestUnreadable();
+        struct stat ms {};
+        const int fd = openPlainFile(manifestPath, &ms);
+        if (fd < 0) return ImportError::manifestUnreadable();
+        QFile f;
+        if (quint64(ms.st_size) > kManifestCapBytes || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return ImportError::manifestUnreadable();
+        }
         QJsonParseError err;
-        const auto doc = QJsonDocument::fromJson(f.readAll(), &err);
+        const auto doc = QJsonDocument::fromJson(f.read(qint64(kManifestCapBytes)), &err);
         if (err.error != QJsonParseError::NoError || !doc.isObject()) return ImportError::manifestUnreadable();
     }
     // 8. Required actions.
-    for (const QString& name : requiredActions())
+    for (const QString& name : requiredActions()) {
+        if (stopped()) return ImportError::cancelled();
         if (readableFrameCount(actionsDir, name) == 0) return ImportError::missingAction(name);
+    }
     ImportReport report;
     // 9. Fallback warnings.
     for (const QString& name : standardActions()) {
         if (requiredActions().contains(name)) continue;
+        if (stopped()) return ImportError::cancelled();
         if (readableFrameCount(actionsDir, name) == 0)
             report.fallbackWarnings << QStringLiteral("manca actions/") + name +
                                            QStringLiteral(": userà la posa 'idle' finché non gliela dai.");
     }
-    // 10. Frame warnings.
+    // 10. Frame warnings: a frame that cannot be read or decoded is left out of the copy.
+    QSet<QString> discarded;
     for (const QFileInfo& folder : listing(actionsDir, QDir::Dirs)) {
         for (const QFileInfo& f : listing(folder.absoluteFilePath(), QDir::Files)) {
-            if (isFrameFile(f) && !isReadableFrame(f.absoluteFilePath()))
+            if (stopped()) return ImportError::cancelled();
+            if (isFrameFile(f) && !isReadableFrame(f.absoluteFilePath())) {
                 report.frameWarnings << folder.fileName() + QLatin1Char('/') + f.fileName() +
                                             QStringLiteral(": PNG illeggibile, scartato.");
+                discarded.insert(f.absoluteFilePath());
+            }
         }
     }
     // 11. Name: one folder name, never a way out of the skins folder.
@@ -270,20 +461,20 @@ ImportResult importPackage(const QString& path, quint64 cap) {
     ensureRootExists();
     const QString dest = skinsRoot() + QLatin1Char('/') + name;
     const QString staging = Paths::tarbikSupportDir() + QStringLiteral("/.skin-import-") + freshUuid();
+    CopyBudget budget{options.cap, options.fileCap, options.cancel};
     QString error;
-    bool ok = copyTree(actionsDir, staging + QStringLiteral("/actions"), &error);
-    if (ok && hasManifest) {
-        QFile m(manifestPath);
-        ok = m.copy(staging + QStringLiteral("/manifest.json"));
-        if (!ok) error = m.errorString();
-    }
-    if (!ok) {
-        QDir(staging).removeRecursively();
-        return ImportError::other(QStringLiteral("copia in Application Support fallita: ") + error);
-    }
-    if (hasCameo) {
+    bool ok = makePrivateFolder(staging);
+    if (!ok) error = QStringLiteral("impossibile creare ") + staging;
+    if (ok) ok = copyTree(actionsDir, staging + QStringLiteral("/actions"), budget, discarded, &error);
+    if (ok && hasManifest) ok = copyPlainFile(manifestPath, staging + QStringLiteral("/manifest.json"), budget, &error);
+    if (ok && hasCameo) {
         QString cameoError;
-        report.cameoInstalled = copyTree(root + QStringLiteral("/cameo"), staging + QStringLiteral("/cameo"), &cameoError);
+        report.cameoInstalled = copyTree(root + QStringLiteral("/cameo"), staging + QStringLiteral("/cameo"), budget, {}, &cameoError);
+    }
+    if (!ok || stopped()) {
+        QDir(staging).removeRecursively();
+        if (stopped()) return ImportError::cancelled();
+        return ImportError::other(QStringLiteral("copia in Application Support fallita: ") + error);
     }
     const QString old = Paths::tarbikSupportDir() + QStringLiteral("/.skin-old-") + freshUuid();
     const bool hadOld = QFileInfo::exists(dest) || QFileInfo(dest).isSymLink();
@@ -301,7 +492,7 @@ ImportResult importPackage(const QString& path, quint64 cap) {
         else QDir(old).removeRecursively();
     }
     // 13. Caches.
-    SkinPackage::invalidateCache(name);
+    if (options.dropCaches) SkinPackage::invalidateCache(name);
     report.installedSkinName = name;
     qCInfo(lcUserSkins).noquote() << "UserSkins: importata la skin" << name;
     return report;
@@ -350,8 +541,9 @@ QString describe(const ImportReport& r) {
 
 QString skinsRoot() { return Paths::appSupport() + QStringLiteral("/Tarbik/skins"); }
 QString cameoRoot() { return Paths::appSupport() + QStringLiteral("/Tarbik/cameo"); }
-bool ensureRootExists() { return QDir().mkpath(skinsRoot()); }
-bool ensureCameoRootExists() { return QDir().mkpath(cameoRoot()); }
+// Private from creation: the folders and any missing parent are made 0700, never opened up first.
+bool ensureRootExists() { return Paths::ensureDir(skinsRoot()); }
+bool ensureCameoRootExists() { return Paths::ensureDir(cameoRoot()); }
 
 QStringList listNames() {
     QStringList names;

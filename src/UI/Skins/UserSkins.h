@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <variant>
 
@@ -11,7 +12,10 @@
 // extension such as .tarbikskin) into the user's skins folder, the shared cameo folder of
 // cameo-only packages, and the listing and removal of imported skins. Every refusal happens before
 // anything is written to the user's folders; an installation replaces an earlier one of the same
-// name only once the new copy is complete. Main thread.
+// name only once the new copy is complete. The chosen path is looked at with lstat before anything
+// is opened (a pipe or a device is refused, never opened), and a folder is held to the same caps as
+// an archive. An import may run on any thread; only the skin caches must be dropped on the main
+// thread (the application imports on a worker and drops them when the result comes back).
 namespace UserSkins {
 
 struct ImportReport {
@@ -32,6 +36,13 @@ public:
         notASkinOrCameoPackage,
         manifestUnreadable,
         containsSymlink,
+        notAFileOrFolder,
+        specialFile,
+        folderTooLarge,
+        fileTooLarge,
+        tooManyEntries,
+        tooDeep,
+        cancelled,
     };
     static ImportError unzipFailed(QString text) { return {Case::unzipFailed, std::move(text), 0}; }
     static ImportError missingAction(QString name) { return {Case::missingAction, std::move(name), 0}; }
@@ -41,6 +52,13 @@ public:
     static ImportError notASkinOrCameoPackage() { return {Case::notASkinOrCameoPackage, {}, 0}; }
     static ImportError manifestUnreadable() { return {Case::manifestUnreadable, {}, 0}; }
     static ImportError containsSymlink() { return {Case::containsSymlink, {}, 0}; }
+    static ImportError notAFileOrFolder() { return {Case::notAFileOrFolder, {}, 0}; }
+    static ImportError specialFile(QString name) { return {Case::specialFile, std::move(name), 0}; }
+    static ImportError folderTooLarge(quint64 bytes) { return {Case::folderTooLarge, {}, bytes}; }
+    static ImportError fileTooLarge(QString name, quint64 bytes) { return {Case::fileTooLarge, std::move(name), bytes}; }
+    static ImportError tooManyEntries(quint64 cap) { return {Case::tooManyEntries, {}, cap}; }
+    static ImportError tooDeep(QString name) { return {Case::tooDeep, std::move(name), 0}; }
+    static ImportError cancelled() { return {Case::cancelled, {}, 0}; }
 
     Case kind() const { return case_; }
     // The sentence shown to the user.
@@ -59,6 +77,20 @@ using ImportResult = std::variant<ImportReport, ImportError>;
 
 // The size cap of a package: 500 MB.
 inline constexpr quint64 sizeCap = 524'288'000;
+// What one file of a package may weigh: 100 MB (a frame is a few kilobytes).
+inline constexpr quint64 fileSizeCap = 104'857'600;
+// Files and folders of a package, and how deep its folders may nest.
+inline constexpr quint64 entryCap = 10'000;
+inline constexpr int depthCap = 16;
+
+struct ImportOptions {
+    quint64 cap = sizeCap;
+    quint64 fileCap = fileSizeCap;
+    // Set from another thread, the import stops at its next step and changes nothing.
+    const std::atomic<bool>* cancel = nullptr;
+    // Off on a worker thread: the caller drops the caches on the main thread.
+    bool dropCaches = true;
+};
 
 const QStringList& requiredActions();
 const QStringList& standardActions();
@@ -67,6 +99,7 @@ const QStringList& standardActions();
 ImportResult importPackage(const QString& path);
 // The same with another size cap (tests use a small one to meet it quickly).
 ImportResult importPackage(const QString& path, quint64 cap);
+ImportResult importPackage(const QString& path, const ImportOptions& options);
 // The sizes an archive declares in its table of contents; nothing when it cannot be read.
 std::optional<quint64> totalUncompressedSize(const QString& archivePath);
 // The sum of the entry lines of an "unzip -l" listing; nothing when it holds none.

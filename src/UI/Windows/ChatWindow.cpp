@@ -1,11 +1,16 @@
 #include "UI/Windows/ChatWindow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+
+#include "Model/ChatMessage.h"
 
 namespace {
 constexpr int kWidth = 480;
@@ -37,6 +42,10 @@ QPainterPath balloonPath(const QRectF& bounds) {
 
 QString ChatView::idleHint() { return QStringLiteral("scrivi e premi Invio · Esc per chiudere"); }
 QString ChatView::thinkingHint() { return QStringLiteral("il tarbik sta pensando…"); }
+QString ChatView::tooLongHint() {
+    return QStringLiteral("✂️ troppo lungo per me! ho tenuto solo l'inizio, fino a %1 caratteri")
+        .arg(QLocale(QStringLiteral("it_IT")).toString(qlonglong(ChatMessage::kMaxTextLength)));
+}
 
 ChatView::ChatView(QWidget* parent)
     : QWidget(parent), textField_(new CopyPasteTextField(this)), helpLabel_(new QLabel(this)) {
@@ -49,6 +58,8 @@ ChatView::ChatView(QWidget* parent)
     f.setPointSizeF(17);
     textField_->setFont(f);
     textField_->installEventFilter(this);
+    // As much as a chat line keeps.
+    textField_->setMaxLength(int(ChatMessage::kMaxTextLength));
 
     helpLabel_->setGeometry(28, kHeight - 84 - 22, 424, 22);
     helpLabel_->setText(idleHint());
@@ -74,9 +85,18 @@ void ChatView::send() {
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == textField_ && event->type() == QEvent::KeyPress) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
             if (onCancel) onCancel();
             else if (window()) window()->hide();
+            return true;
+        }
+        if (key->matches(QKeySequence::Paste)) {
+            // The field keeps only what fits; say so rather than drop the rest unseen.
+            const qsizetype kept = textField_->text().size() - textField_->selectedText().size();
+            const QString pasted = QGuiApplication::clipboard()->text();
+            textField_->paste();
+            if (kept + pasted.size() > textField_->maxLength()) helpLabel_->setText(tooLongHint());
             return true;
         }
     }

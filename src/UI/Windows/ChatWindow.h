@@ -34,6 +34,8 @@ public:
 
     static QString idleHint();
     static QString thinkingHint();
+    // Said when a paste or a drop did not fit in the field and only its start went in.
+    static QString tooLongHint();
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextToSpeech>
+#include <mutex>
 #include <QtEndian>
 
 #include "Platform/Paths.h"
@@ -297,4 +299,51 @@ TEST(QtSpeechSynth, ALineHasADeadlineAndQuittingNeverWaits) {
         EXPECT_FALSE(synth.isSpeaking());
     }
     EXPECT_LT(clock.elapsed(), qint64(QtSpeechSynth::kShutdownWaitMs) + 500);
+}
+
+namespace {
+std::mutex qtSpeechWarningsLock;
+QStringList qtSpeechWarnings;
+void qtSpeechCollect(QtMsgType, const QMessageLogContext&, const QString& text) {
+    std::lock_guard guard(qtSpeechWarningsLock);
+    qtSpeechWarnings << text;
+}
+}  // namespace
+
+// A speech service that starts a line and never finishes it (the test engine beside the tests):
+// the line's deadline ends it and the next line is spoken, timed on the speech thread itself.
+TEST(QtSpeechSynth, AHangingLineEndsAtItsDeadlineAndTheNextOneIsSpoken) {
+    QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"));
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("tarbikfake")))
+        GTEST_SKIP() << "the test speech engine is not built";
+    QTemporaryDir dir;
+    const QString said = dir.filePath("said");
+    qputenv("TARBIK_FAKE_TTS_LOG", said.toLocal8Bit());
+    {
+        std::lock_guard guard(qtSpeechWarningsLock);
+        qtSpeechWarnings.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(qtSpeechCollect);
+    const auto lines = [&] {
+        QFile f(said);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    {
+        QtSpeechSynth synth(false, QStringLiteral("tarbikfake"));
+        synth.speak(QStringLiteral("a"), QString(), 0.5, 1.0);
+        synth.speak(QStringLiteral("b"), QString(), 0.5, 1.0);
+        QElapsedTimer t;
+        t.start();
+        while (lines().size() < 1 && t.elapsed() < 5000) QTest::qWait(20);
+        EXPECT_EQ(lines(), QStringList{"a"});
+        EXPECT_TRUE(synth.isSpeaking());
+        // The first line's deadline is a little over 4 s; well before the pet's own estimate
+        // (that adds 6 s for starting the engine) the second line has its turn.
+        while (lines().size() < 2 && t.elapsed() < 9000) QTest::qWait(20);
+        EXPECT_EQ(lines(), (QStringList{"a", "b"}));
+    }
+    qInstallMessageHandler(previous);
+    qunsetenv("TARBIK_FAKE_TTS_LOG");
+    std::lock_guard guard(qtSpeechWarningsLock);
+    for (const QString& w : qtSpeechWarnings) EXPECT_FALSE(w.contains(QStringLiteral("Timers cannot"))) << w.toStdString();
 }

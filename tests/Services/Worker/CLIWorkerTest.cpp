@@ -19,6 +19,7 @@
 #include "Services/Worker/AgyLoginSession.h"
 #include "Services/Worker/CLIWorker.h"
 #include "Services/Worker/CLIWorkerSetup.h"
+#include "Services/Worker/LiveLog.h"
 #include "Services/Worker/WorkerModelCatalog.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "support/FakeAgents.h"
@@ -257,6 +258,68 @@ TEST(CLIWorkerRun, WhatTheAgentLeftRunningEndsWithItsJob) {
     t.start();
     while (ChildProcess::isAlive(grandchild) && t.elapsed() < 2000) QThread::msleep(10);
     EXPECT_FALSE(ChildProcess::isAlive(grandchild));
+}
+
+TEST(CLIWorkerRun, AHugeLineOrAFloodOfLinesLeavesABoundedLogAndTheAnswer) {
+    TempHome home;
+    FakeAgents agents;
+    qputenv("FAKE_AGENT_BYTES", "20000000");
+    for (const char* mode : {"hugeline", "chatty"}) {
+        SCOPED_TRACE(mode);
+        agents.mode(mode);
+        const auto result = CLIWorker::runBlocking(jobFor(WorkerCLI::claude, QStringLiteral("scrivi ciao.txt")), {});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->exitCode, 0);
+        EXPECT_EQ(result->finalText, QStringLiteral("Fatto: ho scritto ciao.txt."));
+        EXPECT_LT(QFileInfo(result->logURL).size(), LiveLog::kDefaultHeadBytes + LiveLog::kDefaultTailBytes + 1024);
+        const QString log = readAll(result->logURL);
+        EXPECT_TRUE(log.contains("== WORKER Claude Code"));
+        EXPECT_TRUE(log.contains("FINAL: Fatto: ho scritto ciao.txt."));
+        if (QByteArray(mode) == "hugeline") EXPECT_TRUE(log.contains("…[riga troppo lunga: tagliati "));
+        else EXPECT_TRUE(log.contains("… [log troppo lungo: omesse "));
+    }
+    qunsetenv("FAKE_AGENT_BYTES");
+}
+
+// The grandchild of an agent that started it in a session of its own (setsid): it has left the
+// job's process group, and its parent may be long gone.
+TEST(CLIWorkerRun, AHelperInASessionOfItsOwnEndsWithTheJobAndOnCancel) {
+    TempHome home;
+    FakeAgents agents;
+    const auto gone = [](qint64 pid) {
+        QElapsedTimer t;
+        t.start();
+        while (ChildProcess::isAlive(pid) && t.elapsed() < 3000) QThread::msleep(10);
+        return !ChildProcess::isAlive(pid);
+    };
+    agents.mode("escape");
+    const auto ended = CLIWorker::runBlocking(jobFor(WorkerCLI::claude, QStringLiteral("avvia e chiudi")), {});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->exitCode, 0);
+    EXPECT_FALSE(ended->timedOut);
+    const qint64 first = agents.readLog("grandchild").trimmed().toLongLong();
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(gone(first));
+
+    // A job still at work when it is cancelled (the pet quitting).
+    agents.mode("escape-stay");
+    QFile::remove(QDir(agents.log()).filePath("grandchild"));
+    std::optional<WorkerResult> cancelled;
+    QThread* runner = QThread::create([&] { cancelled = CLIWorker::runBlocking(jobFor(WorkerCLI::claude, "resta"), {}); });
+    runner->start();
+    QElapsedTimer t;
+    t.start();
+    while (agents.readLog("grandchild").trimmed().isEmpty() && t.elapsed() < 10000) QThread::msleep(20);
+    const qint64 second = agents.readLog("grandchild").trimmed().toLongLong();
+    ASSERT_GT(second, 0);
+    EXPECT_TRUE(ChildProcess::isAlive(second));
+    CLIWorker::cancelAll();
+    ASSERT_TRUE(runner->wait(10000));
+    delete runner;
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(cancelled->timedOut);
+    EXPECT_TRUE(gone(second));
+    EXPECT_FALSE(ChildProcess::isAlive(agents.readLog("pid.2").trimmed().toLongLong()));
 }
 
 TEST(CLIWorkerRun, InactivityAfterFirstOutputIsAStallToo) {

@@ -62,3 +62,47 @@ TEST(LineBuffer, SplitsAtLineFeedsAndKeepsTheRest) {
     EXPECT_EQ(b.feed("e\n\ntre"), (QList<QByteArray>{"due", ""}));
     EXPECT_EQ(b.takeRest(), QByteArray("tre"));
 }
+
+TEST(LineBuffer, AnOverLongLineIsCutWithAMarkerAndTheRestSkippedToItsLineFeed) {
+    LineBuffer b(8);
+    // One line arriving in many chunks, far past the limit: nothing is held beyond the limit.
+    EXPECT_TRUE(b.feed("abcdef").isEmpty());
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(b.feed(QByteArray(1000, 'x')).isEmpty());
+    EXPECT_LE(b.buf.size(), 8);
+    EXPECT_EQ(b.skipped(), 100006 - 8);
+    EXPECT_EQ(b.feed("yy\nok\n"), (QList<QByteArray>{"abcdefxx" + LineBuffer::cutMarker(100000), "ok"}));
+    // The next line starts whole.
+    EXPECT_EQ(b.feed("12345678\n"), QList<QByteArray>{"12345678"});
+
+    // A character is never cut in half: the head stops before it.
+    LineBuffer u(6);
+    const QByteArray accents = QStringLiteral("abcdeàè").toUtf8();  // à lies across the limit
+    EXPECT_EQ(u.feed(accents + "\n"), QList<QByteArray>{"abcde" + LineBuffer::cutMarker(4)});
+    LineBuffer exact(8);
+    EXPECT_EQ(exact.feed(accents + "\n"), QList<QByteArray>{"abcdeà" + LineBuffer::cutMarker(2)});
+
+    // A cut line that never ends comes back, marked, at the end of the output.
+    LineBuffer open(4);
+    open.feed("123456789");
+    EXPECT_EQ(open.takeRest(), "1234" + LineBuffer::cutMarker(5));
+    EXPECT_EQ(open.takeRest(), QByteArray());
+}
+
+TEST(StreamParser, TheAnswerStopsGrowingAtItsLimit) {
+    const QString line(100'000, u'a');
+    StreamParser plain(WorkerCLI::antigravity);
+    for (int i = 0; i < 30; ++i) plain.note(line);
+    ASSERT_TRUE(plain.lastAssistantText);
+    EXPECT_EQ(plain.lastAssistantText->size(), StreamParser::kMaxAnswerChars + 1);
+    EXPECT_TRUE(plain.lastAssistantText->endsWith(u'…'));
+
+    StreamParser deltas(WorkerCLI::gemini);
+    const QString event = QStringLiteral(R"({"type":"message","role":"assistant","content":"%1","delta":true})").arg(line);
+    for (int i = 0; i < 30; ++i) deltas.note(event);
+    EXPECT_EQ(deltas.lastAssistantText->size(), StreamParser::kMaxAnswerChars + 1);
+    // A whole new message starts again from nothing.
+    deltas.note(QStringLiteral(R"({"type":"message","role":"assistant","content":"x"})"));
+    EXPECT_EQ(deltas.lastAssistantText, QStringLiteral("x"));
+    deltas.note(QStringLiteral(R"({"type":"message","role":"assistant","content":"y","delta":true})"));
+    EXPECT_EQ(deltas.lastAssistantText, QStringLiteral("xy"));
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +115,14 @@ TEST_F(UserSkinsImportTest, HostileArchivesAreRefusedAndLeaveEverythingAsItWas) 
         e.push_back(bomb);
         cases.push_back({"actual bomb", e, UserSkins::ImportError::Case::packageTooLarge, 1024 * 1024});
     }
+    {
+        // Under the total, but one entry alone is past what a file may weigh.
+        auto e = usiGoodEntries();
+        ZipCraft::Entry big{"actions/walk/big.png", QByteArray(16, 'x')};
+        big.declared = quint32(UserSkins::fileSizeCap + 1);
+        e.push_back(big);
+        cases.push_back({"one file too large", e, UserSkins::ImportError::Case::fileTooLarge});
+    }
     const auto before = treeSnapshot(Paths::appSupport());
     ASSERT_FALSE(before.empty());
     for (const Case& c : cases) {
@@ -168,6 +178,92 @@ TEST_F(UserSkinsImportTest, ArchiveWithWrapperFolderInstallsUnderItsNameAndRepla
     const auto r = UserSkins::importPackage(archive);
     ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(r));
     EXPECT_EQ(std::get<UserSkins::ImportError>(r).kind(), UserSkins::ImportError::Case::notASkinOrCameoPackage);
+}
+
+// What the user may point the importer at, and what a package folder may hold: each refusal comes
+// before anything is opened or written. A pipe given to the importer used to hold it for good.
+TEST_F(UserSkinsImportTest, SpecialFilesAndOversizedFoldersAreRefusedUnopened) {
+    using C = UserSkins::ImportError::Case;
+    const QString fifo = work.path() + "/tubo.tarbikskin";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString withPipe = package("con_tubo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(withPipe + "/actions/walk/walk_01.png").constData(), 0600), 0);
+    // A 4 GB hole: nothing on disk, yet it would be 4 GB once copied.
+    const QString sparse = package("grossa");
+    {
+        QFile hole(sparse + "/actions/walk/1.png");
+        ASSERT_TRUE(hole.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(hole.resize(4LL << 30));
+    }
+    const QString heavy = package("pesante");
+    usiWrite(heavy + "/actions/walk/walk_01.png", QByteArray(700 * 1024, 'x'));
+    usiWrite(heavy + "/actions/idle/idle_01.png", QByteArray(700 * 1024, 'x'));
+    QString deep = package("profonda") + "/cameo";
+    for (int i = 0; i < UserSkins::depthCap; ++i) deep += "/d";
+    usiWrite(deep + "/x.png", usiPng());
+    const QString busy = package("interrotta");
+    std::atomic<bool> stop{true};
+
+    struct Case {
+        const char* label;
+        QString path;
+        C want;
+        const char* message = nullptr;
+        quint64 cap = UserSkins::sizeCap;
+        const std::atomic<bool>* cancel = nullptr;
+    };
+    const Case cases[] = {
+        {"pipe", fifo, C::notAFileOrFolder,
+         "quello che hai scelto non è né un file né una cartella (è una pipe, un socket o un dispositivo): non lo apro — "
+         "import annullato."},
+        {"device", "/dev/null", C::notAFileOrFolder},
+        {"pipe inside", withPipe, C::specialFile,
+         "il pacchetto contiene un file speciale (actions/walk/walk_01.png: una pipe, un socket o un dispositivo): non "
+         "lo leggo — import annullato per sicurezza."},
+        {"sparse 4 GB frame", sparse, C::fileTooLarge,
+         "il file actions/walk/1.png pesa 4096 MB (oltre il limite di 100 MB per file) — import annullato per sicurezza."},
+        {"folder over the total", heavy, C::folderTooLarge, nullptr, 1024 * 1024},
+        {"too deep", package("profonda"), C::tooDeep},
+        {"cancelled", busy, C::cancelled, nullptr, UserSkins::sizeCap, &stop},
+    };
+    const auto before = treeSnapshot(Paths::appSupport());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        UserSkins::ImportOptions o;
+        o.cap = c.cap;
+        o.cancel = c.cancel;
+        const auto r = UserSkins::importPackage(c.path, o);
+        ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(r));
+        const auto& e = std::get<UserSkins::ImportError>(r);
+        EXPECT_EQ(e.kind(), c.want) << e.description().toStdString();
+        if (c.message) EXPECT_EQ(e.description(), QString::fromUtf8(c.message));
+        EXPECT_EQ(treeSnapshot(Paths::appSupport()), before);
+    }
+    // The chosen folders are left as they were.
+    EXPECT_EQ(QFileInfo(sparse + "/actions/walk/1.png").size(), 4LL << 30);
+}
+
+// A frame that does not decode is named in the report and left out of the installed copy; the
+// folders the import makes are the user's alone from the start.
+TEST_F(UserSkinsImportTest, InstalledCopyIsPrivateAndHoldsOnlyReadableFrames) {
+    const QString dir = package("gatto");
+    usiWrite(dir + "/actions/walk/walk_03.png", "non è un png");
+    usiWrite(dir + "/actions/walk/_note.png", "not a frame: copied as it is");
+    usiWrite(dir + "/cameo/swordfish.png", usiPng());
+    const auto r = UserSkins::importPackage(dir);
+    ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(r));
+    EXPECT_EQ(std::get<UserSkins::ImportReport>(r).frameWarnings, QStringList{"walk/walk_03.png: PNG illeggibile, scartato."});
+    const QString installed = skins() + "/gatto";
+    EXPECT_TRUE(QFileInfo::exists(installed + "/actions/walk/walk_00.png"));
+    EXPECT_FALSE(QFileInfo::exists(installed + "/actions/walk/walk_03.png"));
+    EXPECT_TRUE(QFileInfo::exists(installed + "/actions/walk/_note.png"));
+    for (const QString& folder : {Paths::appSupport() + "/Tarbik", skins(), installed, installed + "/actions",
+                                  installed + "/actions/walk", installed + "/cameo"}) {
+        SCOPED_TRACE(folder.toStdString());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
 }
 
 TEST_F(UserSkinsImportTest, RemoveTouchesOnlyImportedSkins) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -83,6 +85,66 @@ TEST(GrowingTextView, ReturnSendsShiftReturnBreaksEscapeCloses) {
     QTest::keyClick(&v, Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(v.toPlainText(), "uno\ndue");
+}
+
+TEST(BubbleRow, UnbrokenRunsGetInvisibleBreaksAndWordsStayWhole) {
+    const QChar zwsp(0x200B);
+    const QString family = QStringLiteral("👨‍👩‍👧");
+    // Ordinary text, a word of forty letters and a short link are left as they are.
+    for (const QString& t : {QString("ciao, come stai? tutto bene 🙂"), QString(40, u'p'),
+                             QString("vedi https://example.org/a/b")})
+        EXPECT_EQ(BubbleRow::withBreakOpportunities(t), t) << t.toStdString();
+
+    const QString hash = "sha: " + QString(600, u'f') + " fine";
+    const QString broken = BubbleRow::withBreakOpportunities(hash);
+    EXPECT_GE(broken.count(zwsp), 30);
+    EXPECT_EQ(QString(broken).remove(zwsp), hash);
+    EXPECT_TRUE(broken.startsWith("sha: ffff") && broken.endsWith("ff fine"));
+
+    // Breaks fall between characters: every piece of a run of emoji sequences is whole sequences.
+    const QString emoji = family.repeated(60);
+    const QStringList pieces = BubbleRow::withBreakOpportunities(emoji).split(zwsp);
+    EXPECT_GT(pieces.size(), 1);
+    for (const QString& p : pieces) EXPECT_EQ(p, family.repeated(p.size() / family.size()));
+}
+
+TEST(GrowingTextView, HoldsAtMostALineAndSaysWhenAPasteWasCut) {
+    GrowingTextView v;
+    v.resize(300, 40);
+    int cuts = 0;
+    v.onTextCut = [&] { ++cuts; };
+    QTest::keyClicks(&v, "ciao ");
+    // A paste that fits goes in whole, in place.
+    QApplication::clipboard()->setText("tarbik");
+    v.paste();
+    EXPECT_EQ(v.toPlainText(), "ciao tarbik");
+    EXPECT_EQ(cuts, 0);
+
+    // One that does not keeps what was typed and as much of itself as fits.
+    v.selectAll();
+    QTest::keyClicks(&v, "ciao ");
+    QApplication::clipboard()->setText(QString(600'000, u'x'));
+    v.paste();
+    EXPECT_EQ(v.toPlainText(), "ciao " + QString(GrowingTextView::kMaxLength - 5, u'x'));
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(v.wordWrapMode(), QTextOption::WrapAnywhere);  // the unbroken run wraps cheaply
+
+    // Full: a typed letter, a line break or half of an emoji does not go in.
+    QTest::keyClicks(&v, "z");
+    QTest::keyClick(&v, Qt::Key_Return, Qt::ShiftModifier);
+    v.textCursor().deletePreviousChar();
+    QApplication::clipboard()->setText("😀");
+    v.paste();
+    EXPECT_EQ(v.textLength(), GrowingTextView::kMaxLength - 1);
+    EXPECT_FALSE(v.toPlainText().endsWith(QChar(0xD83D)));
+    EXPECT_EQ(cuts, 4);
+
+    // Replacing the selection frees its room; ordinary text wraps at words again.
+    v.selectAll();
+    QApplication::clipboard()->setText("di nuovo breve");
+    v.paste();
+    EXPECT_EQ(v.toPlainText(), "di nuovo breve");
+    EXPECT_EQ(v.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 TEST(SpinningRegnoView, SpinsUntilStopped) {

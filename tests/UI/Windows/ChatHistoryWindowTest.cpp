@@ -2,7 +2,9 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QCoreApplication>
 #include <QPointer>
@@ -218,6 +220,32 @@ TEST(ChatHistoryWindow, RowsAreAsTallAsTheTextDrawnInThem) {
         EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).height(), l.height + ChatBubbleDelegate::kRowGap)
             << row;
     }
+}
+
+TEST(ChatHistoryWindow, AHugeLineIsShownBoundedAndACutPasteIsNamed) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    // Put in by hand, past the bound every line gets on its way into the memory.
+    const QString title = "🎵 " + QString(2'000'000, u'A');
+    w.memory.chat.push_back({QDateTime::currentDateTimeUtc(), false, title, QString("zero")});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(0), list->viewport()->width(),
+                                                  list->palette());
+    const QString shown = l.text->toPlainText().remove(QChar(0x200B));
+    EXPECT_EQ(shown, ChatMessage::boundedText(title, BubbleRow::kMaxShownLength));
+    EXPECT_GT(l.textRect.height(), 1000);  // wrapped over many lines, not one endless line
+
+    EXPECT_TRUE(win.tooLongHint()->isHidden());
+    QApplication::clipboard()->setText(QString(600'000, u'x'));
+    win.inputField()->paste();
+    EXPECT_EQ(win.inputField()->textLength(), GrowingTextView::kMaxLength);
+    EXPECT_FALSE(win.tooLongHint()->isHidden());
+    EXPECT_EQ(win.tooLongHint()->text(), "✂️ troppo lungo per me! ho tenuto solo l'inizio, fino a 16.000 caratteri");
 }
 
 TEST(ChatHistoryWindow, ClosedTheWindowGoesAwayAndItsDraftComesBack) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QTest>
 
@@ -35,6 +37,23 @@ TEST(ChatWindow, ReturnSendsTrimmedTextAndEscapeHides) {
     w.open(std::nullopt, 900);
     EXPECT_EQ(field->text(), "bozza");
     EXPECT_EQ(w.chatView()->helpLabel()->text(), "scrivi e premi Invio · Esc per chiudere");
+}
+
+TEST(ChatWindow, APasteLongerThanALineIsCutAndTheHintSaysSo) {
+    ChatWindow w;
+    w.open(std::nullopt, 900);
+    auto* field = w.chatView()->textField();
+    QApplication::clipboard()->setText("breve");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "breve");
+    EXPECT_EQ(w.chatView()->helpLabel()->text(), ChatView::idleHint());
+
+    QApplication::clipboard()->setText(QString(600'000, u'x'));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->text().size(), 16'000);
+    EXPECT_TRUE(field->text().startsWith("brevexxx"));
+    EXPECT_EQ(w.chatView()->helpLabel()->text(),
+              "✂️ troppo lungo per me! ho tenuto solo l'inizio, fino a 16.000 caratteri");
 }
 
 TEST(ChatWindow, PlacementOverThePetInsideThePlayArea) {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A stand-in for the worker's coding-agent programs. Installed under the names claude, gemini and
 # agy (and node), it behaves as the program it is named after. FAKE_AGENT_MODE picks what a job
-# does; FAKE_AGENT_LOG, when set, is a folder where every run leaves its arguments (one per line),
+# does (or the file "mode" in FAKE_AGENT_LOG); FAKE_AGENT_LOG, when set, is a folder where every run leaves its arguments (one per line),
 # its working folder and its process ids (jobs only).
 #   ok        write a file the prompt names (else risultato.md) in the working folder and answer
 #   question  answer with a question, write nothing
@@ -10,6 +10,10 @@
 #   stall     write one event, then stay silent for good
 #   detach    leave a background process behind and end normally
 #   fail      end with an error and no answer, write nothing
+#   hugeline  one output line of FAKE_AGENT_BYTES bytes (100 MB by default), then the answer
+#   chatty    FAKE_AGENT_BYTES bytes (100 MB by default) of short event lines, then the answer
+#   escape    start a grandchild in a session of its own (setsid), then answer and end
+#   escape-stay  the same grandchild, then stay up without a word
 #   refuse    (agy) refuse any --model with the program's own error text
 #   nologin   (agy) `agy models` fails as without a login
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
@@ -17,6 +21,8 @@
 name="$(basename "$0")"
 mode="${FAKE_AGENT_MODE:-ok}"
 log="${FAKE_AGENT_LOG:-}"
+# A test can change the mode of the next runs while the pet is up: a file "mode" in the log folder.
+[ -n "$log" ] && [ -s "$log/mode" ] && mode="$(cat "$log/mode")"
 
 [ -n "$log" ] && mkdir -p "$log" && echo "$name $1" >> "$log/questions"
 case "$name:$1" in
@@ -98,5 +104,17 @@ printf '{"type":"system","subtype":"init","session_id":"%s"}\n' "$sid"
 if [ "$mode" = stall ]; then
   exec sleep 300
 fi
+bytes="${FAKE_AGENT_BYTES:-104857600}"
+case "$mode" in
+  hugeline) head -c "$bytes" /dev/zero | tr '\0' 'x'; printf '\n' ;;
+  chatty) yes '{"type":"stream_event","event":{"type":"content_block_delta","delta":{"text":"bla"}}}' | head -c "$bytes"
+          printf '\n' ;;
+  escape|escape-stay)
+    setsid sleep 1000 >/dev/null 2>&1 < /dev/null &
+    [ -n "$log" ] && echo $! > "$log/grandchild"
+    # setsid has put it in a session of its own once it runs sleep.
+    while [ "$(ps -o sid= -p $! 2>/dev/null | tr -d ' ')" = "$(ps -o sid= -p $$ | tr -d ' ')" ]; do sleep 0.05; done
+    [ "$mode" = escape-stay ] && exec sleep 300 ;;
+esac
 printf '{"type":"assistant","session_id":"%s","message":{"content":[{"type":"text","text":"al lavoro"},{"type":"tool_use","name":"Write"}]}}\n' "$sid"
 printf '{"type":"result","subtype":"success","session_id":"%s","result":"%s"}\n' "$sid" "$answer"

@@ -16,14 +16,18 @@ TARBIK_DEFINE_LOG(lcQtSpeechSynth, "QtSpeechSynth")
 
 class QtSpeechSynth::Worker : public QObject {
 public:
-    explicit Worker(std::shared_ptr<QtSpeechSynth::State> owner) : owner_(std::move(owner)) {
+    Worker(std::shared_ptr<QtSpeechSynth::State> owner, QString engine)
+        : owner_(std::move(owner)), engine_(std::move(engine)) {
+        // A child of the worker, so it moves to the speech thread with it: a timer can only be
+        // started from the thread it lives in, and the lines are timed there.
+        watchdog_.setParent(this);
         watchdog_.setSingleShot(true);
         connect(&watchdog_, &QTimer::timeout, this, &Worker::lineTimedOut);
     }
 
     void ensureEngine() {
         if (tts_ || failed_) return;
-        tts_ = new QTextToSpeech(QStringLiteral("speechd"), this);
+        tts_ = new QTextToSpeech(engine_, this);
         if (tts_->state() == QTextToSpeech::Error) {
             failed_ = true;
             qCInfo(lcQtSpeechSynth).noquote() << QStringLiteral("QtSpeechSynth: no speech service (") + tts_->errorString() +
@@ -123,6 +127,7 @@ public:
 
 private:
     std::shared_ptr<QtSpeechSynth::State> owner_;
+    const QString engine_;
     QTextToSpeech* tts_ = nullptr;
     bool failed_ = false;
     bool started_ = false;
@@ -135,9 +140,9 @@ int QtSpeechSynth::lineDeadlineMs(const QString& text) {
     return int(std::min<qsizetype>(4000 + text.size() * 130, 120'000));
 }
 
-QtSpeechSynth::QtSpeechSynth(bool warmUp) {
+QtSpeechSynth::QtSpeechSynth(bool warmUp, const QString& engine) {
     thread_ = new QThread;
-    worker_ = new Worker(state_);
+    worker_ = new Worker(state_, engine);
     worker_->moveToThread(thread_);
     QObject::connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_->setObjectName(QStringLiteral("speech"));

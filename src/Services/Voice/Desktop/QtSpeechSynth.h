@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <QObject>
+#include <QString>
 
 #include "Services/Voice/SpeechEngines.h"
 
@@ -19,7 +20,8 @@ class QtSpeechSynth final : public SpeechSynth {
 public:
     // `warmUp`: start the engine now (the voice is on); otherwise at the first line, so a silent
     // pet never starts the speech service.
-    explicit QtSpeechSynth(bool warmUp);
+    // `engine`: Qt's text-to-speech engine by name.
+    explicit QtSpeechSynth(bool warmUp, const QString& engine = QStringLiteral("speechd"));
     ~QtSpeechSynth() override;
 
     void speak(const QString& text, const QString& voiceId, double rate, double pitch) override;

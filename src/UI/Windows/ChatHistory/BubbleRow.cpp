@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include "Core/Text/MarkdownRenderer.h"
@@ -56,6 +57,45 @@ QString caption(const ChatMessage& message, const std::optional<QString>& footer
     return text;
 }
 
+QString withBreakOpportunities(const QString& text) {
+    // Longer than any word a reader meets; past it, a break every so many characters.
+    constexpr qsizetype kLongestWord = 40;
+    constexpr qsizetype kStep = 16;
+    const QChar zeroWidthSpace(0x200B);
+    auto isBreak = [&](QChar c) { return c.isSpace() || c == zeroWidthSpace; };
+    QString out;
+    qsizetype copied = 0;  // text before this index is already in `out`
+    for (qsizetype i = 0, n = text.size(); i < n;) {
+        if (isBreak(text.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && !isBreak(text.at(end))) ++end;
+        if (end - i > kLongestWord) {
+            if (out.isEmpty()) out.reserve(text.size() + text.size() / kStep);
+            out += QStringView(text).mid(copied, i - copied);
+            const QString run = text.mid(i, end - i);
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            qsizetype from = 0, since = 0;
+            while (characters.toNextBoundary() != -1) {
+                const qsizetype at = characters.position();
+                if (++since < kStep || at >= run.size()) continue;
+                out += QStringView(run).mid(from, at - from);
+                out += zeroWidthSpace;
+                from = at;
+                since = 0;
+            }
+            out += QStringView(run).mid(from);
+            copied = end;
+        }
+        i = end;
+    }
+    if (copied == 0) return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 QString petHtml(const ChatMessage& message, const QColor& textColor) {
     StyledText styled = MarkdownRenderer::attributed(message.text, kTextPointSize);
     if (const auto saved = savedFileName(message)) {
@@ -75,6 +115,7 @@ QString petHtml(const ChatMessage& message, const QColor& textColor) {
             break;
         }
     }
+    for (auto& run : styled.runs) run.text = withBreakOpportunities(run.text);
     return StyledTextHtml::toHtml(styled, textColor);
 }
 

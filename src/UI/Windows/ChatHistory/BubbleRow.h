@@ -33,6 +33,14 @@ QString petHtml(const ChatMessage& message, const QColor& textColor);
 // Opens a link of a pet's message: safe schemes, and file links.
 void openLink(const QString& href);
 
+// The most of a message a row lays out; a longer text (one kept by an older program) ends in "…".
+inline constexpr qsizetype kMaxShownLength = ChatMessage::kMaxTextLength;
+// The text with an invisible break opportunity every few characters inside runs too long to be
+// words (a pasted hash, a title of one letter repeated): wrapping an unbroken run costs the layout
+// time that grows with the square of its length, and such a run is cut anywhere when it wraps
+// anyway. Ordinary words, and every emoji or accented letter, are left whole.
+QString withBreakOpportunities(const QString& text);
+
 // Point sizes of the message text and of its caption; widths and gaps of the layout.
 inline constexpr double kTextPointSize = 14;
 inline constexpr double kCaptionPointSize = 10;

@@ -151,10 +151,14 @@ std::shared_ptr<QTextDocument> ChatBubbleDelegate::document(const ChatHistoryMod
     QTextOption wrap = doc->defaultTextOption();
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc->setDefaultTextOption(wrap);
-    if (item.message.isUser) {
-        doc->setPlainText(item.message.text);
+    // Lines are bounded where they enter the memory; a row stays cheap to lay out even for a line
+    // that came some other way.
+    ChatMessage shown = item.message;
+    shown.text = ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength);
+    if (shown.isUser) {
+        doc->setPlainText(BubbleRow::withBreakOpportunities(shown.text));
     } else {
-        doc->setHtml(BubbleRow::petHtml(item.message, palette.color(QPalette::WindowText)));
+        doc->setHtml(BubbleRow::petHtml(shown, palette.color(QPalette::WindowText)));
     }
     doc->setTextWidth(textWidth);
     return doc;

@@ -22,6 +22,7 @@
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 #include "UI/Windows/ChatHistory/SpinningRegnoView.h"
+#include "UI/Windows/ChatWindow.h"
 
 namespace {
 QPointer<ChatHistoryWindow> g_current;
@@ -104,6 +105,19 @@ void ChatHistoryWindow::buildLayout() {
     root->addWidget(list_, 1);
     root->addSpacing(10);
 
+    tooLongHint_ = new QLabel(ChatView::tooLongHint(), this);
+    tooLongHint_->setWordWrap(true);
+    tooLongHint_->setContentsMargins(16, 0, 16, 6);
+    QFont hf = tooLongHint_->font();
+    hf.setPointSizeF(11);
+    tooLongHint_->setFont(hf);
+    tooLongHint_->hide();
+    root->addWidget(tooLongHint_);
+    tooLongHintTimer_ = new QTimer(this);
+    tooLongHintTimer_->setSingleShot(true);
+    tooLongHintTimer_->setInterval(6000);
+    connect(tooLongHintTimer_, &QTimer::timeout, tooLongHint_, &QWidget::hide);
+
     composer_ = new RoundedPanelView(this);
     composer_->setCornerRadius(19);
     composer_->resolve = [](RoundedPanelView& p) {
@@ -120,6 +134,10 @@ void ChatHistoryWindow::buildLayout() {
     input_->onSubmit = [this](const QString& t) { sendMessage(t); };
     input_->onEscape = [this] { close(); };
     input_->onContentChange = [this] { updateComposerHeight(); };
+    input_->onTextCut = [this] {
+        tooLongHint_->show();
+        tooLongHintTimer_->start();
+    };
     composerLayout->addWidget(input_, 1);
     auto* send = new QToolButton(composer_);
     send->setText(QStringLiteral("⬆"));

@@ -27,6 +27,8 @@ public:
 
     GrowingTextView* inputField() const { return input_; }
     QLabel* placeholder() const { return placeholder_; }
+    // Shown for a while above the composer when a paste did not fit whole.
+    QLabel* tooLongHint() const { return tooLongHint_; }
     int rowCount() const;
     bool workingRowShown() const;
     // The user's lines shown as still waiting for the pet.
@@ -62,6 +64,8 @@ private:
     GrowingTextView* input_ = nullptr;
     RoundedPanelView* composer_ = nullptr;
     QLabel* placeholder_ = nullptr;
+    QLabel* tooLongHint_ = nullptr;
+    QTimer* tooLongHintTimer_ = nullptr;
     // The list owns the working row while it shows and deletes it when it goes.
     QPointer<SpinningRegnoView> workingSpinner_;
     QTimer* spinnerTimer_ = nullptr;

@@ -1,7 +1,9 @@
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -11,7 +13,18 @@
 
 namespace {
 constexpr int kInsetV = 7;
+// Longer than any word or ordinary link: a run past it is wrapped anywhere.
+constexpr qsizetype kLongRun = 200;
+
+bool hasLongRun(QStringView text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() || c == QChar(0x200B) ? 0 : run + 1;
+        if (run > kLongRun) return true;
+    }
+    return false;
 }
+}  // namespace
 
 GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(false);
@@ -27,8 +40,56 @@ GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(this, &QTextEdit::textChanged, this, [this] {
+        chooseWrapFor({});
         if (onContentChange) onContentChange();
     });
+}
+
+qsizetype GrowingTextView::textLength() const { return document()->characterCount() - 1; }
+
+qsizetype GrowingTextView::room() const {
+    const QTextCursor c = textCursor();
+    return kMaxLength - (textLength() - (c.selectionEnd() - c.selectionStart()));
+}
+
+void GrowingTextView::chooseWrapFor(const QString& incoming) {
+    const bool anywhere = hasLongRun(incoming) || hasLongRun(toPlainText());
+    if (anywhere == wrapsAnywhere_) return;
+    wrapsAnywhere_ = anywhere;
+    setWordWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void GrowingTextView::insertFromMimeData(const QMimeData* source) {
+    if (!source || !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QString text = source->text();
+    const qsizetype fits = std::max<qsizetype>(room(), 0);
+    if (text.size() <= fits) {
+        // The wrap is chosen before the text goes in, so it is laid out once, the cheap way.
+        chooseWrapFor(text);
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData kept;
+    kept.setText(ChatMessage::leftWhole(text, fits));
+    chooseWrapFor(kept.text());
+    QTextEdit::insertFromMimeData(&kept);
+    if (onTextCut) onTextCut();
+}
+
+void GrowingTextView::inputMethodEvent(QInputMethodEvent* e) {
+    const qsizetype fits = std::max<qsizetype>(room(), 0);
+    if (e->commitString().size() <= fits) {
+        QTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent kept(e->preeditString(), e->attributes());
+    kept.setCommitString(ChatMessage::leftWhole(e->commitString(), fits), e->replacementStart(),
+                         e->replacementLength());
+    QTextEdit::inputMethodEvent(&kept);
+    if (onTextCut) onTextCut();
 }
 
 int GrowingTextView::contentHeight() const {
@@ -49,12 +110,25 @@ void GrowingTextView::keyPressEvent(QKeyEvent* e) {
             return;
         }
         // Shift-Return: a plain line break, not a paragraph with its own format.
-        insertPlainText(QStringLiteral("\n"));
+        if (room() < 1) {
+            if (onTextCut) onTextCut();
+        } else {
+            insertPlainText(QStringLiteral("\n"));
+        }
         e->accept();
         return;
     }
     if (e->key() == Qt::Key_Escape) {
         if (onEscape) onEscape();
+        e->accept();
+        return;
+    }
+    // A typed character past the limit does not go in; editing keys and shortcuts still work.
+    const QString typed = e->text();
+    const bool inserts = !typed.isEmpty() && typed.at(0).isPrint() &&
+                         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (inserts && typed.size() > room()) {
+        if (onTextCut) onTextCut();
         e->accept();
         return;
     }

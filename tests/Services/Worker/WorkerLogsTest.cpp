@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Services/Worker/CLIWorker.h"
+#include "Services/Worker/LiveLog.h"
+
+namespace {
+
+QByteArray workerLogsRead(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void workerLogsTouch(const QString& path, const QDateTime& when) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();  // a write after the time is set would move it to now
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
+TEST(LiveLog, KeepsTheHeadAndTheTailOfATalkativeJobWithAMarkerBetween) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.log");
+    {
+        LiveLog log(path, 1000, 500);
+        log.write("== WORKER inizio ==");
+        for (int i = 0; i < 100'000; ++i) log.write(QStringLiteral("riga %1").arg(i));
+        log.write("FINAL: fatto");
+        log.close();
+        log.write("dopo la chiusura");
+    }
+    const QByteArray text = workerLogsRead(path);
+    EXPECT_LT(text.size(), 1000 + 500 + 200);
+    EXPECT_TRUE(text.contains("] == WORKER inizio ==\n"));
+    EXPECT_TRUE(text.contains("] riga 0\n"));
+    EXPECT_TRUE(text.contains("… [log troppo lungo: omesse "));
+    EXPECT_TRUE(text.contains("] riga 99999\n"));
+    EXPECT_TRUE(text.endsWith("] FINAL: fatto\n"));
+    EXPECT_FALSE(text.contains("dopo la chiusura"));
+    // Head, marker and tail come in that order.
+    EXPECT_LT(text.indexOf("riga 0\n"), text.indexOf("log troppo lungo"));
+    EXPECT_LT(text.indexOf("log troppo lungo"), text.indexOf("riga 99999"));
+}
+
+TEST(LiveLog, AShortLogIsWrittenWholeWithoutAMarker) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("job.log");
+    LiveLog log(path, 1000, 500);
+    log.write("uno");
+    log.write("due");
+    log.close();
+    const QByteArray text = workerLogsRead(path);
+    EXPECT_EQ(text.count('\n'), 2);
+    EXPECT_FALSE(text.contains("…"));
+}
+
+TEST(WorkerLogs, PruningKeepsTheNewestAndTheStartingJobAndLeavesOtherFilesAlone) {
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 8; ++i) workerLogsTouch(dir.filePath(QStringLiteral("job-%1.log").arg(i)), now.addSecs(-60 * i));
+    workerLogsTouch(dir.filePath("antico.log"), now.addDays(-40));
+    workerLogsTouch(dir.filePath("appunti.txt"), now.addDays(-400));
+    QDir().mkdir(dir.filePath("cartella.log"));
+    // The job starting now holds the oldest time of all (its clock was off): it stays anyway.
+    workerLogsTouch(dir.filePath("corrente.log"), now.addDays(-100));
+
+    EXPECT_EQ(CLIWorker::pruneLogs(dir.path(), dir.filePath("corrente.log"), 5, 30), 5);
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, (QStringList{"appunti.txt", "cartella.log", "corrente.log", "job-0.log", "job-1.log", "job-2.log",
+                                 "job-3.log"}));
+    // Nothing more to do the second time.
+    EXPECT_EQ(CLIWorker::pruneLogs(dir.path(), dir.filePath("corrente.log"), 5, 30), 0);
+}
