@@ -36,7 +36,7 @@ app=$!; track $app
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 stall_file="$work/stall"
-( gui_stall "$app" 12 >"$stall_file" ) & track $!
+( gui_stall "$app" 8 >"$stall_file" ) & track $!
 
 xdotool key ctrl+shift+p
 win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
