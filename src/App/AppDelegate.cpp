@@ -287,6 +287,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     connect(world_.get(), &World::spaceSettingsChanged, this, [] { SettingsWindow::reloadCurrent(); });
     scheduleOnboarding();
     DebugWindowCommands::startIfAsked(this);
+    // After the start's other loads (settings, keys, grown lines), and after the first greeting.
+    QTimer::singleShot(3000, this, [self = QPointer<AppDelegate>(this)] {
+        if (self && self->world_) self->world_->tellAboutFileNotices();
+    });
     return true;
 }
 

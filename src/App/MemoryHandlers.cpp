@@ -21,6 +21,7 @@
 #include "Intents/IntentRegistry.h"
 #include "Platform/Defaults.h"
 #include "Storage/BrainSnapshot.h"
+#include "Core/World/Services/SemanticMemory.h"
 #include "Storage/VectorMemoryStore.h"
 
 namespace {
@@ -122,7 +123,11 @@ QCoro::Task<void> MemoryHandlers::runMigration(QPointer<World> world, Hooks hook
     auto migration = migrateVectorMemoryNow(world);
     co_await migration;
     if (!world) co_return;
-    memorySay(*world, QStringLiteral("ricordi semantici: ") + QString::number(store->countTotal()) + QStringLiteral(" ora"),
+    // The total the store last read: counting afresh could wait on another program's lock.
+    const int total = store->knownTotal();
+    memorySay(*world,
+              total >= 0 ? QStringLiteral("ricordi semantici: ") + QString::number(total) + QStringLiteral(" ora")
+                         : QStringLiteral("ricordi semantici: non riesco a contarli adesso 🔒"),
               4.0);
     memoryRefresh(hooks);
 }
@@ -136,7 +141,9 @@ void MemoryHandlers::wipeVectorMemory() {
     alert.buttons = {QStringLiteral("Cancella"), QStringLiteral("Annulla")};
     alert.bringToFront = false;
     if (!prompts_->confirm(alert)) return;
-    store().wipe();
+    // The program's own memory wipes on its store's thread, behind whatever it is doing.
+    if (store_) store_->wipe();
+    else world_.services().semantic->wipe();
     world_.defaults().remove(QStringLiteral("f4.migrated.gemini"));
     world_.defaults().remove(QStringLiteral("f4.migrated.nomic"));
     say(QStringLiteral("ricordi semantici cancellati 🧹"), 3.0);

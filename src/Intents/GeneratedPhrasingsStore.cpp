@@ -80,7 +80,7 @@ void GeneratedPhrasingsStore::load() {
     std::lock_guard lock(queue_);
     const QString path = filePath();
     storage_.clear();
-    if (const auto bytes = FileUtil::read(path)) {
+    if (const auto bytes = FileUtil::read(path, maxFileBytes)) {
         if (auto map = decodePhrasings(*bytes)) {
             storage_ = std::move(*map);
             qCInfo(lcGeneratedPhrasings).noquote()

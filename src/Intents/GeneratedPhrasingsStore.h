@@ -13,6 +13,9 @@ class GeneratedPhrasingsStore {
 public:
     using Map = QHash<QString, QStringList>;
     static constexpr int maxPerIntent = 200;
+    // 200 short phrasings for each intent that has any: a few MB when every intent is full. A file
+    // beyond this is set aside unread.
+    static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
     GeneratedPhrasingsStore() = default;
     static GeneratedPhrasingsStore& shared();

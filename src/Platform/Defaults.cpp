@@ -39,9 +39,10 @@ void Defaults::setShared(Defaults* defaults) { g_shared = defaults; }
 
 void Defaults::load() {
     // A file that exists but cannot be read is held by FileUtil as well: no write replaces it.
-    const auto read = FileUtil::readDetailed(path_);
+    const auto read = FileUtil::readDetailed(path_, maxFileBytes);
     if (!read.bytes) {
-        loadFailed_ = !read.missing;
+        // One set aside for its size is out of the way: the settings start afresh and may be saved.
+        loadFailed_ = !read.missing && read.setAsideTo.isEmpty();
         return;
     }
     const auto& bytes = read.bytes;

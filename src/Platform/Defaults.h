@@ -24,6 +24,9 @@ public:
 
     // The process-wide store at Paths::configDir()/defaults.json, created on first use.
     static Defaults& shared();
+    // Every switch and setting as short values: tens of KB at most. A file beyond this is set aside
+    // unread and the built-in defaults are used.
+    static constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
     // Replaces the process-wide store (tests point it at a temporary home). Not owned.
     static void setShared(Defaults* defaults);
 

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,19 +33,39 @@ QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+QString sizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024) return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    return QString::number(bytes) + QStringLiteral(" byte");
+}
+
+// Guarded by g_heldMutex.
+std::vector<FileUtil::Notice>& pendingNotices() {
+    static std::vector<FileUtil::Notice> notices;
+    return notices;
+}
+
+void note(FileUtil::Notice notice) {
+    std::lock_guard lock(g_heldMutex);
+    auto& notices = pendingNotices();
+    // A file first held, then set aside, is told once, as set aside.
+    std::erase_if(notices, [&](const FileUtil::Notice& n) { return n.path == notice.path; });
+    notices.push_back(std::move(notice));
+}
+
 }  // namespace
 #include "Platform/BackgroundWriter.h"
 #include "Platform/Paths.h"
 
 namespace FileUtil {
 
-ReadResult readDetailed(const QString& path) {
+ReadResult readDetailed(const QString& path, qint64 maxBytes) {
     // A write of this file still on its way to the disk is what the file holds.
     BackgroundWriter::waitFor(path);
     ReadResult result;
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Looked at before it is opened: opening a pipe waits for a writer that never comes.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
         // A dangling symbolic link counts as missing, like no file at all.
         if (errno == ENOENT) {
             result.missing = true;
@@ -54,14 +76,65 @@ ReadResult readDetailed(const QString& path) {
         hold(path, result.reason);
         return result;
     }
+    if (!S_ISREG(st.st_mode)) {
+        result.reason = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : QStringLiteral("non è un file normale");
+        hold(path, result.reason);
+        return result;
+    }
+    auto overCeiling = [&](qint64 size) {
+        // Rounded sizes that read the same say nothing: then the bytes.
+        const bool exact = sizeText(size) == sizeText(maxBytes);
+        const QString sizeSeen = exact ? QString::number(size) + QStringLiteral(" byte") : sizeText(size);
+        const QString ceiling = exact ? QString::number(maxBytes) + QStringLiteral(" byte") : sizeText(maxBytes);
+        result.tooLarge = true;
+        result.reason = QStringLiteral("troppo grande");
+        const QString moved = moveAside(path, QDateTime::currentSecsSinceEpoch(), AsideReason::tooLarge);
+        if (moved.isEmpty()) {
+            hold(path, QStringLiteral("troppo grande: %1, oltre %2").arg(sizeSeen, ceiling));
+            return result;
+        }
+        result.setAsideTo = moved;
+        qCWarning(lcFileUtil).noquote() << QStringLiteral("FileUtil: %1 troppo grande (%2, oltre %3): non lo leggo, "
+                                                          "spostato in %4")
+                                               .arg(path, sizeSeen, ceiling, QFileInfo(moved).fileName());
+        return result;
+    };
+    if (maxBytes >= 0 && st.st_size > maxBytes) return overCeiling(st.st_size);
+
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            result.missing = true;
+            release(path);
+            return result;
+        }
+        result.reason = errnoText(errno);
+        hold(path, result.reason);
+        return result;
+    }
+    // What was opened may not be what was looked at (replaced in between): look again.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.reason = QStringLiteral("non è un file normale");
+        hold(path, result.reason);
+        return result;
+    }
+    if (maxBytes >= 0 && st.st_size > maxBytes) {
+        ::close(fd);
+        return overCeiling(st.st_size);
+    }
     QByteArray bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(qsizetype(st.st_size));
+    if (st.st_size > 0) bytes.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             bytes.append(buffer, qsizetype(n));
+            // A file still growing while it is read stops at the ceiling too.
+            if (maxBytes >= 0 && bytes.size() > maxBytes) {
+                ::close(fd);
+                return overCeiling(bytes.size());
+            }
             continue;
         }
         if (n == 0) break;
@@ -77,7 +150,8 @@ ReadResult readDetailed(const QString& path) {
     return result;
 }
 
-std::optional<QByteArray> read(const QString& path) { return readDetailed(path).bytes; }
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes) { return readDetailed(path, maxBytes).bytes; }
+
 
 void hold(const QString& path, const QString& reason) {
     bool added = false;
@@ -85,9 +159,13 @@ void hold(const QString& path, const QString& reason) {
         std::lock_guard lock(g_heldMutex);
         added = heldPaths().insert(key(path)).second;
     }
-    if (added)
-        qCWarning(lcFileUtil).noquote() << QStringLiteral("FileUtil: %1 non leggibile (%2): non lo sovrascrivo")
-                                               .arg(QFileInfo(path).fileName(), reason);
+    if (!added) return;
+    qCWarning(lcFileUtil).noquote() << QStringLiteral("FileUtil: %1 non leggibile (%2): non lo sovrascrivo")
+                                           .arg(key(path), reason);
+    Notice notice;
+    notice.kind = Notice::Kind::held;
+    notice.path = key(path);
+    note(std::move(notice));
 }
 
 void release(const QString& path) {
@@ -104,7 +182,9 @@ bool isHeld(const QString& path) {
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions) {
     if (isHeld(path)) return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString parent = QFileInfo(path).absolutePath();
+    if (Paths::isPrivate(path)) makePrivateDir(parent);
+    else QDir().mkpath(parent);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     if (permissions == 0 && Paths::isPrivate(path)) permissions = 0600;
@@ -130,14 +210,49 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
     return f.commit();
 }
 
-QString moveAside(const QString& path, qint64 unixSeconds) {
-    QString target = path + QStringLiteral(".corrupt-") + QString::number(unixSeconds);
-    for (int n = 1; QFileInfo::exists(target) && n < 100; ++n)
-        target = path + QStringLiteral(".corrupt-") + QString::number(unixSeconds) + QLatin1Char('-') +
-                 QString::number(n);
-    if (!QFile::rename(path, target)) return {};
+QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason) {
+    const QString stem = path + (reason == AsideReason::tooLarge ? QStringLiteral(".toolarge-") : QStringLiteral(".corrupt-")) +
+                         QString::number(unixSeconds);
+    QString target = stem;
+    for (int n = 1; QFileInfo::exists(target) && n < 100; ++n) target = stem + QLatin1Char('-') + QString::number(n);
+    // A rename never copies: the file keeps every byte, and no name already there is replaced.
+    if (QFileInfo::exists(target) || ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
+        return {};
     release(path);
+    Notice notice;
+    notice.kind = Notice::Kind::setAside;
+    notice.path = key(path);
+    notice.movedTo = target;
+    notice.reason = reason;
+    note(std::move(notice));
     return target;
+}
+
+std::vector<Notice> takeNotices() {
+    std::lock_guard lock(g_heldMutex);
+    return std::exchange(pendingNotices(), {});
+}
+
+bool makePrivateDir(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir()) return true;
+    QStringList missing;
+    QString at = clean;
+    while (!at.isEmpty() && at != QLatin1String("/") && !QFileInfo::exists(at)) {
+        missing.prepend(at);
+        at = QFileInfo(at).path();
+    }
+    for (const QString& dir : missing) {
+        const QByteArray native = QFile::encodeName(dir);
+        if (::mkdir(native.constData(), 0700) != 0) {
+            if (errno != EEXIST) return false;
+            continue;  // made by someone else meanwhile: its mode is theirs
+        }
+        // The umask only ever takes bits away from 0700; an odd one (0277) would leave the owner
+        // unable to write into it.
+        ::chmod(native.constData(), 0700);
+    }
+    return QFileInfo(clean).isDir();
 }
 
 QStringList removeStaleTemporaries(const QString& dir, const QStringList& names) {

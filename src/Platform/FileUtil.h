@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
@@ -15,16 +16,27 @@
 // data. A later successful read, or the file's disappearance, lifts the hold.
 namespace FileUtil {
 
+// No ceiling: the whole file, however large.
+inline constexpr qint64 noCeiling = -1;
+
 // The whole file, or nothing when it is missing or unreadable (an unreadable one becomes held).
-std::optional<QByteArray> read(const QString& path);
+// With a ceiling, a file larger than `maxBytes` is not read at all: a record of that size was never
+// written by the program, and parsing it would stall the start and take hundreds of megabytes. It is
+// set aside as "<path>.toolarge-<unix seconds>" (renamed, byte for byte; held when it cannot be
+// moved), logged with its path and noted for the user.
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes = noCeiling);
 
 struct ReadResult {
     std::optional<QByteArray> bytes;  // set when the file was read whole
     bool missing = false;             // no file at all: a store starts fresh and may write it
+    bool tooLarge = false;            // over the ceiling: set aside (or held), never read
+    QString setAsideTo;               // where a file over the ceiling went; empty when it stayed
     QString reason;                   // why an existing file could not be read
 };
-// Like read(), telling a missing file from one that exists and cannot be read.
-ReadResult readDetailed(const QString& path);
+// Like read(), telling a missing file from one that exists and cannot be read. Only a regular file
+// is opened: a folder, a pipe or a device in a record's place is held, never read (a pipe would
+// block the reader for good, a device never ends).
+ReadResult readDetailed(const QString& path, qint64 maxBytes = noCeiling);
 
 // Writes to a temporary file in the same folder, syncs and renames over `path`; a reader never sees a
 // half-written file and a failed write leaves the previous file whole. Creates the parent folder.
@@ -38,14 +50,36 @@ void hold(const QString& path, const QString& reason);
 void release(const QString& path);
 bool isHeld(const QString& path);
 
-// Moves `path` to `<path>.corrupt-<unixSeconds>` and returns the new path, or an empty string when
-// the move failed. An existing file of that name gets a numeric suffix rather than being replaced.
-QString moveAside(const QString& path, qint64 unixSeconds);
+// Why a file was set aside; also the tag of its new name.
+enum class AsideReason { corrupt, tooLarge };
+
+// Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling) and
+// returns the new path, or an empty string when the move failed. An existing file of that name gets
+// a numeric suffix rather than being replaced. A successful move is noted for the user.
+QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason = AsideReason::corrupt);
+
+// What happened to the user's files that the user should hear about: a file held (exists, cannot
+// be used, left as it is) or set aside (moved beside itself, the program starts that record afresh).
+struct Notice {
+    enum class Kind { held, setAside };
+    Kind kind = Kind::held;
+    QString path;      // the file as the program knows it
+    QString movedTo;   // for setAside: the new path
+    AsideReason reason = AsideReason::corrupt;  // for setAside
+};
+// The notices gathered since the last call, each once, oldest first; clears them.
+std::vector<Notice> takeNotices();
 
 // Removes what an interrupted atomic write of `names` left in `dir`: "<name>.XXXXXX", six random
 // letters, the temporaries of writeAtomically() (complete copies a kill during the rename left behind).
 // Returns the paths removed.
 QStringList removeStaleTemporaries(const QString& dir, const QStringList& names);
+
+// Makes the folder and any missing parent, each new level 0700 from the moment it exists (mkdir(2)
+// with that mode, then set again so no umask can widen or narrow it): the program's folders hold
+// chats, the diary and keys, and are never open to others, not even until the next start. An
+// existing folder keeps its mode. True when the folder exists afterwards.
+bool makePrivateDir(const QString& path);
 
 // Moves `path` to the user's trash. Qt falls back to the current folder when the home trash's
 // parent folder is missing (files/ and info/ appear wherever the program was started), so the home

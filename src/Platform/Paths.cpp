@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include "Platform/FileUtil.h"
 #include "SourcePaths.h"
 
 namespace {
@@ -26,14 +27,9 @@ QString xdg(const char* var, const char* fallbackUnderHome) {
     return home() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
 }
 
-constexpr auto kOwnerOnlyDir = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-
 // A private folder is created owner-only, so nothing written into it is ever readable by others.
 QString madePrivate(const QString& path) {
-    if (!QFileInfo::exists(path)) {
-        Paths::ensureDir(path);
-        QFile::setPermissions(path, kOwnerOnlyDir);
-    }
+    FileUtil::makePrivateDir(path);
     return path;
 }
 
@@ -60,18 +56,7 @@ namespace Paths {
 
 bool ensureDir(const QString& path) {
     // Every folder made here is the owner's alone from the start (not made open and closed later).
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    if (QFileInfo(clean).isDir()) return true;
-    QStringList missing;
-    QString at = clean;
-    while (!at.isEmpty() && at != QLatin1String("/") && !QFileInfo::exists(at)) {
-        missing.prepend(at);
-        at = QFileInfo(at).path();
-    }
-    for (const QString& dir : missing) {
-        if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    return QFileInfo(clean).isDir();
+    return FileUtil::makePrivateDir(path);
 }
 
 QString appSupport() { return xdg("XDG_DATA_HOME", ".local/share"); }

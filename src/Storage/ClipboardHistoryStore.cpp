@@ -13,7 +13,7 @@ namespace ClipboardHistoryStore {
 QString url() { return Paths::dataFile(QStringLiteral("clipboard-history.json")); }
 
 std::vector<ClipboardEntry> load() {
-    return JsonStoreFile::load<std::vector<ClipboardEntry>>(url(), "ClipboardHistoryStore.load",
+    return JsonStoreFile::load<std::vector<ClipboardEntry>>(url(), "ClipboardHistoryStore.load", maxFileBytes,
                                                             [](const nlohmann::json& j) {
                                                                 return RecordJson::read<std::vector<ClipboardEntry>>(j);
                                                             })

@@ -13,6 +13,9 @@ namespace ClipboardHistoryStore {
 inline constexpr int maxEntries = 5;
 
 QString url();
+// Five texts shorter than 5000 characters each: at most about 150 KB even with every character
+// escaped. A file beyond this is set aside unread.
+inline constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
 
 // The stored history; empty when the file is missing or does not decode (an undecodable file is
 // moved aside as clipboard-history.json.corrupt-<unix seconds>).

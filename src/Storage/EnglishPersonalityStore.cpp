@@ -12,14 +12,14 @@ QString url() { return Paths::dataFile(QStringLiteral("personality.en.json")); }
 
 EnglishPersonalitySettings load() {
     return JsonStoreFile::load<EnglishPersonalitySettings>(
-               url(), "EnglishPersonalityStore.load",
+               url(), "EnglishPersonalityStore.load", maxFileBytes,
                [](const nlohmann::json& j) { return j.get<EnglishPersonalitySettings>(); })
         .value_or(EnglishPersonalitySettings{});
 }
 
 std::optional<EnglishPersonalitySettings> loadIfPresent() {
     return JsonStoreFile::load<EnglishPersonalitySettings>(
-        url(), "EnglishPersonalityStore.load", [](const nlohmann::json& j) { return j.get<EnglishPersonalitySettings>(); });
+        url(), "EnglishPersonalityStore.load", maxFileBytes, [](const nlohmann::json& j) { return j.get<EnglishPersonalitySettings>(); });
 }
 
 void save(const EnglishPersonalitySettings& settings) {

@@ -10,6 +10,8 @@ struct EnglishPersonalitySettings;
 namespace EnglishPersonalityStore {
 
 QString url();
+// The English texts of the personality: a few KB. A file beyond this is set aside unread.
+inline constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
 
 // The stored record; one with no fields when the file is missing or does not decode (an
 // undecodable file is moved aside as personality.en.json.corrupt-<unix seconds>).

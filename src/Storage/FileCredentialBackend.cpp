@@ -14,9 +14,13 @@ namespace {
 using Items = std::map<QString, QString>;
 
 // Nothing when the file is there but unusable; an empty map when there is no file.
+// A handful of keys: under 1 KB. A file beyond this is set aside unread (renamed in the same private
+// folder, keeping its mode).
+constexpr qint64 maxFileBytes = 1024 * 1024;
+
 std::optional<Items> loadItems(const QString& path) {
-    const auto read = FileUtil::readDetailed(path);
-    if (read.missing) return Items{};
+    const auto read = FileUtil::readDetailed(path, maxFileBytes);
+    if (read.missing || !read.setAsideTo.isEmpty()) return Items{};
     if (!read.bytes) return std::nullopt;  // logged and held by FileUtil
     const auto j = Json::parse(*read.bytes);
     if (!j || !j->is_object()) {

@@ -9,15 +9,18 @@
 // that exists but cannot be read gives nothing, is logged and stays held (no save replaces it this
 // run); a file that was read but does not decode is moved aside as "<name>.corrupt-<unix seconds>"
 // (and logged) so that the next save cannot overwrite what the user had, or held when it cannot be
-// moved.
+// moved. A file over its store's ceiling is not even read: it is set aside as
+// "<name>.toolarge-<unix seconds>" the same way (see FileUtil::read).
 namespace JsonStoreFile {
 
 enum class Outcome { decoded, missing, unreadable, movedAside };
 
-// Reads `path` and hands the parsed JSON to `decode`, which throws a JSON exception when the content
-// is not a valid record. `logPrefix` opens the log line, e.g. "MemoryStore.load".
+// Reads `path` when it is at most `maxBytes` long and hands the parsed JSON to `decode`, which throws
+// a JSON exception when the content is not a valid record. `logPrefix` opens the log line, e.g.
+// "MemoryStore.load".
 template <class T, class Decode>
-std::optional<T> load(const QString& path, const char* logPrefix, Decode decode, Outcome* outcome = nullptr);
+std::optional<T> load(const QString& path, const char* logPrefix, qint64 maxBytes, Decode decode,
+                      Outcome* outcome = nullptr);
 
 // Moves an undecodable file aside and writes "<prefix>: <name> corrotto → spostato in <new name>".
 void quarantine(const QString& path, const char* logPrefix);
@@ -34,11 +37,12 @@ std::optional<nlohmann::json> parse(const QByteArray& bytes);
 #include "Platform/FileUtil.h"
 
 template <class T, class Decode>
-std::optional<T> JsonStoreFile::load(const QString& path, const char* logPrefix, Decode decode, Outcome* outcome) {
+std::optional<T> JsonStoreFile::load(const QString& path, const char* logPrefix, qint64 maxBytes, Decode decode,
+                                     Outcome* outcome) {
     if (outcome) *outcome = Outcome::missing;
-    const auto read = FileUtil::readDetailed(path);
+    const auto read = FileUtil::readDetailed(path, maxBytes);
     if (!read.bytes) {
-        if (outcome && !read.missing) *outcome = Outcome::unreadable;
+        if (outcome && !read.missing) *outcome = read.setAsideTo.isEmpty() ? Outcome::unreadable : Outcome::movedAside;
         return std::nullopt;
     }
     if (const auto j = parse(*read.bytes)) {

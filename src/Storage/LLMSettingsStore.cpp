@@ -26,7 +26,7 @@ QString url() { return Paths::dataFile(QStringLiteral("llm.json")); }
 LLMSettings load(CredentialVault& vault) {
     // An unreadable file is held (never replaced this run); an undecodable one is moved aside, both
     // logged, and the built-in settings are used.
-    LLMSettings settings = JsonStoreFile::load<LLMSettings>(url(), "LLMSettingsStore.load", [](const nlohmann::json& j) {
+    LLMSettings settings = JsonStoreFile::load<LLMSettings>(url(), "LLMSettingsStore.load", maxFileBytes, [](const nlohmann::json& j) {
                                return j.get<LLMSettings>();
                            }).value_or(LLMSettings{});
     if (auto key = vault.get(geminiAccount)) settings.geminiApiKey = std::move(key);

@@ -11,6 +11,8 @@ class CredentialVault;
 namespace LLMSettingsStore {
 
 QString url();
+// A backend, a few model names and addresses: under 1 KB. A file beyond this is set aside unread.
+inline constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
 
 // The file's settings (defaults when it is missing or undecodable), with the vault's keys filled in.
 LLMSettings load(CredentialVault& vault);

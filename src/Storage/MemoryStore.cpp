@@ -12,7 +12,7 @@ namespace MemoryStore {
 QString url() { return Paths::dataFile(QStringLiteral("memory.json")); }
 
 PetMemory load() {
-    PetMemory memory = JsonStoreFile::load<PetMemory>(url(), "MemoryStore.load", [](const nlohmann::json& j) {
+    PetMemory memory = JsonStoreFile::load<PetMemory>(url(), "MemoryStore.load", maxFileBytes, [](const nlohmann::json& j) {
                            return j.get<PetMemory>();
                        }).value_or(PetMemory{});
     // A file written by hand or by an older program can hold any number of lines: the caps apply

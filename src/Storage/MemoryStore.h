@@ -8,6 +8,10 @@ struct PetMemory;
 namespace MemoryStore {
 
 QString url();
+// 300 chat lines (bubble-sized answers, typed questions), 200 meals and 100 milestones: some 250 KB
+// in heavy use. A file beyond this is set aside unread; one just under it made of nothing but tiny
+// values (the costliest shape to parse) takes the whole pet to some 120 MB at start.
+inline constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
 
 // The stored memory; empty when the file is missing or does not decode. An undecodable file is
 // moved aside (memory.json.corrupt-<unix seconds>) so the next save cannot erase its lines.

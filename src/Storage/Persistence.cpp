@@ -14,7 +14,7 @@ namespace Persistence {
 QString url() { return Paths::dataFile(QStringLiteral("state.json")); }
 
 std::optional<PetStats> load() {
-    auto stats = JsonStoreFile::load<PetStats>(url(), "Persistence.load",
+    auto stats = JsonStoreFile::load<PetStats>(url(), "Persistence.load", maxFileBytes,
                                                [](const nlohmann::json& j) { return j.get<PetStats>(); });
     if (stats) stats->ensureDNADimensions();
     return stats;

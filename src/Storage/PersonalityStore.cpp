@@ -11,7 +11,7 @@ namespace PersonalityStore {
 QString url() { return Paths::dataFile(QStringLiteral("personality.json")); }
 
 PersonalitySettings load() {
-    return JsonStoreFile::load<PersonalitySettings>(url(), "PersonalityStore.load", [](const nlohmann::json& j) {
+    return JsonStoreFile::load<PersonalitySettings>(url(), "PersonalityStore.load", maxFileBytes, [](const nlohmann::json& j) {
                return j.get<PersonalitySettings>();
            }).value_or(PersonalitySettings{});
 }

@@ -3,8 +3,12 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
+
+#include <QFuture>
+#include <QPromise>
 
 // One worker thread that runs the tasks given to it one after another, in the order they were
 // queued: the loggers' private queue, so a caller never waits for the disk. Tasks must not throw.
@@ -22,6 +26,19 @@ public:
     void sync(const std::function<void()>& task);
     // Waits until every task queued so far has run.
     void drain();
+    // Queues `work` and returns its result as a future, so a coroutine can await it without
+    // holding up its own thread.
+    template <class T, class Work>
+    QFuture<T> later(Work work) {
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        async([promise, work = std::move(work)]() mutable {
+            promise->addResult(work());
+            promise->finish();
+        });
+        return future;
+    }
 
 private:
     void run();

@@ -21,6 +21,9 @@ constexpr size_t maxEntries = 50;
 constexpr qsizetype recentNames = 8;
 constexpr size_t extensionCounts = 4;
 constexpr qsizetype maxLine = 320;
+// At most 50 entries of a name, a path and two dates: some 20 KB. A file beyond this is set aside
+// unread.
+constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
 
 // The top-level names in the Trash, hidden ones skipped; nothing when it cannot be listed.
 std::optional<QStringList> listTrash(const QString& dir) {
@@ -34,7 +37,7 @@ std::optional<QStringList> listTrash(const QString& dir) {
 
 StomachStore::StomachStore(QString url, QString trashFilesDir, const Clock& clock)
     : url_(std::move(url)), trashDir_(std::move(trashFilesDir)), clock_(clock) {
-    if (const auto bytes = FileUtil::read(url_)) {
+    if (const auto bytes = FileUtil::read(url_, maxFileBytes)) {
         if (const auto j = Json::parse(*bytes)) {
             try {
                 memory_ = j->get<std::vector<StomachEntry>>();

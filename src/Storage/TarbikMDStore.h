@@ -29,6 +29,9 @@ inline const QString relationshipTitle = QStringLiteral("# Come ci trattiamo");
 QString baseDir();
 QString url();
 QString backupsDir();
+// A diary of a few sections that the model grows a line at a time: tens of KB. One beyond this is
+// set aside unread at start and a new one is written from the personality.
+inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
 // The first diary: who the pet is, how it speaks, its interests, and two empty sections with their
 // placeholder lines; no final line feed.

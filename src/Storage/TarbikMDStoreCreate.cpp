@@ -24,8 +24,9 @@ QString generateFrom(const PersonalitySettings& p) {
 
 QString loadOrCreate(const PersonalitySettings& personality, const Clock& clock) {
     const QString path = url();
+    const auto bytes = FileUtil::read(path, maxFileBytes);
+    // Looked at after the read: a diary over the ceiling is already set aside.
     const bool exists = QFileInfo::exists(path);
-    const auto bytes = FileUtil::read(path);
     if (bytes && !bytes->isEmpty()) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8(*bytes);

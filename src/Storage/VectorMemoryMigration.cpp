@@ -2,10 +2,12 @@
 // for one embedding model, embedded 50 at a time.
 
 #include <QTextBoundaryFinder>
+#include <QCoro/QCoroFuture>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Model/PetMemory.h"
 #include "Platform/Log.h"
+#include "Storage/SerialQueue.h"
 #include "Storage/VectorMemoryStore.h"
 
 TARBIK_DEFINE_LOG(lcVectorMemoryMigration, "VectorMemoryStore")
@@ -29,7 +31,20 @@ bool migrationLongEnough(const QString& trimmed) {
 
 }  // namespace
 
-QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model) {
+namespace {
+
+// `work` on the queue when there is one (awaited without holding up the caller's thread), else here.
+template <class T, class Work>
+QCoro::Task<T> migrationOn(SerialQueue* queue, Work work) {
+    if (!queue) co_return work();
+    QFuture<T> done = queue->later<T>(std::move(work));
+    T result = co_await done;
+    co_return result;
+}
+
+}  // namespace
+
+QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddings::EmbeddingModel model, SerialQueue* queue) {
     std::vector<MigrationPending> collected;
     for (const ChatMessage& m : memory.chat)
         collected.push_back({m.text, m.isUser ? QStringLiteral("user_chat") : QStringLiteral("pet_chat"), m.date});
@@ -38,12 +53,16 @@ QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddin
         const QString description = f.description.trimmed();
         if (migrationLongEnough(description)) collected.push_back({description, QStringLiteral("food"), f.date});
     }
-    std::vector<MigrationPending> pending;
-    for (MigrationPending& p : collected) {
-        const QString trimmed = p.text.trimmed();
-        if (!migrationLongEnough(trimmed) || containsNear(trimmed, model, p.ts)) continue;
-        pending.push_back(std::move(p));
-    }
+    const auto notYetStored = [this, model, collected = std::move(collected)]() mutable {
+        std::vector<MigrationPending> pending;
+        for (MigrationPending& p : collected) {
+            const QString trimmed = p.text.trimmed();
+            if (!migrationLongEnough(trimmed) || containsNear(trimmed, model, p.ts)) continue;
+            pending.push_back(std::move(p));
+        }
+        return pending;
+    };
+    const std::vector<MigrationPending> pending = co_await migrationOn<std::vector<MigrationPending>>(queue, notYetStored);
     if (pending.empty()) co_return 0;
     const QString tag = Embeddings::embeddingModelTag(model);
     qCInfo(lcVectorMemoryMigration).noquote()
@@ -56,12 +75,17 @@ QCoro::Task<int> VectorMemoryStore::migrateFromMemory(PetMemory memory, Embeddin
         for (size_t i = start; i < end; ++i) texts << pending[i].text;
         const std::vector<EmbeddingService::OptionalEmbedding> vectors = co_await EmbeddingService::embedBatch(texts, model);
         const size_t paired = std::min(vectors.size(), end - start);
-        for (size_t k = 0; k < paired; ++k) {
-            if (!vectors[k]) continue;
-            const MigrationPending& p = pending[start + k];
+        std::vector<std::pair<MigrationPending, Embedding>> batch;
+        for (size_t k = 0; k < paired; ++k)
+            if (vectors[k]) batch.emplace_back(pending[start + k], *vectors[k]);
+        const auto storeBatch = [this, model, batch = std::move(batch)] {
+            int stored = 0;
             // Only what the store actually kept counts: a refused entry is not in the memory.
-            if (store(p.text, p.kind, p.ts, *vectors[k], model, std::nullopt)) ++added;
-        }
+            for (const auto& [p, vector] : batch)
+                if (store(p.text, p.kind, p.ts, vector, model, std::nullopt)) ++stored;
+            return stored;
+        };
+        added += co_await migrationOn<int>(queue, storeBatch);
     }
     qCInfo(lcVectorMemoryMigration).noquote() << QStringLiteral("VectorMemoryStore: migration done, %1 added").arg(added);
     co_return added;

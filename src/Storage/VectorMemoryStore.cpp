@@ -43,7 +43,7 @@ const char* const kVectorSchema =
 class VectorStatement {
 public:
     VectorStatement(sqlite3* db, const char* sql) {
-        if (db) vectorSqlite().sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (db) prepared_ = vectorSqlite().sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
     ~VectorStatement() {
         if (stmt_) vectorSqlite().sqlite3_finalize(stmt_);
@@ -51,6 +51,8 @@ public:
     VectorStatement(const VectorStatement&) = delete;
     VectorStatement& operator=(const VectorStatement&) = delete;
     explicit operator bool() const { return stmt_ != nullptr; }
+    // What preparing the statement answered (a lock of another program may stop even that).
+    int prepared() const { return prepared_; }
     sqlite3_stmt* get() const { return stmt_; }
 
     void bind(int i, const QString& text) {
@@ -72,7 +74,14 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+    int prepared_ = SQLITE_OK;
 };
+
+// Another connection holds the lock the statement needed, past the busy time-out.
+bool vectorBusy(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
 
 QString vectorError(sqlite3* db) { return db ? QString::fromUtf8(vectorSqlite().sqlite3_errmsg(db)) : QStringLiteral("no database"); }
 
@@ -128,18 +137,48 @@ VectorMemoryStore& VectorMemoryStore::shared() {
 }
 
 VectorMemoryStore::VectorMemoryStore(QString path, Defaults* defaults)
-    : path_(std::move(path)), defaults_(defaults ? defaults : &Defaults::shared()) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    std::lock_guard guard(lock_);
-    openLocked();
-}
+    : path_(std::move(path)), defaults_(defaults ? defaults : &Defaults::shared()) {}
 
 VectorMemoryStore::~VectorMemoryStore() {
     std::lock_guard guard(lock_);
+    // A last chance for rows that waited for another program's lock.
+    if (db_ && (wipeWaiting_ || !waiting_.empty()) && readyLocked() && !flushWaitingLocked())
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: the database is still locked; %1 rows not written").arg(waiting_.size());
     closeLocked();
 }
 
+void VectorMemoryStore::backOffLocked() {
+    retryAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(qint64(busyRetrySeconds_ * 1000));
+}
+
+void VectorMemoryStore::setBusyRetrySeconds(double seconds) {
+    std::lock_guard guard(lock_);
+    busyRetrySeconds_ = seconds;
+    retryAt_ = {};
+}
+
+bool VectorMemoryStore::readyLocked() {
+    if (!db_ && !openTried_) openLocked();
+    if (!db_) return false;
+    if (setUp_ && loadedGemini_ && loadedNomic_) return true;
+    if (std::chrono::steady_clock::now() < retryAt_) return false;
+    bool ok = setUp_ || (setUp_ = setupLocked());
+    if (ok && !loadedGemini_) ok = loadedGemini_ = loadLocked(Embeddings::EmbeddingModel::gemini);
+    if (ok && !loadedNomic_) ok = loadedNomic_ = loadLocked(Embeddings::EmbeddingModel::nomic);
+    if (ok) {
+        refreshTotalLocked();
+        return true;
+    }
+    qCWarning(lcVectorMemoryStore).noquote()
+        << QStringLiteral("VectorMemoryStore: the database is locked by another program; trying again later");
+    backOffLocked();
+    return false;
+}
+
 void VectorMemoryStore::openLocked() {
+    openTried_ = true;
+    QDir().mkpath(QFileInfo(path_).absolutePath());
     if (!LibSqlite::get()) {
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: the SQLite library is missing; the semantic memory stays closed");
@@ -155,32 +194,45 @@ void VectorMemoryStore::openLocked() {
         db_ = nullptr;
         return;
     }
+    vectorSqlite().sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+}
+
+bool VectorMemoryStore::setupLocked() {
+    const auto exec = [this](const char* sql) { return vectorSqlite().sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
     // Readers (a backup, a search) never wait for a writer, and a crash mid-insert loses nothing.
-    vectorSqlite().sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
-    vectorSqlite().sqlite3_busy_timeout(db_, 2000);
-    if (vectorSqlite().sqlite3_exec(db_, kVectorSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (vectorBusy(exec("PRAGMA journal_mode=WAL;"))) return false;
+    const int schema = exec(kVectorSchema);
+    if (vectorBusy(schema)) return false;
+    if (schema != SQLITE_OK)
         qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: schema error: ") + vectorError(db_);
-    vectorSqlite().sqlite3_exec(db_, "ALTER TABLE memories ADD COLUMN source TEXT;", nullptr, nullptr, nullptr);
-    vectorSqlite().sqlite3_exec(db_, "CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);", nullptr, nullptr,
-                 nullptr);
-    loadLocked(Embeddings::EmbeddingModel::gemini);
-    loadLocked(Embeddings::EmbeddingModel::nomic);
+    // Fails harmlessly once the column exists.
+    if (vectorBusy(exec("ALTER TABLE memories ADD COLUMN source TEXT;"))) return false;
+    return !vectorBusy(exec("CREATE INDEX IF NOT EXISTS idx_kind_source_ts ON memories(kind, source, ts);"));
 }
 
 void VectorMemoryStore::closeLocked() {
     if (db_) vectorSqlite().sqlite3_close_v2(db_);
     db_ = nullptr;
+    openTried_ = false;
+    setUp_ = loadedGemini_ = loadedNomic_ = false;
+    retryAt_ = {};
     gemini_.clear();
     nomic_.clear();
 }
 
-void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
+void VectorMemoryStore::refreshTotalLocked() {
+    VectorStatement q(db_, "SELECT COUNT(*) FROM memories;");
+    if (q && q.step() == SQLITE_ROW) knownTotal_ = vectorSqlite().sqlite3_column_int(q.get(), 0);
+}
+
+bool VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
     ModelRows& r = rows(model);
     r.clear();
     VectorStatement q(db_, "SELECT id, kind, text, ts, embedding FROM memories WHERE embedding_model = ? ORDER BY id;");
-    if (!q) return;
+    if (!q) return !vectorBusy(q.prepared());
     q.bind(1, Embeddings::embeddingModelTag(model));
-    while (q.step() == SQLITE_ROW) {
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
         if (q.isNull(1) || q.isNull(2) || q.isNull(4)) continue;
         const void* blob = vectorSqlite().sqlite3_column_blob(q.get(), 4);
         if (!blob || vectorSqlite().sqlite3_column_bytes(q.get(), 4) != kVectorBlobBytes) continue;
@@ -197,17 +249,34 @@ void VectorMemoryStore::loadLocked(Embeddings::EmbeddingModel model) {
         r.texts.push_back(q.text(2));
         r.ts.push_back(vectorSqlite().sqlite3_column_double(q.get(), 3));
     }
+    if (vectorBusy(rc)) {
+        r.clear();
+        return false;
+    }
+    return true;
 }
 
 bool VectorMemoryStore::libraryAvailable() { return LibSqlite::get() != nullptr; }
 
 bool VectorMemoryStore::isOpen() {
     std::lock_guard guard(lock_);
+    readyLocked();
     return db_ != nullptr;
+}
+
+void VectorMemoryStore::retryWaiting() {
+    std::lock_guard guard(lock_);
+    if (readyLocked()) flushWaitingLocked();
+}
+
+int VectorMemoryStore::waitingRows() {
+    std::lock_guard guard(lock_);
+    return int(waiting_.size());
 }
 
 QString VectorMemoryStore::journalMode() {
     std::lock_guard guard(lock_);
+    readyLocked();
     VectorStatement q(db_, "PRAGMA journal_mode;");
     return q && q.step() == SQLITE_ROW ? q.text(0) : QString();
 }
@@ -218,18 +287,24 @@ float VectorMemoryStore::score(float cosine, double ageDays) {
     return w * cosine + (1.0f - w) * recency;
 }
 
-bool VectorMemoryStore::containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts) {
+bool VectorMemoryStore::containsNearLocked(const QString& text, Embeddings::EmbeddingModel model, double ts, bool* busy) {
     VectorStatement q(db_,
                       "SELECT 1 FROM memories\nWHERE embedding_model = ? AND text = ? AND ABS(ts - ?) < 1.0\nLIMIT 1;");
-    if (!q) return false;
+    if (!q) {
+        if (busy) *busy = vectorBusy(q.prepared());
+        return false;
+    }
     q.bind(1, Embeddings::embeddingModelTag(model));
     q.bind(2, text);
     q.bind(3, ts);
-    return q.step() == SQLITE_ROW;
+    const int rc = q.step();
+    if (busy) *busy = vectorBusy(rc);
+    return rc == SQLITE_ROW;
 }
 
 bool VectorMemoryStore::containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts) {
     std::lock_guard guard(lock_);
+    if (!readyLocked()) return false;
     return containsNearLocked(trimmedText, model, vectorSeconds(ts));
 }
 
@@ -247,36 +322,106 @@ bool VectorMemoryStore::store(const QString& text, const QString& kind, const QD
         return false;
     }
     std::lock_guard guard(lock_);
-    if (!db_) return false;
-    const double seconds = vectorSeconds(ts);
-    if (containsNearLocked(trimmed, model, seconds)) return false;
+    WaitingRow row{trimmed, kind, vectorSeconds(ts), embedding, model, source};
+    if (!readyLocked()) {
+        if (db_) waitLocked(std::move(row));
+        return false;
+    }
+    if (!flushWaitingLocked()) {
+        waitLocked(std::move(row));
+        return false;
+    }
+    switch (insertLocked(row)) {
+    case Insert::written: return true;
+    case Insert::skipped: return false;
+    case Insert::busy:
+        backOffLocked();
+        waitLocked(std::move(row));
+        return false;
+    }
+    return false;
+}
+
+VectorMemoryStore::Insert VectorMemoryStore::insertLocked(const WaitingRow& row) {
+    bool busy = false;
+    if (containsNearLocked(row.text, row.model, row.ts, &busy)) return Insert::skipped;
+    if (busy) return Insert::busy;
     VectorStatement insert(db_,
                            "INSERT INTO memories (kind, text, ts, embedding, embedding_model, source)\n"
                            "VALUES (?, ?, ?, ?, ?, ?);");
-    if (!insert) return false;
-    insert.bind(1, kind);
-    insert.bind(2, trimmed);
-    insert.bind(3, seconds);
-    insert.bindBlob(4, vectorBlob(embedding));
-    insert.bind(5, Embeddings::embeddingModelTag(model));
-    if (source) insert.bind(6, *source);
+    if (!insert) return vectorBusy(insert.prepared()) ? Insert::busy : Insert::skipped;
+    insert.bind(1, row.kind);
+    insert.bind(2, row.text);
+    insert.bind(3, row.ts);
+    insert.bindBlob(4, vectorBlob(row.embedding));
+    insert.bind(5, Embeddings::embeddingModelTag(row.model));
+    if (row.source) insert.bind(6, *row.source);
     else insert.bindNull(6);
-    if (insert.step() != SQLITE_DONE) {
+    const int rc = insert.step();
+    if (rc != SQLITE_DONE) {
+        if (vectorBusy(rc)) return Insert::busy;
         qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.store SQL error: ") + vectorError(db_);
-        return false;
+        return Insert::skipped;
     }
-    ModelRows& r = rows(model);
-    r.vectors.insert(r.vectors.end(), embedding.begin(), embedding.end());
-    r.norms.push_back(EmbeddingMath::norm(embedding.data(), kEmbeddingDims));
+    ModelRows& r = rows(row.model);
+    r.vectors.insert(r.vectors.end(), row.embedding.begin(), row.embedding.end());
+    r.norms.push_back(EmbeddingMath::norm(row.embedding.data(), kEmbeddingDims));
     r.ids.push_back(vectorSqlite().sqlite3_last_insert_rowid(db_));
-    r.kinds.push_back(kind);
-    r.texts.push_back(trimmed);
-    r.ts.push_back(seconds);
+    r.kinds.push_back(row.kind);
+    r.texts.push_back(row.text);
+    r.ts.push_back(row.ts);
+    if (knownTotal_ >= 0) ++knownTotal_;
 
     if (++insertsSinceLastPrune_ >= kPruneEvery) {
-        if (defaults_->stringValue(QStringLiteral("pet.ascensionPath")) != QLatin1String("sage")) pruneLocked(model);
+        if (defaults_->stringValue(QStringLiteral("pet.ascensionPath")) != QLatin1String("sage")) pruneLocked(row.model);
         insertsSinceLastPrune_ = 0;
     }
+    return Insert::written;
+}
+
+void VectorMemoryStore::waitLocked(WaitingRow row) {
+    if (int(waiting_.size()) >= kMaxWaitingRows) {
+        waiting_.pop_front();
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: the database stays locked; the oldest waiting row was dropped");
+    }
+    waiting_.push_back(std::move(row));
+    hasWaiting_ = true;
+    if (waiting_.size() == 1)
+        qCInfo(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: the database is locked; rows wait to be written");
+}
+
+bool VectorMemoryStore::flushWaitingLocked() {
+    if (!wipeWaiting_ && waiting_.empty()) return true;
+    if (std::chrono::steady_clock::now() < retryAt_) return false;
+    if (wipeWaiting_) {
+        const int rc = vectorSqlite().sqlite3_exec(db_, "DELETE FROM memories;", nullptr, nullptr, nullptr);
+        if (vectorBusy(rc)) {
+            backOffLocked();
+            return false;
+        }
+        if (rc != SQLITE_OK)
+            qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.wipe SQL error: ") + vectorError(db_);
+        // A reader of another program may keep the file from shrinking; the rows are gone anyway.
+        vectorSqlite().sqlite3_exec(db_, "VACUUM;", nullptr, nullptr, nullptr);
+        gemini_.clear();
+        nomic_.clear();
+        wipeWaiting_ = false;
+        knownTotal_ = 0;
+        qCInfo(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: the waiting wipe is done");
+    }
+    const size_t before = waiting_.size();
+    while (!waiting_.empty()) {
+        if (insertLocked(waiting_.front()) == Insert::busy) {
+            backOffLocked();
+            return false;
+        }
+        waiting_.pop_front();
+    }
+    hasWaiting_ = false;
+    if (before > 0)
+        qCInfo(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: %1 waiting rows written").arg(before);
     return true;
 }
 
@@ -295,11 +440,14 @@ void VectorMemoryStore::pruneLocked(Embeddings::EmbeddingModel model) {
     del.bind(1, tag);
     vectorSqlite().sqlite3_bind_int(del.get(), 2, int(std::min<qint64>(excess, INT32_MAX)));
     if (del.step() != SQLITE_DONE) {
-        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.prune SQL error");
+        qCWarning(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore.prune SQL error: ") + vectorError(db_);
         return;
     }
     qCInfo(lcVectorMemoryStore).noquote() << QStringLiteral("VectorMemoryStore: pruned %1 old entries from ").arg(excess) + tag;
-    loadLocked(model);
+    // A reload the lock stops is tried again by the next operation.
+    const bool loaded = loadLocked(model);
+    (model == Embeddings::EmbeddingModel::gemini ? loadedGemini_ : loadedNomic_) = loaded;
+    refreshTotalLocked();
 }
 
 std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddings::EmbeddingModel model, int topK,
@@ -307,7 +455,7 @@ std::vector<VectorHit> VectorMemoryStore::search(const Embedding& query, Embeddi
     std::vector<VectorHit> hits;
     if (int(query.size()) != kEmbeddingDims || topK <= 0 || !vectorUsable(query.data(), kEmbeddingDims)) return hits;
     std::lock_guard guard(lock_);
-    if (!db_) return hits;
+    if (!readyLocked()) return hits;
     const ModelRows& r = rows(model);
     const double nowSeconds = vectorSeconds(now);
     const double cutoff = nowSeconds - 3.0;
@@ -350,7 +498,7 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
                                                                    const QStringList& sourceFilter,
                                                                    double excludeSelfWithinSec, const QDateTime& now) {
     std::lock_guard guard(lock_);
-    if (!db_ || query.empty() || !vectorUsable(query.data(), int(query.size()))) return std::nullopt;
+    if (query.empty() || !vectorUsable(query.data(), int(query.size())) || !readyLocked()) return std::nullopt;
     const double nowSeconds = vectorSeconds(now);
     const QString tag = Embeddings::embeddingModelTag(model);
     VectorStatement users(db_,
@@ -402,6 +550,7 @@ std::optional<VectorPetReply> VectorMemoryStore::searchPetReplyFor(const Embeddi
 std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel model, int limit) {
     std::vector<VectorHit> hits;
     std::lock_guard guard(lock_);
+    if (!readyLocked()) return hits;
     VectorStatement q(db_, "SELECT id, kind, text, ts FROM memories\nWHERE embedding_model = ?\nORDER BY ts DESC LIMIT ?;");
     if (!q) return hits;
     q.bind(1, Embeddings::embeddingModelTag(model));
@@ -416,30 +565,50 @@ std::vector<VectorHit> VectorMemoryStore::recent(Embeddings::EmbeddingModel mode
 
 int VectorMemoryStore::count(Embeddings::EmbeddingModel model) {
     std::lock_guard guard(lock_);
+    if (!readyLocked()) return db_ ? -1 : 0;
+    // Rows still waiting would make the file's count a wrong answer.
+    if (!flushWaitingLocked()) return -1;
     VectorStatement q(db_, "SELECT COUNT(*) FROM memories WHERE embedding_model = ?;");
-    if (!q) return 0;
+    if (!q) return vectorBusy(q.prepared()) ? -1 : 0;
     q.bind(1, Embeddings::embeddingModelTag(model));
-    return q.step() == SQLITE_ROW ? vectorSqlite().sqlite3_column_int(q.get(), 0) : 0;
+    const int rc = q.step();
+    if (rc == SQLITE_ROW) return vectorSqlite().sqlite3_column_int(q.get(), 0);
+    return vectorBusy(rc) ? -1 : 0;
 }
 
 int VectorMemoryStore::countTotal() {
     std::lock_guard guard(lock_);
+    if (!readyLocked()) return db_ ? -1 : 0;
+    if (!flushWaitingLocked()) return -1;
     VectorStatement q(db_, "SELECT COUNT(*) FROM memories;");
-    return q && q.step() == SQLITE_ROW ? vectorSqlite().sqlite3_column_int(q.get(), 0) : 0;
+    if (!q) return vectorBusy(q.prepared()) ? -1 : 0;
+    const int rc = q.step();
+    if (rc == SQLITE_ROW) return knownTotal_ = vectorSqlite().sqlite3_column_int(q.get(), 0);
+    return vectorBusy(rc) ? -1 : 0;
 }
 
 void VectorMemoryStore::wipe() {
     std::lock_guard guard(lock_);
+    if (!db_ && !openTried_) openLocked();
     if (!db_) return;
-    vectorSqlite().sqlite3_exec(db_, "DELETE FROM memories;", nullptr, nullptr, nullptr);
-    vectorSqlite().sqlite3_exec(db_, "VACUUM;", nullptr, nullptr, nullptr);
+    // Forgotten at once for every search; the file follows as soon as no lock holds it back.
+    waiting_.clear();
     gemini_.clear();
     nomic_.clear();
+    loadedGemini_ = loadedNomic_ = true;
     insertsSinceLastPrune_ = 0;
+    wipeWaiting_ = true;
+    hasWaiting_ = true;
+    retryAt_ = {};
+    if (readyLocked() && flushWaitingLocked()) return;
+    qCWarning(lcVectorMemoryStore).noquote()
+        << QStringLiteral("VectorMemoryStore.wipe: the database is locked; it is emptied once it is free");
 }
 
 bool VectorMemoryStore::backup(const QString& target) {
     std::lock_guard guard(lock_);
+    // Rows that waited for a lock belong in the copy; the copy itself needs only a read.
+    if (readyLocked()) flushWaitingLocked();
     if (!db_) return false;
     // Written beside the target and renamed over it, so a failed copy never leaves a torn file
     // under the final name. The path is bound, not spliced into the SQL.
@@ -495,6 +664,13 @@ bool VectorMemoryStore::replaceDatabase(const QString& source) {
     // Closing the last connection folds the journal back into the file; the journal files of the
     // old database must not outlive it, or they would be replayed onto the new one.
     closeLocked();
+    if (!waiting_.empty() || wipeWaiting_)
+        qCInfo(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore.replaceDatabase: %1 rows waiting for a lock belonged to the old memory").arg(waiting_.size());
+    waiting_.clear();
+    wipeWaiting_ = false;
+    hasWaiting_ = false;
+    knownTotal_ = -1;
     QFile::remove(path_ + QStringLiteral("-wal"));
     QFile::remove(path_ + QStringLiteral("-shm"));
     const QByteArray from = QFile::encodeName(incoming);
@@ -506,6 +682,7 @@ bool VectorMemoryStore::replaceDatabase(const QString& source) {
         QFile::remove(incoming);
     }
     openLocked();
+    readyLocked();
     insertsSinceLastPrune_ = 0;
     return moved && db_ != nullptr;
 }

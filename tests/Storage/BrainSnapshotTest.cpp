@@ -48,6 +48,7 @@ struct BrainSnapshotFixture : ::testing::Test {
 TEST_F(BrainSnapshotFixture, BackupListsWhatItCopied) {
     EmbeddingLogCapture log;
     brainWrite(Paths::dataFile("personality.json"), "{}");
+    ASSERT_TRUE(store.isOpen());  // the store makes the database on first use
     const auto first = BrainSnapshot::create("manual", &store);
     ASSERT_TRUE(first);
     EXPECT_EQ(EmbeddingLogCapture::countStarting("BrainSnapshot.create: required file tarbik.md missing"), 1);

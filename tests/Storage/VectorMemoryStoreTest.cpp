@@ -130,6 +130,7 @@ TEST_F(VectorStoreFixture, PetReplyLookupFindsTheCloudAnswerWithinAMinute) {
 
 TEST_F(VectorStoreFixture, PruningKeepsTheNewestRowsOfTheInsertingModel) {
     // Filled behind the store's back, then 100 inserts through it trigger one prune check.
+    ASSERT_TRUE(store->isOpen());  // the store makes the file on first use
     store.reset();
     {
         sqlite3* db = nullptr;
@@ -239,4 +240,101 @@ TEST_F(VectorStoreFixture, VectorsWithUnusableValuesAreRefusedWhenStoredAndWhenR
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].text, "una frase qualunque buona");
     EXPECT_TRUE(std::isfinite(hits[0].score));
+}
+
+namespace {
+
+// Another program holding the memory file: an exclusive transaction, or a write transaction on the
+// file in WAL mode; ended by release() or when it goes out of scope.
+struct ForeignLock {
+    sqlite3* db = nullptr;
+    ForeignLock(const QString& path, bool exclusive) {
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+        if (exclusive) {
+            // In WAL mode only the exclusive locking mode keeps readers out as well.
+            EXPECT_EQ(sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE memories SET ts = ts WHERE 0;", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+        } else {
+            EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; UPDATE memories SET ts = ts WHERE 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+    void release() {
+        if (!db) return;
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~ForeignLock() { release(); }
+};
+
+}  // namespace
+
+// A locked file stops neither the caller nor a row: reads find what they can, rows wait in memory
+// and reach the file once it is free, and nothing is counted as written before it is. A WAL file
+// can be locked against readers too only while no other connection has it open, so that lock is
+// taken while the store is closed.
+TEST_F(VectorStoreFixture, AFileLockedByAnotherProgramDelaysWritesWithoutLosingThem) {
+    for (const bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "WAL writer");
+        store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
+        store->wipe();
+        ASSERT_TRUE(put("una riga scritta prima del blocco", vmAgo(600)));
+        if (exclusive) store.reset();
+        ForeignLock lock(dbPath, exclusive);
+        if (exclusive) store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
+        store->setBusyRetrySeconds(0);
+        EXPECT_FALSE(put("una riga detta durante il blocco", vmAgo(300), fixtureAtCosine(0.9f)));
+        EXPECT_FALSE(put("un'altra riga durante il blocco", vmAgo(200), fixtureAtCosine(0.8f)));
+        EXPECT_EQ(store->waitingRows(), 2);
+        EXPECT_EQ(store->countTotal(), -1) << "a count the lock kept out is not a count";
+        // Rows loaded before the lock are still found; a store that could not load finds nothing.
+        EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow).size(), exclusive ? 0u : 1u);
+        lock.release();
+        EXPECT_TRUE(put("la prima riga dopo il blocco", vmAgo(100), fixtureAtCosine(0.7f)));
+        EXPECT_EQ(store->waitingRows(), 0);
+        EXPECT_EQ(store->countTotal(), 4);
+        EXPECT_EQ(store->knownTotal(), 4);
+        EXPECT_EQ(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow).size(), 4u);
+    }
+}
+
+// Opened while locked, the store loads nothing; it must load the rows once the lock is gone,
+// instead of searching an empty memory for the rest of the session.
+TEST_F(VectorStoreFixture, RowsALockKeptFromLoadingAreLoadedLater) {
+    ASSERT_TRUE(put("un ricordo di ieri sulle carote", vmAgo(86400)));
+    store.reset();
+    ForeignLock lock(dbPath, true);
+    store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
+    store->setBusyRetrySeconds(0);
+    EXPECT_TRUE(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow).empty());
+    EXPECT_EQ(store->count(Embeddings::EmbeddingModel::gemini), -1);
+    EXPECT_EQ(store->knownTotal(), -1);
+    lock.release();
+    const auto hits = store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].text, "un ricordo di ieri sulle carote");
+    EXPECT_EQ(store->knownTotal(), 1);
+}
+
+// A wipe asked while locked forgets at once for searches and empties the file once it is free; the
+// rows waiting meanwhile are bounded, the oldest going first.
+TEST_F(VectorStoreFixture, WipeAndWaitingRowsUnderALock) {
+    ASSERT_TRUE(put("un ricordo da dimenticare presto", vmAgo(600)));
+    store->setBusyRetrySeconds(60);
+    {
+        ForeignLock lock(dbPath, false);
+        store->wipe();
+        EXPECT_TRUE(store->search(fixtureAxis(), Embeddings::EmbeddingModel::gemini, 6, kNow).empty());
+        for (int i = 0; i < VectorMemoryStore::kMaxWaitingRows + 5; ++i)
+            EXPECT_FALSE(put(QStringLiteral("riga in attesa numero %1").arg(i), vmAgo(500 - i)));
+        EXPECT_EQ(store->waitingRows(), VectorMemoryStore::kMaxWaitingRows);
+    }
+    store->setBusyRetrySeconds(0);
+    EXPECT_EQ(store->countTotal(), VectorMemoryStore::kMaxWaitingRows);
+    const auto recent = store->recent(Embeddings::EmbeddingModel::gemini, 1000);
+    ASSERT_EQ(int(recent.size()), VectorMemoryStore::kMaxWaitingRows);
+    EXPECT_EQ(recent.back().text, "riga in attesa numero 5") << "the five oldest waiting rows were dropped";
+    EXPECT_TRUE(std::none_of(recent.begin(), recent.end(), [](const VectorHit& h) { return h.text == "un ricordo da dimenticare presto"; }));
 }

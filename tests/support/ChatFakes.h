@@ -8,7 +8,9 @@
 #include <optional>
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QFuture>
 #include <QStringList>
 
 #include "Brain/LLMBackend.h"
@@ -125,6 +127,8 @@ public:
     std::vector<VectorHit> hits;
     std::optional<PetReplyMatch> earlierReply;
     QStringList searches;
+    // When set, the chat's searches wait for it: a store another program keeps busy.
+    std::optional<QFuture<void>> searchGate;
 
     EmbedCredentials credentials() override {
         EmbedCredentials c = creds.front();
@@ -148,6 +152,13 @@ public:
     std::vector<VectorHit> search(const Embedding&, EmbeddingModel model, int topK, const QDateTime&) override {
         searches << QStringLiteral("search %1 top %2").arg(model == EmbeddingModel::gemini ? "gemini" : "nomic").arg(topK);
         return hits;
+    }
+    QCoro::Task<std::vector<VectorHit>> searchAsync(Embedding query, EmbeddingModel model, int topK, QDateTime now) override {
+        if (searchGate) {
+            QFuture<void> gate = *searchGate;
+            co_await gate;
+        }
+        co_return search(query, model, topK, now);
     }
     std::optional<PetReplyMatch> searchPetReplyFor(const Embedding&, EmbeddingModel, float minCosine, int maxAgeDays,
                                                     const QStringList& sources, double excludeSelfWithinSec,

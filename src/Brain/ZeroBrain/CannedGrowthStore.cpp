@@ -116,7 +116,7 @@ QString CannedGrowthStore::key(SpontaneousKind kind) {
 
 void CannedGrowthStore::load(const std::function<void(const QString&)>& backup, DodeVevedEraruz* events) {
     Paths::ensureDir(QFileInfo(path_).absolutePath());
-    const std::optional<QByteArray> bytes = FileUtil::read(path_);
+    const std::optional<QByteArray> bytes = FileUtil::read(path_, maxFileBytes);
     if (!bytes) return;
     std::optional<Table> table = decode(*bytes);
     if (!table) {

@@ -15,6 +15,8 @@
 #include "Core/World/Services/SemanticMemory.h"
 #include "Platform/Log.h"
 
+#include <QPromise>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 #include "Storage/TranscriptLogger.h"
@@ -31,6 +33,40 @@ struct ChatModelStageRecall {
 // Recalled memories only add to an answer: the pet does not keep the user waiting for them longer
 // than this, however slow the local server is to embed (loading its model, busy answering).
 constexpr double kChatRecallLocalTimeout = 4.0;
+// Nor for the store: another program holding its file, or a long queue of writes before the
+// search, gives an answer without recalled memories after this long.
+constexpr int kChatRecallStoreDeadlineMs = 1500;
+
+// The first of the search's result and the deadline. A search past its deadline goes on in the
+// background and its result is dropped.
+template <class T>
+struct ChatRecallRace {
+    QPromise<std::optional<T>> promise;
+    bool settled = false;
+    void settle(std::optional<T> value) {
+        if (settled) return;
+        settled = true;
+        promise.addResult(std::move(value));
+        promise.finish();
+    }
+};
+
+template <class T>
+QCoro::Task<> chatRecallRelay(QCoro::Task<T> search, std::shared_ptr<ChatRecallRace<T>> race) {
+    T result = co_await search;
+    race->settle(std::move(result));
+}
+
+template <class T>
+QCoro::Task<std::optional<T>> chatRecallWithin(QCoro::Task<T> search, int deadlineMs) {
+    auto race = std::make_shared<ChatRecallRace<T>>();
+    QFuture<std::optional<T>> first = race->promise.future();
+    race->promise.start();
+    QTimer::singleShot(deadlineMs, [race] { race->settle(std::nullopt); });
+    chatRecallRelay(std::move(search), race);
+    std::optional<T> result = co_await first;
+    co_return result;
+}
 
 // One embedding of the message, from the cloud when the user's key reaches it, else from the
 // local server when local embeddings are on; none otherwise or on failure.
@@ -141,15 +177,21 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
             co_await chatModelStageEmbed(r.semantic, r.text, r.ollamaAvailable, r.localEmbeddingsEnabled);
         if (recall.vector) {
             // On the store's own thread: a large memory never holds up the pet's frames.
-            const std::vector<VectorHit> hits = co_await r.semantic->searchAsync(*recall.vector, recall.model, 6, now);
-            if (!hits.empty()) {
-                r.prompt.relevantMemories = hits;
-                chatModelStageLogHits(hits, now);
+            const std::optional<std::vector<VectorHit>> hits = co_await chatRecallWithin(
+                r.semantic->searchAsync(*recall.vector, recall.model, 6, now), kChatRecallStoreDeadlineMs);
+            if (!hits) {
+                qCInfo(lcChatModelStage).noquote() << QStringLiteral("F4: the memory store is busy; answering without recall");
+                r.tracer->step(QStringLiteral("memoria occupata: rispondo senza ricordi"));
+            } else if (!hits->empty()) {
+                r.prompt.relevantMemories = *hits;
+                chatModelStageLogHits(*hits, now);
             }
-            if (r.zeroRetrieval) {
+            if (hits && r.zeroRetrieval) {
                 const QStringList cloudReplies{QStringLiteral("gemini")};
-                const auto found = co_await r.semantic->searchPetReplyForAsync(*recall.vector, recall.model, 0.85f, 30,
-                                                                              cloudReplies, 8, now);
+                const std::optional<std::optional<PetReplyMatch>> lookup = co_await chatRecallWithin(
+                    r.semantic->searchPetReplyForAsync(*recall.vector, recall.model, 0.85f, 30, cloudReplies, 8, now),
+                    kChatRecallStoreDeadlineMs);
+                const std::optional<PetReplyMatch> found = lookup ? *lookup : std::nullopt;
                 if (found) {
                     reused = found->petText;
                     const QString cos = QString::asprintf("%.2f", found->cosine);

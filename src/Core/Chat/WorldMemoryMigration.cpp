@@ -25,6 +25,14 @@ QCoro::Task<> worldMigrationRun(QPointer<World> world, std::shared_ptr<StoreSema
     const int added = co_await memory->migrateFromMemory(std::move(copy), model);
     worldMigrationRunning() = false;
     if (!world) co_return;
+    // Rows a lock keeps out would be lost if the pet quit before the file is free: without the
+    // mark, the next start indexes again and stores only what the file does not hold yet.
+    if (memory->waitsForTheFile()) {
+        qCInfo(lcWorldMemoryMigration).noquote()
+            << QStringLiteral("F4: %1 entries added with ").arg(added) + tag +
+                   QStringLiteral(", some still wait for the memory file: indexing again at the next start");
+        co_return;
+    }
     world->defaults().setBool(QStringLiteral("f4.migrated.") + tag, true);
     qCInfo(lcWorldMemoryMigration).noquote()
         << QStringLiteral("F4: migration complete — %1 entries added with ").arg(added) + tag;

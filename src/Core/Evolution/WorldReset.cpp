@@ -22,6 +22,8 @@
 #include "Platform/Paths.h"
 #include "Storage/ClipboardHistoryStore.h"
 #include "Storage/MemoryStore.h"
+#include "Storage/Persistence.h"
+#include "Storage/PersonalityStore.h"
 #include "Storage/StomachStore.h"
 #include "Storage/TarbikMDStore.h"
 
@@ -41,8 +43,10 @@ QByteArray freshStatsJSON(const QDateTime& now) {
     return QByteArray::fromStdString(j.dump());
 }
 
-// Deleting a missing file or folder is no failure here.
+// Deleting a missing file or folder is no failure here. A record the program could not read this
+// run (a folder or something else in its place) is not the program's to delete: it stays.
 void removeQuietly(const QString& path) {
+    if (FileUtil::isHeld(path)) return;
     const QFileInfo info(path);
     if (info.isDir()) QDir(path).removeRecursively();
     else QFile::remove(path);
@@ -55,7 +59,7 @@ void World::ensureDefaultsSnapshotFiles() {
     // seed, so a reset always has all it needs.
     const QString dir = resetDefaultsDir();
     const bool fresh = !QFile::exists(dir + QStringLiteral("/personality.json"));
-    QDir().mkpath(dir);
+    FileUtil::makePrivateDir(dir);
     if (!QFile::exists(dir + QStringLiteral("/personality.json")))
         FileUtil::writeAtomically(dir + QStringLiteral("/personality.json"), seedPersonalityJSON());
     if (!QFile::exists(dir + QStringLiteral("/tarbik.md")))
@@ -78,11 +82,13 @@ void World::resetToDefaults() {
         removeQuietly(base + QLatin1Char('/') + QLatin1String(name));
     for (const char* name : {"tarbik.md.backups", "diary-backups", "llm-logs", "local-logs", "zero-logs"})
         removeQuietly(base + QLatin1Char('/') + QLatin1String(name));
-    for (const char* name : {"llm-logs", "local-logs", "zero-logs"}) QDir().mkpath(base + QLatin1Char('/') + QLatin1String(name));
+    for (const char* name : {"llm-logs", "local-logs", "zero-logs"})
+        FileUtil::makePrivateDir(base + QLatin1Char('/') + QLatin1String(name));
     for (const char* name : {"personality.json", "tarbik.md", "state.json", "personality.en.json"}) {
         const QString from = snap + QLatin1Char('/') + QLatin1String(name);
         if (!QFile::exists(from)) continue;
         const QString to = base + QLatin1Char('/') + QLatin1String(name);
+        if (FileUtil::isHeld(to)) continue;
         QFile::remove(to);
         QFile::copy(from, to);
     }
@@ -104,7 +110,7 @@ void World::resetToDefaults() {
 
     const QDateTime now = clock().wallNow();
     PetStats stats(now);
-    if (const auto bytes = FileUtil::read(snap + QStringLiteral("/state.json"))) {
+    if (const auto bytes = FileUtil::read(snap + QStringLiteral("/state.json"), Persistence::maxFileBytes)) {
         try {
             stats = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd()).get<PetStats>();
             stats.ensureDNADimensions();
@@ -135,7 +141,7 @@ void World::resetToDefaults() {
     ClipboardHistoryStore::save(clipboard.clipboardHistory);
 
     personality = PersonalitySettings();
-    if (const auto bytes = FileUtil::read(base + QStringLiteral("/personality.json"))) {
+    if (const auto bytes = FileUtil::read(base + QStringLiteral("/personality.json"), PersonalityStore::maxFileBytes)) {
         try {
             personality = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd()).get<PersonalitySettings>();
         } catch (const std::exception&) {

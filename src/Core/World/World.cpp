@@ -13,6 +13,7 @@
 #include "Model/ClipboardEntry.h"
 #include "Core/Space/PetSpaceStore.h"
 #include "Core/Space/PetZone.h"
+#include "Core/World/FileNotices.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Brain/Router/ModelRouter.h"
@@ -145,7 +146,8 @@ World::~World() = default;
 
 void World::loadPersonality(std::optional<QString>& decodeError) {
     // No file yet: the defaults, quietly. One that cannot be read is logged and held by FileUtil.
-    const auto bytes = FileUtil::read(PersonalityStore::url());
+    // One far beyond any real size is set aside unread, like every record.
+    const auto bytes = FileUtil::read(PersonalityStore::url(), PersonalityStore::maxFileBytes);
     if (!bytes) return;
     try {
         const auto j = Json::parse(*bytes);
@@ -157,6 +159,10 @@ void World::loadPersonality(std::optional<QString>& decodeError) {
         decodeError = QString::fromUtf8(e.what()).left(140);
         qCWarning(lcWorld) << "World: personality.json does not decode:" << *decodeError;
     }
+}
+
+void World::tellAboutFileNotices() {
+    for (const QString& line : FileNotices::lines(FileUtil::takeNotices())) pet.showBubble(line, 7, false);
 }
 
 void World::restorePin() {

@@ -448,6 +448,9 @@ public:
     Mood currentMood();
     void tickSpontaneous(double dt);
     void ensureDefaultsSnapshot();
+    // Tells, in a bubble each, about the files set aside or found unreadable since the last call;
+    // each is told once. The application calls it once, a few seconds after start.
+    void tellAboutFileNotices();
     void handleBootGreetingsAndRituals();
     void scheduleFirstPersonalitySyncIfNeeded();
     void checkEraTransition(bool announce);

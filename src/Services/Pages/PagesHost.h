@@ -3,6 +3,7 @@
 #include <deque>
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -45,6 +46,10 @@ signals:
 private:
     void start();
     void newConnection();
+    // A connection that has not yet given the token: it is let in with the right greeting, and
+    // dropped on anything else, when it closes, or when it stays silent too long.
+    void readGreeting(QLocalSocket* candidate);
+    void dropCandidate(QLocalSocket* candidate);
     void readLines();
     void handleLine(const QByteArray& line);
     void flush();
@@ -55,6 +60,8 @@ private:
     QProcess* process_ = nullptr;
     QLocalServer* server_ = nullptr;
     QPointer<QLocalSocket> socket_;
+    // Connections still to greet, with what each has said so far.
+    QHash<QLocalSocket*, QByteArray> candidates_;
     bool greeted_ = false;
     QByteArray buffer_;
     std::deque<QByteArray> pending_;

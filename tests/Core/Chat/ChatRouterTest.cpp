@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <QEventLoop>
+#include <QPromise>
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
@@ -300,6 +301,43 @@ TEST_F(RouterFixture, RecalledMemoriesReachThePrompt) {
     backend->replies = {QString("altro")};
     w().askLLMChat("raccontami ancora", true, true, std::nullopt);
     EXPECT_TRUE(semantic->searches.isEmpty());
+}
+
+// A memory store another program keeps busy does not keep the user waiting: past a short deadline
+// the answer comes without recalled memories, and the search finishing later changes nothing.
+TEST_F(RouterFixture, ABusyMemoryStoreDoesNotHoldUpTheAnswer) {
+    semantic->creds = {EmbedCredentials{QStringLiteral("chiave")}};
+    VectorHit hit;
+    hit.text = "adoro le fragole di bosco";
+    hit.kind = "user_chat";
+    hit.ts = h.clock.wallNow().addDays(-1);
+    hit.cosine = 0.8f;
+    hit.score = 0.7f;
+    semantic->hits = {hit};
+    QPromise<void> busy;
+    busy.start();
+    semantic->searchGate = busy.future();
+    backend->replies = {QString("le fragole, certo"), QString("ancora fragole")};
+    freshPet();
+    w().sendUserChat("raccontami cosa mi piace");
+    waitForReply(10000ms);
+    ASSERT_FALSE(lastLine().isUser) << "no answer while the store was busy";
+    EXPECT_EQ(lastLine().text, "le fragole, certo");
+    ASSERT_EQ(backend->prompts.size(), 1);
+    EXPECT_FALSE(backend->prompts[0].contains("adoro le fragole di bosco"));
+    EXPECT_TRUE(tracer->calls.contains("step: memoria occupata: rispondo senza ricordi")) << tracer->calls.join("\n").toStdString();
+    busy.finish();
+    QTest::qWait(50);
+    EXPECT_EQ(backend->prompts.size(), 1);
+    // Once free, the store's memories reach the prompt again.
+    semantic->searchGate.reset();
+    freshPet();
+    w().sendUserChat("raccontami ancora cosa mi piace");
+    waitForReply();
+    ASSERT_FALSE(lastLine().isUser);
+    EXPECT_EQ(lastLine().text, "ancora fragole");
+    ASSERT_EQ(backend->prompts.size(), 2);
+    EXPECT_TRUE(backend->prompts[1].contains("adoro le fragole di bosco"));
 }
 
 TEST_F(RouterFixture, ZeroBrainReusesAnEarlierCloudAnswer) {

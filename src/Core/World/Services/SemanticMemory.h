@@ -43,7 +43,7 @@ public:
         Q_UNUSED(timeoutSeconds);
         return embedNomic(std::move(text));
     }
-    // Forgets every stored row; returns once it is done.
+    // Forgets every stored row: a search asked afterwards finds none of them.
     virtual void wipe() {}
     // Stores one row; the store itself skips wrong dimensions and near duplicates.
     virtual void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QTimer>
 #include <QCoro/QCoroFuture>
 
 #include "Brain/Embeddings/EmbeddingService.h"
@@ -24,31 +25,29 @@ std::optional<PetReplyMatch> storeSemanticReply(const std::optional<VectorPetRep
     return PetReplyMatch{found->userText, found->petReply, found->cosine, found->ts};
 }
 
-// Runs `work` on the queue and gives its result as a future, answered on the caller's thread when
-// awaited there.
-template <class T, class Work>
-QFuture<T> storeSemanticLater(SerialQueue& queue, Work work) {
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    queue.async([promise, work = std::move(work)] {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
-}
-
 }  // namespace
 
-StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
-    : injected_(store), worker_(std::make_unique<SerialQueue>()) {}
+namespace {
+constexpr int kStoreRetryMs = 5000;
+}
 
-// The queue runs what is left before its thread ends.
-StoreSemanticMemory::~StoreSemanticMemory() = default;
+StoreSemanticMemory::StoreSemanticMemory(VectorMemoryStore* store)
+    : injected_(store), worker_(std::make_unique<SerialQueue>()), retry_(std::make_unique<QTimer>()) {
+    retry_->setInterval(kStoreRetryMs);
+    QObject::connect(retry_.get(), &QTimer::timeout, [this] {
+        if (this->store().hasWaiting()) worker_->async([this] { this->store().retryWaiting(); });
+    });
+    retry_->start();
+}
+
+// The timer stops first; the queue runs what is left before its thread ends.
+StoreSemanticMemory::~StoreSemanticMemory() { retry_.reset(); }
 
 VectorMemoryStore& StoreSemanticMemory::store() { return injected_ ? *injected_ : VectorMemoryStore::shared(); }
 
 void StoreSemanticMemory::drain() { worker_->drain(); }
+
+bool StoreSemanticMemory::waitsForTheFile() { return store().hasWaiting(); }
 
 EmbedCredentials StoreSemanticMemory::credentials() { return EmbedCredentials{EmbeddingService::credentials().apiKey}; }
 
@@ -65,7 +64,7 @@ QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomicWithin(QStr
 }
 
 void StoreSemanticMemory::wipe() {
-    worker_->sync([this] { store().wipe(); });
+    worker_->async([this] { store().wipe(); });
 }
 
 void StoreSemanticMemory::store(const QString& text, const QString& kind, const QDateTime& ts,
@@ -99,8 +98,8 @@ std::optional<PetReplyMatch> StoreSemanticMemory::searchPetReplyFor(const Embedd
 QCoro::Task<std::vector<VectorHit>> StoreSemanticMemory::searchAsync(Embedding query, EmbeddingModel model, int topK,
                                                                      QDateTime now) {
     const Embeddings::EmbeddingModel storeModel = storeSemanticModel(model);
-    QFuture<std::vector<VectorHit>> search = storeSemanticLater<std::vector<VectorHit>>(
-        *worker_, [this, query, storeModel, topK, now] { return store().search(query, storeModel, topK, now); });
+    QFuture<std::vector<VectorHit>> search = worker_->later<std::vector<VectorHit>>(
+        [this, query, storeModel, topK, now] { return store().search(query, storeModel, topK, now); });
     std::vector<VectorHit> hits = co_await search;
     co_return hits;
 }
@@ -109,8 +108,8 @@ QCoro::Task<std::optional<PetReplyMatch>> StoreSemanticMemory::searchPetReplyFor
     Embedding query, EmbeddingModel model, float minCosine, int maxAgeDays, QStringList sources,
     double excludeSelfWithinSec, QDateTime now) {
     const Embeddings::EmbeddingModel storeModel = storeSemanticModel(model);
-    QFuture<std::optional<PetReplyMatch>> search = storeSemanticLater<std::optional<PetReplyMatch>>(
-        *worker_, [this, query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now] {
+    QFuture<std::optional<PetReplyMatch>> search = worker_->later<std::optional<PetReplyMatch>>(
+        [this, query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now] {
             return storeSemanticReply(
                 store().searchPetReplyFor(query, storeModel, minCosine, maxAgeDays, sources, excludeSelfWithinSec, now));
         });
@@ -120,8 +119,10 @@ QCoro::Task<std::optional<PetReplyMatch>> StoreSemanticMemory::searchPetReplyFor
 
 QCoro::Task<int> StoreSemanticMemory::migrateFromMemory(PetMemory memory, EmbeddingModel model) {
     // Rows already queued come first, so the migration sees them and does not store them twice.
-    QFuture<bool> queued = storeSemanticLater<bool>(*worker_, [] { return true; });
+    QFuture<bool> queued = worker_->later<bool>([] { return true; });
     co_await queued;
-    const int stored = co_await store().migrateFromMemory(std::move(memory), storeSemanticModel(model));
+    // Every step that reads or writes the file runs on the store's thread; only the embedding
+    // requests are made from here.
+    const int stored = co_await store().migrateFromMemory(std::move(memory), storeSemanticModel(model), worker_.get());
     co_return stored;
 }

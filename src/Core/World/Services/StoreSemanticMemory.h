@@ -5,6 +5,7 @@
 #include "Core/World/Services/SemanticMemory.h"
 #include "Model/PetMemory.h"
 
+class QTimer;
 class SerialQueue;
 class VectorMemoryStore;
 
@@ -24,6 +25,7 @@ public:
     QCoro::Task<std::optional<Embedding>> embedGemini(QString text, EmbedCredentials creds) override;
     QCoro::Task<std::optional<Embedding>> embedNomic(QString text) override;
     QCoro::Task<std::optional<Embedding>> embedNomicWithin(QString text, double timeoutSeconds) override;
+    // Queued: returns at once, and every search asked after it finds none of the old rows.
     void wipe() override;
     // Queued: returns at once.
     void store(const QString& text, const QString& kind, const QDateTime& ts, const Embedding& embedding,
@@ -45,6 +47,8 @@ public:
 
     // Waits until every operation queued so far is done.
     void drain();
+    // Whether rows (or a wipe) another program's lock kept out of the file still wait in memory.
+    bool waitsForTheFile();
 
 private:
     // The shared store is opened on first use (on the store's thread): a session without a chat
@@ -54,4 +58,6 @@ private:
     VectorMemoryStore* injected_;
     // One thread: the store's operations in the order they were asked for.
     std::unique_ptr<SerialQueue> worker_;
+    // Now and then, rows another program's lock kept out are written once the file is free.
+    std::unique_ptr<QTimer> retry_;
 };

@@ -1,7 +1,10 @@
 // The "Identità" and "Memoria" sections: the pet's name, personality and diary, the full reset,
 // and the semantic memory with its maintenance.
 
+#include <QFutureWatcher>
+#include <QLabel>
 #include <QScrollArea>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -39,11 +42,23 @@ QScrollArea* makeTabIdentita(const SettingsTabContext& ctx) {
 
 QScrollArea* makeTabMemoria(const SettingsTabContext& ctx) {
     const SettingsRowKit k = ctx.kit();
-    const int count = VectorMemoryStore::shared().countTotal();
     const bool local = Defaults::shared().boolValue(QStringLiteral("f4.localEnabled"), false);
+    const QString countLabel = QStringLiteral("🧠 Ricordi indicizzati: ");
+    // The count comes from the store's last reading; a first one is made off the window's thread,
+    // since another program may hold the file.
+    const int known = VectorMemoryStore::shared().knownTotal();
+    QLabel* count = k.plain(countLabel + (known >= 0 ? QString::number(known) : QStringLiteral("…")));
+    if (known < 0) {
+        auto* watcher = new QFutureWatcher<int>(count);
+        QObject::connect(watcher, &QFutureWatcher<int>::finished, count, [count, watcher, countLabel] {
+            const int total = watcher->result();
+            count->setText(countLabel + (total >= 0 ? QString::number(total) : QStringLiteral("non riesco a contarli adesso 🔒")));
+        });
+        watcher->setFuture(QtConcurrent::run([] { return VectorMemoryStore::shared().countTotal(); }));
+    }
     return SettingsRowKit::makeScrollableStack({
         k.header(QStringLiteral("Stato memoria semantica F4")),
-        k.plain(QStringLiteral("🧠 Ricordi indicizzati: ") + QString::number(std::max(count, 0))),
+        count,
         k.sectionHint(QStringLiteral(
             "Tarbik indicizza le tue conversazioni con embeddings semantici per richiamarle quando contestualmente "
             "rilevanti. Funziona sia con Gemini (cloud) che con Ollama (nomic-embed-text, locale).")),

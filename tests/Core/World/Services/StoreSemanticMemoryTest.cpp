@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <QCoro/QCoroTask>
 
 #include "Brain/Embeddings/EmbeddingService.h"
@@ -32,7 +34,10 @@ TEST(StoreSemanticMemory, EmbedsStoresAndRecallsThroughTheRealStore) {
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_TRUE(hits[0].promptLine(QDateTime::currentDateTimeUtc()).endsWith("tu hai detto «mi piacciono le carote crude»"));
     EXPECT_TRUE(memory.search(*query, EmbeddingModel::nomic, 6, QDateTime::currentDateTimeUtc()).empty());
+    // The wipe is queued: a search asked after it finds nothing, and the file is empty once it ran.
     memory.wipe();
+    EXPECT_TRUE(memory.search(*query, EmbeddingModel::gemini, 6, QDateTime::currentDateTimeUtc()).empty());
+    memory.drain();
     EXPECT_EQ(store.countTotal(), 0);
     EmbeddingService::setCredentialsProvider({});
 }
@@ -72,4 +77,41 @@ TEST(StoreSemanticMemory, WritesInTheBackgroundInOrderAndSearchesAfterThem) {
                  fixtureEmbedding(QStringLiteral("ultima")), EmbeddingModel::gemini, QStringLiteral("user"));
     memory.drain();
     EXPECT_EQ(store.count(Embeddings::EmbeddingModel::gemini), 21);
+}
+
+// An indexing run that another program's lock keeps from the file says so, so that its mark is not
+// set and nothing is lost if the pet quits; run again once the file is free, it stores every entry
+// once.
+TEST(StoreSemanticMemory, IndexingUnderALockSaysRowsWaitAndARerunStoresEachEntryOnce) {
+    TempHome home;
+    FixtureEmbedServer ollama;
+    home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    ollama.localAnswer = [](const nlohmann::json& body) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& t : body["input"])
+            out.push_back(fixtureJsonVector(fixtureEmbedding(QString::fromStdString(t.get<std::string>()))));
+        return FixtureEmbedServer::localVectors(out);
+    };
+    const QString path = home.path() + "/vm.sqlite";
+    VectorMemoryStore store(path, &home.defaults());
+    store.setBusyRetrySeconds(0);
+    ASSERT_EQ(store.countTotal(), 0);
+    StoreSemanticMemory memory(&store);
+    PetMemory m;
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-1);
+    for (int i = 0; i < 3; ++i) m.chat.push_back({t0.addSecs(i * 60), true, QStringLiteral("una frase da ricordare numero %1").arg(i), {}});
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE memories SET ts = ts WHERE 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QCoro::waitFor(memory.migrateFromMemory(m, EmbeddingModel::nomic));
+    memory.drain();
+    EXPECT_TRUE(memory.waitsForTheFile());
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(QCoro::waitFor(memory.migrateFromMemory(m, EmbeddingModel::nomic)), 0) << "the waiting rows count as held";
+    store.retryWaiting();
+    EXPECT_FALSE(memory.waitsForTheFile());
+    EXPECT_EQ(store.countTotal(), 3);
 }

@@ -1,0 +1,45 @@
+#include "Core/World/FileNotices.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// "a", "a e b", "a, b e c", "a, b, c e altri 2".
+QString listed(const QStringList& names) {
+    constexpr int shown = 3;
+    if (names.size() <= shown) {
+        if (names.size() == 1) return names.front();
+        return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.back();
+    }
+    return names.mid(0, shown).join(QStringLiteral(", ")) + QStringLiteral(" e altri ") +
+           QString::number(names.size() - shown);
+}
+
+}  // namespace
+
+namespace FileNotices {
+
+QStringList lines(const std::vector<FileUtil::Notice>& notices) {
+    QStringList aside, held;
+    for (const auto& n : notices) {
+        const QString name = QFileInfo(n.path).fileName();
+        if (n.kind == FileUtil::Notice::Kind::held) {
+            if (!held.contains(name)) held << name;
+            continue;
+        }
+        const QString why = n.reason == FileUtil::AsideReason::tooLarge ? QStringLiteral("troppo grande")
+                                                                         : QStringLiteral("rovinato");
+        const QString item = name + QStringLiteral(" (") + why + QLatin1Char(')');
+        if (!aside.contains(item)) aside << item;
+    }
+    QStringList out;
+    if (!aside.isEmpty())
+        out << QStringLiteral("🩹 ho messo da parte ") + listed(aside) + QStringLiteral(" e uso i valori iniziali");
+    if (!held.isEmpty())
+        out << QStringLiteral("🔒 non riesco a leggere ") + listed(held) +
+                   (held.size() == 1 ? QStringLiteral(": lo lascio com'è e non ci salvo sopra")
+                                     : QStringLiteral(": li lascio come sono e non ci salvo sopra"));
+    return out;
+}
+
+}  // namespace FileNotices

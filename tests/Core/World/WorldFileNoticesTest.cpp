@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Core/World/FileNotices.h"
+#include "Platform/FileUtil.h"
+#include "Platform/Paths.h"
+#include "Storage/MemoryStore.h"
+#include "Storage/PersonalityStore.h"
+#include "support/WorldFakes.h"
+
+namespace {
+
+FileUtil::Notice held(const QString& name) {
+    FileUtil::Notice n;
+    n.kind = FileUtil::Notice::Kind::held;
+    n.path = "/casa/dati/" + name;
+    return n;
+}
+
+FileUtil::Notice aside(const QString& name, FileUtil::AsideReason reason) {
+    FileUtil::Notice n;
+    n.kind = FileUtil::Notice::Kind::setAside;
+    n.path = "/casa/dati/" + name;
+    n.movedTo = n.path + ".x";
+    n.reason = reason;
+    return n;
+}
+
+QStringList bubbleTexts(const Pet& pet) {
+    QStringList texts;
+    if (pet.bubble) texts << pet.bubble->text;
+    for (const auto& b : pet.bubbleQueue) texts << b.text;
+    return texts;
+}
+
+}  // namespace
+
+TEST(FileNotices, OneShortLineForEachKind) {
+    using R = FileUtil::AsideReason;
+    struct Case {
+        const char* what;
+        std::vector<FileUtil::Notice> notices;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}},
+        {"one too large", {aside("state.json", R::tooLarge)},
+         {"🩹 ho messo da parte state.json (troppo grande) e uso i valori iniziali"}},
+        {"two set aside",
+         {aside("state.json", R::tooLarge), aside("memory.json", R::corrupt)},
+         {"🩹 ho messo da parte state.json (troppo grande) e memory.json (rovinato) e uso i valori iniziali"}},
+        {"one held", {held("memory.json")},
+         {"🔒 non riesco a leggere memory.json: lo lascio com'è e non ci salvo sopra"}},
+        {"five held, one of them twice",
+         {held("a.json"), held("b.json"), held("c.json"), held("d.json"), held("e.json"), held("a.json")},
+         {"🔒 non riesco a leggere a.json, b.json, c.json e altri 2: li lascio come sono e non ci salvo sopra"}},
+        {"both kinds",
+         {held("llm.json"), aside("state.json", R::corrupt), held("memory.json")},
+         {"🩹 ho messo da parte state.json (rovinato) e uso i valori iniziali",
+          "🔒 non riesco a leggere llm.json e memory.json: li lascio come sono e non ci salvo sopra"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FileNotices::lines(c.notices), c.lines);
+    }
+}
+
+// A start with a folder where the memory should be and a personality far too large: the pet starts
+// from its defaults, says so once, and the folder is still there after a save.
+TEST(FileNotices, TheWorldTellsOnceWhatItFoundAtStart) {
+    WorldHarness h;
+    ASSERT_TRUE(QDir().mkpath(MemoryStore::url()));
+    const QString personality = PersonalityStore::url();
+    {
+        QFile f(personality);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"name":"Pippo","x":")" + QByteArray(PersonalityStore::maxFileBytes, 'x') + R"("})");
+    }
+    FileUtil::takeNotices();
+    World& w = h.world();
+    EXPECT_EQ(w.personality.name, "Tarbik");
+    EXPECT_TRUE(w.memory.chat.empty());
+
+    w.tellAboutFileNotices();
+    const QStringList texts = bubbleTexts(w.pet);
+    EXPECT_TRUE(texts.contains("🩹 ho messo da parte personality.json (troppo grande) e uso i valori iniziali"))
+        << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts.contains("🔒 non riesco a leggere memory.json: lo lascio com'è e non ci salvo sopra"))
+        << texts.join("\n").toStdString();
+    const qsizetype before = texts.size();
+    w.tellAboutFileNotices();
+    EXPECT_EQ(bubbleTexts(w.pet).size(), before);
+
+    MemoryStore::save(w.memory);
+    BackgroundWriter::drain();
+    EXPECT_TRUE(QFileInfo(MemoryStore::url()).isDir());
+    FileUtil::release(MemoryStore::url());
+}
+
+// Letting the pet go leaves a record it could not read where it is; the snapshot folder and the log
+// folders it makes are private from the start.
+TEST(FileNotices, TheResetLeavesUnreadableRecordsAndMakesPrivateFolders) {
+    WorldHarness h;
+    const QString memoryFolder = MemoryStore::url();
+    ASSERT_TRUE(QDir().mkpath(memoryFolder + "/dentro"));
+    QFile keep(memoryFolder + "/dentro/nota.txt");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("mia");
+    keep.close();
+    const mode_t before = ::umask(022);
+    World& w = h.world();
+    w.resetToDefaults();
+    ::umask(before);
+    EXPECT_TRUE(QFile::exists(memoryFolder + "/dentro/nota.txt"));
+    for (const QString& dir : {Paths::dataDir() + "/defaults", Paths::dataDir() + "/llm-logs"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0) << dir.toStdString();
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << dir.toStdString();
+    }
+    FileUtil::release(memoryFolder);
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QTest>
+
+#include "Services/Pages/PagesHost.h"
+#include "support/FakePrograms.h"
+
+namespace {
+
+// A pages program that meets strangers on its socket first: one connects and says nothing, one
+// greets with a wrong token, one floods without ever ending a line. Only then does it greet with
+// the right token, and it answers the first message it receives.
+const QByteArray kCrowdedPages = R"(exec python3 - "$@" <<'PY'
+import json, os, socket, sys, time
+path = sys.argv[sys.argv.index("--socket") + 1]
+def connect():
+    s = socket.socket(socket.AF_UNIX)
+    s.connect(path)
+    return s
+silent = connect()
+wrong = connect()
+wrong.sendall(b'{"type": "hello", "token": "non-sono-io"}\n')
+flood = connect()
+flood.sendall(b"x" * 20000)
+time.sleep(0.3)
+good = connect()
+good.sendall(json.dumps({"type": "hello", "token": os.environ["TARBIK_PAGES_TOKEN"]}).encode() + b"\n")
+got = json.loads(good.makefile("rb").readline())
+good.sendall(json.dumps({"type": "echo", "of": got.get("type")}).encode() + b"\n")
+time.sleep(10)
+PY
+)";
+
+}  // namespace
+
+TEST(PagesHost, StrangersOnTheSocketDoNotKeepThePagesFromOpening) {
+    FakePrograms programs;
+    PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kCrowdedPages));
+    QString failure;
+    QJsonObject echo;
+    QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) { echo = m; });
+    host.send(QJsonObject{{"type", "show"}});
+    // Well inside the start-up time-out; the stranger that stays silent is dropped after two seconds.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !echo.isEmpty() || !failure.isEmpty(); }, 10000));
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(echo.value("type").toString(), "echo");
+    EXPECT_EQ(echo.value("of").toString(), "show");
+    EXPECT_TRUE(host.isRunning());
+    host.stop();
+}
