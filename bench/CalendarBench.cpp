@@ -47,3 +47,38 @@ void BM_CalendarPromptSnapshot(benchmark::State& state) {
 BENCHMARK(BM_CalendarPromptSnapshot)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A single-file export of a busy calendar (years of events, one of them today), read afresh each
+// time as the first question after start-up reads it.
+void BM_CalendarLargeExport(benchmark::State& state) {
+    QTemporaryDir tmp;
+    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    QDir().mkpath(tmp.path() + "/lavoro");
+    QFile f(tmp.path() + "/lavoro/export.ics");
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n");
+    const int events = int(state.range(0));
+    const QDateTime first = now.addDays(-3000);
+    for (int i = 0; i < events; ++i) {
+        const QDateTime start = first.addSecs(qint64(i) * 3 * 3600);
+        f.write("BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
+                start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
+                start.addSecs(3600).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() +
+                "\r\nDESCRIPTION:Riunione di lavoro con il gruppo per discutere del progetto\r\n"
+                "LOCATION:Via Roma 1\\, Milano\r\nSTATUS:CONFIRMED\r\nSUMMARY:evento " +
+                QByteArray::number(i) + "\r\nEND:VEVENT\r\n");
+    }
+    f.write("END:VCALENDAR\r\n");
+    f.close();
+    for (auto _ : state) {
+        CalendarService service;  // a cold cache, as at start-up
+        service.setRootOverride(tmp.path());
+        service.setNowSource([now] { return now; });
+        benchmark::DoNotOptimize(service.eventsToday());
+    }
+}
+BENCHMARK(BM_CalendarLargeExport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

@@ -9,7 +9,7 @@
     X(icalcomponent_get_first_component) X(icalcomponent_get_first_property) \
     X(icalcomponent_get_next_component) X(icalcomponent_get_next_property) \
     X(icalcomponent_get_recurrenceid) X(icalcomponent_get_status) X(icalcomponent_get_summary) \
-    X(icalcomponent_get_uid) X(icalcomponent_isa) X(icalcomponent_new) \
+    X(icalcomponent_get_uid) X(icalcomponent_isa) X(icalcomponent_new) X(icalcomponent_remove_component) \
     X(icalcomponent_set_description) X(icalcomponent_set_dtend) X(icalcomponent_set_dtstamp) \
     X(icalcomponent_set_dtstart) X(icalcomponent_set_location) X(icalcomponent_set_summary) \
     X(icalcomponent_set_uid) X(icalparameter_get_tzid) X(icalparser_parse_string) \

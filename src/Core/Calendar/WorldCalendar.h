@@ -23,7 +23,7 @@ namespace WorldCalendar {
 // `text` is the lower-cased message; `now` gives today and the weekday.
 std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, const QDateTime& now);
 
-// The one thread that reads and writes the calendar folder for the chat, a question at a time.
+// The one thread that reads and writes the calendar folder, a job at a time.
 QThreadPool& workerPool();
 
 // Both record the user's line at once and answer when the calendar has been read or written.

@@ -36,16 +36,22 @@ QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
 struct CalendarAlertRead {
     bool readable = false;
     std::vector<CalendarEvent> events;
+    CalendarService::Gaps gaps;
 };
 
 std::atomic<bool> calendarAlertReading{false};
 
-CalendarAlertRead calendarAlertRead(QString root, QDateTime from, QDateTime to) {
-    static CalendarService reader;
+CalendarAlertRead calendarAlertRead(QString root, QDateTime now, QDateTime from, QDateTime to) {
+    CalendarService& reader = CalendarService::reader();
     reader.setRootOverride(root);
+    reader.setNowSource([now] { return now; });
     CalendarAlertRead r;
     r.readable = reader.authorizationStatus() == CalendarService::Authorization::fullAccess;
-    if (r.readable) r.events = reader.events(from, to);
+    if (r.readable) {
+        CalendarService::Reading read = reader.read(from, to);
+        r.events = std::move(read.events);
+        r.gaps = read.gaps;
+    }
     return r;
 }
 
@@ -67,15 +73,22 @@ QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime no
     const QDateTime from = std::min(CalendarService::startOfDay(now), now);
     const QDateTime to = std::max(CalendarService::addDays(CalendarService::startOfDay(now), 1),
                                   now.addSecs(kBackToBackLookahead));
-    const CalendarAlertRead read = co_await QtConcurrent::run(calendarAlertRead, root, from, to);
+    const CalendarAlertRead read =
+        co_await QtConcurrent::run(&CalendarService::thread(), calendarAlertRead, root, now, from, to);
     calendarAlertReading = false;
     if (!world || !read.readable) co_return;
-    world->applyCalendarAlerts(read.events, now);
+    world->applyCalendarAlerts(read.events, now, read.gaps);
 }
 
 }  // namespace
 
 void World::updateCalendarAlerts(double dt) {
+    // The folder's first read starts with the pet, so the first question or prompt finds it done.
+    if (!calendar.calendarFirstReadAsked) {
+        calendar.calendarFirstReadAsked = true;
+        CalendarService& shared = CalendarService::shared();
+        if (shared.authorizationStatus() == CalendarService::Authorization::fullAccess) shared.refreshInBackground();
+    }
     calendar.calendarCheckAccum += dt;
     if (calendar.calendarCheckAccum < kCalendarAlertPeriod) return;
     calendar.calendarCheckAccum = 0;
@@ -85,6 +98,11 @@ void World::updateCalendarAlerts(double dt) {
 }
 
 void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now) {
+    applyCalendarAlerts(read, now, CalendarGaps{});
+}
+
+void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now,
+                                const CalendarGaps& gaps) {
     // The pet may have started something while the calendar was read.
     if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
 
@@ -99,7 +117,11 @@ void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QD
         for (const CalendarEvent& e : calendarAlertWithin(read, today, CalendarService::addDays(today, 1).addSecs(-1)))
             if (!e.isAllDay) timed.push_back(e);
         QString line;
-        if (timed.empty()) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
+        // A file left unread may hold today's appointments: no "giornata libera" then.
+        if (timed.empty() && gaps.any())
+            line = QStringLiteral("buongiorno! oggi non vedo impegni, però ") + CalendarService::gapsPhrase(gaps) +
+                   QStringLiteral(" 😕");
+        else if (timed.empty()) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
         else if (timed.size() == 1)
             line = QStringLiteral("buongiorno! oggi solo \"") + timed.front().title.value_or(QStringLiteral("un appuntamento")) +
                    QLatin1Char('"');

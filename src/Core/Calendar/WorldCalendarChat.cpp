@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
@@ -22,6 +23,8 @@
 namespace {
 
 using Authorization = CalendarService::Authorization;
+
+constexpr int kCalendarStillReadingMs = 2500;
 
 QString calendarChatTrimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
@@ -72,37 +75,50 @@ QString calendarAnswer(CalendarService& cal, const CalendarIntent& intent, const
     // Without the library no file can be read: an empty answer would claim a free day.
     if (!ICalendarFiles::available())
         return QStringLiteral("non riesco a leggere il calendario: su questo computer manca la libreria libical 😕");
+    cal.takeGaps();
+    // The files a query had to skip are named in the answer: they may hold what was asked.
+    const auto summary = [&cal](const std::vector<CalendarEvent>& events, const QString& label, bool multiDay) {
+        return CalendarService::summarize(events, label, multiDay, cal.takeGaps());
+    };
     switch (intent.kind) {
     case CalendarIntent::Kind::nextN:
-        return CalendarService::summarize(cal.eventsNextDays(intent.number),
-                                          QStringLiteral("nei prossimi ") + QString::number(intent.number) +
-                                              QStringLiteral(" giorni"),
-                                          true);
+        return summary(cal.eventsNextDays(intent.number),
+                       QStringLiteral("nei prossimi ") + QString::number(intent.number) + QStringLiteral(" giorni"), true);
     case CalendarIntent::Kind::weekday: {
         auto found = cal.eventsForNextWeekday(intent.number);
         if (userMessage.toLower().contains(QStringLiteral("prossim")) &&
             found.date.date() == CalendarService::startOfDay(now).date()) {
             found.date = CalendarService::addDays(found.date, 7);
+            cal.takeGaps();
             found.events = cal.eventsOn(found.date);
         }
-        return CalendarService::summarize(found.events, CalendarService::weekdayLabel(found.date, now), false);
+        return summary(found.events, CalendarService::weekdayLabel(found.date, now), false);
     }
     case CalendarIntent::Kind::dateSpecific:
-        return CalendarService::summarize(cal.eventsOn(intent.date), CalendarService::weekdayLabel(intent.date, now),
-                                          false);
+        return summary(cal.eventsOn(intent.date), CalendarService::weekdayLabel(intent.date, now), false);
     case CalendarIntent::Kind::today:
-        return CalendarService::summarize(cal.eventsToday(), QStringLiteral("oggi"), false);
+        return summary(cal.eventsToday(), QStringLiteral("oggi"), false);
     case CalendarIntent::Kind::tomorrow:
-        return CalendarService::summarize(cal.eventsTomorrow(), QStringLiteral("domani"), false);
+        return summary(cal.eventsTomorrow(), QStringLiteral("domani"), false);
     case CalendarIntent::Kind::week:
-        return CalendarService::summarize(cal.eventsForCurrentWeek().events, QStringLiteral("questa settimana"), true);
+        return summary(cal.eventsForCurrentWeek().events, QStringLiteral("questa settimana"), true);
     case CalendarIntent::Kind::nextWeek: {
         const WeekInterval week = World::nextWeekInterval(now);
-        return CalendarService::summarize(cal.events(week.from, week.to), QStringLiteral("la prossima settimana"), true);
+        return summary(cal.events(week.from, week.to), QStringLiteral("la prossima settimana"), true);
     }
-    case CalendarIntent::Kind::next:
-        if (const auto event = cal.nextEvent()) return CalendarService::formatNext(*event, now);
-        return QStringLiteral("non vedo eventi nei prossimi 30 giorni 😌");
+    case CalendarIntent::Kind::next: {
+        const auto event = cal.nextEvent();
+        const CalendarService::Gaps gaps = cal.takeGaps();
+        if (!gaps.any()) {
+            if (event) return CalendarService::formatNext(*event, now);
+            return QStringLiteral("non vedo eventi nei prossimi 30 giorni 😌");
+        }
+        if (event)
+            return CalendarService::formatNext(*event, now) + QStringLiteral("\n⚠️ però ") +
+                   CalendarService::gapsPhrase(gaps) + QStringLiteral(": potrebbe mancare qualcosa");
+        return QStringLiteral("non vedo eventi nei prossimi 30 giorni, però ") + CalendarService::gapsPhrase(gaps) +
+               QStringLiteral(": potrebbe mancare qualcosa 😕");
+    }
     }
     return {};
 }
@@ -112,7 +128,7 @@ QString calendarAnswer(CalendarService& cal, const CalendarIntent& intent, const
 // shared service names when the question is asked. (Plain functions, not coroutines: the futures are
 // made outside the coroutine frames.)
 CalendarService& calendarChatWorker(const QString& root, const QDateTime& now) {
-    static CalendarService worker;
+    CalendarService& worker = CalendarService::reader();
     worker.setRootOverride(root);
     worker.setNowSource([now] { return now; });
     return worker;
@@ -139,6 +155,17 @@ void calendarChatShowLooking(World& world, const QString& category) {
     world.pet.bubbleQueue.clear();
     world.pet.showBubble(QStringLiteral("un attimo…"), 4.0, false);
     world.services().chat->traceAwaitAsync(category);
+}
+
+// A first question after start-up waits for the folder's first read (a large calendar takes a
+// while): the pet says it is still reading rather than leave "un attimo…" to fade.
+void calendarChatSayStillReading(World& world, const QFuture<QString>& reading) {
+    QTimer::singleShot(kCalendarStillReadingMs, &world, [w = &world, reading] {
+        if (reading.isFinished()) return;
+        if (!w->pet.bubble || w->pet.bubble->text != QStringLiteral("un attimo…")) return;
+        w->pet.bubble.reset();
+        w->pet.showBubble(QStringLiteral("📆 sto ancora leggendo il calendario… un momento"), 30.0, false);
+    });
 }
 
 QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent, QString userMessage) {
@@ -176,6 +203,7 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
     }
     calendarChatShowLooking(*world, category);
     QFuture<QString> reading = calendarChatReadLater(cal.root(), cal.now(), intent, userMessage);
+    calendarChatSayStillReading(*world, reading);
     const QString answer = co_await reading;
     if (!world) co_return;
     deliverCalendarReply(*world, answer, category, userMessage, true);
@@ -226,6 +254,8 @@ QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request,
     calendarChatShowLooking(*world, QStringLiteral("calendar-create"));
     QFuture<CalendarService::SaveResult> saving = calendarChatSaveLater(cal.root(), cal.now(), request);
     const CalendarService::SaveResult result = co_await saving;
+    // The agenda the model reads shows the new event at once.
+    if (std::holds_alternative<CalendarEvent>(result)) CalendarService::shared().refreshInBackground(true);
     if (!world) co_return;
     saveRequestedEvent(*world, request, userMessage, result);
 }
@@ -261,14 +291,7 @@ const QStringList& createEventTriggers() {
 
 namespace WorldCalendar {
 
-QThreadPool& workerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return *pool;
-}
+QThreadPool& workerPool() { return CalendarService::thread(); }
 
 std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, const QDateTime& now) {
     // "hai un promemoria per domani?" asks about the calendar: it goes on to the calendar questions

@@ -59,6 +59,7 @@ class LLMBackend;
 class WindowTracker;
 
 struct CalendarEvent;
+struct CalendarGaps;
 struct CalendarIntent;
 struct DiceRequest;
 struct PasswordRequest;
@@ -681,6 +682,7 @@ public:
     void updateCalendarAlerts(double dt);
     // The alerts' decisions on the events read off the main thread for the moment `now`.
     void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now);
+    void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now, const CalendarGaps& gaps);
     void updateRealWorldAwareness(double dt);
     void updateKaomojiBubbles(double dt);
     void updatePlayfulMoves(double dt);

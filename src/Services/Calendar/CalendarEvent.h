@@ -21,3 +21,12 @@ struct AgendaPair {
     QDateTime start;
     QString line;
 };
+
+// Files of the calendar folder that could not be read for a query: an answer says so rather than
+// claim a free day.
+struct CalendarGaps {
+    int tooBig = 0;      // over the size cap, or holding more than is kept for the range
+    int unreadable = 0;  // not opened, no calendar, or a part of it refused
+    bool any() const { return tooBig > 0 || unreadable > 0; }
+    bool operator==(const CalendarGaps&) const = default;
+};

@@ -54,6 +54,28 @@ QString CalendarService::summarize(const std::vector<CalendarEvent>& events, con
     return out;
 }
 
+QString CalendarService::gapsPhrase(const Gaps& gaps) {
+    QStringList parts;
+    if (gaps.tooBig == 1) parts << QStringLiteral("un file del calendario è troppo grande per me");
+    else if (gaps.tooBig > 1)
+        parts << QString::number(gaps.tooBig) + QStringLiteral(" file del calendario sono troppo grandi per me");
+    if (gaps.unreadable == 1) parts << QStringLiteral("un file del calendario non riesco a leggerlo");
+    else if (gaps.unreadable > 1)
+        parts << QString::number(gaps.unreadable) + QStringLiteral(" file del calendario non riesco a leggerli");
+    return parts.join(QStringLiteral(" e "));
+}
+
+QString CalendarService::summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay,
+                                   const Gaps& gaps) {
+    if (!gaps.any()) return summarize(events, dayLabel, multiDay);
+    // An unread file may hold the very appointment asked about: no "niente in agenda".
+    if (events.empty())
+        return QStringLiteral("non vedo niente in agenda ") + dayLabel + QStringLiteral(", però ") + gapsPhrase(gaps) +
+               QStringLiteral(": potrebbe mancare qualcosa 😕");
+    return summarize(events, dayLabel, multiDay) + QStringLiteral("\n⚠️ però ") + gapsPhrase(gaps) +
+           QStringLiteral(": potrebbe mancare qualcosa");
+}
+
 QString CalendarService::formatNext(const CalendarEvent& event, const QDateTime& now) {
     const double delta = double(now.msecsTo(event.startDate)) / 1000.0;
     QString phrase;
@@ -142,8 +164,19 @@ std::optional<QString> CalendarService::promptSnapshot() {
     if (authorizationStatus() != Authorization::fullAccess) return std::nullopt;
     const QDateTime at = now();
     const QDateTime today = startOfDay(at);
+    const QDateTime to = addDays(today, 14).addSecs(-1);
+    // The main thread's service never reads the folder: before the first read is in, the model is
+    // told so rather than handed an empty agenda.
+    const std::optional<Reading> read = backgroundOnly_ ? recent(today, to) : std::optional<Reading>(this->read(today, to));
+    if (!read)
+        return QStringLiteral("Ho accesso al calendario, ma lo sto ancora leggendo: non conosco ancora gli impegni "
+                              "dei prossimi giorni. Se te li chiedono non inventare: di' che stai ancora leggendo il calendario.");
     std::vector<AgendaPair> pairs;
-    for (const CalendarEvent& e : events(today, addDays(today, 14).addSecs(-1)))
+    for (const CalendarEvent& e : read->events)
         pairs.push_back({e.startDate.isValid() ? e.startDate : today, formatLine(e, false)});
-    return agendaBlock(std::move(pairs), at, 14, 12);
+    QString block = agendaBlock(std::move(pairs), at, 14, 12);
+    if (read->gaps.any())
+        block += QStringLiteral("\nAttenzione: alcuni file del calendario non li ho potuti leggere (troppo grandi o "
+                                "rovinati): l'agenda qui sopra potrebbe essere incompleta, dillo se parli di impegni.");
+    return block;
 }

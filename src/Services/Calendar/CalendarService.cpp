@@ -1,15 +1,20 @@
 #include "Services/Calendar/CalendarService.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QUuid>
 
 #include "Platform/Defaults.h"
@@ -62,11 +67,26 @@ QString CalendarService::WriteError::localizedDescription() const {
 }
 
 CalendarService& CalendarService::shared() {
+    static CalendarService instance(true);
+    return instance;
+}
+
+QThreadPool& CalendarService::thread() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+CalendarService& CalendarService::reader() {
     static CalendarService instance;
     return instance;
 }
 
 CalendarService::CalendarService() = default;
+CalendarService::CalendarService(bool backgroundOnly) : backgroundOnly_(backgroundOnly) {}
 
 QString CalendarService::root() const {
     if (rootOverride_) return *rootOverride_;
@@ -118,54 +138,170 @@ std::vector<CalendarService::Calendar> CalendarService::calendars() const {
     return out;
 }
 
+CalendarService::FileKey CalendarService::keyOf(const QString& path) {
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Md5);
+    quint64 a = 0, b = 0;
+    std::memcpy(&a, digest.constData(), 8);
+    std::memcpy(&b, digest.constData() + 8, 8);
+    return {a, b};
+}
+
+CalendarService::CachedFile CalendarService::readFile(const QString& path, qint64 size, const QDateTime& from,
+                                                      const QDateTime& to, const QString& title) {
+    CachedFile out;
+    // Remembered like any other file, so it is said once in the log, not at every read.
+    if (size > kMaxCalendarFileBytes) {
+        qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file over the size cap:" << path;
+        out.state = CachedFile::State::tooBig;
+        return out;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qCDebug(lcCalendarService).noquote() << "Calendar: cannot open" << path << f.errorString();
+        out.state = CachedFile::State::unreadable;
+        return out;
+    }
+    auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile, kMaxCalendarFileBytes);
+    if (!read) {
+        qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file that is no calendar:" << path;
+        out.state = CachedFile::State::unreadable;
+        return out;
+    }
+    if (!read->complete) qCDebug(lcCalendarService).noquote() << "Calendar: part of a file could not be read:" << path;
+    out.complete = read->complete;
+    out.keptBefore = read->keptBefore;
+    out.events = std::move(read->events);
+    return out;
+}
+
+void CalendarService::account(const CachedFile& file, const QDateTime& to, Gaps& gaps) {
+    if (file.state == CachedFile::State::tooBig) ++gaps.tooBig;
+    else if (file.state == CachedFile::State::unreadable || !file.complete) ++gaps.unreadable;
+    else if (file.keptBefore && *file.keptBefore <= to) ++gaps.tooBig;
+}
+
 std::vector<CalendarEvent> CalendarService::events(const QDateTime& from, const QDateTime& to) {
-    if (authorizationStatus() != Authorization::fullAccess) return {};
-    std::vector<CalendarEvent> out;
-    std::map<QString, ParsedFile> seen;
+    if (backgroundOnly_) {
+        auto seen = recent(from, to);
+        return seen ? std::move(seen->events) : std::vector<CalendarEvent>{};
+    }
+    return read(from, to).events;
+}
+
+CalendarService::Gaps CalendarService::takeGaps() { return std::exchange(gaps_, Gaps{}); }
+
+CalendarService::Reading CalendarService::read(const QDateTime& from, const QDateTime& to) {
+    Reading out;
+    if (authorizationStatus() != Authorization::fullAccess) return out;
+    // The kept days follow the clock: a new day (or another folder) starts the cache afresh.
+    const QString path = root();
+    const QDateTime today = startOfDay(now());
+    const QDateTime keptFrom = addDays(today, -kKeptDaysBefore), keptTo = addDays(today, kKeptDaysAfter).addSecs(-1);
+    if (path != cacheRoot_ || keptFrom != cacheFrom_) {
+        files_.clear();
+        cacheRoot_ = path;
+        cacheFrom_ = keptFrom;
+        cacheTo_ = keptTo;
+    }
+    const bool kept = from >= cacheFrom_ && to <= cacheTo_;
+
+    decltype(files_) seen;
+    if (kept) seen.reserve(files_.size());
+    size_t seenEvents = 0;
     for (const Calendar& cal : calendars()) {
-        const QFileInfoList files =
-            QDir(cal.folder).entryInfoList({QStringLiteral("*.ics")}, QDir::Files | QDir::Readable, QDir::Name);
-        for (const QFileInfo& info : files) {
-            const QString path = info.absoluteFilePath();
-            // An event file is a few kilobytes: a huge one is no calendar of the user's, and reading
-            // it whole would hold the pet.
-            if (info.size() > kMaxEventFileBytes) {
-                qCDebug(lcCalendarService).noquote() << "Calendar: skipping oversized file" << path;
+        // Names first (sorted, so equal starts come in a steady order), then one file at a time:
+        // no list of file details for the whole folder.
+        QStringList names;
+        for (QDirIterator it(cal.folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable); it.hasNext();) {
+            it.next();
+            names << it.fileName();
+        }
+        names.sort();
+        const QDir dir(cal.folder);
+        for (const QString& name : names) {
+            const QString filePath = dir.filePath(name);
+            const QFileInfo info(filePath);
+            const auto append = [&](const CachedFile& file) {
+                account(file, to, out.gaps);
+                for (const CalendarEvent& e : file.events) {
+                    if (!calendarOverlaps(e, from, to)) continue;
+                    CalendarEvent copy = e;
+                    copy.calendarTitle = cal.title;
+                    out.events.push_back(std::move(copy));
+                }
+            };
+            if (!kept) {
+                append(readFile(filePath, info.size(), from, to, cal.title));
                 continue;
             }
-            auto cached = files_.find(path);
-            ParsedFile entry;
-            if (cached != files_.end() && cached->second.modified == info.lastModified() &&
-                cached->second.size == info.size()) {
-                entry = cached->second;
-            } else {
-                QFile f(path);
-                if (!f.open(QIODevice::ReadOnly)) continue;
-                entry = ParsedFile{info.lastModified(), info.size(), f.read(kMaxEventFileBytes), true, std::nullopt};
-                const QByteArray upper = entry.text.toUpper();
-                entry.recurring = upper.contains("RRULE") || upper.contains("RDATE");
-                if (!entry.recurring)
-                    entry.events = ICalendarFiles::eventsInRange(entry.text, QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC),
-                                                                 QDateTime(QDate(9999, 12, 31), QTime(0, 0), Qt::UTC),
-                                                                 cal.title);
+            const FileKey key = keyOf(filePath);
+            const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+            // Entries move from the old cache to the new one: never two copies of a large folder's.
+            auto node = files_.extract(key);
+            const bool known = !node.empty() && node.mapped().modifiedMs == modified &&
+                               node.mapped().size == info.size() && node.mapped().state != CachedFile::State::notKept;
+            if (node.empty()) node = seen.extract(seen.emplace(key, CachedFile{}).first);
+            CachedFile& entry = node.mapped();
+            if (!known) {
+                entry = readFile(filePath, info.size(), cacheFrom_, cacheTo_, cal.title);
+                entry.modifiedMs = modified;
+                entry.size = info.size();
             }
-            seen.emplace(path, entry);
-            const auto found = entry.recurring ? ICalendarFiles::eventsInRange(entry.text, from, to, cal.title) : entry.events;
-            if (!found) {
-                qCDebug(lcCalendarService).noquote() << "Calendar: skipping unreadable file" << path;
-                continue;
+            append(entry);
+            // Past the bound on what is kept, a file is remembered only as one to read again.
+            if (seenEvents + entry.events.size() > kMaxEventsKept) {
+                entry.state = CachedFile::State::notKept;
+                std::vector<CalendarEvent>().swap(entry.events);
             }
-            for (const CalendarEvent& e : *found) {
-                if (!calendarOverlaps(e, from, to)) continue;
-                CalendarEvent copy = e;
-                copy.calendarTitle = cal.title;
-                out.push_back(std::move(copy));
-            }
+            seenEvents += entry.events.size();
+            seen.insert(std::move(node));
         }
     }
-    files_ = std::move(seen);
-    std::stable_sort(out.begin(), out.end(),
+    if (kept) files_ = std::move(seen);
+    std::stable_sort(out.events.begin(), out.events.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });
+    gaps_.tooBig = std::max(gaps_.tooBig, out.gaps.tooBig);
+    gaps_.unreadable = std::max(gaps_.unreadable, out.gaps.unreadable);
+    return out;
+}
+
+void CalendarService::refreshJob(CalendarService* shared, QString root, QDateTime now, QDateTime from, QDateTime to) {
+    CalendarService& r = reader();
+    r.setRootOverride(root);
+    r.setNowSource([now] { return now; });
+    Reading reading = r.read(from, to);
+    {
+        QMutexLocker lock(&shared->snapshotLock_);
+        shared->snapshot_ = Snapshot{root, from, to, std::move(reading), std::chrono::steady_clock::now()};
+    }
+    shared->refreshing_ = false;
+}
+
+void CalendarService::refreshInBackground(bool force) {
+    if (refreshing_) return;
+    const QString path = root();
+    const QDateTime at = now();
+    const QDateTime today = startOfDay(at);
+    const QDateTime from = addDays(today, -kKeptDaysBefore), to = addDays(today, 15).addSecs(-1);
+    {
+        QMutexLocker lock(&snapshotLock_);
+        if (!force && snapshot_ && snapshot_->root == path && snapshot_->from == from &&
+            std::chrono::steady_clock::now() - snapshot_->readAt < std::chrono::seconds(60))
+            return;
+    }
+    if (refreshing_.exchange(true)) return;
+    QtConcurrent::run(&thread(), &CalendarService::refreshJob, this, path, at, from, to);
+}
+
+std::optional<CalendarService::Reading> CalendarService::recent(const QDateTime& from, const QDateTime& to) {
+    if (authorizationStatus() != Authorization::fullAccess) return Reading{};
+    refreshInBackground();
+    QMutexLocker lock(&snapshotLock_);
+    if (!snapshot_ || snapshot_->root != root() || from < snapshot_->from || to > snapshot_->to) return std::nullopt;
+    Reading out;
+    out.gaps = snapshot_->reading.gaps;
+    for (const CalendarEvent& e : snapshot_->reading.events)
+        if (calendarOverlaps(e, from, to)) out.events.push_back(e);
     return out;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
-#include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
+
+#include <QMutex>
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -12,15 +17,29 @@
 
 #include "Services/Calendar/CalendarEvent.h"
 
+class QThreadPool;
+
 // The user's calendar: a folder of iCalendar files as khal and vdirsyncer keep it (a vdir: one
 // sub-folder per calendar, one .ics file per event; a folder without sub-folders is one calendar).
 // The folder is the setting "Calendar.folder", by default our own under the data folder. This is
-// the only code that reads or writes it. Queries are synchronous and cheap: a file is parsed again
-// only when it changed.
+// the only code that reads or writes it.
+//
+// Reading the folder can take long (a single-file export of years of events, or a vdir of a hundred
+// thousand files), so it happens on one thread of its own (`thread()`, with the service `reader()`).
+// The shared service is the main thread's face: its queries never touch the files, they answer from
+// the agenda of the coming days as last read on that thread, and ask for a fresh read when it is old.
 class CalendarService {
 public:
-    // Event files larger than this are skipped.
-    static constexpr qint64 kMaxEventFileBytes = 1024 * 1024;
+    // A file over this is skipped (and the answers say so). A single-file export of a busy calendar
+    // runs to some 400 bytes an event: 64 MB holds well over 100,000 events. The file is read a
+    // component at a time, so the cap bounds the reading time, not the memory.
+    static constexpr qint64 kMaxCalendarFileBytes = 64 * 1024 * 1024;
+    // What is kept between reads: the events of the days around now, at most these many per file
+    // and in all (beyond, the files are read again at each question instead of kept).
+    static constexpr size_t kMaxEventsPerFile = 5000;
+    static constexpr size_t kMaxEventsKept = 20000;
+    // The days around now kept between reads: every question but one about a far date falls inside.
+    static constexpr int kKeptDaysBefore = 1, kKeptDaysAfter = 42;
     // The numbering the rest of the program tells apart.
     enum class Authorization { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
 
@@ -32,6 +51,12 @@ public:
     };
     using SaveResult = std::variant<CalendarEvent, WriteError>;
 
+    using Gaps = CalendarGaps;
+    struct Reading {
+        std::vector<CalendarEvent> events;
+        Gaps gaps;
+    };
+
     struct WeekEvents {
         std::vector<CalendarEvent> events;
         QDateTime from, to;
@@ -41,7 +66,12 @@ public:
         QDateTime date;
     };
 
+    // The main thread's service (answers from the background read, never from the files).
     static CalendarService& shared();
+    // The one thread that reads and writes the calendar folder, a job at a time, and the service
+    // that reads on it (its cache lives between jobs; no other thread may use it).
+    static QThreadPool& thread();
+    static CalendarService& reader();
     CalendarService();
 
     // Tests and the self-tests point the service at their own folder and clock.
@@ -56,7 +86,18 @@ public:
     QCoro::Task<bool> requestAccess();
     std::optional<bool> lastAccessGranted;
 
+    // The folder read for a range (the shared service: the background read's events, or none when
+    // it does not cover the range yet).
     std::vector<CalendarEvent> events(const QDateTime& from, const QDateTime& to);
+    Reading read(const QDateTime& from, const QDateTime& to);
+    // The files skipped by the queries since the last call, and forgotten.
+    Gaps takeGaps();
+
+    // Shared service: asks the calendar thread for a fresh read of the coming days unless one is
+    // running or the last is recent; `force` ignores its age. What it last read, for a range inside.
+    void refreshInBackground(bool force = false);
+    std::optional<Reading> recent(const QDateTime& from, const QDateTime& to);
+
     std::vector<CalendarEvent> eventsToday();
     std::vector<CalendarEvent> eventsTomorrow();
     std::vector<CalendarEvent> eventsOn(const QDateTime& day);
@@ -72,6 +113,11 @@ public:
     static QString eventTitle(const CalendarEvent& event);
     static QString formatLine(const CalendarEvent& event, bool showDay);
     static QString summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay);
+    // The same, saying which files could not be read; without gaps it is the plain summary.
+    static QString summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay,
+                             const Gaps& gaps);
+    // "un file del calendario è troppo grande per me", … : what was skipped, in the pet's words.
+    static QString gapsPhrase(const Gaps& gaps);
     static QString formatNext(const CalendarEvent& event, const QDateTime& now);
     QString formatNext(const CalendarEvent& event) { return formatNext(event, now()); }
     static QString weekdayLabel(const QDateTime& date, const QDateTime& now);
@@ -84,6 +130,8 @@ public:
     static QDateTime addDays(const QDateTime& t, int days);
 
 private:
+    explicit CalendarService(bool backgroundOnly);
+
     struct Calendar {
         QString folder;
         QString title;
@@ -91,15 +139,41 @@ private:
     };
     std::vector<Calendar> calendars() const;
 
-    struct ParsedFile {
-        QDateTime modified;
+    // One file as last read: the events of the kept days, or why it was not read.
+    struct CachedFile {
+        qint64 modifiedMs = 0;
         qint64 size = 0;
-        QByteArray text;
-        // A file without recurrence rules is parsed once: its events are kept until it changes.
-        bool recurring = true;
-        std::optional<std::vector<CalendarEvent>> events;
+        enum class State : quint8 { read, notKept, tooBig, unreadable } state = State::read;
+        bool complete = true;
+        std::optional<QDateTime> keptBefore;
+        std::vector<CalendarEvent> events;
     };
-    std::map<QString, ParsedFile> files_;
+    using FileKey = std::pair<quint64, quint64>;  // a digest of the path: far smaller than the path
+    struct FileKeyHash {
+        size_t operator()(const FileKey& k) const { return size_t(k.first ^ (k.second * 0x9E3779B97F4A7C15ull)); }
+    };
+    static FileKey keyOf(const QString& path);
+    static CachedFile readFile(const QString& path, qint64 size, const QDateTime& from, const QDateTime& to,
+                               const QString& title);
+    static void account(const CachedFile& file, const QDateTime& to, Gaps& gaps);
+
+    std::unordered_map<FileKey, CachedFile, FileKeyHash> files_;
+    QString cacheRoot_;
+    QDateTime cacheFrom_, cacheTo_;
+    Gaps gaps_;
+
+    // The shared service's view of the coming days, written by the calendar thread.
+    const bool backgroundOnly_ = false;
+    struct Snapshot {
+        QString root;
+        QDateTime from, to;
+        Reading reading;
+        std::chrono::steady_clock::time_point readAt;
+    };
+    mutable QMutex snapshotLock_;
+    std::optional<Snapshot> snapshot_;
+    std::atomic<bool> refreshing_{false};
+    static void refreshJob(CalendarService* shared, QString root, QDateTime now, QDateTime from, QDateTime to);
 
     std::optional<QString> rootOverride_;
     std::function<QDateTime()> now_;

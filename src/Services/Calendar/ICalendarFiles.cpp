@@ -1,9 +1,12 @@
 #include "Services/Calendar/ICalendarFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <set>
 
+#include <QBuffer>
 #include <QTimeZone>
 
 #include "Platform/LibIcal.h"
@@ -112,52 +115,158 @@ CalendarEvent icalOccurrence(const IcalMaster& m, const QDateTime& start, const 
 
 bool icalCancelled(icalcomponent* event) { return ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED; }
 
-}  // namespace
+// Longest physical line and event taken in: folded lines are 75 octets, and an event with an inline
+// attachment stays far below these.
+constexpr qint64 kIcalMaxLineBytes = 1024 * 1024;
+constexpr qsizetype kIcalMaxEventBytes = 4 * 1024 * 1024;
+constexpr qsizetype kIcalMaxZonesBytes = 1024 * 1024;
 
-namespace ICalendarFiles {
+// One physical line into `line`, reusing `buffer`; false at the end. A line over the longest taken
+// in is read to its end but kept only in part, and `cut` says so.
+bool readIcalLine(QIODevice& in, QByteArray& buffer, QByteArray& line, bool& cut) {
+    line.clear();
+    cut = false;
+    for (;;) {
+        const qint64 n = in.readLine(buffer.data(), buffer.size());
+        if (n <= 0) return !line.isEmpty();
+        if (line.size() + n <= kIcalMaxLineBytes) line.append(buffer.constData(), n);
+        else cut = true;
+        if (buffer[n - 1] == '\n' || in.atEnd()) return true;
+    }
+}
 
-bool available() { return LibIcal::get() != nullptr; }
+// Takes the events of one file one by one: each is parsed alone inside a calendar holding only the
+// file's time zones (so a TZID resolves as it would in the whole file), its occurrences in the range
+// are kept, and the component is freed before the next one is read.
+class IcalReader {
+public:
+    IcalReader(QDateTime from, QDateTime to, QString calendarTitle, size_t maxEvents)
+        : from_(std::move(from)), to_(std::move(to)), fromDate_(from_.date()), toDate_(to_.date()),
+          title_(std::move(calendarTitle)), max_(maxEvents) {}
 
-std::optional<std::vector<CalendarEvent>> eventsInRange(const QByteArray& ics, const QDateTime& from,
-                                                        const QDateTime& to, const QString& calendarTitle) {
-    if (!available()) return std::nullopt;
-    IcalComponentPtr root(ical().icalparser_parse_string(ics.constData()));
-    if (!root) return std::nullopt;
-    std::vector<icalcomponent*> vevents;
-    if (ical().icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-        vevents.push_back(root.get());
-    } else if (ical().icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        for (icalcomponent* c = ical().icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
-             c = ical().icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
-            vevents.push_back(c);
-    } else {
-        return std::nullopt;
+    bool complete = true;
+
+    void addZone(const QByteArray& text) {
+        if (zones_.size() + text.size() > kIcalMaxZonesBytes) return;
+        zones_ += text;
+        root_.reset();
     }
 
-    // Occurrences moved or cancelled one by one replace the rule's own.
-    std::set<std::pair<QString, qint64>> overridden;
-    for (icalcomponent* c : vevents) {
+    void addEvent(const QByteArray& text) {
+        if (plainlyOutside(text)) return;
+        if (!root_) {
+            const QByteArray cal = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + zones_ + "END:VCALENDAR\r\n";
+            root_.reset(ical().icalparser_parse_string(cal.constData()));
+            if (!root_) root_.reset(ical().icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+        }
+        icalcomponent* event = ical().icalparser_parse_string(text.constData());
+        if (!event) {
+            complete = false;
+            return;
+        }
+        if (ical().icalcomponent_isa(event) != ICAL_VEVENT_COMPONENT) {
+            ical().icalcomponent_free(event);
+            complete = false;
+            return;
+        }
+        ical().icalcomponent_add_component(root_.get(), event);
+        take(event);
+        ical().icalcomponent_remove_component(root_.get(), event);
+        ical().icalcomponent_free(event);
+    }
+
+    ICalendarFiles::FileEvents finish() {
+        // Occurrences moved or cancelled one by one replace the rule's own.
+        std::erase_if(kept_, [&](const Occurrence& o) { return o.fromRule && overridden_.count({o.uid, o.key}); });
+        trim();
+        ICalendarFiles::FileEvents out;
+        out.complete = complete;
+        out.keptBefore = keptBefore_;
+        out.events.reserve(kept_.size());
+        for (Occurrence& o : kept_) out.events.push_back(std::move(o.event));
+        return out;
+    }
+
+private:
+    // A one-off event days away from the range is passed over without parsing (most of a large
+    // export): its start and end dates are read from the text, with two days' slack for any zone.
+    // Whatever is not plain (a rule, an override, a duration, an odd line) is parsed.
+    bool plainlyOutside(const QByteArray& text) const {
+        if (!fromDate_.isValid() || !toDate_.isValid()) return false;
+        QDate start, end;
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype eol = text.indexOf('\n', at);
+            if (eol < 0) eol = text.size();
+            const QByteArrayView line(text.constData() + at, eol - at);
+            at = eol + 1;
+            const auto is = [&line](const char* name) {
+                const qsizetype n = qsizetype(qstrlen(name));
+                return line.size() > n && qstrnicmp(line.data(), name, n) == 0 && (line[n] == ':' || line[n] == ';');
+            };
+            const auto dateOf = [&line] {
+                const qsizetype colon = line.lastIndexOf(':');
+                if (colon < 0 || line.size() < colon + 9) return QDate();
+                return QDate::fromString(QString::fromLatin1(line.data() + colon + 1, 8), QStringLiteral("yyyyMMdd"));
+            };
+            if (is("RRULE") || is("RDATE") || is("RECURRENCE-ID") || is("DURATION")) return false;
+            if (is("DTSTART")) {
+                start = dateOf();
+                if (!start.isValid()) return false;
+            } else if (is("DTEND")) {
+                end = dateOf();
+                if (!end.isValid()) return false;
+            }
+        }
+        if (!start.isValid()) return false;
+        if (start > toDate_.addDays(2)) return true;
+        return (end.isValid() ? std::max(start, end) : start) < fromDate_.addDays(-2);
+    }
+
+    struct Occurrence {
+        CalendarEvent event;
+        QString uid;
+        qint64 key = 0;
+        bool fromRule = false;
+    };
+
+    void keep(CalendarEvent e, const QString& uid, bool fromRule) {
+        if (!icalOverlaps(e.startDate, e.endDate, from_, to_)) return;
+        if (keptBefore_ && e.startDate >= *keptBefore_) return;
+        const qint64 key = e.startDate.toSecsSinceEpoch();
+        kept_.push_back({std::move(e), uid, key, fromRule});
+        if (kept_.size() >= 2 * max_) trim();
+    }
+
+    // Only the earliest `max_` stay; the start of the first one dropped bounds what is known.
+    void trim() {
+        std::stable_sort(kept_.begin(), kept_.end(), [](const Occurrence& a, const Occurrence& b) {
+            return a.event.startDate < b.event.startDate;
+        });
+        if (kept_.size() <= max_) return;
+        const QDateTime cut = kept_[max_].event.startDate;
+        keptBefore_ = keptBefore_ ? std::min(*keptBefore_, cut) : cut;
+        while (!kept_.empty() && kept_.back().event.startDate >= *keptBefore_) kept_.pop_back();
+    }
+
+    void take(icalcomponent* c) {
         const icaltimetype rid = ical().icalcomponent_get_recurrenceid(c);
-        if (ical().icaltime_is_null_time(rid)) continue;
-        const char* uid = ical().icalcomponent_get_uid(c);
-        const QDateTime at = icalToLocal(rid, icalTzidOf(c, ICAL_RECURRENCEID_PROPERTY));
-        if (at.isValid()) overridden.insert({uid ? QString::fromUtf8(uid) : QString(), at.toSecsSinceEpoch()});
-    }
-
-    std::vector<CalendarEvent> out;
-    for (icalcomponent* c : vevents) {
-        if (icalCancelled(c)) continue;
+        const bool isOverride = !ical().icaltime_is_null_time(rid);
+        if (isOverride) {
+            const char* uid = ical().icalcomponent_get_uid(c);
+            const QDateTime at = icalToLocal(rid, icalTzidOf(c, ICAL_RECURRENCEID_PROPERTY));
+            if (at.isValid()) overridden_.insert({uid ? QString::fromUtf8(uid) : QString(), at.toSecsSinceEpoch()});
+        }
+        if (icalCancelled(c)) return;
         const IcalMaster m = icalMasterOf(c);
-        if (!m.start.isValid()) continue;
-        const bool isOverride = !ical().icaltime_is_null_time(ical().icalcomponent_get_recurrenceid(c));
+        if (!m.start.isValid()) return;
         icalproperty* rruleProp = ical().icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
         if (!rruleProp || isOverride) {
-            const CalendarEvent e = icalOccurrence(m, m.start, isOverride ? m.uid + QLatin1Char('@') +
-                                                                                m.start.toUTC().toString(Qt::ISODate)
-                                                                          : m.uid,
-                                                   calendarTitle);
-            if (icalOverlaps(e.startDate, e.endDate, from, to)) out.push_back(e);
-            continue;
+            keep(icalOccurrence(m, m.start,
+                                isOverride ? m.uid + QLatin1Char('@') + m.start.toUTC().toString(Qt::ISODate) : m.uid,
+                                title_),
+                 m.uid, false);
+            return;
         }
         std::set<qint64> excluded;
         for (icalproperty* p = ical().icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
@@ -169,10 +278,10 @@ std::optional<std::vector<CalendarEvent>> eventsInRange(const QByteArray& ics, c
             if (at.isValid()) excluded.insert(at.toSecsSinceEpoch());
         }
         icalrecur_iterator* it = ical().icalrecur_iterator_new(ical().icalproperty_get_rrule(rruleProp), m.dtstart);
-        if (!it) continue;
+        if (!it) return;
         // The wall time read as UTC lies within 14 hours of the real instant: occurrences far
         // outside the range are passed over without the costly zone conversion.
-        const qint64 fromT = from.toSecsSinceEpoch(), toT = to.toSecsSinceEpoch();
+        const qint64 fromT = from_.toSecsSinceEpoch(), toT = to_.toSecsSinceEpoch();
         const qint64 span = (m.allDay ? m.lengthDays * 86400 : m.lengthSecs) + kIcalZoneSlack;
         // A rule without a count can start near the range instead of walking its whole history.
         const icalrecurrencetype rule = ical().icalproperty_get_rrule(rruleProp);
@@ -195,16 +304,95 @@ std::optional<std::vector<CalendarEvent>> eventsInRange(const QByteArray& ics, c
             if (approx + span < fromT) continue;
             const QDateTime start = icalToLocal(next, m.startTzid);
             if (!start.isValid()) continue;
-            if (start > to) break;
-            const qint64 key = start.toSecsSinceEpoch();
-            if (excluded.count(key) || overridden.count({m.uid, key})) continue;
-            const CalendarEvent e =
-                icalOccurrence(m, start, m.uid + QLatin1Char('@') + start.toUTC().toString(Qt::ISODate), calendarTitle);
-            if (icalOverlaps(e.startDate, e.endDate, from, to)) out.push_back(e);
+            if (start > to_) break;
+            if (keptBefore_ && start >= *keptBefore_) break;
+            if (excluded.count(start.toSecsSinceEpoch())) continue;
+            keep(icalOccurrence(m, start, m.uid + QLatin1Char('@') + start.toUTC().toString(Qt::ISODate), title_),
+                 m.uid, true);
         }
         ical().icalrecur_iterator_free(it);
     }
-    return out;
+
+    QDateTime from_, to_;
+    QDate fromDate_, toDate_;
+    QString title_;
+    size_t max_;
+    QByteArray zones_;
+    IcalComponentPtr root_;
+    std::vector<Occurrence> kept_;
+    std::optional<QDateTime> keptBefore_;
+    std::set<std::pair<QString, qint64>> overridden_;
+};
+
+}  // namespace
+
+namespace ICalendarFiles {
+
+bool available() { return LibIcal::get() != nullptr; }
+
+std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const QDateTime& to,
+                                     const QString& calendarTitle, size_t maxEvents, qint64 maxBytes) {
+    if (!available()) return std::nullopt;
+    IcalReader reader(from, to, calendarTitle, std::max<size_t>(1, maxEvents));
+    enum class Where { outside, zone, event } where = Where::outside;
+    bool sawCalendar = false, lineTooLong = false;
+    QByteArray block;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized), line;
+    for (bool cut = false; readIcalLine(in, buffer, line, cut);) {
+        if (in.pos() > maxBytes) {
+            reader.complete = false;
+            break;
+        }
+        if (cut) lineTooLong = true;  // the event holding it is passed over
+        // Component markers are short lines: longer ones need no look.
+        const QByteArray bare = line.size() <= 40 ? line.trimmed().toUpper() : QByteArray();
+        switch (where) {
+        case Where::outside:
+            if (bare == "BEGIN:VCALENDAR") {
+                sawCalendar = true;
+            } else if (bare == "BEGIN:VTIMEZONE") {
+                where = Where::zone;
+                block = line;
+            } else if (bare == "BEGIN:VEVENT") {
+                sawCalendar = true;
+                where = Where::event;
+                block = line;
+                lineTooLong = false;
+            }
+            break;
+        case Where::zone:
+            if (block.size() < kIcalMaxZonesBytes) block += line;
+            if (bare == "END:VTIMEZONE") {
+                reader.addZone(block);
+                block.clear();
+                where = Where::outside;
+            }
+            break;
+        case Where::event:
+            if (block.size() + line.size() <= kIcalMaxEventBytes) block += line;
+            else lineTooLong = true;
+            if (bare == "END:VEVENT") {
+                if (lineTooLong) reader.complete = false;
+                else reader.addEvent(block);
+                block.clear();
+                where = Where::outside;
+            }
+            break;
+        }
+    }
+    if (!sawCalendar) return std::nullopt;
+    if (where == Where::event) reader.complete = false;  // cut short
+    return reader.finish();
+}
+
+std::optional<std::vector<CalendarEvent>> eventsInRange(const QByteArray& ics, const QDateTime& from,
+                                                        const QDateTime& to, const QString& calendarTitle) {
+    QByteArray copy = ics;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    auto read = readEvents(buffer, from, to, calendarTitle, std::numeric_limits<size_t>::max() / 4);
+    if (!read) return std::nullopt;
+    return std::move(read->events);
 }
 
 QByteArray newEventText(const QString& uid, const QString& title, const QDateTime& start, const QDateTime& end,

@@ -235,3 +235,46 @@ TEST_F(CalendarChat, QuestionsAreAnsweredAfterAReadOffTheMainThread) {
     EXPECT_EQ(reply(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
     EXPECT_EQ(bubble(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
 }
+
+TEST_F(CalendarChat, AnswersSayWhenACalendarFileWasTooBigToRead) {
+    const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
+    QDir().mkpath(root + "/export");
+    {
+        // Past the cap (sparse: it costs no disk, and it is never opened).
+        QFile big(root + "/export/tutto.ics");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(CalendarService::kMaxCalendarFileBytes + 1));
+    }
+    EXPECT_EQ(ask("cosa ho oggi"),
+              "non vedo niente in agenda oggi, però un file del calendario è troppo grande per me: potrebbe mancare "
+              "qualcosa 😕");
+    EXPECT_EQ(ask("quando è il prossimo evento"),
+              "non vedo eventi nei prossimi 30 giorni, però un file del calendario è troppo grande per me: potrebbe "
+              "mancare qualcosa 😕");
+    ask("crea evento domani alle 15 riunione con marco");
+    EXPECT_EQ(ask("cosa ho domani"),
+              "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco\n⚠️ però un file del calendario è troppo grande per "
+              "me: potrebbe mancare qualcosa");
+
+    // Nor does the morning brief call the day free.
+    h.clock.setWall(on(12, 9, 0));
+    freePet();
+    w().updateCalendarAlerts(60);
+    for (int i = 0; i < 100 && bubble().isEmpty(); ++i) QTest::qWait(5);
+    EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un file del calendario è troppo grande per me 😕");
+}
+
+TEST_F(CalendarChat, AQuestionWaitingOnALongReadSaysTheCalendarIsStillBeingRead) {
+    QDir().mkpath(QDir(h.home.path()).filePath("data/Tarbik/calendar"));
+    std::atomic<bool> release{false};
+    auto hold = QtConcurrent::run(&WorldCalendar::workerPool(), [&release] { while (!release) QThread::msleep(1); });
+    w().pet.bubble.reset();
+    EXPECT_TRUE(w().tryQuickAction("cosa ho oggi", "cosa ho oggi"));
+    EXPECT_EQ(bubble(), "un attimo…");
+    QTest::qWait(3000);
+    EXPECT_EQ(bubble(), "📆 sto ancora leggendo il calendario… un momento");
+    EXPECT_TRUE(w().memory.chat.back().isUser);  // nothing claimed meanwhile
+    release = true;
+    calendarChatAwait(hold);
+    EXPECT_EQ(reply(), "non ho niente in agenda oggi 😌");
+}

@@ -65,3 +65,23 @@ TEST(CalendarPhrases, AgendaBlockEdges) {
     EXPECT_LT(runningOnly.indexOf("Oggi (venerdì 9/10): niente in agenda."), runningOnly.indexOf("giovedì 8/10:"));
     EXPECT_FALSE(runningOnly.endsWith("\n"));
 }
+
+TEST(CalendarPhrases, AnswersNameTheFilesLeftUnread) {
+    const std::pair<CalendarService::Gaps, const char*> phrases[] = {
+        {{1, 0}, "un file del calendario è troppo grande per me"},
+        {{3, 0}, "3 file del calendario sono troppo grandi per me"},
+        {{0, 1}, "un file del calendario non riesco a leggerlo"},
+        {{0, 2}, "2 file del calendario non riesco a leggerli"},
+        {{1, 2}, "un file del calendario è troppo grande per me e 2 file del calendario non riesco a leggerli"},
+    };
+    for (const auto& [gaps, phrase] : phrases) EXPECT_EQ(CalendarService::gapsPhrase(gaps), QString::fromUtf8(phrase));
+
+    const CalendarService::Gaps one{1, 0};
+    EXPECT_EQ(CalendarService::summarize({}, "oggi", false, one),
+              "non vedo niente in agenda oggi, però un file del calendario è troppo grande per me: potrebbe mancare qualcosa 😕");
+    EXPECT_EQ(CalendarService::summarize({at(QDateTime(QDate(2026, 10, 9), QTime(15, 0), Qt::LocalTime))}, "oggi", false, one),
+              "oggi hai 1 evento:\n🗓️ 15:00 — dentista\n⚠️ però un file del calendario è troppo grande per me: "
+              "potrebbe mancare qualcosa");
+    // Nothing skipped: the plain answer, word for word.
+    EXPECT_EQ(CalendarService::summarize({}, "oggi", false, {}), "non ho niente in agenda oggi 😌");
+}

@@ -1,9 +1,15 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroTask>
 
@@ -109,11 +115,12 @@ TEST_F(CalendarFolder, HugeFilesAndTitlesAreKeptWithinBounds) {
     ASSERT_TRUE(grant());
     const QDateTime start = now.addSecs(2 * 3600);
     timed("lungo", start, QString(200'000, u'a'));
-    // A file past the limit (a padding comment line, as another program could leave) is not read.
+    // An event with a line past any sane length (a padding line, as another program could leave) is
+    // passed over.
     const QByteArray s = start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
     write("casa", "enorme.ics",
           vcal("BEGIN:VEVENT\r\nUID:enorme\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + s +
-               "\r\nSUMMARY:enorme\r\nX-PAD:" + QByteArray(CalendarService::kMaxEventFileBytes, 'x') + "\r\nEND:VEVENT\r\n"));
+               "\r\nSUMMARY:enorme\r\nX-PAD:" + QByteArray(1024 * 1024, 'x') + "\r\nEND:VEVENT\r\n"));
     const auto today = service.eventsToday();
     ASSERT_EQ(today.size(), 1u);
     ASSERT_TRUE(today[0].title);
@@ -225,4 +232,142 @@ TEST(ICalendarFiles, AllDayEventsSpanLocalDaysAndGarbageIsRefused) {
     EXPECT_EQ(events->front().startDate, QDateTime(QDate(2027, 12, 24), QTime(0, 0), Qt::LocalTime));
     EXPECT_EQ(events->front().endDate, QDateTime(QDate(2027, 12, 27), QTime(0, 0), Qt::LocalTime));
     EXPECT_FALSE(ICalendarFiles::eventsInRange("garbage", {}, {}, "c"));
+}
+
+namespace {
+
+// A one-hour event at `start` (UTC) as a large export writes it.
+QByteArray exportEvent(const QString& uid, const QDateTime& start, const QByteArray& title, const QByteArray& extra = {}) {
+    return "BEGIN:VEVENT\r\nUID:" + uid.toUtf8() + "\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
+           start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
+           start.addSecs(3600).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nSUMMARY:" + title + "\r\n" +
+           extra + "END:VEVENT\r\n";
+}
+
+std::optional<ICalendarFiles::FileEvents> readText(const QByteArray& ics, const QDateTime& from, const QDateTime& to,
+                                                   size_t maxEvents) {
+    QByteArray copy = ics;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return ICalendarFiles::readEvents(buffer, from, to, "c", maxEvents);
+}
+
+}  // namespace
+
+TEST(ICalendarFiles, EventsReadOneByOneKeepTheFilesZonesAndLongSpans) {
+    // A zone only this file defines (no system zone has the name), events before and after it in
+    // the range, one far outside, one begun long before that still runs, and a weekly rule from
+    // years ago.
+    const QByteArray ics = vcal(
+        "BEGIN:VTIMEZONE\r\nTZID:Ufficio Custom\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+        "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+        "BEGIN:VEVENT\r\nUID:z\r\nDTSTART;TZID=Ufficio Custom:20261009T100000\r\nSUMMARY:zona\r\nEND:VEVENT\r\n" +
+        exportEvent("far", QDateTime(QDate(2019, 3, 1), QTime(9, 0), Qt::UTC), "lontano") +
+        "BEGIN:VEVENT\r\nUID:trip\r\nDTSTART;VALUE=DATE:20260901\r\nDTEND;VALUE=DATE:20261020\r\nSUMMARY:viaggio\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:w\r\nDTSTART:20200102T160000Z\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:corso\r\nEND:VEVENT\r\n" +
+        exportEvent("plain", QDateTime(QDate(2026, 10, 9), QTime(15, 0), Qt::UTC), "normale"));
+    const auto read = readText(ics, QDateTime(QDate(2026, 10, 9), QTime(0, 0), Qt::UTC),
+                               QDateTime(QDate(2026, 10, 9), QTime(23, 59), Qt::UTC), 100);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->complete);
+    EXPECT_FALSE(read->keptBefore);
+    QStringList got;
+    for (const auto& e : read->events) got << e.title.value_or("") + " " + e.startDate.toUTC().toString("MM-dd HH:mm");
+    // 2 January 2020 was a Thursday, and so is 8 October 2026: nothing weekly on the 9th.
+    EXPECT_EQ(got, QStringList({"viaggio 09-01 00:00", "zona 10-09 07:00", "normale 10-09 15:00"}));
+}
+
+TEST(ICalendarFiles, OnlyTheEarliestAreKeptAndWhatCouldNotBeReadIsSaid) {
+    const QDateTime day(QDate(2026, 10, 9), QTime(0, 0), Qt::UTC);
+    QByteArray body;
+    for (int i = 9; i >= 0; --i) body += exportEvent("e" + QString::number(i), day.addSecs(i * 3600), "h" + QByteArray::number(i));
+    const auto read = readText(vcal(body), day, day.addDays(1), 3);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->events.size(), 3u);
+    EXPECT_EQ(read->events.back().title, "h2");
+    EXPECT_EQ(read->keptBefore, day.addSecs(3 * 3600));
+
+    // An event with a line past any sane length is passed over, the rest is read, and the file
+    // says it was not read whole; an event cut off by the end of the file counts the same.
+    const QByteArray huge = "X-PAD:" + QByteArray(2 * 1024 * 1024, 'x') + "\r\n";
+    const auto partial = readText(vcal(exportEvent("big", day.addSecs(3600), "grosso", huge) +
+                                       exportEvent("ok", day.addSecs(7200), "buono")),
+                                  day, day.addDays(1), 100);
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->complete);
+    ASSERT_EQ(partial->events.size(), 1u);
+    EXPECT_EQ(partial->events[0].title, "buono");
+    const auto cut = readText("BEGIN:VCALENDAR\r\n" + exportEvent("ok", day.addSecs(7200), "buono") + "BEGIN:VEVENT\r\nUID:x\r\n",
+                              day, day.addDays(1), 100);
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(cut->complete);
+    EXPECT_EQ(cut->events.size(), 1u);
+    EXPECT_FALSE(readText("just some text\nBEGIN:NOTHING\n", day, day.addDays(1), 100));
+}
+
+TEST_F(CalendarFolder, SkippedFilesAreCountedAndTheRestIsRead) {
+    ASSERT_TRUE(grant());
+    timed("buono", now.addSecs(3600), "buono");
+    write("casa", "rotto.ics", "not a calendar at all");
+    // Past the cap the file is not opened at all: a sparse one costs no disk.
+    write("export", "enorme.ics", "");
+    {
+        QFile big(root() + "/export/enorme.ics");
+        ASSERT_TRUE(big.resize(CalendarService::kMaxCalendarFileBytes + 1));
+    }
+    const CalendarService::Reading read = service.read(now.addSecs(-3600), now.addDays(1));
+    EXPECT_EQ(titles(read.events), QStringList({"buono"}));
+    EXPECT_EQ(read.gaps, (CalendarService::Gaps{1, 1}));
+    EXPECT_EQ(service.takeGaps(), (CalendarService::Gaps{1, 1}));
+    EXPECT_FALSE(service.takeGaps().any());
+}
+
+TEST_F(CalendarFolder, AFileHoldingMoreThanIsKeptSaysSoPastWhatWasKept) {
+    ASSERT_TRUE(grant());
+    // An event every five minutes from today on: more than is kept for one file.
+    const QDateTime today = CalendarService::startOfDay(now);
+    QByteArray body;
+    for (size_t i = 0; i <= CalendarService::kMaxEventsPerFile; ++i)
+        body += exportEvent("e" + QString::number(i), today.addSecs(qint64(i) * 300), "e");
+    write("casa", "fitto.ics", vcal(body));
+    const auto first = service.read(today, today.addSecs(3600 - 1));
+    EXPECT_EQ(first.events.size(), 12u);
+    EXPECT_FALSE(first.gaps.any());
+    // Read again from the cache, and past the last kept event it is no longer complete.
+    EXPECT_EQ(service.read(today, today.addSecs(3600 - 1)).events.size(), 12u);
+    const auto month = service.read(today, CalendarService::addDays(today, 30));
+    EXPECT_EQ(month.events.size(), CalendarService::kMaxEventsPerFile);
+    EXPECT_EQ(month.gaps, (CalendarService::Gaps{1, 0}));
+    // A far date is read from the file afresh.
+    const auto far = service.read(CalendarService::addDays(today, 400), CalendarService::addDays(today, 401));
+    EXPECT_TRUE(far.events.empty());
+    EXPECT_FALSE(far.gaps.any());
+}
+
+TEST(CalendarShared, TheMainThreadsServiceAnswersOnlyFromTheBackgroundRead) {
+    QTemporaryDir tmp;
+    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    QFile f(tmp.path() + "/e.ics");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(vcal(exportEvent("e", now.addSecs(3600), "dentista")));
+    f.close();
+    CalendarService& shared = CalendarService::shared();
+    shared.setRootOverride(tmp.path());
+    shared.setNowSource([now] { return now; });
+
+    // The calendar's thread is held: nothing has been read, and nothing is claimed.
+    std::atomic<bool> release{false};
+    QtConcurrent::run(&CalendarService::thread(), [&release] { while (!release) QThread::msleep(1); });
+    EXPECT_TRUE(shared.eventsToday().empty());
+    const auto reading = shared.promptSnapshot();
+    ASSERT_TRUE(reading);
+    EXPECT_TRUE(reading->contains("lo sto ancora leggendo")) << reading->toStdString();
+    EXPECT_FALSE(reading->contains("niente in agenda"));
+    release = true;
+    CalendarService::thread().waitForDone();
+
+    ASSERT_EQ(shared.eventsToday().size(), 1u);
+    EXPECT_TRUE(shared.promptSnapshot()->contains("12:00 — dentista")) << shared.promptSnapshot()->toStdString();
+    shared.setRootOverride(std::nullopt);
+    shared.setNowSource({});
 }
