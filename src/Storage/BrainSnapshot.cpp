@@ -89,8 +89,9 @@ const QStringList& brainFiles() {
 }
 
 QString backupsDir() {
+    // The copies hold the memory and the personality: private, like the folder they come from.
     const QString dir = Paths::dataDir() + QStringLiteral("/brain-backups");
-    QDir().mkpath(dir);
+    Paths::ensureDir(dir);
     return dir;
 }
 
@@ -102,7 +103,7 @@ std::optional<QString> create(const QString& reason, VectorMemoryStore* store) {
     // A second backup in the same second gets its own folder rather than mixing into the first.
     for (int n = 2; QFileInfo::exists(base + QLatin1Char('/') + stamp); ++n) stamp = stamp0 + QStringLiteral("-%1").arg(n);
     const QString folder = base + QLatin1Char('/') + stamp;
-    if (!QDir().mkpath(folder)) {
+    if (!Paths::ensureDir(folder)) {
         qCWarning(lcBrainSnapshot).noquote() << QStringLiteral("BrainSnapshot.create: failed to mkdir ") + folder +
                                                     QStringLiteral(": cannot create the folder");
         return std::nullopt;

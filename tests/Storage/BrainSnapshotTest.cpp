@@ -56,6 +56,10 @@ TEST_F(BrainSnapshotFixture, BackupListsWhatItCopied) {
     EXPECT_EQ(brainManifest(*first)["files"], nlohmann::json::array({"vector-memory.sqlite", "personality.json"}));
     EXPECT_EQ(brainManifest(*first)["reason"], "manual");
     EXPECT_EQ(brainManifest(*first)["sizes"]["personality.json"], 2);
+    // The copies of the memory are as private as the folder they come from.
+    for (const QString& dir : {BrainSnapshot::backupsDir(), *first})
+        EXPECT_EQ(QFileInfo(dir).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)
+            << dir.toStdString();
 
     liveBrain();
     const auto second = BrainSnapshot::create("auto-pre-retrieval", &store);

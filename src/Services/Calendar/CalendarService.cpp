@@ -116,8 +116,8 @@ QCoro::Task<bool> CalendarService::requestAccess() {
     const QString path = root();
     bool granted = calendarFolderReadable(path);
     if (!granted && !QFileInfo::exists(path)) {
-        granted = QDir().mkpath(path) && calendarFolderReadable(path);
-        if (granted) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Every level made here is private from the start, not only the last one.
+        granted = Paths::ensureDir(path) && calendarFolderReadable(path);
     }
     if (!granted) qCWarning(lcCalendarService).noquote() << "Calendar requestFullAccess failed: cannot use" << path;
     lastAccessGranted = granted;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -76,6 +77,17 @@ TEST_F(CalendarFolder, WithoutAccessEverythingIsEmptyAndNothingIsSaved) {
     // Full access with an empty agenda still gives the block.
     ASSERT_TRUE(service.promptSnapshot());
     EXPECT_TRUE(service.promptSnapshot()->contains("Nessun evento nei prossimi 14 giorni."));
+}
+
+// The folder the pet makes for its calendar is private at every level it makes, whatever the umask.
+TEST_F(CalendarFolder, EveryLevelMadeForTheCalendarIsPrivate) {
+    const QString top = tmp.path() + "/Tarbik";
+    service.setRootOverride(top + "/calendar");
+    const mode_t old = ::umask(022);
+    EXPECT_TRUE(grant());
+    ::umask(old);
+    for (const QString& dir : {top, top + "/calendar"})
+        EXPECT_EQ(QFileInfo(dir).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser) << dir.toStdString();
 }
 
 TEST_F(CalendarFolder, AnUnreadableFolderIsDeniedAndNeverRecreated) {
