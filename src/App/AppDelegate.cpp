@@ -11,6 +11,7 @@
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "Services/Update/AppVersion.h"
 #include "Services/Copilot/AXReader.h"
+#include "Services/Calendar/CalendarService.h"
 #include <QMessageBox>
 #include <QCursor>
 #include <QScreen>
@@ -437,6 +438,8 @@ void AppDelegate::applicationWillTerminate() {
     terminated_ = true;
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
+    // A calendar read under way (a large folder takes seconds) ends before the services it uses.
+    CalendarService::stopReading();
     if (world_) world_->flushStatsNow();
     // A setting changed in the last moment before quitting is waiting for its delayed write.
     Defaults::shared().flush();

@@ -85,6 +85,12 @@ CalendarService& CalendarService::reader() {
     return instance;
 }
 
+void CalendarService::stopReading() {
+    stopping_ = true;
+    thread().waitForDone();
+    stopping_ = false;
+}
+
 CalendarService::CalendarService() = default;
 CalendarService::CalendarService(bool backgroundOnly) : backgroundOnly_(backgroundOnly) {}
 
@@ -161,7 +167,7 @@ CalendarService::CachedFile CalendarService::readFile(const QString& path, qint6
         out.state = CachedFile::State::unreadable;
         return out;
     }
-    auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile, kMaxCalendarFileBytes);
+    auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile, kMaxCalendarFileBytes, &stopping_);
     if (!read) {
         qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file that is no calendar:" << path;
         out.state = CachedFile::State::unreadable;
@@ -212,13 +218,15 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
         // Names first (sorted, so equal starts come in a steady order), then one file at a time:
         // no list of file details for the whole folder.
         QStringList names;
-        for (QDirIterator it(cal.folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable); it.hasNext();) {
+        for (QDirIterator it(cal.folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable);
+             it.hasNext() && !stopping_;) {
             it.next();
             names << it.fileName();
         }
         names.sort();
         const QDir dir(cal.folder);
         for (const QString& name : names) {
+            if (stopping_) break;
             const QString filePath = dir.filePath(name);
             const QFileInfo info(filePath);
             const auto append = [&](const CachedFile& file) {
@@ -257,6 +265,12 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
             seen.insert(std::move(node));
         }
     }
+    // A read cut short keeps nothing: a file it left half read would pass for one that cannot be.
+    if (stopping_) {
+        files_.clear();
+        cacheRoot_.clear();
+        return Reading{};
+    }
     if (kept) files_ = std::move(seen);
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });
@@ -270,6 +284,10 @@ void CalendarService::refreshJob(CalendarService* shared, QString root, QDateTim
     r.setRootOverride(root);
     r.setNowSource([now] { return now; });
     Reading reading = r.read(from, to);
+    if (stopping_) {
+        shared->refreshing_ = false;
+        return;
+    }
     {
         QMutexLocker lock(&shared->snapshotLock_);
         shared->snapshot_ = Snapshot{root, from, to, std::move(reading), std::chrono::steady_clock::now()};

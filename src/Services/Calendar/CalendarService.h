@@ -72,6 +72,10 @@ public:
     // that reads on it (its cache lives between jobs; no other thread may use it).
     static QThreadPool& thread();
     static CalendarService& reader();
+    // Cuts short what that thread is reading and returns once it has no job left: called as the
+    // program quits, so no read outlives the services, the clock and the time zones it uses. A
+    // write still runs whole; nothing a cut read found is kept or taken for the agenda.
+    static void stopReading();
     CalendarService();
 
     // Tests and the self-tests point the service at their own folder and clock.
@@ -173,6 +177,7 @@ private:
     mutable QMutex snapshotLock_;
     std::optional<Snapshot> snapshot_;
     std::atomic<bool> refreshing_{false};
+    static inline std::atomic<bool> stopping_{false};
     static void refreshJob(CalendarService* shared, QString root, QDateTime now, QDateTime from, QDateTime to);
 
     std::optional<QString> rootOverride_;

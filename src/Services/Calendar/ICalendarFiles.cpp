@@ -331,7 +331,8 @@ namespace ICalendarFiles {
 bool available() { return LibIcal::get() != nullptr; }
 
 std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const QDateTime& to,
-                                     const QString& calendarTitle, size_t maxEvents, qint64 maxBytes) {
+                                     const QString& calendarTitle, size_t maxEvents, qint64 maxBytes,
+                                     const std::atomic<bool>* stop) {
     if (!available()) return std::nullopt;
     IcalReader reader(from, to, calendarTitle, std::max<size_t>(1, maxEvents));
     enum class Where { outside, zone, event } where = Where::outside;
@@ -339,7 +340,7 @@ std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const
     QByteArray block;
     QByteArray buffer(64 * 1024, Qt::Uninitialized), line;
     for (bool cut = false; readIcalLine(in, buffer, line, cut);) {
-        if (in.pos() > maxBytes) {
+        if (in.pos() > maxBytes || (stop && stop->load(std::memory_order_relaxed))) {
             reader.complete = false;
             break;
         }

@@ -383,3 +383,41 @@ TEST(CalendarShared, TheMainThreadsServiceAnswersOnlyFromTheBackgroundRead) {
     shared.setRootOverride(std::nullopt);
     shared.setNowSource({});
 }
+
+TEST(CalendarShared, QuittingCutsAReadShortAndKeepsNothingOfIt) {
+    QTemporaryDir tmp;
+    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    // An export of years gone by and one event today: its read lasts far longer than the quit
+    // takes to come.
+    QFile f(tmp.path() + "/export.ics");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray body;
+    const QDateTime first = now.addDays(-15000);
+    for (int i = 0; i < 100000; ++i) body += exportEvent("e" + QString::number(i), first.addSecs(qint64(i) * 3 * 3600), "vecchio");
+    f.write(vcal(body + exportEvent("oggi", now.addSecs(3600), "dentista")));
+    f.close();
+    CalendarService& shared = CalendarService::shared();
+    shared.setRootOverride(tmp.path());
+    shared.setNowSource([now] { return now; });
+    const QDateTime today = CalendarService::startOfDay(now);
+
+    shared.refreshInBackground(true);
+    QThread::msleep(100);  // well into the file (its read takes several times this)
+    CalendarService::stopReading();
+    EXPECT_EQ(CalendarService::thread().activeThreadCount(), 0);  // nothing runs past the quit
+
+    // The cut read is no agenda: the coming days are still unknown (the thread is held so the
+    // fresh read asked for here cannot land before the look)…
+    std::atomic<bool> release{false};
+    QtConcurrent::run(&CalendarService::thread(), [&release] { while (!release) QThread::msleep(1); });
+    EXPECT_FALSE(shared.recent(today, CalendarService::addDays(today, 1)));
+    release = true;
+    CalendarService::thread().waitForDone();
+    // …and the file it left half read is read whole next time, not remembered as unreadable.
+    const auto read = shared.recent(today, CalendarService::addDays(today, 1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(titles(read->events), QStringList({"dentista"}));
+    EXPECT_FALSE(read->gaps.any());
+    shared.setRootOverride(std::nullopt);
+    shared.setNowSource({});
+}
