@@ -402,7 +402,7 @@ TEST(CalendarShared, QuittingCutsAReadShortAndKeepsNothingOfIt) {
     const QDateTime today = CalendarService::startOfDay(now);
 
     shared.refreshInBackground(true);
-    QThread::msleep(100);  // well into the file (its read takes several times this)
+    QThread::msleep(20);  // into the file: its whole read takes twenty times this and more
     CalendarService::stopReading();
     EXPECT_EQ(CalendarService::thread().activeThreadCount(), 0);  // nothing runs past the quit
 
