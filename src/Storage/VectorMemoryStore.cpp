@@ -598,6 +598,7 @@ void VectorMemoryStore::wipe() {
     gemini_.clear();
     nomic_.clear();
     loadedGemini_ = loadedNomic_ = true;
+    knownTotal_ = 0;
     insertsSinceLastPrune_ = 0;
     wipeWaiting_ = true;
     hasWaiting_ = true;
