@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include "Services/Audio/AudioPrep.h"
+#include "support/PrivateTmp.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ QByteArray toneWav() {
 
 QStringList leftovers() { return QDir(QDir::tempPath()).entryList({"tarbik-stt-*"}); }
 
-// Points the temporary folder at one of the test's own: tests running at the same time would
-// otherwise see each other's files come and go.
-class AudioPrepPrivateTmp {
-public:
-    AudioPrepPrivateTmp() : old_(qgetenv("TMPDIR")) { qputenv("TMPDIR", dir_.path().toLocal8Bit()); }
-    ~AudioPrepPrivateTmp() {
-        if (old_.isEmpty()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", old_);
-    }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray old_;
-};
-
 }  // namespace
 
 TEST(AudioPrep, MimeTypesByExtension) {
@@ -67,7 +53,7 @@ TEST(AudioPrep, MimeTypesByExtension) {
 TEST(AudioPrep, TranscodesOrFallsBackWithinTheCap) {
     if (!QFile::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
     QTemporaryDir dir;
-    AudioPrepPrivateTmp privateTmp;
+    PrivateTmp privateTmp;
     const QStringList before = leftovers();
     const auto tone = QCoro::waitFor(AudioPrep::prepareForInline(write(dir, "voce.wav", toneWav())));
     ASSERT_EQ(tone.kind, AudioPrep::Prepared::Kind::inlineData);
@@ -103,7 +89,7 @@ TEST(AudioPrep, AConverterThatHangsIsStopped) {
     const QString fake = write(dir, "ffmpeg", "#!/bin/sh\nsleep 30 &\nsleep 30\n");
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString input = write(dir, "lungo.wav", toneWav());
-    AudioPrepPrivateTmp privateTmp;
+    PrivateTmp privateTmp;
     const QStringList before = leftovers();
     EXPECT_TRUE(QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(input, fake, 300)).isEmpty());
     EXPECT_EQ(leftovers(), before);

@@ -9,14 +9,17 @@
 #include "Services/Update/AppUpdater.h"
 #include "Services/Update/UpdateController.h"
 #include "support/FakeHttpServer.h"
+#include "support/PrivateTmp.h"
 #include "support/ReleaseFixture.h"
 #include "support/TempHome.h"
 
 namespace {
 
 // A controller on a private home whose running copy is an install folder the test owns, talking
-// to a loopback update server in developer mode.
+// to a loopback update server in developer mode. Downloads land in a temporary folder of its own:
+// other tests download at the same time, and no download may be left behind.
 struct UpdateFlowFixture {
+    PrivateTmp tmp;
     TempHome home;
     QTemporaryDir work;
     FakeHttpServer server;
