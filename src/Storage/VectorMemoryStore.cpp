@@ -141,7 +141,9 @@ VectorMemoryStore::VectorMemoryStore(QString path, Defaults* defaults)
 
 VectorMemoryStore::~VectorMemoryStore() {
     std::lock_guard guard(lock_);
-    // A last chance for rows that waited for another program's lock.
+    // A last chance for rows that waited for another program's lock, whatever the wait between
+    // attempts still asks: there is no later attempt.
+    retryAt_ = {};
     if (db_ && (wipeWaiting_ || !waiting_.empty()) && readyLocked() && !flushWaitingLocked())
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: the database is still locked; %1 rows not written").arg(waiting_.size());
@@ -596,6 +598,7 @@ void VectorMemoryStore::wipe() {
     gemini_.clear();
     nomic_.clear();
     loadedGemini_ = loadedNomic_ = true;
+    knownTotal_ = 0;
     insertsSinceLastPrune_ = 0;
     wipeWaiting_ = true;
     hasWaiting_ = true;

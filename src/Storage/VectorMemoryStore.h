@@ -86,9 +86,11 @@ public:
     void setBusyRetrySeconds(double seconds);
     // Whether a row of the model holds this trimmed text within a second of `ts`.
     bool containsNear(const QString& trimmedText, Embeddings::EmbeddingModel model, const QDateTime& ts);
-    // Forgets every row. When the file is locked the rows are gone from searches at once and the
-    // file is emptied by a later operation.
+    // Forgets every row. When the file is locked the rows are gone from searches and from the known
+    // total at once, and the file is emptied by a later operation.
     void wipe();
+    // A wipe is queued behind other work: the total shown meanwhile is already none.
+    void noteWipeQueued() { knownTotal_ = 0; }
     // A consistent copy of the database at `target`; false when none was written.
     bool backup(const QString& target);
     // Puts the database at `source` in place of the live one. The live data stays untouched unless

@@ -338,3 +338,18 @@ TEST_F(VectorStoreFixture, WipeAndWaitingRowsUnderALock) {
     EXPECT_EQ(recent.back().text, "riga in attesa numero 5") << "the five oldest waiting rows were dropped";
     EXPECT_TRUE(std::none_of(recent.begin(), recent.end(), [](const VectorHit& h) { return h.text == "un ricordo da dimenticare presto"; }));
 }
+
+// Closing is the last chance for rows a lock kept out: a lock gone since the last failed attempt
+// must not leave them to the wait between attempts, or a line said just before quitting is lost.
+TEST_F(VectorStoreFixture, ClosingWritesTheRowsALockKeptOutEvenWithinTheWaitBetweenAttempts) {
+    ASSERT_TRUE(put("una riga scritta prima del blocco", vmAgo(600)));
+    {
+        ForeignLock lock(dbPath, false);
+        EXPECT_FALSE(put("una riga detta prima di chiudere", vmAgo(300), fixtureAtCosine(0.9f)));
+        ASSERT_EQ(store->waitingRows(), 1);
+    }
+    // The lock is gone, but the store would try again only a few seconds from now.
+    store.reset();
+    store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
+    EXPECT_EQ(store->countTotal(), 2);
+}

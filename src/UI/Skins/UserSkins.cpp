@@ -174,15 +174,10 @@ bool copyPlainFile(const QString& from, const QString& to, CopyBudget& budget, Q
     return ok;
 }
 
-// A folder of the user's alone from the moment it exists.
-bool makePrivateFolder(const QString& path) {
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || (errno == EEXIST && QFileInfo(path).isDir());
-}
-
 // Copies a folder tree of plain files and folders (links and special files were refused before),
 // leaving out the files in `discard`.
 bool copyTree(const QString& from, const QString& to, CopyBudget& budget, const QSet<QString>& discard, QString* error) {
-    if (!makePrivateFolder(to)) {
+    if (!Paths::ensureDir(to)) {
         *error = QStringLiteral("impossibile creare ") + to;
         return false;
     }
@@ -463,7 +458,7 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     const QString staging = Paths::tarbikSupportDir() + QStringLiteral("/.skin-import-") + freshUuid();
     CopyBudget budget{options.cap, options.fileCap, options.cancel};
     QString error;
-    bool ok = makePrivateFolder(staging);
+    bool ok = Paths::ensureDir(staging);
     if (!ok) error = QStringLiteral("impossibile creare ") + staging;
     if (ok) ok = copyTree(actionsDir, staging + QStringLiteral("/actions"), budget, discarded, &error);
     if (ok && hasManifest) ok = copyPlainFile(manifestPath, staging + QStringLiteral("/manifest.json"), budget, &error);

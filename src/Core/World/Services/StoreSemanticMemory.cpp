@@ -64,6 +64,8 @@ QCoro::Task<std::optional<Embedding>> StoreSemanticMemory::embedNomicWithin(QStr
 }
 
 void StoreSemanticMemory::wipe() {
+    // A count shown before the store's thread gets to the wipe must not show the old rows.
+    store().noteWipeQueued();
     worker_->async([this] { store().wipe(); });
 }
 

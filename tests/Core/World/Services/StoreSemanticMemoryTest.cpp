@@ -115,3 +115,31 @@ TEST(StoreSemanticMemory, IndexingUnderALockSaysRowsWaitAndARerunStoresEachEntry
     EXPECT_FALSE(memory.waitsForTheFile());
     EXPECT_EQ(store.countTotal(), 3);
 }
+
+// The count the memory settings show right after "Cancella tutti i ricordi semantici" is none, though
+// the wipe is still queued, and stays none while another program's lock keeps the file from being
+// emptied.
+TEST(StoreSemanticMemory, AWipeShowsNoRowsAtOnceEvenUnderALock) {
+    TempHome home;
+    const QString path = home.path() + "/vm.sqlite";
+    VectorMemoryStore store(path, &home.defaults());
+    for (const QString& text : {QStringLiteral("una riga da dimenticare"), QStringLiteral("un'altra riga da dimenticare")})
+        ASSERT_TRUE(store.store(text, "user_chat", QDateTime::currentDateTimeUtc().addSecs(-60), fixtureEmbedding(text),
+                                Embeddings::EmbeddingModel::gemini, std::nullopt));
+    ASSERT_EQ(store.countTotal(), 2);
+    StoreSemanticMemory memory(&store);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE memories SET ts = ts WHERE 0;", nullptr, nullptr, nullptr), SQLITE_OK);
+    memory.wipe();
+    EXPECT_EQ(store.knownTotal(), 0) << "before the store's thread ran the wipe";
+    memory.drain();
+    EXPECT_TRUE(memory.waitsForTheFile());
+    EXPECT_EQ(store.knownTotal(), 0) << "with the file still locked";
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    store.setBusyRetrySeconds(0);
+    EXPECT_EQ(store.countTotal(), 0);
+}
