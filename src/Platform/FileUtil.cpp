@@ -64,18 +64,19 @@ ReadResult readDetailed(const QString& path, qint64 maxBytes) {
     ReadResult result;
     const QByteArray native = QFile::encodeName(path);
     // Looked at before it is opened: opening a pipe waits for a writer that never comes.
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
-        // A dangling symbolic link counts as missing, like no file at all.
-        if (errno == ENOENT) {
+    // A file that is not there (a dangling symbolic link too) is missing; any other failure holds it.
+    auto failedWith = [&](int error) {
+        if (error == ENOENT) {
             result.missing = true;
             release(path);
             return result;
         }
-        result.reason = errnoText(errno);
+        result.reason = errnoText(error);
         hold(path, result.reason);
         return result;
-    }
+    };
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return failedWith(errno);
     if (!S_ISREG(st.st_mode)) {
         result.reason = S_ISDIR(st.st_mode) ? errnoText(EISDIR) : QStringLiteral("non è un file normale");
         hold(path, result.reason);
@@ -102,16 +103,7 @@ ReadResult readDetailed(const QString& path, qint64 maxBytes) {
     if (maxBytes >= 0 && st.st_size > maxBytes) return overCeiling(st.st_size);
 
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            result.missing = true;
-            release(path);
-            return result;
-        }
-        result.reason = errnoText(errno);
-        hold(path, result.reason);
-        return result;
-    }
+    if (fd < 0) return failedWith(errno);
     // What was opened may not be what was looked at (replaced in between): look again.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
