@@ -166,13 +166,17 @@ QStringList SkinHandlers::importReportLines(const UserSkins::ImportReport& repor
     return lines;
 }
 
+void SkinHandlers::importRefused(const QString& why) {
+    HandlerAlert alert;
+    alert.message = QStringLiteral("Import annullato");
+    alert.informative = why;
+    alert.buttons = {QStringLiteral("OK")};
+    prompts_->run(alert);
+}
+
 void SkinHandlers::performSkinImport(const QString& path) {
     if (importing_) {
-        HandlerAlert alert;
-        alert.message = QStringLiteral("Import annullato");
-        alert.informative = QStringLiteral("sto già importando un'altra skin: aspetta che finisca, poi riprova 🧩");
-        alert.buttons = {QStringLiteral("OK")};
-        prompts_->run(alert);
+        importRefused(QStringLiteral("sto già importando un'altra skin: aspetta che finisca, poi riprova 🧩"));
         return;
     }
     importing_ = true;
@@ -194,11 +198,7 @@ void SkinHandlers::performSkinImport(const QString& path) {
 void SkinHandlers::finishSkinImport(const UserSkins::ImportResult& result) {
     if (const auto* error = std::get_if<UserSkins::ImportError>(&result)) {
         qCInfo(lcSkinHandlers).noquote() << "SkinHandlers: import annullato:" << error->description();
-        HandlerAlert alert;
-        alert.message = QStringLiteral("Import annullato");
-        alert.informative = error->description();
-        alert.buttons = {QStringLiteral("OK")};
-        prompts_->run(alert);
+        importRefused(error->description());
         return;
     }
     const auto& report = std::get<UserSkins::ImportReport>(result);

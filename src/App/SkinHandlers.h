@@ -69,6 +69,8 @@ private:
     void saveAccessories(const QStringList& list);
     void refresh() const;
     void finishSkinImport(const UserSkins::ImportResult& result);
+    // The one alert for an import that did not happen, with why.
+    void importRefused(const QString& why);
 
     World& world_;
     std::shared_ptr<HandlerPrompts> prompts_;
