@@ -39,13 +39,13 @@ count_in() {
 }
 
 # The bounding box "x0 y0 x1 y1" on screen of the largest patch of colour `$1` (fuzz `$2`) inside
-# window `$3`, or nothing.
+# window `$3` that is at least `$4` times as wide as it is tall (1 unless given), or nothing.
 blob_in() {
   eval "$(xdotool getwindowgeometry --shell "$3")"
   import -window root "$work/shot.png"
   convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -fuzz "$2" -fill black +opaque "$1" \
     -fill white -opaque "$1" -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk -v ox="$X" -v oy="$Y" 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = ox + g[3] " " oy + g[4] " " ox + g[3] + g[1] " " oy + g[4] + g[2] } }
+    awk -v ox="$X" -v oy="$Y" -v wide="${4:-1}" 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if (g[1] >= wide * g[2] && $4 > best) { best = $4; box = ox + g[3] " " oy + g[4] " " ox + g[3] + g[1] " " oy + g[4] + g[2] } }
          END { if (best > 30) print box }'
 }
 
@@ -69,10 +69,12 @@ done
 echo "galaxy pixels in the explorer: $galaxy"
 [ "$galaxy" -gt 100000 ] || fail "the galaxy tab did not show the computed galaxy"
 
-# The timeline lists the snapshot; its card (marked "più recente") opens it.
+# The timeline lists the snapshot; its card (marked "più recente") opens it. The badge is the one
+# wide patch of the accent colour: the title's letters share the colour, and until the page has
+# taken in the new snapshot they are all there is.
 xdotool key ctrl+Tab
 box=""
-for _ in $(seq 1 40); do box="$(blob_in "#f08a4b" 4% "$explorer")"; [ -n "$box" ] && break; sleep 0.5; done
+for _ in $(seq 1 40); do box="$(blob_in "#f08a4b" 4% "$explorer" 3)"; [ -n "$box" ] && break; sleep 0.5; done
 [ -n "$box" ] || fail "the timeline shows no card"
 read -r x0 y0 x1 y1 <<<"$box"
 xdotool mousemove $((x0 - 150)) $((y1 + 10)) click 1
