@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <unistd.h>
+
+#include <map>
+#include <set>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Brain/Embeddings/GalaxyTimelineStore.h"
@@ -38,7 +44,63 @@ QString pagesProbe(PagesHost& host, const QString& view, const QString& js, cons
     QObject::disconnect(c);
     return answer;
 }
+// Every process below this one, read from /proc.
+std::set<int> descendants() {
+    std::multimap<int, int> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // The name may hold spaces and parentheses: the fields start after its last ')'.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1) children.emplace(fields[1].toInt(), pid);
+    }
+    std::set<int> found;
+    std::vector<int> todo{int(::getpid())};
+    while (!todo.empty()) {
+        const int parent = todo.back();
+        todo.pop_back();
+        for (auto [it, end] = children.equal_range(parent); it != end; ++it)
+            if (found.insert(it->second).second) todo.push_back(it->second);
+    }
+    return found;
+}
 }  // namespace
+
+// A view that reloads (the explorer's DNA tab does, every two seconds) keeps the engine's processes
+// it has: starting one per load costs a process launch each time and, on a busy machine, held every
+// other page up for half a minute.
+TEST(PagesProgram, ReloadingAViewStartsNoNewProcess) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    WorldHarness h;
+    PagesHost host(program);
+    BrainExplorerWindow explorer(&h.world(), host);
+    int diaryLoads = 0;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded" && m.value("view").toString() == "diary" && m.value("ok").toBool())
+            ++diaryLoads;
+    });
+    explorer.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return diaryLoads == 1; }, 90000));
+    for (int n = 1; n <= 2; ++n) {  // the view's first reload may still settle its process
+        host.send({{"type", "load"}, {"window", "explorer"}, {"view", "diary"}, {"html", QStringLiteral("<p>%1</p>").arg(n)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return diaryLoads == 1 + n; }, 30000));
+    }
+    const std::set<int> before = descendants();
+    for (int n = 3; n <= 7; ++n) {
+        host.send({{"type", "load"}, {"window", "explorer"}, {"view", "diary"}, {"html", QStringLiteral("<p>%1</p>").arg(n)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return diaryLoads == 1 + n; }, 30000));
+    }
+    EXPECT_EQ(pagesProbe(host, "diary", "document.body.textContent"), "7");
+    std::vector<int> started;
+    for (int pid : descendants())
+        if (!before.count(pid)) started.push_back(pid);
+    EXPECT_TRUE(started.empty()) << started.size() << " processes started for five loads of one view";
+}
 
 // The explorer's pages in the real pages program under a headless web engine: the pet sends the
 // pages, the pages post back through the message handlers, and the pet answers.
