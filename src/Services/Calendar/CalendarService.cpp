@@ -1,6 +1,7 @@
 #include "Services/Calendar/CalendarService.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -308,6 +309,14 @@ void CalendarService::refreshInBackground(bool force) {
             return;
     }
     if (refreshing_.exchange(true)) return;
+    // Any way out of the program (a self-test, a test run, a return from main) first stops a read
+    // still going: it works on the reader and on this object, both destroyed with the other statics.
+    // Registered after both exist, so it runs before either is destroyed.
+    static const bool stopsAtExit = [] {
+        reader();
+        return std::atexit([] { stopReading(); }) == 0;
+    }();
+    (void)stopsAtExit;
     QtConcurrent::run(&thread(), &CalendarService::refreshJob, this, path, at, from, to);
 }
 
