@@ -114,7 +114,7 @@ int GeneratedPhrasingsStore::mergeAndSave(const Map& newPhrasings) {
         merged.insert(it.key(), list);
     }
     backupCurrentLocked();
-    persistLocked(merged);
+    if (!persistLocked(merged)) return totalOf(storage_);
     storage_ = merged;
     publishLocked();
     return totalOf(merged);
@@ -136,15 +136,23 @@ void GeneratedPhrasingsStore::backupCurrentLocked() {
     pruneBackupsLocked();
 }
 
-void GeneratedPhrasingsStore::persistLocked(const Map& map) {
+bool GeneratedPhrasingsStore::persistLocked(const Map& map) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         auto arr = nlohmann::ordered_json::array();
         for (const QString& p : it.value()) arr.push_back(p.toStdString());
         j[it.key().toStdString()] = std::move(arr);
     }
-    const std::string text = j.dump(2);
+    const std::string text = j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (qint64(text.size()) > maxFileBytes) {
+        qCWarning(lcGeneratedPhrasings).noquote()
+            << QStringLiteral("GeneratedPhrasingsStore: le frasi nuove porterebbero il file a %1 byte, oltre il limite: "
+                              "tengo quelle che ho")
+                   .arg(text.size());
+        return false;
+    }
     FileUtil::writeAtomically(filePath(), QByteArray::fromStdString(text));
+    return true;
 }
 
 void GeneratedPhrasingsStore::pruneBackupsLocked() {

@@ -29,7 +29,9 @@ public:
     // next merge cannot destroy it, and loads as empty.
     void load();
     // Adds new phrasings per id (case-insensitive duplicates dropped, oldest trimmed past 200),
-    // backs up the file, writes it, publishes, and returns the total number stored.
+    // backs up the file, writes it, publishes, and returns the total number stored. A merge that
+    // would make the file larger than maxFileBytes (the next start would set it aside) changes
+    // nothing.
     int mergeAndSave(const Map& newPhrasings);
     // Backs up and deletes the file, and empties the store.
     void wipe();
@@ -40,7 +42,8 @@ public:
 private:
     void publishLocked();
     void backupCurrentLocked();
-    void persistLocked(const Map& map);
+    // False, writing nothing, when the file would be over maxFileBytes.
+    bool persistLocked(const Map& map);
     void pruneBackupsLocked();
 
     std::mutex queue_;  // serialises file work and changes of storage_

@@ -13,6 +13,9 @@ struct EnglishPersonalitySettings {
     std::optional<QStringList> interests;
 
     bool operator==(const EnglishPersonalitySettings&) const = default;
+
+    // Within the bounds of the Italian texts (PersonalitySettings::bounded).
+    EnglishPersonalitySettings bounded() const;
 };
 
 // Absent fields are left out.

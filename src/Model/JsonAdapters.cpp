@@ -59,10 +59,13 @@ namespace {
 // writing one recurses once per level, and no file of ours comes near this.
 constexpr int kMaxDepth = 256;
 
-// False when arrays and objects nest deeper than `limit` anywhere in the bytes.
-bool withinDepth(const QByteArray& bytes, int limit) {
+// False when arrays and objects nest deeper than `depthLimit` anywhere in the bytes, or when they
+// hold more than `valueLimit` values and keys (counted by their separators, so a number or a string
+// of any length counts once).
+bool withinShape(const QByteArray& bytes, int depthLimit, qsizetype valueLimit) {
     // Brackets inside strings do not count; escapes are skipped so "\"" does not end a string.
     int depth = 0;
+    qsizetype values = 0;
     bool inString = false;
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
@@ -77,7 +80,11 @@ bool withinDepth(const QByteArray& bytes, int limit) {
         case '"': inString = true; break;
         case '[':
         case '{':
-            if (++depth > limit) return false;
+            if (++depth > depthLimit) return false;
+            [[fallthrough]];
+        case ',':
+        case ':':
+            if (valueLimit >= 0 && ++values > valueLimit) return false;
             break;
         case ']':
         case '}': --depth; break;
@@ -89,8 +96,8 @@ bool withinDepth(const QByteArray& bytes, int limit) {
 
 }  // namespace
 
-std::optional<nlohmann::json> parse(const QByteArray& bytes) {
-    if (!withinDepth(bytes, kMaxDepth)) return std::nullopt;
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues) {
+    if (!withinShape(bytes, kMaxDepth, maxValues)) return std::nullopt;
     auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
                                    /*allow_exceptions=*/false);
     if (j.is_discarded()) return std::nullopt;

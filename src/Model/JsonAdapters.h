@@ -95,8 +95,9 @@ void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v) 
     if (v) j[key] = *v;
 }
 
-// Parses bytes; nothing on malformed JSON.
-std::optional<nlohmann::json> parse(const QByteArray& bytes);
+// Parses bytes; nothing on malformed JSON, and nothing unparsed when they hold more than
+// `maxValues` values and keys (-1: any number), which a parsed document would make a node each.
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues = -1);
 
 // Compact and pretty-printed encodings as UTF-8 bytes. Non-ASCII stays as it is.
 QByteArray compact(const nlohmann::json& j);

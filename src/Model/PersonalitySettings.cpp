@@ -1,5 +1,6 @@
 #include "Model/PersonalitySettings.h"
 
+#include "Model/ChatMessage.h"
 #include "Model/RecordJson.h"
 
 QString PersonalitySettings::defaultPersonality() {
@@ -24,6 +25,23 @@ QStringList PersonalitySettings::defaultInterests() {
         QStringLiteral("Monitorare lo stato del dispositivo (che giudico deludente)"),
         QStringLiteral("Pianificare l'efficienza assoluta tramite l'intelligenza artificiale"),
     };
+}
+
+QString PersonalitySettings::boundedText(const QString& text) { return ChatMessage::boundedText(text, maxTextLength); }
+
+QStringList PersonalitySettings::boundedInterests(const QStringList& interests) {
+    QStringList kept;
+    for (const QString& interest : interests.mid(0, maxInterests)) kept << ChatMessage::boundedText(interest, maxInterestLength);
+    return kept;
+}
+
+PersonalitySettings PersonalitySettings::bounded() const {
+    PersonalitySettings b = *this;
+    b.name = ChatMessage::boundedText(name, maxNameLength);
+    b.personality = boundedText(personality);
+    b.style = boundedText(style);
+    b.interests = boundedInterests(interests);
+    return b;
 }
 
 std::pair<double, double> PersonalitySettings::spontaneousWaitRange() const {

@@ -26,6 +26,18 @@ struct PersonalitySettings {
     // The range the wait before the next spontaneous thought is drawn from: a maximum below the
     // minimum, or less than 30 s above it, counts as the minimum plus 30 s.
     std::pair<double, double> spontaneousWaitRange() const;
+
+    // The longest texts kept, in UTF-16 units. A few paragraphs, by hand or grown by the model, are
+    // a few thousand; the file is rewritten whole and read at every start.
+    static constexpr qsizetype maxNameLength = 200;
+    static constexpr qsizetype maxTextLength = 16000;
+    static constexpr qsizetype maxInterests = 100;
+    static constexpr qsizetype maxInterestLength = 200;
+    // The same settings with every text within those bounds (cut between characters, ended with
+    // "…"), and at most maxInterests interests.
+    PersonalitySettings bounded() const;
+    static QString boundedText(const QString& text);
+    static QStringList boundedInterests(const QStringList& interests);
 };
 
 void to_json(nlohmann::json& j, const PersonalitySettings& p);

@@ -33,6 +33,22 @@ qint64 ageIn(const QDateTime& date, const QDateTime& now, qint64 unitSeconds) {
 
 const QChar kQuote(u'"');
 
+FoodEvent boundedFood(FoodEvent e) {
+    e.filename = ChatMessage::boundedText(e.filename, PetMemory::kMaxEntryTextLength);
+    e.description = ChatMessage::boundedText(e.description, PetMemory::kMaxEntryTextLength);
+    return e;
+}
+
+Milestone boundedMilestone(Milestone m) {
+    m.text = ChatMessage::boundedText(m.text, PetMemory::kMaxEntryTextLength);
+    return m;
+}
+
+void boundLabel(std::optional<QString>& label) {
+    // Cut the same way everywhere, so a shortened id still matches the answers that name it.
+    if (label && label->size() > PetMemory::kMaxLabelLength) *label = ChatMessage::leftWhole(*label, PetMemory::kMaxLabelLength);
+}
+
 }  // namespace
 
 PetMemory::TurnScope::TurnScope(PetMemory& memory, const QString& id) : memory_(memory), outer_(memory.openTurn) {
@@ -51,6 +67,8 @@ void PetMemory::addChat(const ChatMessage& m, int limit) {
     ChatMessage line = m;
     // Every producer's line comes through here, so this is where a line's length is bounded.
     line.text = ChatMessage::boundedText(line.text);
+    boundLabel(line.source);
+    boundLabel(line.replyTo);
     if (openTurn) {
         if (line.isUser) {
             // Whatever form a stage gives it, the user's line of this turn is already there.
@@ -71,8 +89,22 @@ void PetMemory::addChat(const ChatMessage& m, int limit) {
     }
     keepNewest(chat, limit);
 }
-void PetMemory::addFood(const FoodEvent& e, int limit) { appendCapped(food, e, limit); }
-void PetMemory::addMilestone(const Milestone& m, int limit) { appendCapped(milestones, m, limit); }
+void PetMemory::addFood(const FoodEvent& e, int limit) { appendCapped(food, boundedFood(e), limit); }
+void PetMemory::addMilestone(const Milestone& m, int limit) { appendCapped(milestones, boundedMilestone(m), limit); }
+
+void PetMemory::applyCaps() {
+    keepNewest(chat, chatLimit);
+    keepNewest(food, foodLimit);
+    keepNewest(milestones, milestoneLimit);
+    for (ChatMessage& line : chat) {
+        line.text = ChatMessage::boundedText(line.text);
+        boundLabel(line.source);
+        boundLabel(line.id);
+        boundLabel(line.replyTo);
+    }
+    for (FoodEvent& e : food) e = boundedFood(std::move(e));
+    for (Milestone& m : milestones) m = boundedMilestone(std::move(m));
+}
 
 QStringList PetMemory::recentChatLines(int n) const {
     QStringList out;

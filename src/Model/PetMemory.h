@@ -18,6 +18,13 @@ struct PetMemory {
     static constexpr int chatLimit = 300;
     static constexpr int foodLimit = 200;
     static constexpr int milestoneLimit = 100;
+    // The longest text of a meal (its file name, its description) and of a milestone, in UTF-16
+    // units. The pet's own sentences are short, but a description or the title of a job comes from
+    // outside and can be anything; the whole memory is written after every line.
+    static constexpr qsizetype kMaxEntryTextLength = 2000;
+    // The longest label of a chat line (its source, its id, the id it answers): the program's own
+    // are a word or a UUID.
+    static constexpr qsizetype kMaxLabelLength = 64;
 
     std::vector<ChatMessage> chat;
     std::vector<FoodEvent> food;
@@ -57,6 +64,10 @@ struct PetMemory {
     int chatIndexOf(const QString& id) const;
     void addFood(const FoodEvent& e, int limit);
     void addMilestone(const Milestone& m, int limit);
+    // Brings a memory read from a file (another version's, or one edited by hand) within the same
+    // caps: the newest entries of each list, texts cut as addChat and addFood cut them, labels
+    // shortened.
+    void applyCaps();
 
     // Up to the last n chat lines, oldest first: UTENTE: "…" or IO: "…" (quotes left unescaped).
     QStringList recentChatLines(int n) const;

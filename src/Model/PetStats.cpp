@@ -161,3 +161,9 @@ void from_json(const nlohmann::json& j, PetStats& out) {
     keep(j, "skinsUnlocked", s.skinsUnlocked);
     out = std::move(s);
 }
+
+void PetStats::noteSeenExtension(const QString& extension) {
+    if (extension.isEmpty() || extension.size() > maxExtensionLength) return;
+    if (seenExtensions.size() >= maxSeenExtensions && !seenExtensions.count(extension)) return;
+    seenExtensions.insert(extension);
+}

@@ -40,6 +40,13 @@ struct PetStats {
     qint64 dailyByteIntake = 0;
     QDateTime lastIntakeResetAt;
     std::set<QString> seenExtensions;
+    // The set only feeds a count that saturates at a few dozen: a thousand extensions of at most 64
+    // units keep the statistics file small however many oddly named files the pet eats.
+    static constexpr size_t maxSeenExtensions = 1000;
+    static constexpr qsizetype maxExtensionLength = 64;
+    // Adds an extension within those bounds; a longer one, or a new one past the thousandth, is
+    // not kept.
+    void noteSeenExtension(const QString& extension);
     std::set<int> announcedFormRegni;
     int accessorySlots = 2;
     QStringList equippedAccessories;

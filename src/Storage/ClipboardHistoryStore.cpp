@@ -32,7 +32,7 @@ std::vector<ClipboardEntry> add(const QString& text) { return add(text, Clock::s
 std::vector<ClipboardEntry> add(const QString& text, const QDateTime& now) {
     const QString trimmed = text.trimmed();
     std::vector<ClipboardEntry> history = load();
-    if (trimmed.isEmpty()) return history;
+    if (trimmed.isEmpty() || trimmed.size() >= maxTextLength) return history;
     if (!history.empty() && history.front().text == trimmed) return history;
     std::erase_if(history, [&](const ClipboardEntry& e) { return e.text == trimmed; });
     history.insert(history.begin(), ClipboardEntry{trimmed, QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC)});

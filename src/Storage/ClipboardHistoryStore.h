@@ -11,6 +11,8 @@ struct ClipboardEntry;
 namespace ClipboardHistoryStore {
 
 inline constexpr int maxEntries = 5;
+// A text this long or longer is not kept (a whole document copied is no entry to put back).
+inline constexpr qsizetype maxTextLength = 5000;
 
 QString url();
 // Five texts shorter than 5000 characters each: at most about 150 KB even with every character
@@ -22,8 +24,8 @@ inline constexpr qint64 maxFileBytes = 2 * 1024 * 1024;
 std::vector<ClipboardEntry> load();
 // Writes the list as given. Silent on failure.
 void save(const std::vector<ClipboardEntry>& history);
-// Puts the trimmed text at the front of the stored history and returns the result. A blank text,
-// or the text already in front, changes nothing and writes nothing.
+// Puts the trimmed text at the front of the stored history and returns the result. A blank text, one
+// of maxTextLength units or more, or the text already in front, changes nothing and writes nothing.
 std::vector<ClipboardEntry> add(const QString& text);
 std::vector<ClipboardEntry> add(const QString& text, const QDateTime& now);
 

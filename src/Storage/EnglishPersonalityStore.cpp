@@ -24,7 +24,7 @@ std::optional<EnglishPersonalitySettings> loadIfPresent() {
 
 void save(const EnglishPersonalitySettings& settings) {
     try {
-        FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings)));
+        FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings.bounded())));
     } catch (const nlohmann::json::exception&) {
     }
 }

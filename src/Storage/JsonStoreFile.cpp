@@ -16,7 +16,7 @@ namespace JsonStoreFile {
 
 std::optional<QByteArray> readBytes(const QString& path) { return FileUtil::read(path); }
 
-std::optional<nlohmann::json> parse(const QByteArray& bytes) { return Json::parse(bytes); }
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues) { return Json::parse(bytes, maxValues); }
 
 void quarantine(const QString& path, const char* logPrefix) {
     const qint64 seconds = Clock::system().wallNow().toSecsSinceEpoch();

@@ -17,18 +17,19 @@ enum class Outcome { decoded, missing, unreadable, movedAside };
 
 // Reads `path` when it is at most `maxBytes` long and hands the parsed JSON to `decode`, which throws
 // a JSON exception when the content is not a valid record. `logPrefix` opens the log line, e.g.
-// "MemoryStore.load".
+// "MemoryStore.load". A file of more than `maxValues` JSON values (-1: any number) counts as
+// undecodable without being parsed.
 template <class T, class Decode>
 std::optional<T> load(const QString& path, const char* logPrefix, qint64 maxBytes, Decode decode,
-                      Outcome* outcome = nullptr);
+                      Outcome* outcome = nullptr, qsizetype maxValues = -1);
 
 // Moves an undecodable file aside and writes "<prefix>: <name> corrotto → spostato in <new name>".
 void quarantine(const QString& path, const char* logPrefix);
 
 // Bytes of the file, nothing when missing or unreadable.
 std::optional<QByteArray> readBytes(const QString& path);
-// Parsed JSON, nothing when the bytes are not JSON.
-std::optional<nlohmann::json> parse(const QByteArray& bytes);
+// Parsed JSON, nothing when the bytes are not JSON or hold more than `maxValues` values.
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues = -1);
 
 }  // namespace JsonStoreFile
 
@@ -38,14 +39,17 @@ std::optional<nlohmann::json> parse(const QByteArray& bytes);
 
 template <class T, class Decode>
 std::optional<T> JsonStoreFile::load(const QString& path, const char* logPrefix, qint64 maxBytes, Decode decode,
-                                     Outcome* outcome) {
+                                     Outcome* outcome, qsizetype maxValues) {
     if (outcome) *outcome = Outcome::missing;
-    const auto read = FileUtil::readDetailed(path, maxBytes);
+    auto read = FileUtil::readDetailed(path, maxBytes);
     if (!read.bytes) {
         if (outcome && !read.missing) *outcome = read.setAsideTo.isEmpty() ? Outcome::unreadable : Outcome::movedAside;
         return std::nullopt;
     }
-    if (const auto j = parse(*read.bytes)) {
+    auto j = parse(*read.bytes, maxValues);
+    // A large record's bytes are not kept beside its parsed form while it is decoded.
+    read.bytes.reset();
+    if (j) {
         try {
             T value = decode(*j);
             if (outcome) *outcome = Outcome::decoded;

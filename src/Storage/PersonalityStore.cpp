@@ -18,7 +18,7 @@ PersonalitySettings load() {
 
 void save(const PersonalitySettings& settings) {
     try {
-        FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings)));
+        FileUtil::writeAtomically(url(), Json::pretty(nlohmann::json(settings.bounded())));
     } catch (const nlohmann::json::exception&) {
     }
 }

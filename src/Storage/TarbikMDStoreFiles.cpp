@@ -90,14 +90,25 @@ QStringList backups() {
 }
 
 void save(const QString& text, const Clock& clock) {
+    const QByteArray bytes = text.toUtf8();
+    // A diary the next start would set aside unread is not written: the one on disk stays.
+    if (bytes.size() > maxFileBytes) {
+        qCWarning(lcTarbikMDStore).noquote() << QStringLiteral("TarbikMDStore.save: diario di %1 byte, oltre il limite di %2: "
+                                                               "tengo quello salvato")
+                                                    .arg(bytes.size())
+                                                    .arg(maxFileBytes);
+        return;
+    }
     if (!keepCurrent(clock, false)) return;
     pruneBackups();
-    FileUtil::writeAtomically(url(), text.toUtf8());
+    FileUtil::writeAtomically(url(), bytes);
 }
 
 void save(const QString& text) { save(text, Clock::system()); }
 
 bool restoreBackup(const QString& backupPath, const Clock& clock) {
+    // One the next start would set aside is not put back.
+    if (QFileInfo(backupPath).size() > maxFileBytes) return false;
     const auto bytes = FileUtil::read(backupPath);
     if (!bytes) return false;
     if (!keepCurrent(clock, true)) return false;

@@ -18,7 +18,6 @@ TARBIK_DEFINE_LOG(lcCannedGrowth, "CannedGrowthStore")
 namespace {
 
 constexpr int minLength = 5;
-constexpr int maxLength = 180;
 constexpr int minGrownForMix = 5;
 constexpr double grownShare = 0.7;
 constexpr double nearDuplicateThreshold = 0.7;
@@ -145,7 +144,7 @@ void CannedGrowthStore::load(const std::function<void(const QString&)>& backup, 
 
 bool CannedGrowthStore::validate(const QString& raw) {
     const QString line = raw.trimmed();
-    if (line.size() < minLength || line.size() > maxLength) return false;
+    if (line.size() < minLength || line.size() > maxLineLength) return false;
     bool letter = false;
     for (const char32_t cp : line.toUcs4()) letter = letter || QChar::isLetter(cp);
     if (!letter) return false;

@@ -25,8 +25,9 @@ public:
     using Removed = QList<std::pair<QString, QString>>;  // (kind key, line)
 
     static constexpr int maxLinesPerKind = 200;
-    // 200 lines of at most 180 characters for each kind: under 1 MB. A file beyond this is set
-    // aside unread.
+    static constexpr int maxLineLength = 180;
+    // 200 lines of at most 180 units for each of the nine kinds: under 2 MB even with every unit
+    // escaped, some 300 KB in real use. A file beyond this is set aside unread.
     static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
 
     // Loads and cleans `filePath`. `backup` runs once before a cleaning rewrites the file (the brain

@@ -109,7 +109,7 @@ void World::handleFileEatenForDNA(const QString& filename, const std::optional<Q
                                   const std::optional<QString>& contentSnippet) {
     const QString name = filename.section(QLatin1Char('/'), -1).toLower();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && dot < name.size() - 1) pet.stats.seenExtensions.insert(name.mid(dot + 1));
+    if (dot > 0 && dot < name.size() - 1) pet.stats.noteSeenExtension(name.mid(dot + 1));
 
     const auto gain = DNAScorer::score(filename, contentSnippet, llmDescription, 1.0, &random());
     applyDNAGain(gain);

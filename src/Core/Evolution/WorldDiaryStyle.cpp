@@ -68,7 +68,8 @@ void World::renameInDiary(const QString& oldName, const QString& newName) {
 }
 
 void World::updatePersonality(const PersonalitySettings& settings) {
-    personality = settings;
+    // As the file will hold it.
+    personality = settings.bounded();
     PersonalityStore::save(personality);
     scheduleNextSpontaneous();
     const QString name = personality.name;

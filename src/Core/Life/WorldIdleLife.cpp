@@ -21,7 +21,6 @@ namespace {
 constexpr double idlenessCheckEvery = 30;
 constexpr double clipboardCheckEvery = 3;
 constexpr double clipboardCommentGap = 90;
-constexpr int clipboardHistoryMaxChars = 5000;
 constexpr int clipboardRemarkMaxChars = 1000;
 constexpr double logSnackCheckEvery = 60;
 constexpr double logSnackAskGap = 21600;
@@ -114,7 +113,7 @@ void World::updateClipboardPeek(double dt) {
     const double now = clock().now();
     if (FeatureSwitches::clipboardHistoryEnabled(defaults()) && now > clipboard.clipboardSelfPasteUntil) {
         const std::optional<QString> text = board.plainText();
-        if (text && !isBlankText(*text) && text->size() < clipboardHistoryMaxChars)
+        if (text && !isBlankText(*text) && text->size() < ClipboardHistoryStore::maxTextLength)
             clipboard.clipboardHistory = ClipboardHistoryStore::add(*text);
     }
 
