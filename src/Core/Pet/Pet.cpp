@@ -21,12 +21,29 @@ void Pet::showBubble(const QString& text, double duration, bool spontaneous) {
     if (int(bubbleQueue.size()) >= maxQueuedBubbles) {
         // The pet's own musings give way to answers, never the other way round.
         if (spontaneous) return;
-        auto victim = std::find_if(bubbleQueue.begin(), bubbleQueue.end(),
-                                   [](const SpeechBubble& b) { return b.isSpontaneous; });
-        if (victim == bubbleQueue.end()) victim = bubbleQueue.begin();
-        bubbleQueue.erase(victim);
+        makeRoomForAnswer();
     }
     bubbleQueue.push_back(std::move(line));
+}
+
+void Pet::makeRoomForAnswer() {
+    auto victim = std::find_if(bubbleQueue.begin(), bubbleQueue.end(), [](const SpeechBubble& b) { return b.isSpontaneous; });
+    if (victim == bubbleQueue.end()) victim = bubbleQueue.begin();
+    bubbleQueue.erase(victim);
+}
+
+void Pet::showBubbleAfterCurrent(const QString& text, double duration) {
+    const double now = clock_->now();
+    // Lines queued for later (a greeting's second line) still come first.
+    if (!bubble && bubbleQueue.empty()) {
+        bubble = SpeechBubble{text, now, duration, false};
+        return;
+    }
+    if (int(bubbleQueue.size()) >= maxQueuedBubbles) makeRoomForAnswer();
+    double at = now;
+    if (bubble) at = std::max(at, bubble->startTime + bubble->duration);
+    for (const SpeechBubble& b : bubbleQueue) at = std::max(at, b.startTime + b.duration);
+    bubbleQueue.push_back(SpeechBubble{text, at, duration, false});
 }
 
 void Pet::setState(PetState newState, double duration) {

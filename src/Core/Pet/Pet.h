@@ -52,6 +52,10 @@ public:
     // oldest line when none is spontaneous). A shown bubble is never replaced: a caller that must
     // speak at once clears bubble and bubbleQueue first.
     void showBubble(const QString& text, double duration, bool spontaneous = false);
+    // Queues an answer to be shown once everything shown and queued now has had its time, for its
+    // whole duration: a line queued behind a long greeting would otherwise have run out unseen by
+    // the time its turn came. A full queue makes room as showBubble does.
+    void showBubbleAfterCurrent(const QString& text, double duration);
     // Enters a state and restarts the state clock. Relaxing keeps a perch, a jump keeps only the
     // pending perch, any other state leaves both.
     void setState(PetState newState, double duration = 0);
@@ -231,5 +235,8 @@ public:
     int lastAnnouncedStage = -1;
 
 private:
+    // Drops the oldest spontaneous queued line, or the oldest line when none is spontaneous.
+    void makeRoomForAnswer();
+
     const Clock* clock_;
 };

@@ -29,6 +29,7 @@
 #include "Core/Space/DockTracker.h"
 #include "Services/Trackers/WindowTracker.h"
 #include "Storage/ClipboardHistoryStore.h"
+#include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/PersonalityStore.h"
 
@@ -162,7 +163,16 @@ void World::loadPersonality(std::optional<QString>& decodeError) {
 }
 
 void World::tellAboutFileNotices() {
-    for (const QString& line : FileNotices::lines(FileUtil::takeNotices())) pet.showBubble(line, 7, false);
+    const QStringList lines = FileNotices::lines(FileUtil::takeNotices());
+    if (lines.isEmpty()) return;
+    // After the greeting (two lines of 6.5 s after a long absence), and in the chat window too,
+    // where it stays however busy the pet's bubble was.
+    for (const QString& line : lines) {
+        pet.showBubbleAfterCurrent(line, 7);
+        memory.addChat(ChatMessage{clock().wallNow(), false, line, QStringLiteral("zero")}, PetMemory::chatLimit);
+    }
+    MemoryStore::save(memory);
+    ChatUpdates::shared().post();
 }
 
 void World::restorePin() {

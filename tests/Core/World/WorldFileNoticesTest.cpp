@@ -101,6 +101,35 @@ TEST(FileNotices, TheWorldTellsOnceWhatItFoundAtStart) {
     FileUtil::release(MemoryStore::url());
 }
 
+// After a long absence the greeting's two lines take 13 s. The line about a memory the pet cannot
+// read, told 3 s after start, comes after them for its whole time, and stays in the chat.
+TEST(FileNotices, TheLineAboutAnUnreadableMemoryIsSeenAfterALongGreeting) {
+    WorldHarness h;
+    ASSERT_TRUE(QDir().mkpath(MemoryStore::url()));
+    FileUtil::takeNotices();
+    World& w = h.world();
+    w.pet.stats.lastRunAt = h.clock.wallNow().addDays(-10);
+    w.handleBootGreetingsAndRituals();
+    ASSERT_FALSE(w.pet.bubbleQueue.empty());
+    h.clock.advance(3.0);
+    w.tellAboutFileNotices();
+
+    const QString line = "🔒 non riesco a leggere memory.json: lo lascio com'è e non ci salvo sopra";
+    double shownFor = 0;
+    QStringList order;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        h.clock.advance(1.0 / 60);
+        w.pet.advanceBubble();
+        if (!w.pet.bubble) continue;
+        if (order.isEmpty() || order.back() != w.pet.bubble->text) order << w.pet.bubble->text;
+        if (w.pet.bubble->text == line) shownFor += 1.0 / 60;
+    }
+    EXPECT_GE(shownFor, 6.9) << order.join(" | ").toStdString();
+    ASSERT_FALSE(w.memory.chat.empty());
+    EXPECT_EQ(w.memory.chat.back().text, line);
+    FileUtil::release(MemoryStore::url());
+}
+
 // Letting the pet go leaves a record it could not read where it is; the snapshot folder and the log
 // folders it makes are private from the start.
 TEST(FileNotices, TheResetLeavesUnreadableRecordsAndMakesPrivateFolders) {
