@@ -5,11 +5,8 @@
 # refused and no download is asked for. That the second check runs at all shows the first ended.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
-
-root="$work/opt/tarbik"
-mkdir -p "$root/bin" "$root/share/tarbik"
-ln "$prog" "$root/bin/tarbik" 2>/dev/null || cp "$prog" "$root/bin/tarbik"
-printf '{"identifier":"it.gorvantile.tarbik","version":"1.2.0","build":"1200","channel":"stable"}\n' >"$root/version.json"
+source "$(dirname "$0")/../support/update-session.sh"
+install_copy
 
 port="$(free_port)"
 python3 - "$port" "$work/host.log" <<'PY' & track $!
@@ -54,30 +51,8 @@ desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 
  \"HardwareReactions.enabled\": false, \"appMover.dontAsk\": true, \"update.autoCheck\": false,
  \"debugUnlock\": true, \"update.manifestURL\": \"http://127.0.0.1:$port/latest.json\"}"
 start_desktop
-"$root/bin/tarbik" >"$work/app.log" 2>&1 &
-app=$!; track $app
-for _ in $(seq 1 60); do grep -q "Tarbik 1.2.0 (build 1200)" "$work/app.log" && break; sleep 0.25; done
-grep -q "Tarbik 1.2.0 (build 1200)" "$work/app.log" || fail "the pet did not start from its install folder"
-sleep 1
-
-focus() { xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus "$1" >/dev/null 2>&1 || true; sleep 0.3; }
-settings="$(open_settings)"
-[ -n "$settings" ] || fail "the settings window did not open"
-focus "$settings"
-for _ in $(seq 1 8); do xdotool key Down; sleep 0.08; done   # "Avanzate", the last section
-sleep 0.5
-xdotool key Tab Tab Tab   # onto "⬆️ Controlla ora", after the list and the daily-check box
-sleep 0.2
-asked() { grep -c "request GET /latest.json" "$work/host.log" || true; }
-check_now() {
-  local before; before="$(asked)"
-  for _ in 1 2 3; do
-    focus "$settings"
-    xdotool key space
-    for _ in $(seq 1 20); do [ "$(asked)" -gt "$before" ] && return 0; sleep 0.1; done
-  done
-  fail "\"Controlla ora\" asked the host nothing"
-}
+start_installed "$work/app.log"
+open_check_now
 
 check_now
 for _ in $(seq 1 40); do grep -q "manifest troppo lungo" "$work/app.log" && break; sleep 0.25; done

@@ -74,6 +74,8 @@ UpdateController::UpdateController(Defaults& defaults, QObject* parent) : QObjec
         AppMover::relaunchAfterQuit(root);
         QCoreApplication::quit();
     };
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &UpdateController::stopDownload);
     hourly_.setInterval(3600 * 1000);
     connect(&hourly_, &QTimer::timeout, this, &UpdateController::hourlyTick);
 }
@@ -110,6 +112,9 @@ void UpdateController::tell(const QString& text) const {
 void UpdateController::start(double delaySeconds) {
     if (started_) return;
     started_ = true;
+    // What a download cut short by a crash or a kill left behind; another copy's download under
+    // way stays.
+    UpdateDownload::removeLeftovers(QDir::tempPath());
     QTimer::singleShot(int(delaySeconds * 1000), this, [this] { check(false); });
     hourly_.start();
 }
@@ -258,7 +263,7 @@ void UpdateController::install(const UpdateManifest& m) {
         downloaded(url.toLocalFile(), m);
         return;
     }
-    const QString archive = QDir::tempPath() + QStringLiteral("/tarbik-update-") + updateUuid() + QStringLiteral(".tar.gz");
+    const QString archive = QDir::tempPath() + QLatin1Char('/') + UpdateDownload::archiveName();
     UpdateDownload::Options options;
     options.url = url;
     options.destination = archive;
@@ -274,6 +279,7 @@ void UpdateController::install(const UpdateManifest& m) {
 
 void UpdateController::downloadEnded(const UpdateDownload::Result& r, const QString& archive, const UpdateManifest& m) {
     if (download_) download_->deleteLater();
+    archiveLock_ = r.lock;
     using Kind = UpdateDownload::Result::Kind;
     const auto failed = [this](const QString& reason) {
         finishInstall(UpdateInstallError{QStringLiteral("download non riuscito (") + reason + QLatin1Char(')')});
@@ -305,7 +311,16 @@ void UpdateController::downloaded(const QString& archive, const UpdateManifest& 
     watcher->setFuture(QtConcurrent::run(&UpdateController::prepareAndReplace, archive, m, ctx));
 }
 
+void UpdateController::stopDownload() {
+    if (!download_) return;
+    // Its destructor stops the transfer and deletes the part already written.
+    delete download_.data();
+    installing = false;
+    updateLog(QStringLiteral("download interrotto all'uscita, file parziale cancellato"));
+}
+
 void UpdateController::finishInstall(const Outcome& outcome) {
+    archiveLock_.reset();
     if (const auto* e = std::get_if<UpdateInstallError>(&outcome)) {
         installing = false;
         updateLog(QStringLiteral("FALLITO — ") + e->message);

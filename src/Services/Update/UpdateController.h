@@ -69,6 +69,8 @@ public:
     void confirmAndInstall();
     // The check-now command: the pending release when there is one, else a manual check.
     void checkForUpdatesNow();
+    // At quit: a download under way stops and its partial file is deleted.
+    void stopDownload();
 
     // Replaces the install folder with the release in `archive`; runs off the main thread.
     static Outcome prepareAndReplace(const QString& archive, const UpdateManifest& m, const InstallContext& ctx);
@@ -106,5 +108,6 @@ private:
     QNetworkAccessManager network_;
     QTimer hourly_;
     QPointer<UpdateDownload> download_;
+    std::shared_ptr<const UpdateDownload::ArchiveLock> archiveLock_;
     bool started_ = false;
 };

@@ -1,11 +1,23 @@
 #include "Services/Update/UpdateDownload.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUuid>
+
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcUpdateDownload, "UpdateDownload")
 
 namespace {
 // What the socket may hold for us and what one write takes: small enough to keep the memory flat,
@@ -20,11 +32,14 @@ public:
 
     void run() {
         file_.setFileName(options_.destination);
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        // The user's alone from its first byte, like every file the program keeps.
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             end(Result::Kind::cannotWrite);
             return;
         }
         created_ = true;
+        ::flock(file_.handle(), LOCK_EX | LOCK_NB);
         auto* network = new QNetworkAccessManager(this);
         QNetworkRequest request(options_.url);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -111,6 +126,11 @@ private:
         }
         if (file_.isOpen()) {
             if (!file_.flush() && kind == Result::Kind::done) kind = Result::Kind::cannotWrite;
+            // The lock goes on through a second descriptor of the same open file.
+            if (kind == Result::Kind::done) {
+                const int held = ::fcntl(file_.handle(), F_DUPFD_CLOEXEC, 0);
+                if (held >= 0) result_.lock = std::make_shared<const ArchiveLock>(held);
+            }
             file_.close();
         }
         // Only a file this download created is ever removed.
@@ -132,6 +152,43 @@ private:
     bool created_ = false;
     bool ended_ = false;
 };
+
+UpdateDownload::ArchiveLock::~ArchiveLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QString UpdateDownload::archiveName() {
+    return QStringLiteral("tarbik-update-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+           QStringLiteral(".tar.gz");
+}
+
+bool UpdateDownload::isArchiveName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^tarbik-update-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.tar\\.gz$"));
+    return pattern.match(name).hasMatch();
+}
+
+QStringList UpdateDownload::removeLeftovers(const QString& dir) {
+    QStringList removed;
+    const QStringList names =
+        QDir(dir).entryList({QStringLiteral("tarbik-update-*.tar.gz")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isArchiveName(name)) continue;
+        const QString path = dir + QLatin1Char('/') + name;
+        const QByteArray native = QFile::encodeName(path);
+        // Never through a link, never another user's file, never one a running download holds.
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0) {
+            removed << path;
+            qCInfo(lcUpdateDownload).noquote() << QStringLiteral("UpdateDownload: rimosso l'archivio lasciato da un download interrotto: ") + name;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
 
 UpdateDownload::UpdateDownload(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {}
 

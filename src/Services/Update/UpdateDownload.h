@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class QThread;
@@ -10,10 +13,23 @@ class QThread;
 // the file in small pieces, so neither the memory of the pet nor its GUI thread ever sees the size
 // of the download. The file is deleted whenever the download does not end well: an answer longer
 // than the size it should have, a line that has (almost) stopped moving, a file that cannot be
-// written, a failed request.
+// written, a failed request. While its file exists for this download, it holds a lock on it, so
+// that another copy of the program starting meanwhile knows the file is in use.
 class UpdateDownload : public QObject {
     Q_OBJECT
 public:
+    // A lock (flock) on a downloaded archive, held until the last copy of it goes.
+    class ArchiveLock {
+    public:
+        explicit ArchiveLock(int fd) : fd_(fd) {}
+        ~ArchiveLock();
+        ArchiveLock(const ArchiveLock&) = delete;
+        ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+    private:
+        int fd_;
+    };
+
     struct Options {
         QUrl url;
         QString destination;  // created here; an existing file is never overwritten
@@ -30,7 +46,19 @@ public:
         int status = 0;      // the HTTP status, when there was one
         QString detail;      // the transport error's text
         qint64 received = 0; // bytes written to the file
+        // For a finished download: its file stays locked while the archive is checked and
+        // unpacked, for as long as this (or a copy of it) is kept.
+        std::shared_ptr<const ArchiveLock> lock;
     };
+
+    // The program's own name for a release archive in the temporary folder, and whether `name`
+    // is one.
+    static QString archiveName();
+    static bool isArchiveName(const QString& name);
+    // Removes from `dir` the archives of downloads that ended without cleaning up (a crash, a
+    // kill): files of the program's own naming, owned by this user, that no running copy holds
+    // locked. Returns the paths removed.
+    static QStringList removeLeftovers(const QString& dir);
 
     explicit UpdateDownload(Options options, QObject* parent = nullptr);
     // Stops a download still running (its file is deleted) and waits for its thread.

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "Services/Update/UpdateDownload.h"
@@ -83,6 +88,41 @@ TEST(UpdateDownload, EndingMidwayDeletesTheFile) {
         EXPECT_TRUE(done.isEmpty());
     }
     EXPECT_FALSE(QFile::exists(f.destination));
+}
+
+// At start only the program's own archives that nobody holds go: not another copy's download
+// under way, not a finished one still being checked, not a link, a folder or a name of another shape.
+TEST(UpdateDownload, AtStartOnlyUnheldArchivesOfItsOwnAreRemoved) {
+    QTemporaryDir dir;
+    const QString name = "tarbik-update-0A1B2C3D-0000-4000-8000-00000000000%1.tar.gz";
+    const QString stale = dir.path() + "/" + name.arg(1), held = dir.path() + "/" + name.arg(2);
+    const QString link = dir.path() + "/" + name.arg(3), folder = dir.path() + "/" + name.arg(4);
+    const QString other = dir.path() + "/tarbik-update-appunti.tar.gz";
+    const QString outside = dir.path() + "/fuori.txt";
+    for (const QString& path : {stale, held, other, outside}) ReleaseFixture::writeFile(path, "x");
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{stale});
+    for (const QString& path : {held, other, outside, link, folder}) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    ::close(lock);
+    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{held});
+
+    // A finished download stays locked for as long as its result keeps the lock.
+    DownloadFixture f;
+    f.destination = dir.path() + "/" + name.arg(5);
+    f.server.setHandler([](const FakeHttpServer::Request&) { return FakeHttpServer::Response{200, "12345"}; });
+    UpdateDownload download(f.options(5));
+    auto result = DownloadFixture::run(download);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->kind, UpdateDownload::Result::Kind::done);
+    EXPECT_TRUE(UpdateDownload::removeLeftovers(dir.path()).isEmpty());
+    result->lock.reset();
+    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{f.destination});
+    EXPECT_TRUE(UpdateDownload::isArchiveName(QFileInfo(QDir::tempPath() + "/" + UpdateDownload::archiveName()).fileName()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "ProgramPaths.h"
@@ -291,6 +292,26 @@ TEST(UpdateFlow, AStalledDownloadIsGivenUpAndASlowOneFinishes) {
     f.offerRelease(8 * 20 * 1024);
     EXPECT_TRUE(f.installFailure().contains("il file scaricato non corrisponde (sha256 diverso)"));
     EXPECT_TRUE(f.leftDownloads().isEmpty());
+}
+
+// Quitting while a release is coming in stops the transfer and deletes the part already written;
+// the next start finds nothing to clean.
+TEST(UpdateFlow, QuittingDuringADownloadDeletesThePartialArchive) {
+    UpdateFlowFixture f;
+    FakeHttpServer::Response slow{200, QByteArray(64 * 1024, 'a'), "application/gzip"};
+    slow.pieces = {"b"};
+    slow.pieceDelayMs = 10'000;
+    f.archiveAnswer = slow;
+    f.offerRelease(64 * 1024 + 1);
+    QSignalSpy installed(&f.controller, &UpdateController::installFinished);
+    f.controller.confirmAndInstall();
+    for (int i = 0; i < 200 && f.leftDownloads().isEmpty(); ++i) QTest::qWait(20);
+    ASSERT_EQ(f.leftDownloads().size(), 1);
+    f.controller.stopDownload();
+    EXPECT_TRUE(f.leftDownloads().isEmpty());
+    EXPECT_FALSE(f.controller.installing);
+    QTest::qWait(50);
+    EXPECT_TRUE(installed.isEmpty());
 }
 
 }  // namespace
