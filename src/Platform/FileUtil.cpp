@@ -247,6 +247,44 @@ bool makePrivateDir(const QString& path) {
     return QFileInfo(clean).isDir();
 }
 
+bool createPrivateFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    // As for folders: an odd umask (0277) must not leave the owner unable to write it.
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
+}
+
+std::optional<QString> copyToPrivateFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    if (!createPrivateFile(target)) return errnoText(errno);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
+        QFile::remove(target);
+        return out.errorString();
+    }
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || out.write(buffer, n) != n) {
+            const QString why = n < 0 ? in.errorString() : out.errorString();
+            out.close();
+            QFile::remove(target);
+            return why;
+        }
+    }
+    if (!out.flush()) {
+        out.close();
+        QFile::remove(target);
+        return out.errorString();
+    }
+    return std::nullopt;
+}
+
 QStringList removeStaleTemporaries(const QString& dir, const QStringList& names) {
     QStringList removed;
     const QDir folder(dir);

@@ -81,6 +81,14 @@ QStringList removeStaleTemporaries(const QString& dir, const QStringList& names)
 // existing folder keeps its mode. True when the folder exists afterwards.
 bool makePrivateDir(const QString& path);
 
+// Creates `path` as a new empty file readable and writable by its owner alone (0600 from the
+// moment it exists, whatever the umask). False, touching nothing, when something already has that
+// name (a link too) or it cannot be made.
+bool createPrivateFile(const QString& path);
+// Copies `source` into a new private file `target` (as createPrivateFile). Nothing on success, else
+// why not; a partial target is removed.
+std::optional<QString> copyToPrivateFile(const QString& source, const QString& target);
+
 // Moves `path` to the user's trash. Qt falls back to the current folder when the home trash's
 // parent folder is missing (files/ and info/ appear wherever the program was started), so the home
 // trash is made first. Empty on success, else why not.

@@ -16,6 +16,7 @@
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Platform/Defaults.h"
 #include "Platform/LibSqlite.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 
@@ -180,7 +181,9 @@ bool VectorMemoryStore::readyLocked() {
 
 void VectorMemoryStore::openLocked() {
     openTried_ = true;
-    QDir().mkpath(QFileInfo(path_).absolutePath());
+    FileUtil::makePrivateDir(QFileInfo(path_).absolutePath());
+    // Made private before SQLite opens it: its journal files (-wal, -shm) take the database's mode.
+    if (!QFileInfo(path_).exists()) FileUtil::createPrivateFile(path_);
     if (!LibSqlite::get()) {
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: the SQLite library is missing; the semantic memory stays closed");
@@ -616,8 +619,9 @@ bool VectorMemoryStore::backup(const QString& target) {
     // Written beside the target and renamed over it, so a failed copy never leaves a torn file
     // under the final name. The path is bound, not spliced into the SQL.
     const QString partial = target + QStringLiteral(".partial-") + QUuid::createUuid().toString(QUuid::Id128);
+    // An empty file is what VACUUM INTO accepts besides none: the copy is private from the start.
     VectorStatement vacuum(db_, "VACUUM INTO ?;");
-    bool ok = bool(vacuum);
+    bool ok = FileUtil::createPrivateFile(partial) && bool(vacuum);
     if (ok) {
         vacuum.bind(1, partial);
         ok = vacuum.step() == SQLITE_DONE;
@@ -642,10 +646,10 @@ bool VectorMemoryStore::replaceDatabase(const QString& source) {
     if (!QFileInfo(source).isFile()) return false;
     // The new file is copied next to the live one and checked before anything live is touched.
     const QString incoming = path_ + QStringLiteral(".incoming-") + QUuid::createUuid().toString(QUuid::Id128);
-    QFile in(source);
-    if (!in.copy(incoming)) {
+    // Not QFile::copy, which gives the copy the chosen file's mode (often 0644).
+    if (const auto error = FileUtil::copyToPrivateFile(source, incoming)) {
         qCWarning(lcVectorMemoryStore).noquote()
-            << QStringLiteral("VectorMemoryStore.replaceDatabase: copy failed: ") + in.errorString();
+            << QStringLiteral("VectorMemoryStore.replaceDatabase: copy failed: ") + *error;
         QFile::remove(incoming);
         return false;
     }

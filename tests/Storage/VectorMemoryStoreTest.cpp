@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -352,4 +354,34 @@ TEST_F(VectorStoreFixture, ClosingWritesTheRowsALockKeptOutEvenWithinTheWaitBetw
     store.reset();
     store = std::make_unique<VectorMemoryStore>(dbPath, &home.defaults());
     EXPECT_EQ(store->countTotal(), 2);
+}
+
+// The memory database, the journal files SQLite makes beside it, a backup and a replacement chosen
+// by the user (0644) are the user's alone from creation, whatever the umask.
+TEST(VectorMemoryFiles, AreOwnerOnlyUnderAnyUmask) {
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        TempHome home;
+        const QString db = home.path() + "/data/Gorvantile/vector-memory.sqlite";
+        const QString copy = home.path() + "/copia.sqlite";
+        const mode_t before = ::umask(mask);
+        {
+            VectorMemoryStore store(db, &home.defaults());
+            ASSERT_TRUE(store.store("una memoria da tenere per me", "user_chat", kNow, fixtureAxis(),
+                                    Embeddings::EmbeddingModel::gemini, "user"));
+            for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(db + suffix), 0600u) << suffix;
+            ASSERT_TRUE(store.backup(copy));
+            EXPECT_EQ(mode(copy), 0600u);
+            ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+            ASSERT_TRUE(store.replaceDatabase(copy));
+            EXPECT_EQ(store.countTotal(), 1);
+            for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(mode(db + suffix), 0600u) << "replaced " << suffix;
+        }
+        ::umask(before);
+        EXPECT_EQ(mode(QFileInfo(db).absolutePath()), 0700u);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 
 #include "Brain/Tools/FileTools.h"
+#include "Platform/FileUtil.h"
 
 namespace CLIWorker {
 
@@ -19,8 +20,9 @@ QString workerDir() {
 }
 
 QString logDir() {
+    // The logs hold the job's prompt and recent chat lines: the user's alone, like the data folder.
     const QString dir = FileTools::workspacePath() + QStringLiteral("/.worker-log");
-    QDir().mkpath(dir);
+    FileUtil::makePrivateDir(dir);
     return dir;
 }
 

@@ -8,7 +8,9 @@
 LiveLog::LiveLog(const QString& path, qint64 headBytes, qint64 tailBytes)
     : q_(std::make_unique<SerialQueue>()), headLimit_(headBytes), tailLimit_(tailBytes) {
     auto file = std::make_shared<QFile>(path);
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate)) handle_ = std::move(file);
+    // The log holds the job's prompt: owner-only should it be created here.
+    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        handle_ = std::move(file);
 }
 
 LiveLog::~LiveLog() { close(); }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "Platform/FileUtil.h"
 #include "Services/Worker/CLIWorker.h"
 
 namespace {
@@ -24,13 +25,6 @@ QString jobFolderCreateUnique(const QString& parent, const QString& name) {
         if (::mkdir(QFile::encodeName(candidate).constData(), 0755) == 0 || errno != EEXIST) return candidate;
     }
     return CLIWorker::uniqueDir(parent, name);
-}
-
-bool jobFolderCreateExclusive(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
 }
 
 }  // namespace
@@ -74,10 +68,10 @@ QString WorkerJobFolder::claimFreshLogPath(const QString& engine, bool allowRetr
     QStringList candidates = {base + QStringLiteral(".log")};
     if (allowRetryName) candidates << base + QStringLiteral("-retry.log");
     for (const QString& c : candidates)
-        if (jobFolderCreateExclusive(c)) return c;
+        if (FileUtil::createPrivateFile(c)) return c;
     for (int n = allowRetryName ? 3 : 2; n < 1000; ++n) {
         const QString c = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".log");
-        if (jobFolderCreateExclusive(c)) return c;
+        if (FileUtil::createPrivateFile(c)) return c;
     }
     return candidates.first();
 }

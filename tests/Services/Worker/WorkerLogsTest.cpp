@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 
 #include "Services/Worker/CLIWorker.h"
 #include "Services/Worker/LiveLog.h"
+#include "Services/Worker/WorkerJobFolder.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -78,4 +82,28 @@ TEST(WorkerLogs, PruningKeepsTheNewestAndTheStartingJobAndLeavesOtherFilesAlone)
                                  "job-3.log"}));
     // Nothing more to do the second time.
     EXPECT_EQ(CLIWorker::pruneLogs(dir.path(), dir.filePath("corrente.log"), 5, 30), 0);
+}
+
+// A job's log holds its prompt and recent chat lines: the log folder and each log are the user's
+// alone from the moment they exist, whatever the umask.
+TEST(WorkerLogs, TheLogFolderAndEachLogAreOwnerOnlyUnderAnyUmask) {
+    for (const mode_t mask : {mode_t(0), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        TempHome home;
+        const mode_t before = ::umask(mask);
+        const WorkerJobFolder folder("scrivi una poesia sulle carote", std::nullopt, std::nullopt, {}, std::nullopt);
+        const QString path = folder.claimLogPath("claude", true);
+        {
+            LiveLog log(path);
+            log.write("UTENTE: \"la mia riga privata\"");
+            log.close();
+        }
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_TRUE(workerLogsRead(path).contains("la mia riga privata"));
+    }
 }
