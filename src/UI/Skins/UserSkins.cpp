@@ -353,10 +353,17 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     const FrameVerdictsScope frameVerdictsScope;
     const auto stopped = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
     // 1. Source: looked at, never opened. A pipe or a device would hold whoever opens it.
-    const QString absolute = QDir::current().absoluteFilePath(path);
+    QString absolute = QDir::current().absoluteFilePath(path);
     struct stat st {};
     if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
-    if (S_ISLNK(st.st_mode)) return ImportError::containsSymlink();
+    if (S_ISLNK(st.st_mode)) {
+        // A link the user chose stands for its target, which is then checked like any package;
+        // links inside a package stay refused.
+        absolute = QFileInfo(absolute).canonicalFilePath();
+        if (absolute.isEmpty() || ::lstat(QFile::encodeName(absolute).constData(), &st) != 0)
+            return ImportError::sourceNotFound();
+        if (S_ISLNK(st.st_mode)) return ImportError::containsSymlink();  // replaced meanwhile
+    }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ImportError::notAFileOrFolder();
     const QFileInfo source(absolute);
     const bool isFolder = S_ISDIR(st.st_mode);

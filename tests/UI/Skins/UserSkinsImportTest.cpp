@@ -243,6 +243,43 @@ TEST_F(UserSkinsImportTest, SpecialFilesAndOversizedFoldersAreRefusedUnopened) {
     EXPECT_EQ(QFileInfo(sparse + "/actions/walk/1.png").size(), 4LL << 30);
 }
 
+// A link the user chose stands for the package it points at (a link to a link too), and that
+// package is checked as usual: a link inside it is still refused, a dangling one is not found.
+TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
+    using C = UserSkins::ImportError::Case;
+    const QString archive = work.path() + "/volpe.zip";
+    ASSERT_TRUE(ArchiveWriter::write(archive, ArchiveWriter::Format::zip,
+                                     {{"actions/walk/walk_00.png", ArchiveWriter::Entry::Kind::file, usiPng()},
+                                      {"actions/idle/idle_00.png", ArchiveWriter::Entry::Kind::file, usiPng()}}));
+    const QString toArchive = work.path() + "/scorciatoia.zip", chain = work.path() + "/catena.zip";
+    ASSERT_TRUE(QFile::link(archive, toArchive));
+    ASSERT_TRUE(QFile::link(toArchive, chain));
+    const QString folder = package("lupo");
+    const QString toFolder = work.path() + "/collegamento-lupo";
+    ASSERT_TRUE(QFile::link(folder, toFolder));
+    for (const QString& chosen : {toArchive, chain, toFolder}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const auto r = UserSkins::importPackage(chosen);
+        ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(r))
+            << std::get<UserSkins::ImportError>(r).description().toStdString();
+    }
+    EXPECT_EQ(UserSkins::listNames(), (QStringList{"esistente", "lupo", "volpe"}));
+    EXPECT_TRUE(QFileInfo(toArchive).isSymLink());
+
+    const QString inner = package("riccio");
+    ASSERT_TRUE(QFile::link("/etc/passwd", inner + "/actions/walk/walk_01.png"));
+    const QString toInner = work.path() + "/collegamento-riccio";
+    ASSERT_TRUE(QFile::link(inner, toInner));
+    const QString dangling = work.path() + "/sparito.zip";
+    ASSERT_TRUE(QFile::link(work.path() + "/non-esiste.zip", dangling));
+    const std::pair<QString, C> refused[] = {{toInner, C::containsSymlink}, {dangling, C::sourceNotFound}};
+    for (const auto& [chosen, want] : refused) {
+        const auto r = UserSkins::importPackage(chosen);
+        ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(r));
+        EXPECT_EQ(std::get<UserSkins::ImportError>(r).kind(), want) << chosen.toStdString();
+    }
+}
+
 // A frame that does not decode is named in the report and left out of the installed copy; the
 // folders the import makes are the user's alone from the start.
 TEST_F(UserSkinsImportTest, InstalledCopyIsPrivateAndHoldsOnlyReadableFrames) {
