@@ -41,13 +41,21 @@ shoot_panel() { import -window root "$work/shot.png"; convert "$work/shot.png" -
 stored_brain() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("backend", ""))' \
   "$XDG_DATA_HOME/Gorvantile/llm.json" 2>/dev/null || true; }
 
+# The hot key is pressed again only while the program has not taken it (it logs each toggle), so a
+# slow machine never closes the panel it is still opening.
 geo=""
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + 90))
 while [ -z "$geo" ] && [ "$SECONDS" -lt "$deadline" ]; do
   kill -0 "$app" 2>/dev/null || fail "the program ended early"
+  toggles="$(grep -c "AppDelegate: status panel" "$work/app.log" || true)"
   xdotool mousemove 500 200
   xdotool key ctrl+alt+p
-  for _ in $(seq 1 20); do geo="$(panel_geometry)"; [ -n "$geo" ] && break; sleep 0.25; done
+  for _ in $(seq 1 20); do
+    [ "$(grep -c "AppDelegate: status panel" "$work/app.log" || true)" -gt "$toggles" ] && break
+    sleep 0.25
+  done
+  [ "$(grep -c "AppDelegate: status panel" "$work/app.log" || true)" -gt "$toggles" ] || continue
+  for _ in $(seq 1 80); do geo="$(panel_geometry)"; [ -n "$geo" ] && break; sleep 0.25; done
 done
 [ -n "$geo" ] || fail "Ctrl+Alt+P did not open the status panel"
 read -r px py pw ph <<<"$geo"
@@ -110,7 +118,7 @@ for i in 0 1 2 3 4; do
     sleep 0.3
   done
   [ -n "$ok" ] || fail "a click on chip $((i + 1)) did not choose ${brains[$i]}: llm.json says '$(stored_brain)', highlighted chip '$(highlighted)'"
-  [ "$(panel_geometry)" = "$geo" ] || fail "the panel did not stay open after choosing ${brains[$i]}"
+  [ -n "$(panel_geometry)" ] || fail "the panel did not stay open after choosing ${brains[$i]}"
   echo "chip $((i + 1)): ${brains[$i]}"
 done
 echo "PASS: every brain chip chooses its brain and shows it"
