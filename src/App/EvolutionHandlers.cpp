@@ -1,6 +1,7 @@
 #include "App/EvolutionHandlers.h"
 
 #include "App/HandlerPrompts.h"
+#include "Core/Evolution/AscensionOffer.h"
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/World/World.h"
@@ -66,14 +67,26 @@ QString phoenixConfirmInformative(const PetStats& stats) {
            QString::number(stats.phoenixGenerations + 1) + QStringLiteral(").");
 }
 
+namespace {
+// A choice made while the ascension already runs (or ran while the dialog was open) would change
+// nothing: the pet says so instead of letting the click fall silently.
+AscensionOutcome alreadyChosen(World& world) {
+    world.pet.showBubble(QStringLiteral("ho già scelto la mia strada ✨"), 3.0, false);
+    return AscensionOutcome::refused;
+}
+}  // namespace
+
 AscensionOutcome presentAscensionDialog(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
     if (!ascensionDue(world.pet.stats)) return AscensionOutcome::refused;
+    if (AscensionOffer::taken(world.pet)) return alreadyChosen(world);
     HandlerAlert alert;
     alert.message = QStringLiteral("✨ Tarbik è pronto per l'ascensione");
     alert.informative = ascensionInformative(world.pet.stats, world.virtualAgeInDays());
     alert.buttons = {QStringLiteral("🧙 Diventa Saggio"), QStringLiteral("🔥 Rinascita Fenice"), QStringLiteral("Più tardi…")};
     const int answer = prompts.run(alert).button;
     // The dialog is modal: the pet may have ascended meanwhile (the chat, another dialog).
+    const bool later = answer != 0 && answer != 1;
+    if (!later && AscensionOffer::taken(world.pet)) return alreadyChosen(world);
     if (!ascensionDue(world.pet.stats)) return AscensionOutcome::refused;
     if (answer == 0) {
         world.startSageAscensionAnimation();
@@ -86,7 +99,9 @@ AscensionOutcome presentAscensionDialog(World& world, HandlerPrompts& prompts, c
         confirm.informative = phoenixConfirmInformative(world.pet.stats);
         confirm.buttons = {QStringLiteral("🔥 Rinasci"), QStringLiteral("Annulla")};
         confirm.bringToFront = false;
-        if (!prompts.confirm(confirm) || !ascensionDue(world.pet.stats)) return AscensionOutcome::phoenixCancelled;
+        if (!prompts.confirm(confirm)) return AscensionOutcome::phoenixCancelled;
+        if (AscensionOffer::taken(world.pet)) return alreadyChosen(world);
+        if (!ascensionDue(world.pet.stats)) return AscensionOutcome::phoenixCancelled;
         world.startPhoenixAscensionAnimation();
         if (refresh) refresh();
         return AscensionOutcome::phoenix;

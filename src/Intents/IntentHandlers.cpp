@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "Intents/CityDictionary.h"
+#include "Intents/MachineInfoAnswers.h"
 
 namespace IntentHandlers {
 namespace {
@@ -289,7 +290,15 @@ void macStorage(const IntentMatch& m, IntentContext& w) {
           QStringLiteral("mac-info"));
 }
 
-void macBatteryStatus(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::batteryStatusPhraseIT); }
+void macBatteryStatus(const IntentMatch& m, IntentContext& w) {
+    // "salute della batteria", "cicli della batteria" sound like the level to the table, but ask
+    // how worn the battery is.
+    if (const auto wear = MachineInfoAnswers::batteryWearAnswer(m.lower, w)) {
+        reply(w, m, *wear, QStringLiteral("mac-info"));
+        return;
+    }
+    readyPhrase(m, w, &IntentContext::batteryStatusPhraseIT);
+}
 void macBatteryTime(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::batteryTimeRemainingIT); }
 void macWifi(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::wifiPhraseIT); }
 void macConnection(const IntentMatch& m, IntentContext& w) { readyPhrase(m, w, &IntentContext::connectionTypeIT); }

@@ -88,10 +88,14 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.model", IntentCategory::macInfo,
         {
             "che mac sei", "che mac è", "quale mac", "modello del mac", "modello mac", "tuo modello",
-            "sei un macbook", "macbook o imac", "modello hardware", "specifiche del mac", "su che mac giri"},
+            "sei un macbook", "macbook o imac", "modello hardware", "specifiche del mac", "su che mac giri",
+            // This machine is a computer or a pc, not a Mac.
+            "che computer sei", "che computer è", "quale computer", "che pc sei",
+            "su che computer giri"},
         {
             "what mac are you", "which mac", "mac model", "your model", "are you a macbook",
-            "macbook or imac", "hardware model", "mac specs", "what mac do you run on"},
+            "macbook or imac", "hardware model", "mac specs", "what mac do you run on", "what computer are you",
+            "which computer"},
         {},
         {}, 55, false, IntentHandlers::macModel);
 
@@ -117,9 +121,11 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.os", IntentCategory::macInfo,
         {
             "che macos", "versione di macos", "sistema operativo", "che versione di sistema",
-            "che mac os hai", "macos version"},
+            "che mac os hai", "macos version", "che sistema è", "che sistema operativo hai", "che linux",
+            "che distribuzione", "versione di linux"},
         {
-            "what macos", "macos version", "operating system", "what system version", "os version"},
+            "what macos", "macos version", "operating system", "what system version", "os version",
+            "what linux", "which distro"},
         {},
         {}, 55, false, IntentHandlers::macOs);
 
@@ -290,9 +296,11 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.age", IntentCategory::macLive,
         {
             "quanti anni ha il mac", "età del mac", "da quando ho il mac", "quanto è vecchio il mac",
-            "anni del mac", "anzianità del mac"},
+            "anni del mac", "anzianità del mac", "quanti anni ha il computer", "età del computer",
+            "quanto è vecchio il computer"},
         {
-            "how old is the mac", "mac age", "how old is this mac", "how long have i had this mac"},
+            "how old is the mac", "mac age", "how old is this mac", "how long have i had this mac",
+            "how old is this computer"},
         {
             R"re(\b(mac|computer)\b.{0,20}\banni\b)re", R"re(\banni\b.{0,20}\b(mac|computer)\b)re",
             R"re(\bquanto\s+(?:è\s+)?vecchio\b.{0,20}\b(mac|computer)\b)re",

@@ -117,6 +117,14 @@ QString machineInfoSerial(IntentContext& facts) {
     return QStringLiteral("il numero di serie del computer è ") + *serial + QStringLiteral(" (tienilo per te 🤫)");
 }
 
+const MachineInfoFamily& machineInfoBatteryWearFamily() {
+    static const MachineInfoFamily family = machineInfoFamily(
+        {R"(\bcicli\s+(?:della\s+)?batteri)", R"(\bcycle\s+count\b)", R"(\bsalute\s+(?:della\s+)?batteri)",
+         R"(\bcondizione\s+(?:della\s+)?batteri)", R"(\bquanto\s+(?:è|e)\s+nuova\s+(?:la\s+)?batteri)"},
+        machineInfoBatteryHealth);
+    return family;
+}
+
 // The machine is named "mac" in the original phrasings; on Linux people say computer or pc.
 #define TARBIK_MACHINE_WORD "(?:mac|computer|pc)"
 
@@ -144,9 +152,7 @@ const std::vector<MachineInfoFamily>& machineInfoStaticFamilies() {
         machineInfoFamily({R"(\btemperatur)", R"(\bche\s+(?:caldo|gradi)\b)", R"(\bsto\s+sudando\b)", R"(\bbollente\b)",
                            R"(\bcaldo\s+(?:il\s+)" TARBIK_MACHINE_WORD R"(|qui\s+dentro)\b)", R"(\bstato\s+termic)"},
                           machineInfoHeat),
-        machineInfoFamily({R"(\bcicli\s+(?:della\s+)?batteri)", R"(\bcycle\s+count\b)", R"(\bsalute\s+(?:della\s+)?batteri)",
-                           R"(\bcondizione\s+(?:della\s+)?batteri)", R"(\bquanto\s+(?:è|e)\s+nuova\s+(?:la\s+)?batteri)"},
-                          machineInfoBatteryHealth),
+        machineInfoBatteryWearFamily(),
         machineInfoFamily({R"(\bquanto\s+(?:ssd|disco|hard\s*disk|spazio)\b)", R"(\bdimensione\s+(?:dell['\s]*)?(?:ssd|disco)\b)",
                            R"(\bspazio\s+(?:libero|disponibile)\b)", R"(\bdisco\s+(?:pieno|libero)\b)",
                            R"(\bquanto\s+spazio\s+(?:ho|ti\s+resta)\b)", R"(\bquanti\s+(?:gb|giga|tera)\s+(?:di\s+disco|hai)\b)"},
@@ -220,6 +226,10 @@ std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& 
 
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts) {
     return machineInfoFirst(machineInfoLiveFamilies(), lower, facts);
+}
+
+std::optional<QString> batteryWearAnswer(const QString& lower, IntentContext& facts) {
+    return machineInfoFirst({machineInfoBatteryWearFamily()}, lower, facts);
 }
 
 }  // namespace MachineInfoAnswers

@@ -20,4 +20,8 @@ std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& 
 // time zone, open applications, the computer's age, serial number.
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts);
 
+// The battery's wear alone (cycles, health, capacity), for a question the intent table takes for
+// one about its level.
+std::optional<QString> batteryWearAnswer(const QString& lower, IntentContext& facts);
+
 }  // namespace MachineInfoAnswers

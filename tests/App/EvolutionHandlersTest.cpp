@@ -70,6 +70,43 @@ TEST(EvolutionHandlers, AscensionDialogTextsAndChoices) {
     EXPECT_EQ(prompts.asked.size(), asked);
 }
 
+// A second choice while the ascension runs changes nothing, and the pet says so.
+TEST(EvolutionHandlers, AChoiceDuringTheAscensionIsRefusedAloud) {
+    WorldHarness h;
+    World& w = h.world();
+    ScriptedPrompts prompts;
+    w.pet.stats.currentEra = 4;
+    const QString told = QStringLiteral("ho già scelto la mia strada ✨");
+    const auto lastLine = [&] {
+        if (!w.pet.bubbleQueue.empty()) return w.pet.bubbleQueue.back().text;
+        return w.pet.bubble ? w.pet.bubble->text : QString();
+    };
+
+    // Asked during the animation: no dialog, a line.
+    w.startSageAscensionAnimation();
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::refused);
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(lastLine(), told);
+
+    // A dialog still open when another choice started the sage: the phoenix is not started over it.
+    w.pet.setState(PetState::walk, 0);
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    prompts.meanwhile = [&] { w.startSageAscensionAnimation(); };
+    prompts.press(1);
+    prompts.press(0);
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::refused);
+    EXPECT_EQ(w.pet.state, PetState::sageAscension);
+    EXPECT_EQ(lastLine(), told);
+    // …and "later" in such a dialog stays quiet.
+    w.pet.setState(PetState::walk, 0);
+    w.pet.bubble.reset();
+    prompts.answers.clear();
+    prompts.press(2);
+    EXPECT_EQ(EvolutionHandlers::presentAscensionDialog(w, prompts, {}), EvolutionHandlers::AscensionOutcome::deferred);
+    EXPECT_FALSE(w.pet.bubble.has_value());
+}
+
 TEST(EvolutionHandlers, RejuvenateAndLetGoAskFirst) {
     WorldHarness h;
     World& w = h.world();

@@ -234,6 +234,23 @@ TEST_F(IntentHandlers, MacFacts) {
         EXPECT_EQ(reply(), phrase) << message;
         EXPECT_EQ(tag(), "mac-live") << message;
     }
+
+    // The help card's questions in this computer's words.
+    say("che computer sei");
+    EXPECT_EQ(reply(), "questo è un MacBook Air");
+    say("che sistema è");
+    EXPECT_EQ(reply(), "stiamo girando su macOS 14.2.1");
+    say("quanti anni ha il computer");
+    EXPECT_EQ(reply(), "phrase:mac-age");
+    // Taken for the level by the table, a question about the battery's wear gets the wear.
+    w.batteryWear = IntentContext::BatteryDetails{812, 4000, 3400, 85.0, std::nullopt};
+    for (const char* wear : {"salute della batteria", "cicli della batteria"}) {
+        say(wear);
+        EXPECT_EQ(reply(), "batteria: 812 cicli, salute 85%, 3400/4000 mAh") << wear;
+        EXPECT_EQ(tag(), "mac-info") << wear;
+    }
+    say("livello batteria");
+    EXPECT_EQ(reply(), "phrase:battery-status");
 }
 
 TEST_F(IntentHandlers, LoadStatusAndThermal) {

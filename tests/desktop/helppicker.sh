@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help card on a virtual desktop (openbox + xcompmgr): asking "/help" in the chat opens the card
 # of example requests beside the pet; the arrow keys open the first category and pick its first
-# example, Return sends it to the pet as if typed (it lands in the chat memory) and hides the card.
+# example, Return sends it to the pet as if typed (it lands in the chat memory, answered with this
+# computer's model) and hides the card.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -45,10 +46,10 @@ xdotool key Return
 memory="$XDG_DATA_HOME/Gorvantile/memory.json"
 deadline=$((SECONDS + 60)); sent=""
 while [ "$SECONDS" -lt "$deadline" ]; do
-  if [ -f "$memory" ] && grep -qF '"che mac sei"' "$memory"; then sent=1; break; fi
+  if [ -f "$memory" ] && grep -qF '"che computer sei"' "$memory" && grep -qF '"questo è un ' "$memory"; then sent=1; break; fi
   sleep 0.5
 done
-[ -n "$sent" ] || fail "the chosen example never reached the chat"
+[ -n "$sent" ] || fail "the chosen example never reached the chat, or was not answered with the model of this computer"
 if xdotool search --onlyvisible --name "cosa puoi chiedermi" >/dev/null 2>&1; then
   fail "the card stayed open after choosing an example"
 fi

@@ -38,6 +38,12 @@ bool World::triggerHide(bool force) {
         if (force) pet.showBubble(QStringLiteral("sono inchiodato qui, ricordi? prima liberami."), 2.8, false);
         return false;
     }
+    // Asked by the user, a sleeping pet gets up to play (as "☀️ Sveglia" wakes it) rather than
+    // turning the game down from its sleep.
+    if (force && pet.state == PetState::sleep) {
+        pet.zParticles.clear();
+        putStateDirect(PetState::walk, 0);
+    }
     if (!prepareHideDoor(force)) return false;
     pet.hidingIsWindowPeek = false;
     pet.setState(PetState::hiding, hideSeconds);

@@ -50,6 +50,17 @@ bool quickDispatchNegates(const QString& lower, std::initializer_list<const char
     return false;
 }
 
+// Hide-and-seek asked in the chat: the same forced hide as the pie menu's, and its line (the
+// game's opening one, or why it cannot play) is also the answer in the chat.
+void quickHideOnRequest(World& w, const QString& userMessage) {
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    w.triggerHide(true);
+    const QString line = w.pet.bubble ? w.pet.bubble->text : QStringLiteral("non posso nascondermi adesso");
+    const double seconds = w.pet.bubble ? w.pet.bubble->duration : 2.5;
+    w.popInterceptReply(line, QStringLiteral("hide-request"), userMessage, seconds, false);
+}
+
 }  // namespace
 
 QString World::resetRequestReply() {
@@ -110,6 +121,11 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         R"(\bcaffeine\s+(?:off|disattiv)\b)",
         R"(\bvai\s+a\s+dormire\b)",
         R"(\bsmetti\s+di\s+stare\s+sveglio\b)",
+    });
+    static const QuickPatternGroup hide = quickDispatchGroup({
+        R"(^\s*(?:(?:facciamo|giochiamo|gioca|giochi)\s+(?:a\s+)?)?nascondino\s*[\.\!\?]*\s*$)",
+        R"(\bgioc\w*\s+(?:un\s+po['\s]\s*)?a\s+nascondino\b)",
+        R"(\bnasconditi\b)",
     });
     static const QuickPatternGroup trash = quickDispatchGroup({
         R"(\bquanto\s+(?:c'è|c\s+e)\s+nel\s+cestino\b)",
@@ -190,6 +206,10 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         volume && !quickDispatchNegates(lower, {"volume", "audio", "alz", "abbass", "mut", "silenz", "zittisc", "spegn",
                                                 "mett", "impost", "aument", "diminu", "riduc"})) {
         handleVolumeControl(*volume, userMessage);
+        return true;
+    }
+    if (quickDispatchFires(hide, lower) && !quickDispatchNegates(lower, {"nascond", "gioc"})) {
+        quickHideOnRequest(*this, userMessage);
         return true;
     }
     if (quickDispatchFires(awakeOn, lower)) {

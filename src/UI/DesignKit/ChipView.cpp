@@ -19,6 +19,9 @@ ChipView::ChipView(const QString& title, double cornerRadius, QWidget* parent)
     const bool emoji = EmojiText::hasEmojiSequence(title);
     label_->setTextFormat(emoji ? Qt::RichText : Qt::PlainText);
     label_->setText(emoji ? EmojiText::html(title) : title);
+    // The title is part of the button: a rich-text label would keep the click for itself (its text
+    // control takes the press), and a chip with an emoji picture in its title would never react.
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(label_);

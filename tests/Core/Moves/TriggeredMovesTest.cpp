@@ -200,6 +200,27 @@ TEST_F(Moves, HidingEndsWhenThePointerFindsTheDoorOrAfterFiveMinutes) {
     EXPECT_NEAR(t, 300.65, 0.1);
 }
 
+// The user's hide (pie menu, game key, chat) gets a sleeping pet up to play; the playful moves'
+// own hide leaves it asleep, and so does a pin.
+TEST_F(Moves, ASleepingPetAskedToHideGetsUpAndHides) {
+    struct Case {
+        bool force, pinned, hides;
+        const char* line;
+    };
+    for (const Case c : {Case{true, false, true, "vediamo se mi trovi…"}, Case{false, false, false, ""},
+                         Case{true, true, false, "sono inchiodato qui, ricordi? prima liberami."}}) {
+        SCOPED_TRACE(std::string(c.force ? "forced" : "playful") + (c.pinned ? ", pinned" : ""));
+        h.home.defaults().setBool(QStringLiteral("space.pinned"), c.pinned);
+        w->pet.bubble.reset();
+        w->pet.setState(PetState::sleep, 20);
+        w->pet.zParticles.push_back(ZParticle{});
+        EXPECT_EQ(w->triggerHide(c.force), c.hides);
+        EXPECT_EQ(w->pet.state, c.hides ? PetState::hiding : PetState::sleep);
+        EXPECT_EQ(w->pet.zParticles.empty(), c.hides);
+        EXPECT_EQ(bubbleText(), QString::fromUtf8(c.line));
+    }
+}
+
 TEST_F(Moves, NoDoorNorBreakOnACeiling) {
     w->pet.orientation = Orientation::ceiling;
     EXPECT_FALSE(w->triggerHide(true));

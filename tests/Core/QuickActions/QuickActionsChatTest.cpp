@@ -437,3 +437,40 @@ TEST_F(QuickChat, PingTellsOnlyWhatItCouldCheck) {
         EXPECT_EQ(ask("ping"), QString(c.reply));
     }
 }
+
+// Hide-and-seek asked in words, also of a pet fast asleep: it gets up and hides, or says why not,
+// in the bubble and in the chat alike.
+TEST_F(QuickChat, HideAndSeekAskedInWordsWakesThePetAndHides) {
+    struct Case {
+        const char* message;
+        bool pinned;
+        const char* answer;  // empty: the game is not what was asked
+        bool hides;
+    };
+    const Case cases[] = {
+        {"nascondino", false, "vediamo se mi trovi…", true},
+        {"giochiamo a nascondino?", false, "vediamo se mi trovi…", true},
+        {"Nasconditi!", false, "vediamo se mi trovi…", true},
+        {"nascondino", true, "sono inchiodato qui, ricordi? prima liberami.", false},
+        {"non giochiamo a nascondino", false, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        free();
+        h.placeOnGround();
+        h.home.defaults().setBool("space.pinned", c.pinned);
+        w().pet.setState(PetState::sleep, 20);
+        w().pet.zParticles.push_back(ZParticle{});
+        w().sendUserChat(c.message);
+        EXPECT_EQ(w().pet.state == PetState::hiding, c.hides);
+        if (!*c.answer) continue;
+        ASSERT_FALSE(w().memory.chat.back().isUser);
+        EXPECT_EQ(w().memory.chat.back().text, c.answer);
+        ASSERT_TRUE(w().pet.bubble);
+        EXPECT_EQ(w().pet.bubble->text, c.answer);
+        // Refused while pinned, it sleeps on; asked to play, it is awake.
+        EXPECT_EQ(w().pet.state == PetState::sleep, c.pinned);
+        EXPECT_EQ(w().pet.zParticles.empty(), c.hides);
+    }
+    h.home.defaults().setBool("space.pinned", false);
+}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QImage>
 #include <QPainter>
 
 #include "Core/Chat/HelpPickerChat.h"
 #include "Core/World/World.h"
 #include "Core/Chat/WorldIntentContext.h"
+#include "Intents/BuiltInTable.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
 #include "support/WorldFakes.h"
 
@@ -70,6 +73,80 @@ TEST(HelpPicker, CatalogueOpensShutWithFourteenCountedHeaders) {
     EXPECT_DOUBLE_EQ(f.view.contentHeight(), 364);
     EXPECT_DOUBLE_EQ(f.view.maxScrollOffset(), 64);
     EXPECT_EQ(f.view.rowFrames[0], QRectF(20, 294, 380, 22));
+}
+
+// Each example of the card is answered by what it stands for, whichever brain is chosen (the zero
+// brain takes the table's own threshold, a model behind it a stricter one): the intent named here,
+// or none, when a later stage of the chat (the weather, the calendar, the quick actions, the
+// terminal) is the one that answers.
+TEST(HelpPicker, EveryExampleReachesTheIntentItStandsFor) {
+    const std::map<QString, QString> meant = {
+        // Il tuo computer
+        {"che computer sei", "mac.model"}, {"quanta ram", "mac.ram"}, {"che cpu", "mac.cpu"},
+        {"che sistema è", "mac.os"}, {"uptime", "mac.uptime"}, {"quanto spazio sul disco", "mac.storage"},
+        {"quanti anni ha il computer", "mac.age"}, {"numero di serie", "mac.serial"},
+        {"quante app aperte", "mac.running-apps"}, {"in che lingua", "mac.current-language"},
+        {"quante lingue", "mac.languages"},
+        // Stato live
+        {"come sta il computer", "mac.status"}, {"come va la ram", "mac.ram-usage"}, {"cpu carica", "mac.cpu-usage"},
+        {"fa caldo?", "mac.thermal"}, {"che temperatura", "mac.thermal"},
+        // Batteria
+        {"quanta batteria", "mac.battery-status"}, {"tempo residuo", "mac.battery-time"},
+        {"quanto manca alla carica", "mac.battery-time"}, {"salute della batteria", "mac.battery-status"}, {"cicli della batteria", "mac.battery-status"},
+        // Rete
+        {"che ip ho", "quick.ip-info"}, {"ip pubblico", "quick.ip-info"}, {"ping", "quick.ping"},
+        {"che wifi", "mac.wifi"}, {"sono online?", "quick.ping"}, {"quanti monitor", "mac.monitors"},
+        {"che fuso orario", "mac.timezone"},
+        // Audio + Musica
+        {"che volume c'è", "mac.volume-read"}, {"alza il volume", "mac.volume-up"},
+        {"abbassa il volume", "mac.volume-down"}, {"volume al 70", "mac.volume-set"},
+        {"volume al massimo", "mac.volume-max"}, {"muto", "mac.volume-mute"}, {"cosa ascolto", "quick.now-playing"},
+        {"che canzone è", "quick.now-playing"},
+        // Tempo e date
+        {"che ore sono", "system.time"}, {"che ore a Tokyo", "system.city-time"},
+        {"che ore a New York", "system.city-time"}, {"che giorno è", "system.date"}, {"che tempo fa a Roma", ""},
+        {"che tempo fa a Palermo", ""},
+        // Calendario
+        {"eventi oggi", ""}, {"eventi domani", ""}, {"agenda della settimana", ""}, {"prossimo evento", ""},
+        // Tarbik (stato)
+        {"chi sei", "pet.personality-tell"}, {"che personalità hai", "pet.personality-tell"},
+        {"raccontami di te", "pet.personality-tell"}, {"quante carote", "pet.carrots"},
+        {"quanti file hai mangiato", "pet.files-eaten"}, {"quanti log", "pet.log-count"}, {"come stai", ""},
+        // Evoluzione
+        {"quante evoluzioni", "evo.evolutions-count"}, {"come va l'auto-evoluzione", "evo.full"},
+        {"racconta la tua storia", "system.show-story"}, {"quanti aggiornamenti diario", "evo.diary-updates"},
+        // Gioco
+        {"lancia un dado", "quick.app-launch"}, {"lancia tre dadi", "quick.app-launch"},
+        {"lancia un dado a 20 facce", "quick.app-launch"}, {"lancia una moneta", "quick.app-launch"},
+        {"testa o croce", ""}, {"pensa a un numero", ""},
+        // Utility
+        {"quanto fa 173*24", ""}, {"quanto fa 2 elevato 10", ""}, {"genera password", ""},
+        {"genera password 20 char", ""}, {"nota: ricordami ", ""}, {"quanto c'è nel cestino", "quick.trash-size"},
+        {"chi mangia ram", "quick.top-processes"}, {"quanti download oggi", "quick.downloads-today"},
+        {"mostrami gli appunti", ""},
+        // App + Terminale
+        {"apri spotify", "quick.app-launch"}, {"lancia xcode", "quick.app-launch"}, {"non dormire", ""},
+        {"ok puoi dormire", ""}, {"term: ls -la", ""}, {"term: pwd", ""},
+        // Stile + Diario
+        {"non dire più \"carissimo\"", ""}, {"cosa eviti", "system.show-avoid-list"},
+        {"riscrivi il tuo stile", "system.rewrite-style"},
+        // Reset
+        {"lascia andare tarbik", "system.let-go"},
+    };
+    int checked = 0;
+    for (const HelpCategory& c : HelpPickerView::buildCategories())
+        for (const HelpItem& item : c.items) {
+            SCOPED_TRACE(item.prompt.toStdString());
+            const auto it = meant.find(item.prompt);
+            ASSERT_NE(it, meant.end()) << "an example of the card with no intent named here";
+            for (const std::optional<double> threshold : {std::optional<double>(), IntentRegistry::llmThreshold(item.prompt, false)}) {
+                const auto found = builtInTable().match(item.prompt, threshold);
+                EXPECT_EQ((found ? found->intent.id : QString()).toStdString(), it->second.toStdString())
+                    << (threshold ? "with a model" : "with the zero brain");
+            }
+            ++checked;
+        }
+    EXPECT_EQ(checked, 82);
 }
 
 TEST(HelpPicker, KeysFoldMoveAndSendExamples) {

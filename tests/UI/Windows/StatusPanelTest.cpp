@@ -67,6 +67,12 @@ TEST(StatusPanel, BlocksFollowTheWorld) {
     EXPECT_FALSE(f.joined().contains("ascensione"));
     w.pet.stats.currentEra = 4;
     EXPECT_TRUE(f.joined().contains("Scegli ascensione…"));
+    // Chosen: while the ascension runs the choice is no longer offered.
+    for (const PetState ascending : {PetState::sageAscension, PetState::phoenixAscension}) {
+        w.pet.setState(ascending, 3);
+        EXPECT_FALSE(f.joined().contains("ascensione")) << ascending.debugName().toStdString();
+    }
+    w.pet.setState(PetState::walk, 0);
     w.pet.stats.ascensionPath = "sage";
     EXPECT_TRUE(f.joined().contains("🧙 Sei Saggio (stasi eterna)"));
     w.pet.stats.ascensionPath = "phoenix";
@@ -104,6 +110,37 @@ TEST(StatusPanel, BrainChipsAndBars) {
         ASSERT_TRUE(bar);
         EXPECT_DOUBLE_EQ(bar->fraction, c.fraction) << c.value;
     }
+}
+
+// A click lands where the user aims, on the title: a chip whose title is set with an emoji picture
+// ("☁️ Cloud", "0️⃣ Zero") reacts like the plain ones, and so do the footer's.
+TEST(StatusPanel, EveryChipAnswersAClickOnItsTitle) {
+    PanelFixture f;
+    f.claude = true;
+    int footer = 0;
+    StatusPanelCommands c = f.commands();
+    c.resetPet = c.wakePet = c.quit = [&] { ++footer; };
+    StatusPanelController panel{&f.h.world(), c};
+    panel.refresh();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const auto chips = panel.findChildren<ChipView*>();
+    ASSERT_EQ(chips.size(), 8);
+    std::vector<LLMBackendKind> expected;
+    for (ChipView* chip : chips) {
+        if (!panel.isVisible()) {  // a footer chip closes the panel
+            panel.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        }
+        const QPoint title = chip->label()->mapTo(&panel, chip->label()->rect().center());
+        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {}, title);
+        if (chip->objectName().startsWith("chip-"))
+            expected.push_back(*llmBackendKindFromRaw(chip->objectName().mid(5)));
+    }
+    for (int i = 0; i < 20 && footer < 3; ++i) QTest::qWait(5);  // the footer's commands run once the panel is gone
+    EXPECT_EQ(f.chosen, expected);
+    EXPECT_EQ(expected.size(), 5u);
+    EXPECT_EQ(footer, 3);
 }
 
 TEST(StatusPanel, TheTrackAPlayerOnTheBusPlaysReachesTheCard) {

@@ -52,9 +52,11 @@ HelpPickerView::HelpPickerView(QWidget* parent) : QWidget(parent) {
 std::vector<HelpCategory> HelpPickerView::buildCategories() {
     std::vector<HelpCategory> c = {
         helpCategory("🖥️", "Il tuo computer",
-                     {"che mac sei", "quanta ram", "che cpu", "che macos", "uptime", "quanto spazio sul disco",
-                      "quanti anni ha il mac", "numero di serie", "quante app aperte", "in che lingua", "quante lingue"}),
-        helpCategory("📊", "Stato live", {"come sta il mac", "come va la ram", "cpu carica", "fa caldo?", "che temperatura"}),
+                     {"che computer sei", "quanta ram", "che cpu", "che sistema è", "uptime", "quanto spazio sul disco",
+                      "quanti anni ha il computer", "numero di serie", "quante app aperte", "in che lingua",
+                      "quante lingue"}),
+        helpCategory("📊", "Stato live",
+                     {"come sta il computer", "come va la ram", "cpu carica", "fa caldo?", "che temperatura"}),
         helpCategory("🔋", "Batteria",
                      {"quanta batteria", "tempo residuo", "quanto manca alla carica", "salute della batteria",
                       "cicli della batteria"}),

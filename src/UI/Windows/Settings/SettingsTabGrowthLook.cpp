@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QScrollArea>
 
+#include "Core/Evolution/AscensionOffer.h"
 #include "Core/Evolution/EvolutionConfig.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
@@ -54,11 +55,7 @@ QScrollArea* makeTabCrescita(const SettingsTabContext& ctx) {
         k.header(QStringLiteral("Vita del tarbik")),
         k.button(QStringLiteral("🍼 Ringiovanisci tarbik (mantieni ricordi)"), "rejuvenateAction"),
     };
-    // Once a path is chosen the pet is on its way (the animation ends with the path stored, or a
-    // new life in era 1): the choice is no longer offered.
-    const bool ascending = w && (w->pet.state.is(PetState::Kind::sageAscension) ||
-                                 w->pet.state.is(PetState::Kind::phoenixAscension));
-    if (w && w->pet.stats.currentEra >= 4 && !w->pet.stats.ascensionPath && !ascending)
+    if (w && AscensionOffer::offered(w->pet))
         rows.push_back(k.button(QStringLiteral("✨ Scegli ascensione…"), "presentAscensionDialog"));
     const int slotCap = w ? w->pet.stats.accessorySlots : 2;
     const QStringList worn = w ? w->pet.stats.equippedAccessories : QStringList();

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Core/Evolution/AscensionOffer.h"
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -136,7 +137,7 @@ void StatusPanelController::refresh() {
     add(makeRow(QStringLiteral("📋"), QStringLiteral("Appunti recenti"), {}, commands_.openClipboard));
     add(makeGameModeRow());
     add(makePinRow());
-    if (!stats.ascensionPath && stats.currentEra >= 4)
+    if (AscensionOffer::offered(world_->pet))
         add(makeRow(QStringLiteral("✨"), QStringLiteral("Scegli ascensione…"), {}, commands_.chooseAscension));
     else if (stats.ascensionPath && *stats.ascensionPath == u"sage")
         add(makeInfoLine(QStringLiteral("🧙 Sei Saggio (stasi eterna)")));
