@@ -3,8 +3,9 @@
 # clicks (open the list, choose an item), the pointer stays on the pop-up, which keeps the keyboard,
 # and the wheel turns several notches. Nothing may change: defaults.json and llm.json hold what the
 # pick left, the local model server is asked for no unload, load or download, and the page scrolls
-# instead. Tried on the cloud model's pop-up and the local models' one ("Cervello", the brain
-# on the local server) and on the one of eaten files ("Comportamento").
+# instead. Tried on the two pop-ups where a turn costs most: the cloud model and the local models
+# of "Cervello", with the brain on the local server (the unit tests try every pop-up of every
+# section).
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 servers="$(dirname "$prog")/tests/tarbik_fake_servers"
@@ -160,9 +161,4 @@ wait_stored "$defaults" Ollama.model qwen2.5:0.5b "local models"
 wheel_changes_nothing "$x" "$y" 6 "local models" qwen2.5:0.5b
 ! grep -q "request POST /api/pull" "$work/ollama.log" || fail "a model was downloaded"
 
-# "Comportamento": where eaten files go (second item, the workspace).
-pick_with_clicks 3 1 7
-read -r x y <"$work/at"
-wait_stored "$defaults" PetFood.destination workspace "food"
-wheel_changes_nothing "$x" "$y" 4 "food" qwen2.5:0.5b
 echo "settings-wheel: every pop-up kept its pick under the wheel"
