@@ -308,6 +308,8 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
         syncShapeSink();
     }
     petView_->tick();
+    // What the pet cannot say while it hides shows in the settings, where the user is.
+    if (!world_->pet.bubbleQueue.empty()) SettingsWindow::takeHeldAnswers(*world_);
     if (holdCalm_ && !PetView::petIsCalm(*world_)) {
         Pet& pet = world_->pet;
         pet.bubble.reset();

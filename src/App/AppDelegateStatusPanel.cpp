@@ -9,6 +9,7 @@
 #include "Core/World/World.h"
 #include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Windows/GameModeWindow.h"
+#include "UI/Windows/Onboarding/OnboardingWizard.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 
@@ -67,8 +68,9 @@ void AppDelegate::createStatusPanel() {
 
 void AppDelegate::refreshStatusPanel() {
     if (statusPanel_ && statusPanel_->isVisible()) statusPanel_->refresh();
-    // Whatever changed the panel also shows in the open settings window.
+    // Whatever changed the panel also shows in the open settings window and the first-run wizard.
     SettingsWindow::reloadCurrent();
+    OnboardingWizard::permissionsChanged();
 }
 
 void AppDelegate::toggleGameMode() {

@@ -91,7 +91,14 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
     auto installedTask = OllamaSetup::isModelInstalled(model);
     const bool installed = co_await installedTask;
     if (!self || !world_) co_return false;
-    if (installed) co_return true;
+    if (installed) {
+        // Pulled some other way since the list was read: the settings must not offer it for download.
+        if (!OllamaSetup::installedListHolds(OllamaBackend::cachedInstalledModels(), model)) {
+            auto relistTask = relistInstalled();
+            co_await relistTask;
+        }
+        co_return true;
+    }
 
     QString size;
     for (const auto& known : OllamaBackend::knownModels())
@@ -117,10 +124,20 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
         co_return false;
     }
     logSetup(*world_, QStringLiteral("ollama-pull"), QStringLiteral("completed for ") + model);
+    // The open settings show it installed as soon as it is, not only once they are rebuilt.
+    auto relistTask = relistInstalled();
+    co_await relistTask;
+    co_return true;
+}
+
+QCoro::Task<qsizetype> LocalModelHandlers::relistInstalled() {
+    QPointer<LocalModelHandlers> self(this);
     auto listTask = OllamaSetup::listInstalledModels();
     QStringList models = co_await listTask;
+    const qsizetype n = models.size();
     OllamaBackend::setCachedInstalledModels(std::move(models));
-    co_return true;
+    if (self && refreshPanel_) refreshPanel_();
+    co_return n;
 }
 
 QCoro::Task<void> LocalModelHandlers::downloadGemma4FromSettings() {
@@ -137,17 +154,13 @@ QCoro::Task<void> LocalModelHandlers::downloadGemma4FromSettings() {
     gemma4Downloading_ = false;
     if (!ready || !world_) co_return;
     say(QStringLiteral("gemma4 è pronto! Scegli “Locale” come cervello per usarlo 🧠"), 5.0, true);
-    if (refreshPanel_) refreshPanel_();
 }
 
 QCoro::Task<void> LocalModelHandlers::refreshOllamaModels() {
     QPointer<LocalModelHandlers> self(this);
-    auto listTask = OllamaSetup::listInstalledModels();
-    QStringList models = co_await listTask;
-    const qsizetype n = models.size();
-    OllamaBackend::setCachedInstalledModels(std::move(models));
+    auto relistTask = relistInstalled();
+    const qsizetype n = co_await relistTask;
     if (!self) co_return;
-    if (refreshPanel_) refreshPanel_();
     if (n >= 1)
         say(QStringLiteral("trovati %1 modell%2 in locale").arg(n).arg(n == 1 ? QStringLiteral("o") : QStringLiteral("i")),
             3.0, false);

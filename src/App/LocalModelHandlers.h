@@ -30,6 +30,8 @@ public:
     static std::optional<QString> progressLine(const QString& model, qint64 total, qint64 completed, int& last);
 
 private:
+    // Reads the server's models into the cached list and shows them; the count read.
+    QCoro::Task<qsizetype> relistInstalled();
     void say(const QString& text, double seconds, bool replace);
     // Removes the current line and the waiting lines still queued.
     void dropWaiting();

@@ -17,6 +17,16 @@
 
 namespace {
 QString quotedQuery(const QString& q) { return QStringLiteral("\"") + q + QStringLiteral("\""); }
+QString searchingLine(const QString& q) { return QStringLiteral("🔎 cerco ") + quotedQuery(q) + QStringLiteral("…"); }
+const QString kLocatingLine = QStringLiteral("📍 cerco dove sei…");
+const QString kAskingCalendarLine = QStringLiteral("📆 chiedo accesso al calendario…");
+
+// The outcome takes the place of its waiting line at once: the line on show goes, and the waiting
+// line wherever it still is (queued behind another, or kept while the pet hides).
+void replaceWaiting(Pet& pet, const QString& waiting) {
+    pet.bubble.reset();
+    std::erase_if(pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return b.text == waiting; });
+}
 }  // namespace
 
 PlaceHandlers::PlaceHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, std::function<void()> refreshPanel,
@@ -63,7 +73,7 @@ QCoro::Task<void> PlaceHandlers::requestCalendarAccess() {
         co_return;
     case A::notDetermined: break;
     }
-    say(QStringLiteral("📆 chiedo accesso al calendario…"), 6.0);
+    say(kAskingCalendarLine, 6.0);
     auto task = askCalendarAccess(QPointer<World>(&world_), refreshPanel_);
     co_await task;
 }
@@ -72,20 +82,20 @@ QCoro::Task<void> PlaceHandlers::askCalendarAccess(QPointer<World> world, std::f
     const bool granted = co_await CalendarService::shared().requestAccess();
     if (!world) co_return;
     if (refreshPanel) refreshPanel();
-    world->pet.bubble.reset();
+    replaceWaiting(world->pet, kAskingCalendarLine);
     world->pet.showBubble(granted ? QStringLiteral("📆 fatto, ora posso leggere i tuoi eventi!")
                                   : QStringLiteral("🚫 niente accesso: controlla i permessi della cartella del calendario"),
                           3.5, false);
 }
 
 void PlaceHandlers::useMyLocationForWeather() {
-    say(QStringLiteral("📍 cerco dove sei…"), 6.0);
+    say(kLocatingLine, 6.0);
     auto* requester = new LocationRequester(&world_);
     requester->request(kLocationTimeoutMs, [world = QPointer<World>(&world_), reload = reloadSettings_](
                                                LocationRequester::Result result) {
         if (!world) return;
         // The answer takes the place of "cerco dove sei…" at once.
-        world->pet.bubble.reset();
+        replaceWaiting(world->pet, kLocatingLine);
         if (const auto* place = std::get_if<PetPlace>(&result)) {
             applyWeatherLocation(*world, *place,
                                  QStringLiteral("📍 ti ho trovato (%1, %2): userò questa posizione per meteo e sole.")
@@ -137,7 +147,7 @@ QCoro::Task<void> PlaceHandlers::searchCityForWeather() {
     if (answer.button != 0) co_return;
     const QString query = answer.field.trimmed();
     if (query.isEmpty()) co_return;
-    say(QStringLiteral("🔎 cerco ") + quotedQuery(query) + QStringLiteral("…"), 6.0);
+    say(searchingLine(query), 6.0);
     auto task = lookUpCity(QPointer<World>(&world_), query, reloadSettings_);
     co_await task;
 }
@@ -146,7 +156,7 @@ QCoro::Task<void> PlaceHandlers::lookUpCity(QPointer<World> world, QString query
     OpenMeteoClient client;
     const CitySearchResult result = co_await client.searchCity(query);
     if (!world) co_return;
-    world->pet.bubble.reset();
+    replaceWaiting(world->pet, searchingLine(query));
     if (result.place) {
         applyWeatherLocation(*world, *result.place,
                              QStringLiteral("📍 ok: ") + result.place->name +

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoro/QCoroTask>
+#include <QLabel>
+#include <QScrollArea>
 
 #include "App/LocalModelHandlers.h"
+#include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Router/LLMRouter.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/FakeOllamaServer.h"
 #include "support/WorldFakes.h"
 
@@ -118,4 +123,40 @@ TEST(LocalModelHandlers, RefreshCountsTheModels) {
     f.ollama.installed = {"a", "b"};
     QCoro::waitFor(f.handlers.refreshOllamaModels());
     EXPECT_EQ(f.bubble(), "trovati 2 modelli in locale");
+}
+
+// A model downloaded from the open "Cervello" section reads installed there as soon as the
+// download ends: chosen in the local models' list, or with the gemma4 button.
+TEST(LocalModelHandlers, ADownloadedModelShowsInstalledInTheOpenSettings) {
+    WorldHarness h;
+    FakeOllamaServer ollama;
+    ollama.installed = {"llama3.2:1b"};
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    h.home.defaults().setString("Ollama.model", "llama3.2:1b");
+    OllamaBackend::setCachedInstalledModels({"llama3.2:1b"});
+    LocalModelHandlers handlers(h.world(), [] { SettingsWindow::reloadCurrent(); }, [] {});
+    SettingsWindow* window = SettingsWindow::show(&h.world(), nullptr);
+    window->selectSection(1);
+    // The local models' list item of `id`, and whether the section says gemma4 is ready.
+    const auto itemOf = [&](const QString& id) {
+        for (auto* combo : window->currentContent()->findChildren<QComboBox*>())
+            if (const int i = combo->findData(id); i >= 0 && combo->count() > 5) return combo->itemText(i);
+        return QString();
+    };
+    const auto gemmaReady = [&] {
+        for (auto* l : window->currentContent()->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("✓ gemma4 è installato e pronto.")) return true;
+        return false;
+    };
+    ASSERT_TRUE(itemOf("qwen2.5:0.5b").endsWith("— non installato)")) << itemOf("qwen2.5:0.5b").toStdString();
+    ASSERT_FALSE(gemmaReady());
+
+    QCoro::waitFor(handlers.switchOllamaModel("qwen2.5:0.5b"));
+    EXPECT_EQ(ollama.bodies("/api/pull").size(), 1u);
+    EXPECT_TRUE(itemOf("qwen2.5:0.5b").endsWith("(installato)")) << itemOf("qwen2.5:0.5b").toStdString();
+
+    QCoro::waitFor(handlers.downloadGemma4FromSettings());
+    EXPECT_EQ(ollama.bodies("/api/pull").size(), 2u);
+    EXPECT_TRUE(gemmaReady());
+    delete window;
 }

@@ -9,6 +9,7 @@
 #include "Services/RealWorld/PetLocation.h"
 #include "support/FakeHttpServer.h"
 #include "support/ScriptedPrompts.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -92,6 +93,47 @@ TEST(PlaceHandlers, CitySearchSavesWhatWasFoundAndKeepsThePlaceOtherwise) {
         EXPECT_EQ(f.prompts->asked.back().field, QString("Roma, Italia"));
         EXPECT_EQ(f.bubbles(), QStringList{c.line});
         EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
+    }
+}
+
+// The user searches a city in the settings while the pet hides and the network is down: the
+// answer shows in the open settings at once; with no settings on screen it waits for the pet to
+// come out. Either way the user gets it, and the stale "cerco…" never comes after it.
+TEST(PlaceHandlers, CitySearchAnswerWhileThePetHidesReachesTheUser) {
+    const QString line = PlaceHandlers::citySearchFailureLine("Milano", OpenMeteoError{OpenMeteoError::Kind::transport});
+    for (const bool settingsOpen : {true, false}) {
+        SCOPED_TRACE(settingsOpen);
+        PlaceFixture f;
+        World& w = f.h.world();
+        f.d().setString("weather.geocodingBaseURL", "http://127.0.0.1:1");
+        f.h.placeOnGround();
+        w.geometry.mouseLocation = Point(5000, 5000);
+        ASSERT_TRUE(w.triggerHide(true));
+        // Frames as the shell runs them: the world's step, then the settings take what the pet holds.
+        const auto frames = [&](double seconds) {
+            for (int i = 0; i < int(seconds * 60); ++i) {
+                f.h.clock.advance(1.0 / 60);
+                w.step(1.0 / 60);
+                SettingsWindow::takeHeldAnswers(w);
+            }
+        };
+        frames(5);  // past the hide's opening line
+        SettingsWindow* window = settingsOpen ? SettingsWindow::show(&w, nullptr) : nullptr;
+        f.prompts->press(0, "Milano");
+        QCoro::waitFor(f.handlers.searchCityForWeather());
+        frames(1);
+        ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
+        EXPECT_FALSE(w.pet.bubble) << "nothing over the hiding pet";
+        if (window) {
+            EXPECT_EQ(window->shownAnswer(), line);
+            EXPECT_TRUE(w.pet.bubbleQueue.empty()) << "said once, not again when the pet is back";
+            delete window;
+            continue;
+        }
+        w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
+        frames(1);
+        ASSERT_FALSE(w.pet.state.is(PetState::Kind::hiding));
+        EXPECT_EQ(f.bubbles(), QStringList({"mi hai trovato!", line}));
     }
 }
 

@@ -112,6 +112,9 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
         resp.pieces = pullLines.empty() ? successfulPull() : pullLines;
         resp.pieceDelayMs = 5;
         resp.cutShort = pullCutShort;
+        // A whole download leaves the model on the server, as the real one does.
+        if (!pullCutShort && !model.isEmpty() && !knows(model))
+            installed << (model.contains(QLatin1Char(':')) ? model : model + QStringLiteral(":latest"));
         return resp;
     }
     return {404, "404 page not found", "text/plain"};

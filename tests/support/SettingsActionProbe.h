@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QStringList>
 
@@ -8,12 +10,18 @@ class SettingsActionProbe : public QObject {
     Q_OBJECT
 public:
     QStringList calls;
+    // Runs the real handler's work after the calendar request is noted, when set.
+    std::function<void()> onCalendarRequest;
 public slots:
     void flip() { calls << QStringLiteral("flip"); }
     void pick(const QString& id) { calls << QStringLiteral("pick ") + id; }
     void setOn(bool on) { calls << (on ? QStringLiteral("on") : QStringLiteral("off")); }
     void pickBackend(const QString& id) { calls << QStringLiteral("pickBackend ") + id; }
     void promptAccessibility() { calls << QStringLiteral("promptAccessibility"); }
+    void requestCalendarAccess() {
+        calls << QStringLiteral("requestCalendarAccess");
+        if (onCalendarRequest) onCalendarRequest();
+    }
     void setBackendOllama() { calls << QStringLiteral("setBackendOllama"); }
     void presentOllamaInstallDialog() { calls << QStringLiteral("presentOllamaInstallDialog"); }
     void pickWorkerCLI(const QString& id) { calls << QStringLiteral("pickWorkerCLI ") + id; }

@@ -5,7 +5,8 @@
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
 //   tarbik_fake_servers geocoding PORT
 // Each request received is told on standard output as "request METHOD PATH key=ok|wrong|none"
-// (the cloud key's header compared with the expected key; the key itself is never printed).
+// (the cloud key's header compared with the expected key; the key itself is never printed); a
+// local model's load, unload or download is followed by "model: NAME keep_alive=VALUE".
 #include <cstdio>
 #include <memory>
 
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
             const QByteArray key = r.headers.value("x-goog-api-key");
             const char* verdict = key.isEmpty() ? "none" : key == expectedKey ? "ok" : "wrong";
             std::printf("request %s %s key=%s\n", r.method.constData(), r.path.toUtf8().constData(), verdict);
+            // Which model a load, an unload or a download is for.
+            if (ollama && (r.path == QLatin1String("/api/generate") || r.path == QLatin1String("/api/pull"))) {
+                const auto body = nlohmann::json::parse(r.body.toStdString(), nullptr, false);
+                if (body.is_object())
+                    std::printf("model: %s keep_alive=%s\n", body.value("model", body.value("name", std::string())).c_str(),
+                                body.contains("keep_alive") ? body["keep_alive"].dump().c_str() : "none");
+            }
             if (ollama && r.path == QLatin1String("/api/chat"))
                 std::printf("chat: %s\n",
                             FakeOllamaServer::chatUserText(nlohmann::json::parse(r.body.toStdString(), nullptr, false))

@@ -6,6 +6,7 @@
 
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Motion/MotionSkin.h"
+#include "Core/Moves/HidingHush.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
@@ -31,7 +32,31 @@ constexpr int maxSighs = 3;
 QString hideTrueFalse(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString hideWhole(double v) { return QString::number(static_cast<long long>(std::trunc(v))); }
 
+bool devedSkin() {
+    const auto skin = MotionSkin::active();
+    return skin && skin->name() == QLatin1String("zevevodo");
+}
+
 }  // namespace
+
+namespace HidingHush {
+
+bool active(const Pet& pet) {
+    // The door's hide from its fifth second until the pet has stepped out (a window peek and the
+    // deved's walk to its door speak as usual).
+    return pet.state.is(PetState::Kind::hiding) && !pet.hidingIsWindowPeek && pet.stateTimer >= hideQuietStart &&
+           !devedSkin();
+}
+
+void quiet(Pet& pet) {
+    if (pet.bubble && !pet.bubble->isSpontaneous) pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
+    pet.bubble.reset();
+    std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return b.isSpontaneous; });
+    if (int(pet.bubbleQueue.size()) > Pet::maxQueuedBubbles)
+        pet.bubbleQueue.erase(pet.bubbleQueue.begin(), pet.bubbleQueue.end() - Pet::maxQueuedBubbles);
+}
+
+}  // namespace HidingHush
 
 bool World::triggerHide(bool force) {
     if (isPinned()) {
@@ -56,7 +81,7 @@ bool World::triggerHide(bool force) {
 }
 
 void World::stepHiding(double dt) {
-    if (const auto skin = MotionSkin::active(); skin && skin->name() == QLatin1String("zevevodo")) {
+    if (devedSkin()) {
         stepDevedHiding(dt);
         return;
     }
@@ -70,6 +95,12 @@ void World::stepHiding(double dt) {
             clampToGameBounds();
             pet.setState(PetState::walk, 0);
             pet.showBubble(QStringLiteral("mi hai trovato!"), 2.5, true);
+            // The answers that waited follow, each for its whole time.
+            double at = clock().now() + 2.5;
+            for (SpeechBubble& b : pet.bubbleQueue) {
+                b.startTime = at;
+                at += b.duration;
+            }
             if (services_.voice->enabled()) services_.voice->speakInternal(QStringLiteral("mi hai trovato"));
             playSystemSound(QStringLiteral("Funk"));
             pet.hidingFoundOpening = false;
@@ -78,8 +109,7 @@ void World::stepHiding(double dt) {
         return;
     }
     if (pet.stateTimer < hideQuietStart) return;
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
+    HidingHush::quiet(pet);
     const double d = geometry.mouseLocation.distance(Point(pet.hidingDoorX, pet.hidingDoorY + 18));
     if (d < hideFoundRadius || pet.stateTimer > hideGiveUp) {
         pet.hidingFoundOpening = true;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Model/PetStats.h"
+#include "Core/Moves/HidingHush.h"
 #include "Core/Space/WindowPeekCancel.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/ZeroBrain/FallbackBrain.h"
@@ -271,7 +272,11 @@ void World::updateMood() {
         services_.eventLog->event(QStringLiteral("mood-change"), previous + QStringLiteral(" → ") + word);
 }
 
-void World::updateBubble() { pet.advanceBubble(); }
+void World::updateBubble() {
+    // The answers queued behind a hiding pet's door wait there, unseen.
+    if (HidingHush::active(pet)) return;
+    pet.advanceBubble();
+}
 
 void World::clearSignatureMove() {
     pet.signatureMove.reset();

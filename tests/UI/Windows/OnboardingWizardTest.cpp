@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "App/PlaceHandlers.h"
+#include "Services/Calendar/CalendarService.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
 #include "UI/Windows/Onboarding/OnboardingWizard.h"
+#include "support/ScriptedPrompts.h"
 #include "support/SettingsActionProbe.h"
 #include "support/WorldFakes.h"
 
@@ -88,7 +92,7 @@ TEST(OnboardingWizard, BrainPageOffersZeroCloudAndLocalAndAsksTheDelegate) {
     delete w;
 }
 
-TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
+TEST(OnboardingWizard, WorkerPageChecksOnceAndSaysWhatItsInstallButtonDoes) {
     WorldHarness h;
     int checks = 0;
     std::function<void(OnboardingWizard::WorkerCheck)> pending;
@@ -105,10 +109,45 @@ TEST(OnboardingWizard, WorkerPageChecksOnceAndOffersTheOfficialCommand) {
     EXPECT_EQ(checks, 1);
     pending({WorkerReadiness::notInstalled(), {}});
     QCoreApplication::processEvents();
-    bool command = false;
-    for (auto* l : w->findChildren<QLabel*>())
-        command |= l->text().contains(QStringLiteral("curl -fsSL https://antigravity.google/cli/install.sh | bash"));
-    EXPECT_TRUE(command);
+    // The main button opens the panel that shows the installer and runs it on "Installa ▶️"; the
+    // hint under it says so, not what the manual button does.
+    QStringList texts;
+    for (auto* l : w->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Scarico l'installer ufficiale e te lo mostro: parte solo quando premi "
+                                              "«Installa ▶️». Poi apro il browser per l'accesso Google. Niente Terminale.")))
+        << texts.join(" | ").toStdString();
+    for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("Lo copio e ti apro il Terminale"))) << t.toStdString();
+    delete w;
+}
+
+// A permission asked for on its page reads granted there once the grant comes back: a disabled
+// "Concesso ✓" and a ✅ after its name, without "↻ Verifica di nuovo".
+TEST(OnboardingWizard, AGrantedPermissionReadsGrantedOnItsPage) {
+    WorldHarness h;
+    CalendarService::shared().setRootOverride(h.home.path() + "/calendario");
+    PlaceHandlers places(h.world(), std::make_shared<ScriptedPrompts>(), [] { OnboardingWizard::permissionsChanged(); });
+    SettingsActionProbe probe;
+    probe.onCalendarRequest = [&places] { QCoro::waitFor(places.requestCalendarAccess()); };
+    h.home.defaults().setInt("onboarding.step", 1);
+    OnboardingWizard* w = openWizard(&h.world(), &probe);
+    // The calendar row's button, found by the row's name.
+    const auto calendarButton = [w](const QString& name) -> QPushButton* {
+        for (auto* l : w->findChildren<QLabel*>())
+            if (l->text() == name && l->isVisibleTo(w)) return l->parentWidget()->findChild<QPushButton*>();
+        return nullptr;
+    };
+    QPushButton* ask = calendarButton(QStringLiteral("📅  Calendario"));
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(ask->text(), QStringLiteral("Concedi…"));
+    ask->click();
+    QCoreApplication::processEvents();
+    dropClosedWindows();
+    EXPECT_EQ(probe.calls, QStringList{"requestCalendarAccess"});
+    QPushButton* granted = calendarButton(QStringLiteral("📅  Calendario  ✅"));
+    ASSERT_TRUE(granted);
+    EXPECT_EQ(granted->text(), QStringLiteral("Concesso ✓"));
+    EXPECT_FALSE(granted->isEnabled());
+    CalendarService::shared().setRootOverride(std::nullopt);
     delete w;
 }
 

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
 #include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/SettingsActionProbe.h"
 #include "support/WorldFakes.h"
@@ -39,8 +42,9 @@ void turnWheel(QWidget* w, int notches) {
 }  // namespace
 
 // Wheeling down a long tab passes pop-ups under the pointer: none of them may change, no handler
-// may run and no setting may move; the page scrolls instead. A pop-up the user focused still takes
-// the wheel.
+// may run and no setting may move; the page scrolls instead. A pop-up the user just picked from
+// keeps the keyboard, and the wheel over it still scrolls the page: only its open list scrolls
+// its items.
 TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
     WorldHarness h;
     SettingsActionProbe probe;
@@ -67,14 +71,20 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
             ++controls;
             if (auto* combo = qobject_cast<QComboBox*>(c))
                 QObject::connect(combo, &QComboBox::activated, combo, [&activations] { ++activations; });
-            column->ensureWidgetVisible(c);
-            QCoreApplication::processEvents();
-            const QString before = valueOf(c);
-            const int scroll = column->verticalScrollBar()->value();
-            for (int notches : {-1, -1, 1, -1}) turnWheel(c, notches);
-            QCoreApplication::processEvents();
-            EXPECT_EQ(valueOf(c), before) << "section " << section << " " << c->metaObject()->className();
-            if (column->verticalScrollBar()->value() != scroll) ++scrolled;
+            // Passed over, then picked from (it keeps the keyboard): neither takes the wheel.
+            for (const bool focused : {false, true}) {
+                if (focused) c->setFocus(Qt::MouseFocusReason);
+                column->ensureWidgetVisible(c);
+                QCoreApplication::processEvents();
+                const QString before = valueOf(c);
+                const int scroll = column->verticalScrollBar()->value();
+                for (int notches : {-1, -1, 1, -1}) turnWheel(c, notches);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(valueOf(c), before) << "section " << section << " " << c->metaObject()->className()
+                                              << (focused ? " focused" : "");
+                if (column->verticalScrollBar()->value() != scroll) ++scrolled;
+            }
+            w.setFocus();
         }
     }
     QCoreApplication::processEvents();
@@ -85,19 +95,46 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
     EXPECT_EQ(nlohmann::json(router->settings()), routerBefore);
     EXPECT_EQ(h.home.defaults().generation(), defaultsBefore);
 
-    // The user clicked into a pop-up: now the wheel is its own.
+    // The same for a spin box and a slider in a settings column, built after the window.
+    auto* spin = new QSpinBox();
+    spin->setRange(0, 10);
+    spin->setValue(5);
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setRange(0, 10);
+    slider->setValue(5);
+    std::vector<QWidget*> rows{spin, slider};
+    for (int i = 0; i < 40; ++i) rows.push_back(SettingsRowKit(nullptr).sectionHint(QStringLiteral("riga %1").arg(i)));
+    QScrollArea* extra = SettingsRowKit::makeScrollableStack(rows);
+    extra->resize(400, 300);
+    extra->show();
+    QCoreApplication::processEvents();
+    for (QWidget* c : {static_cast<QWidget*>(spin), static_cast<QWidget*>(slider)}) {
+        c->setFocus(Qt::MouseFocusReason);
+        for (int notches : {-1, -1, -1}) turnWheel(c, notches);
+        EXPECT_EQ(valueOf(c), "5") << c->metaObject()->className();
+    }
+    EXPECT_GT(extra->verticalScrollBar()->value(), 0);
+    delete extra;
+
+    // The user picked from a pop-up, which keeps the keyboard; the pointer rests on it.
     w.selectSection(1);
     QCoreApplication::processEvents();
     QComboBox* focused = nullptr;
     for (auto* combo : w.currentContent()->findChildren<QComboBox*>())
         if (combo->count() > 2) focused = combo;
     ASSERT_TRUE(focused);
+    QObject::connect(focused, &QComboBox::activated, focused, [&activations] { ++activations; });
     focused->setCurrentIndex(0);
     focused->setFocus(Qt::MouseFocusReason);
+    w.currentContent()->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     ASSERT_TRUE(focused->hasFocus());
-    turnWheel(focused, -1);
-    EXPECT_EQ(focused->currentIndex(), 1);
+    for (int notch = 0; notch < 6; ++notch) turnWheel(focused, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focused->currentIndex(), 0);
+    EXPECT_EQ(activations, 0);
+    EXPECT_GT(w.currentContent()->verticalScrollBar()->value(), 0) << "the page scrolled";
+    EXPECT_TRUE(probe.calls.isEmpty()) << probe.calls.join(", ").toStdString();
 }
 
 #include <QFile>
@@ -106,7 +143,6 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
 #include <QStyleOptionComboBox>
 
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
-#include "UI/Windows/Settings/SettingsRowKit.h"
 #include "support/WholeText.h"
 
 namespace {

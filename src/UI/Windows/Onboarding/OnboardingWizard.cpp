@@ -29,6 +29,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/SingleInstance.h"
+#include "Services/Calendar/CalendarService.h"
 #include "Services/Trackers/DesktopIconTracker.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorkerSetup.h"
@@ -213,6 +214,11 @@ OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
 
 OnboardingWizard::~OnboardingWizard() = default;
 
+void OnboardingWizard::permissionsChanged() {
+    OnboardingWizard* w = current();
+    if (w && w->showing(StepID::permissions)) w->rebuild();
+}
+
 bool OnboardingWizard::showing(StepID id) const { return index_ >= 0 && index_ < int(steps_.size()) && steps_[index_].id == id; }
 
 void OnboardingWizard::showStep(int i) {
@@ -339,25 +345,34 @@ QWidget* OnboardingWizard::makePermissionsPage() {
         h->addWidget(button, 0);
         return w;
     };
+    const bool calendarGranted =
+        CalendarService::shared().authorizationStatus() == CalendarService::Authorization::fullAccess;
     QPointer<OnboardingWizard> self(this);
-    auto* access = smallButton(trusted ? QStringLiteral("Concesso ✓") : QStringLiteral("Concedi…"), false,
-                               [self] { if (self) self->send("promptAccessibility"); });
-    access->setEnabled(!trusted);
+    // A granted permission reads so; the page is rebuilt when the grant comes back.
+    const auto grantButton = [&self](bool granted, const char* action) {
+        QPushButton* b = smallButton(granted ? QStringLiteral("Concesso ✓") : QStringLiteral("Concedi…"), false,
+                                     [self, action] { if (self) self->send(action); });
+        b->setEnabled(!granted);
+        return b;
+    };
+    const auto grantedMark = [](bool granted) { return granted ? QStringLiteral("  ✅") : QString(); };
+    auto* access = grantButton(trusted, "promptAccessibility");
     // There is no privacy page for the Trash on Linux: the button tells how it works instead.
     auto* disk = smallButton(QStringLiteral("Come funziona…"), false, [self] {
         if (self)
             self->say(QStringLiteral("su Linux non serve un permesso: il Cestino lo leggo già (~/.local/share/Trash)"), 5.0);
     });
-    auto* calendar = smallButton(QStringLiteral("Concedi…"), false, [self] { if (self) self->send("requestCalendarAccess"); });
+    auto* calendar = grantButton(calendarGranted, "requestCalendarAccess");
     return page(QStringLiteral("🔐"), QStringLiteral("Permessi"),
                 {pageBody(QStringLiteral("Mi servono per vivere bene sul desktop. Sono facoltativi: puoi concederli ora o "
                                          "quando vuoi.")),
                  spacer(6),
-                 row(QStringLiteral("🧗  Accessibilità") + (trusted ? QStringLiteral("  ✅") : QString()),
+                 row(QStringLiteral("🧗  Accessibilità") + grantedMark(trusted),
                      QStringLiteral("per arrampicarmi sulle finestre e accorgermi quando sei via"), access),
                  row(QStringLiteral("🗑️  Accesso al disco"), QStringLiteral("per leggere quanto è pieno il Cestino (opzionale)"),
                      disk),
-                 row(QStringLiteral("📅  Calendario"), QStringLiteral("per tenere d'occhio i tuoi impegni (opzionale)"),
+                 row(QStringLiteral("📅  Calendario") + grantedMark(calendarGranted),
+                     QStringLiteral("per tenere d'occhio i tuoi impegni (opzionale)"),
                      calendar),
                  spacer(6),
                  smallButton(QStringLiteral("↻ Verifica di nuovo"), false, [self] { if (self) self->rebuild(); }),
@@ -516,9 +531,9 @@ QWidget* OnboardingWizard::makeWorkerPage() {
     case WorkerReadiness::Kind::notInstalled:
         rows.push_back(statusLine(QStringLiteral("Non ce l'hai ancora — ecco come installarlo.")));
         rows.push_back(smallButton(QStringLiteral("⬇️ Installa e attiva"), true, [self] { if (self) self->presentAgyLoginPanel(); }));
-        // Downloaded code is never run by the pet: the user sees the official command and runs it.
-        rows.push_back(sectionHint(QStringLiteral("Il comando ufficiale di installazione è:\n") + kAgyInstallLine +
-                                   QStringLiteral("\nLo copio e ti apro il Terminale: lo lanci tu, dopo averlo letto.")));
+        // Downloaded code never runs unseen: the panel shows the installer and waits for the user's go.
+        rows.push_back(sectionHint(QStringLiteral("Scarico l'installer ufficiale e te lo mostro: parte solo quando premi "
+                                                  "«Installa ▶️». Poi apro il browser per l'accesso Google. Niente Terminale.")));
         rows.push_back(smallButton(QStringLiteral("Preferisci farlo a mano? (Terminale)"), false, [self] {
             if (!self) return;
             self->copyAndOpenTerminal(kAgyInstallLine);

@@ -39,6 +39,8 @@ public:
 
     static OnboardingWizard* show(World* world, QObject* appDelegate);
     static OnboardingWizard* current();
+    // A permission was asked for: the open wizard's permissions page shows what is granted now.
+    static void permissionsChanged();
 
     OnboardingWizard(World* world, QObject* appDelegate);
     ~OnboardingWizard() override;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QAbstractSlider>
@@ -52,20 +53,44 @@ std::set<QByteArray>& seen() {
 // How a row sits in its card: as wide as the card, at most as wide, or its own width.
 enum class RowWidth { natural, full, atMost };
 
-// Wheel turns over a value control: its own only while it has the keyboard, the column's otherwise.
-// Scrolling a long tab past a pop-up must never pick one of its items.
+// The controls a wheel turn would change: pop-ups, spin boxes and sliders.
+bool takesWheel(const QWidget* w) {
+    // A scroll bar is the page's own: its wheel scrolls the page.
+    if (qobject_cast<const QScrollBar*>(w)) return false;
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w);
+}
+
+const char* const kGuardedProperty = "tarbikWheelScrollsPage";
+
+bool insideGuarded(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->property(kGuardedProperty).toBool()) return true;
+    return false;
+}
+
+// A wheel turn over a value control of a guarded window scrolls the page around it and never
+// changes the control, focused or not: after a pick the control keeps the keyboard (and gets it
+// back after every rebuild), so the pointer resting on it would otherwise pick item after item,
+// each a model switch. An open list is a window of its own and scrolls its items as usual; the
+// value changes only by a click or a key there. Watches the whole application, so controls built
+// later (every rebuild makes new ones) are covered without being registered one by one.
 class WheelGuard final : public QObject {
 public:
-    static WheelGuard& shared() {
-        static WheelGuard* guard = new WheelGuard();  // lives as long as the process
-        return *guard;
+    static void installOnce() {
+        static WheelGuard* guard = [] {
+            auto* g = new WheelGuard();  // lives as long as the process
+            qApp->installEventFilter(g);
+            return g;
+        }();
+        (void)guard;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Wheel) return false;
-        auto* control = qobject_cast<QWidget*>(watched);
-        if (!control || control->hasFocus()) return false;
+        if (event->type() != QEvent::Wheel || !watched->isWidgetType()) return false;
+        auto* control = static_cast<QWidget*>(watched);
+        if (!takesWheel(control) || !insideGuarded(control)) return false;
         QAbstractScrollArea* area = nullptr;
         for (QWidget* p = control->parentWidget(); p && !area; p = p->parentWidget())
             area = qobject_cast<QAbstractScrollArea*>(p);
@@ -77,19 +102,15 @@ protected:
                              wheel->phase(), wheel->inverted(), wheel->source());
             QCoreApplication::sendEvent(viewport, &turn);
         }
-        return true;  // the control itself never sees it
+        // Taken: the window system's delivery stops here instead of reaching the page a second time.
+        event->accept();
+        return true;
     }
 };
-
-bool takesWheel(QWidget* w) {
-    return qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w);
-}
 
 void guardOne(QWidget* w) {
     // A wheel turn must not give the keyboard to the control either: clicks and Tab still do.
     if (w->focusPolicy() == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
-    w->removeEventFilter(&WheelGuard::shared());
-    w->installEventFilter(&WheelGuard::shared());
 }
 
 // Lays its items out left to right on lines as wide as itself, each centred on its line; an item
@@ -474,7 +495,7 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
     stack->addStretch(1);
     scroll->setWidget(document);
     scroll->viewport()->setAutoFillBackground(false);
-    guardWheel(document);
+    guardWheel(scroll);
     // The markers only cut the list into cards.
     for (QWidget* w : rows)
         if (qobject_cast<GroupHeaderField*>(w) || qobject_cast<GroupSeparator*>(w)) delete w;
@@ -488,7 +509,8 @@ QString SettingsRowKit::skinDisplayName(const QString& identifier) { return Tarb
 void SettingsRowKit::guardWheel(QWidget* root) {
     using namespace SettingsRowKitDetail;
     if (!root) return;
-    if (takesWheel(root)) guardOne(root);
+    WheelGuard::installOnce();
+    root->setProperty(kGuardedProperty, true);
     for (QWidget* w : root->findChildren<QWidget*>())
         if (takesWheel(w)) guardOne(w);
 }

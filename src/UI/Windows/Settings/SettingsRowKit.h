@@ -146,9 +146,8 @@ public:
     static QWidget* makeCardGroup(const std::optional<QString>& header, const std::vector<QWidget*>& rows);
     // The whole scrolling column of a tab; takes ownership of the rows (markers are deleted).
     static QScrollArea* makeScrollableStack(const std::vector<QWidget*>& rows);
-    // Pop-ups, spin boxes and sliders under `root` change with the wheel only once the user has
-    // focused them; a wheel turn over one that is not focused scrolls the column around it. The
-    // scrolling column does this for its own rows; a view that adds controls later calls it again.
+    // Pop-ups, spin boxes and sliders under `root`, now and built later, never change with the
+    // wheel: a turn over one scrolls the column around it. Only an open list scrolls its items.
     static void guardWheel(QWidget* root);
 
     static QString realmDisplayName(int index);

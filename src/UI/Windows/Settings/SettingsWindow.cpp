@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
+#include <QTimer>
+#include <algorithm>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Core/Moves/HidingHush.h"
 #include "Core/World/World.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
@@ -100,6 +104,16 @@ SettingsWindow::SettingsWindow(World* world, QObject* appDelegate)
     };
     auto* bgLayout = new QVBoxLayout(contentBG_);
     bgLayout->setContentsMargins(0, 0, 0, 0);
+    // Above the section, outside what a rebuild replaces.
+    answerLine_ = new QLabel(contentBG_);
+    answerLine_->setObjectName(QStringLiteral("settingsAnswer"));
+    answerLine_->setWordWrap(true);
+    answerLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    answerLine_->hide();
+    bgLayout->addWidget(answerLine_);
+    answerTimer_ = new QTimer(this);
+    answerTimer_->setSingleShot(true);
+    connect(answerTimer_, &QTimer::timeout, answerLine_, &QWidget::hide);
     contentContainer_ = new QWidget(contentBG_);
     auto* containerLayout = new QVBoxLayout(contentContainer_);
     containerLayout->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +122,7 @@ SettingsWindow::SettingsWindow(World* world, QObject* appDelegate)
 
     connect(&DesignKit::Notifier::shared(), &DesignKit::Notifier::paletteChanged, this, &SettingsWindow::applyPalette);
     applyPalette();
+    SettingsRowKit::guardWheel(this);
 }
 
 SettingsWindow::~SettingsWindow() = default;
@@ -200,8 +215,33 @@ void SettingsWindow::reloadTabs() {
     sidebar_->setCurrentRow(selectedSectionIndex_);
 }
 
+void SettingsWindow::showAnswer(const QString& text, double seconds) {
+    answerLine_->setText(text);
+    answerLine_->show();
+    // Longer than in the balloon, which the user's eyes were not on; a waiting line goes once
+    // its outcome replaces it.
+    answerTimer_->start(int(std::clamp(seconds, 10.0, 60.0) * 1000));
+}
+
+QString SettingsWindow::shownAnswer() const { return answerLine_->isVisible() ? answerLine_->text() : QString(); }
+
+bool SettingsWindow::takeHeldAnswers(World& world) {
+    SettingsWindow* w = current();
+    Pet& pet = world.pet;
+    if (pet.bubbleQueue.empty() || !HidingHush::active(pet) || !w || !w->isVisible() || w->isMinimized()) return false;
+    for (const SpeechBubble& b : pet.bubbleQueue)
+        if (!b.isSpontaneous) w->showAnswer(b.text, b.duration);
+    pet.bubbleQueue.clear();
+    return true;
+}
+
 void SettingsWindow::applyPalette() {
     const auto c = DesignKit::Colors::make(DesignKit::currentPalette());
+    QColor tint = c.accent;
+    tint.setAlphaF(0.16);
+    answerLine_->setStyleSheet(QStringLiteral("QLabel#settingsAnswer { background: %1; color: %2; border-radius: 8px;"
+                                              " padding: 8px 12px; margin: 12px 24px 0 24px; font-size: 13px; }")
+                                   .arg(tint.name(QColor::HexArgb), c.text.name(QColor::HexArgb)));
     sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; padding: 8px 6px; border: none; }"
                                            "QListWidget::item { border-radius: 6px; padding-left: 6px; }"
                                            "QListWidget::item:selected { background: %3; color: %2; }")

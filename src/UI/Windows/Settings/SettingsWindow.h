@@ -4,8 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QListWidget;
 class QScrollArea;
+class QTimer;
 class RoundedPanelView;
 class World;
 
@@ -38,6 +40,14 @@ public:
     // The current section's column (tests).
     QScrollArea* currentContent() const { return content_; }
 
+    // A line of the pet's shown above the section for a while, when the pet cannot say it.
+    void showAnswer(const QString& text, double seconds);
+    // The line shown there now, empty when none (tests).
+    QString shownAnswer() const;
+    // The answers queued behind the door of a hiding pet go to the open window, where the user
+    // is; false (and they wait for the pet) when no window is on screen or the pet is not hiding.
+    static bool takeHeldAnswers(World& world);
+
     // The section's view, built now (any other index gives an empty view).
     QWidget* viewForSection(int index) const;
 
@@ -52,5 +62,7 @@ private:
     QWidget* contentContainer_ = nullptr;
     RoundedPanelView* contentBG_ = nullptr;
     QScrollArea* content_ = nullptr;
+    QLabel* answerLine_ = nullptr;
+    QTimer* answerTimer_ = nullptr;
     int selectedSectionIndex_ = 0;
 };

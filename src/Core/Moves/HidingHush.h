@@ -1,0 +1,15 @@
+#pragma once
+
+class Pet;
+
+// The pet hiding behind its door keeps quiet: nothing shows over it, its own lines are dropped and
+// its answers to the user wait in its queue, oldest first, until it comes out (the shell may show
+// them to the user elsewhere meanwhile and take them out of the queue).
+namespace HidingHush {
+
+// Whether the pet is in that quiet part of its hide now.
+bool active(const Pet& pet);
+// Empties the shown line and the queue of everything but answers, which stay queued.
+void quiet(Pet& pet);
+
+}  // namespace HidingHush
