@@ -14,6 +14,7 @@
 #include <QWebEnginePage>
 
 #include "PageView.h"
+#include "Placement.h"
 #include "PagesConnection.h"
 
 ExplorerWindow::ExplorerWindow(PagesConnection* link) : QWidget(nullptr, Qt::Window), link_(link) {
@@ -66,6 +67,7 @@ ExplorerWindow::ExplorerWindow(PagesConnection* link) : QWidget(nullptr, Qt::Win
     foot->addWidget(summary_, 1);
     foot->addWidget(refresh);
     v->addLayout(foot);
+    Placement::centreOnScreen(this);
 
     connect(intentTable_, &QTableWidget::cellClicked, this, [this](int row) {
         if (row >= 0 && row < intents_.size()) intentDetail_->setPlainText(intents_[row].toObject().value(QStringLiteral("detail")).toString());

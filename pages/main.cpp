@@ -11,6 +11,7 @@
 #include "PageScheme.h"
 #include "PageView.h"
 #include "PageWindow.h"
+#include "Placement.h"
 #include "PagesConnection.h"
 
 namespace {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
                 pages.insert(window, w);
                 const QJsonArray size = m.value(QStringLiteral("size")).toArray();
                 if (size.size() == 2) w->resize(size[0].toInt(900), size[1].toInt(700));
+                Placement::centreOnScreen(w);
             }
             w->setWindowTitle(m.value(QStringLiteral("title")).toString());
             w->view()->showHtml(m.value(QStringLiteral("html")).toString());

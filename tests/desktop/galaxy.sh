@@ -2,7 +2,8 @@
 # The brain explorer's galaxy for real, on the local model server: "Calcola embedding" in the galaxy
 # tab computes the embeddings with a fake server speaking the server's wire format, and the tab then
 # draws the galaxy; the timeline lists the new snapshot, and a click on its card opens the snapshot
-# in a window of its own that draws at once, with no resize.
+# in a window of its own that draws at once, with no resize. A second click opens a second viewer;
+# both open in the middle of the screen, wholly on it.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
@@ -20,15 +21,12 @@ start_desktop
 mkfifo "$work/windows"
 TARBIK_DEBUG_WINDOWS="$work/windows" "$prog" >"$work/app.log" 2>&1 &
 app=$!; track $app
-sleep 4
-kill -0 "$app" 2>/dev/null || fail "the program ended early"
-
-echo "open brain" >"$work/windows"
-explorer="$(timeout 60 xdotool search --sync --onlyvisible --name "Esplora cervello" | head -n 1)" ||
-  fail "the brain explorer did not open"
-xdotool windowactivate --sync "$explorer" >/dev/null 2>&1 || true
-sleep 1
-xdotool key --delay 400 ctrl+Tab ctrl+Tab ctrl+Tab   # the galaxy tab
+# The command waits for the program to open its end of the pipe.
+timeout 60 sh -c 'echo "open brain" >"$1"' sh "$work/windows" || fail "the program never listened for commands"
+explorer="$(wait_window "Esplora cervello" 60)"
+[ -n "$explorer" ] || fail "the brain explorer did not open"
+activate_window "$explorer" || fail "the brain explorer never became the active window"
+xdotool key --delay 100 ctrl+Tab ctrl+Tab ctrl+Tab   # the galaxy tab
 
 # Pixels of colour `$1` (fuzz `$2`) inside window `$3`.
 count_in() {
@@ -49,9 +47,22 @@ blob_in() {
          END { if (best > 30) print box }'
 }
 
+# Waits (`$5` looks) until blob_in `$1` `$2` `$3` `$4` finds the same box twice running, so what is
+# clicked has stopped moving (a page still laying out, a window still coming up), and prints it.
+steady_blob_in() {
+  local box="" last=""
+  for _ in $(seq 1 "$5"); do
+    box="$(blob_in "$1" "$2" "$3" "$4")"
+    [ -n "$box" ] && [ "$box" = "$last" ] && { echo "$box"; return; }
+    last="$box"; sleep 0.5
+  done
+}
+
+# The number of visible snapshot viewers.
+viewers() { xdotool search --onlyvisible --name "Snapshot" 2>/dev/null | wc -l || true; }
+
 # The empty galaxy's button, the largest patch of the accent colour.
-box=""
-for _ in $(seq 1 40); do box="$(blob_in "#ffae6b" 4% "$explorer")"; [ -n "$box" ] && break; sleep 0.5; done
+box="$(steady_blob_in "#ffae6b" 4% "$explorer" 1 60)"
 [ -n "$box" ] || fail "the galaxy's \"Calcola embedding\" button is not drawn"
 read -r x0 y0 x1 y1 <<<"$box"
 xdotool mousemove $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) click 1
@@ -62,31 +73,56 @@ grep -q "request POST /api/embed" "$work/fake.log" || fail "the local server was
 # The tab now shows the full galaxy, on its own dark blue background.
 galaxy=0
 for _ in $(seq 1 40); do
-  sleep 0.5
   galaxy="$(count_in "#1a1a25" 2% "$explorer")"
   [ "$galaxy" -gt 100000 ] && break
+  sleep 0.5
 done
 echo "galaxy pixels in the explorer: $galaxy"
 [ "$galaxy" -gt 100000 ] || fail "the galaxy tab did not show the computed galaxy"
 
 # The timeline lists the snapshot; its card (marked "più recente") opens it. The badge is the one
 # wide patch of the accent colour: the title's letters share the colour, and until the page has
-# taken in the new snapshot they are all there is.
+# taken in the new snapshot they are all there is. Each click waits for the explorer to be in front
+# and the card to stand still, then for one more viewer to show.
 xdotool key ctrl+Tab
-box=""
-for _ in $(seq 1 40); do box="$(blob_in "#f08a4b" 4% "$explorer" 3)"; [ -n "$box" ] && break; sleep 0.5; done
-[ -n "$box" ] || fail "the timeline shows no card"
-read -r x0 y0 x1 y1 <<<"$box"
-xdotool mousemove $((x0 - 150)) $((y1 + 10)) click 1
-viewer="$(timeout 30 xdotool search --sync --onlyvisible --name "Snapshot" | head -n 1)" ||
-  fail "a click on the timeline card opened no snapshot window"
+for n in 1 2; do
+  activate_window "$explorer" || fail "the brain explorer never came back to the front"
+  box="$(steady_blob_in "#f08a4b" 4% "$explorer" 3 60)"
+  [ -n "$box" ] || fail "the timeline shows no card"
+  read -r x0 y0 x1 y1 <<<"$box"
+  xdotool mousemove $((x0 - 150)) $((y1 + 10)) click 1
+  for _ in $(seq 1 150); do [ "$(viewers)" -ge "$n" ] && break; sleep 0.2; done
+  [ "$(viewers)" -ge "$n" ] || fail "click $n on the timeline card opened no snapshot window"
+done
+viewer="$(window_named "Snapshot")"
 echo "viewer: $(xdotool getwindowname "$viewer")"
 drawn=0
 for _ in $(seq 1 30); do
-  sleep 0.5
   drawn="$(count_in "#1a1a25" 2% "$viewer")"
   [ "$drawn" -gt 200000 ] && break
+  sleep 0.5
 done
 echo "galaxy pixels in the snapshot window: $drawn"
 [ "$drawn" -gt 200000 ] || fail "the snapshot window stays blank"
+
+# The frame "x y w h" of window `$1` on screen: its own place and size (xwininfo's absolute corner;
+# xdotool's counts the frame twice) widened by the frame the window manager drew around it.
+frame_of() {
+  local ext
+  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
+  xwininfo -id "$1" 2>/dev/null | awk -v ext="${ext:-0,0,0,0}" '
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+    END { split(ext, e, ","); print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
+}
+
+# Both viewers sit in the middle of the 1024 × 768 screen, wholly on it. The window is placed before
+# the window manager has framed it, so its frame may sit lower by half its title bar.
+for w in $(xdotool search --onlyvisible --name "Snapshot" 2>/dev/null); do
+  read -r fx fy fw fh <<<"$(frame_of "$w")"
+  echo "viewer $w: frame at ${fx},${fy} size ${fw}x${fh}"
+  [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le 1024 ] && [ $((fy + fh)) -le 768 ] ||
+    fail "a snapshot viewer is not wholly on screen: ${fx},${fy} ${fw}x${fh}"
+  dx=$((fx + fw / 2 - 512)); dy=$((fy + fh / 2 - 384))
+  [ "${dx#-}" -le 16 ] && [ "${dy#-}" -le 16 ] || fail "a snapshot viewer is not centred: ${fx},${fy} ${fw}x${fh}"
+done
 echo "ok"

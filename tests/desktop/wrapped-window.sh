@@ -13,15 +13,15 @@ sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 xdotool key ctrl+shift+p
-chat="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
-  fail "Ctrl+Shift+P did not open the chat history window"
+chat="$(wait_window "Chat con" 10)"
+[ -n "$chat" ] || fail "Ctrl+Shift+P did not open the chat history window"
 xdotool windowactivate --sync "$chat" >/dev/null 2>&1 || true
 sleep 0.5
 xdotool type --delay 40 "mostrami il tuo wrapped"
 xdotool key Return
 
-win="$(timeout 60 xdotool search --sync --onlyvisible --name "Tarbik Wrapped" | head -n 1)" ||
-  fail "asking for the wrapped did not open its window"
+win="$(wait_window "Tarbik Wrapped" 60)"
+[ -n "$win" ] || fail "asking for the wrapped did not open its window"
 pages="$(pgrep -P "$app" -f tarbik-pages | head -n 1 || true)"
 [ -n "$pages" ] || fail "the window is not the pages program's"
 grep -q "libQt6WebEngine" "/proc/$app/maps" && fail "the pet itself loaded the web engine"
@@ -46,6 +46,18 @@ win="$(xdotool search --onlyvisible --name "Tarbik Wrapped" | head -n 1)"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 title="$(xdotool getwindowname "$win")"
 [ "$title" = "🎁 Tarbik Wrapped — Ctrl+R per ricaricare" ] || fail "title: $title"
+
+# One vertical scroll bar, the page's own, at the window's right edge: with the window in front, in
+# the right-most 60 columns (the title bar and the bars' arrows left out), the columns mostly of the
+# bars' neutral grey, unlike the warm page.
+activate_window "$win" || fail "the life-story window never came to the front"
+import -window root "$work/screen.png"
+convert "$work/screen.png" -crop "60x$((HEIGHT - 80))+$((X + WIDTH - 60))+$((Y + 40))" +repage "$work/edge.png"
+bars="$(convert "$work/edge.png" -fx 'abs(r-b) < 0.03 && r > 0.55 && r < 0.99' -scale '60x1!' -depth 8 txt:- |
+  awk -F'[(,)]' 'NR > 1 && $4 + 0 > 0.8 * 255 { n++ } END { print n + 0 }')"
+echo "scroll bar columns: $bars"
+[ "$bars" -ge 6 ] || fail "the life-story window shows no scroll bar"
+[ "$bars" -le 20 ] || fail "the life-story window shows more than one scroll bar ($bars columns)"
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
 sleep 0.3

@@ -96,6 +96,28 @@ drop_on_pet() {
 # The id of the first visible window whose name matches `$1`, or nothing.
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
+# Waits up to `$2` seconds for a visible window whose name matches `$1` and prints its id; nothing
+# when none came. Unlike `xdotool search --sync`, a window that vanishes while the list is read (an
+# X error that ends the tool) only makes that one look come back empty.
+wait_window() {
+  local w="" end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    w="$(window_named "$1")"; [ -n "$w" ] && break
+    sleep 0.2
+  done
+  echo "$w"
+}
+
+# Activates window `$1` and waits (ten seconds at most) until it is the active one; false otherwise.
+activate_window() {
+  for _ in $(seq 1 50); do
+    xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # Opens the settings window and prints its id (nothing when it never opened): the status panel by
 # its hot key, then the settings by theirs while the panel has the keyboard; a busy machine may need
 # a second try.

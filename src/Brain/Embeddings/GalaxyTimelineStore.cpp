@@ -235,7 +235,8 @@ GalaxyTimelineStore& GalaxyTimelineStore::shared() {
 
 QString GalaxyTimelineStore::baseDir() const {
     const QString dir = baseDir_.isEmpty() ? Paths::dataDir() + QStringLiteral("/galaxy-snapshots") : baseDir_;
-    QDir().mkpath(dir);
+    // Snapshots hold what the pet learned of the user: the folder is the owner's alone from the start.
+    Paths::ensureDir(dir);
     return dir;
 }
 
@@ -271,7 +272,7 @@ void GalaxyTimelineStore::saveIndex() {
                         {"nKinds", e.nKinds},
                         {"modelName", e.modelName.toStdString()}});
     const ordered_json index = {{"snapshots", list}};
-    FileUtil::writeAtomically(baseDir() + QStringLiteral("/index.json"), QByteArray::fromStdString(index.dump()));
+    FileUtil::writeAtomically(baseDir() + QStringLiteral("/index.json"), QByteArray::fromStdString(index.dump()), 0600);
 }
 
 std::optional<QString> GalaxyTimelineStore::save(const GalaxySnapshot& snapshot) {
@@ -291,7 +292,7 @@ std::optional<QString> GalaxyTimelineStore::save(const GalaxySnapshot& snapshot)
         qCWarning(lcGalaxyTimeline).noquote() << QStringLiteral("GalaxyTimelineStore: encode failed");
         return std::nullopt;
     }
-    if (!FileUtil::writeAtomically(dir + u'/' + filename, *bytes)) {
+    if (!FileUtil::writeAtomically(dir + u'/' + filename, *bytes, 0600)) {
         qCWarning(lcGalaxyTimeline).noquote() << QStringLiteral("GalaxyTimelineStore: write failed: ") +
                                                      QStringLiteral("cannot write ") + filename;
         return std::nullopt;

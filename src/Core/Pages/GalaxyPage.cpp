@@ -220,6 +220,12 @@ QString noSourceNoticeScript() {
         "Per accendere la mappa serve il cervello: la chiave cloud oppure il modello locale nomic-embed-text."));
 }
 
+QString localSwitchOffNoticeScript(const QString& place) {
+    return noticeScript(QStringLiteral("Il modello locale c'è, ma la memoria semantica è spenta: per accendere la mappa "
+                                       "accendi ") +
+                        place + QStringLiteral("."));
+}
+
 QString failedNoticeScript() {
     return noticeScript(QStringLiteral("Il cervello non ha risposto: nessun embedding calcolato. Riprova tra poco."));
 }

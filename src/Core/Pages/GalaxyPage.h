@@ -70,6 +70,8 @@ QString updateProgressCall(int done, int total);
 QString noticeScript(const QString& text);
 // The notice when no embedding source is available.
 QString noSourceNoticeScript();
+// The notice when the local model is there but the switch `place` names keeps memory off.
+QString localSwitchOffNoticeScript(const QString& place);
 // The notice when a computation got no embedding back.
 QString failedNoticeScript();
 

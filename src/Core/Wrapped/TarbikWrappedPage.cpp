@@ -13,10 +13,10 @@ const char* const kWrappedStyle = R"CSS(
   --leaf: #4e9a3e; --berry: #d4623f; --border: #f0dcc4; --shadow: 0 10px 30px rgba(140,69,23,0.12);
 }
 * { box-sizing: border-box; margin: 0; padding: 0; }
-html, body { overflow-x: hidden; }
+/* The window itself scrolls and snaps: a body that scrolls as well shows a second, empty bar. */
+html { overflow-x: hidden; overflow-y: scroll; scroll-snap-type: y mandatory; }
 body { font-family: -apple-system, BlinkMacSystemFont, "Helvetica Neue", sans-serif; color: var(--ink);
-  background: linear-gradient(170deg, var(--bg1), var(--bg2)); overflow-y: scroll;
-  scroll-snap-type: y mandatory; -webkit-font-smoothing: antialiased; }
+  background: linear-gradient(170deg, var(--bg1), var(--bg2)); -webkit-font-smoothing: antialiased; }
 .card { min-height: 100vh; padding: 56px 48px; scroll-snap-align: start; display: flex; flex-direction: column;
   justify-content: center; position: relative; overflow: hidden; }
 .card::before { content: ""; position: absolute; inset: 0; pointer-events: none;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 
 #include <QByteArray>
-#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -50,6 +50,7 @@ private:
     // dropped on anything else, when it closes, or when it stays silent too long.
     void readGreeting(QLocalSocket* candidate);
     void dropCandidate(QLocalSocket* candidate);
+    void dropAllCandidates();
     void readLines();
     void handleLine(const QByteArray& line);
     void flush();
@@ -60,8 +61,13 @@ private:
     QProcess* process_ = nullptr;
     QLocalServer* server_ = nullptr;
     QPointer<QLocalSocket> socket_;
-    // Connections still to greet, with what each has said so far.
-    QHash<QLocalSocket*, QByteArray> candidates_;
+    // Connections still to greet, oldest first, with what each has said so far.
+    struct Candidate {
+        QLocalSocket* socket = nullptr;
+        QByteArray said;
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<Candidate>::iterator findCandidate(QLocalSocket* s);
     bool greeted_ = false;
     QByteArray buffer_;
     std::deque<QByteArray> pending_;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "Brain/Embeddings/GalaxyTimelineStore.h"
@@ -174,4 +176,25 @@ TEST_F(GalaxyFixture, TrimsToThirtyAndRereadsNewestFirst) {
     index["snapshots"][0].erase("modelName");
     galaxyWrite(dir() + "/index.json", QByteArray::fromStdString(index.dump()));
     EXPECT_TRUE(GalaxyTimelineStore().entries().empty());
+}
+
+// Snapshots keep what the pet learnt of the user: under a umask that takes nothing away, the folder
+// is still its owner's alone (0700) and every file in it 0600, in the pet's data folder and in a
+// folder given to the store.
+TEST_F(GalaxyFixture, SnapshotsArePrivateUnderAnOpenUmask) {
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+    };
+    for (const QString& base : {QString(), home.path() + "/altrove/galaxy"}) {
+        SCOPED_TRACE(base.toStdString());
+        const mode_t before = ::umask(0);
+        GalaxyTimelineStore store(base);
+        const auto name = store.save(emptyAt(QDateTime::currentDateTimeUtc(), stats()));
+        ::umask(before);
+        ASSERT_TRUE(name);
+        const QString folder = base.isEmpty() ? dir() : base;
+        EXPECT_EQ(modeOf(folder), 0700u);
+        for (const QString& file : {folder + "/" + *name, folder + "/index.json"}) EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "Services/Pages/PagesHost.h"
 #include "support/FakePrograms.h"
+#include "support/PagesSquatters.h"
 
 namespace {
 
@@ -32,6 +33,22 @@ time.sleep(10)
 PY
 )";
 
+// A pages program that greets with the right token only once the squatters beside its socket are
+// all connected, and answers the first message it receives.
+const QByteArray kLatePages = R"(exec python3 - "$@" <<'PY'
+import json, os, socket, sys, time
+path = sys.argv[sys.argv.index("--socket") + 1]
+while not os.path.exists(os.path.join(os.path.dirname(path), "squatting")):
+    time.sleep(0.01)
+good = socket.socket(socket.AF_UNIX)
+good.connect(path)
+good.sendall(json.dumps({"type": "hello", "token": os.environ["TARBIK_PAGES_TOKEN"]}).encode() + b"\n")
+got = json.loads(good.makefile("rb").readline())
+good.sendall(json.dumps({"type": "echo", "of": got.get("type")}).encode() + b"\n")
+time.sleep(10)
+PY
+)";
+
 }  // namespace
 
 TEST(PagesHost, StrangersOnTheSocketDoNotKeepThePagesFromOpening) {
@@ -49,4 +66,28 @@ TEST(PagesHost, StrangersOnTheSocketDoNotKeepThePagesFromOpening) {
     EXPECT_EQ(echo.value("of").toString(), "show");
     EXPECT_TRUE(host.isRunning());
     host.stop();
+}
+
+// However many silent connections got to the socket first, the pages program gets through well
+// inside the start-up time-out.
+TEST(PagesHost, NoCrowdOfSilentConnectionsKeepsThePagesOut) {
+    for (const int count : {8, 32, 200}) {
+        SCOPED_TRACE(count);
+        PagesSquatters squatters(count);
+        FakePrograms programs;
+        PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kLatePages));
+        QString failure;
+        QJsonObject echo;
+        bool stopped = false;
+        QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+        QObject::connect(&host, &PagesHost::stopped, [&] { stopped = true; });
+        QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) { echo = m; });
+        host.send(QJsonObject{{"type", "show"}});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !echo.isEmpty() || !failure.isEmpty() || stopped; }, 20000));
+        EXPECT_TRUE(squatters.inPlace());
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(echo.value("of").toString(), "show");
+        EXPECT_TRUE(host.isRunning());
+        host.stop();
+    }
 }

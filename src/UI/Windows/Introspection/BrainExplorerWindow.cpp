@@ -22,6 +22,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Services/Pages/PagesHost.h"
+#include "UI/Windows/Introspection/IntrospectionWindowSupport.h"
 #include "UI/Windows/Introspection/SnapshotViewerWindow.h"
 
 TARBIK_DEFINE_LOG(lcBrainExplorer, "BrainExplorerWindow")
@@ -200,7 +201,10 @@ void BrainExplorerWindow::runGalaxyCompute() {
     const bool ollamaUp = world_->services().router && world_->services().router->ollamaAvailable();
     const bool local = world_->defaults().boolValue(QStringLiteral("f4.localEnabled"), false) && ollamaUp;
     if (!creds.cloudReachable() && !local) {
-        eval(QStringLiteral("galaxy"), GalaxyPage::noSourceNoticeScript());
+        eval(QStringLiteral("galaxy"), IntrospectionWindowSupport::localMemorySwitchIsWhy(world_.data())
+                                           ? GalaxyPage::localSwitchOffNoticeScript(
+                                                 IntrospectionWindowSupport::localMemorySwitchPlace())
+                                           : GalaxyPage::noSourceNoticeScript());
         return;
     }
     computing_ = true;

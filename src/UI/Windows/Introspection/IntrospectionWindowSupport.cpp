@@ -6,6 +6,11 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Router/ModelRouter.h"
+#include "Core/World/World.h"
+#include "Platform/Defaults.h"
+
 namespace IntrospectionWindowSupport {
 
 void centerOnScreen(QWidget* window) {
@@ -34,6 +39,18 @@ QLabel* makeLabel(double pointSize, int weight, QWidget* parent) {
 
 QString formatAbsoluteIT(const QDateTime& when) {
     return QLocale(QStringLiteral("it_IT")).toString(when.toLocalTime(), QLocale::ShortFormat);
+}
+
+bool localMemorySwitchIsWhy(World* world) {
+    if (!world || world->defaults().boolValue(QStringLiteral("f4.localEnabled"), false)) return false;
+    if (!world->services().router || !world->services().router->ollamaAvailable()) return false;
+    const QStringList installed = OllamaBackend::cachedInstalledModels();
+    return installed.contains(QStringLiteral("nomic-embed-text")) ||
+           installed.contains(QStringLiteral("nomic-embed-text:latest"));
+}
+
+QString localMemorySwitchPlace() {
+    return QStringLiteral("«Memoria semantica con cervello locale» in Impostazioni → Memoria");
 }
 
 }  // namespace IntrospectionWindowSupport

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QWidget;
+class World;
 
 // What the introspection windows share: placing and raising a window, plain labels.
 namespace IntrospectionWindowSupport {
@@ -17,5 +18,11 @@ void bringToFront(QWidget* window);
 QLabel* makeLabel(double pointSize, int weight, QWidget* parent = nullptr);
 // A date in the short Italian date and time form ("14/12/26, 12:40").
 QString formatAbsoluteIT(const QDateTime& when);
+
+// The local server answered its last look and has the embedding model, yet the Memoria tab's switch
+// keeps semantic memory off: that switch, not a missing brain, is why no memory model is in use.
+bool localMemorySwitchIsWhy(World* world);
+// Where the user turns that switch on, for the sentences that name it.
+QString localMemorySwitchPlace();
 
 }  // namespace IntrospectionWindowSupport

@@ -43,6 +43,7 @@ MemoryPickerWindow::Sources MemoryPickerWindow::defaultSources(World* world) {
         if (local && ollama) return Model::nomic;
         return std::nullopt;
     };
+    s.localSwitchIsWhy = [w] { return IntrospectionWindowSupport::localMemorySwitchIsWhy(w.data()); };
     s.embed = memoryPickerEmbed;
     s.now = [] { return QDateTime::currentDateTimeUtc(); };
     return s;
@@ -192,8 +193,13 @@ void MemoryPickerWindow::loadRecent() {
     if (!model || !sources_.store) {
         displayed.clear();
         reloadTable();
-        statusLabel->setText(QStringLiteral("🥕 Serve il cervello acceso per ricordare: accendi il modello cloud con la tua "
-                                            "chiave, oppure il modello locale nomic."));
+        // The brain may well be on: then it is the switch that keeps memory out, and the line says so.
+        if (sources_.localSwitchIsWhy && sources_.localSwitchIsWhy())
+            statusLabel->setText(QStringLiteral("🥕 Memoria semantica spenta: accendi ") +
+                                 IntrospectionWindowSupport::localMemorySwitchPlace() + QStringLiteral("."));
+        else
+            statusLabel->setText(QStringLiteral("🥕 Serve il cervello acceso per ricordare: accendi il modello cloud con la "
+                                                "tua chiave, oppure il modello locale nomic."));
         return;
     }
     displayed = sources_.store->recent(*model, 100);
@@ -216,9 +222,14 @@ void MemoryPickerWindow::searchChanged() {
                 for (VectorHit& h : sources_.store->recent(m, 500))
                     if (h.text.contains(query, Qt::CaseInsensitive)) displayed.push_back(std::move(h));
         }
-        statusLabel->setText(QStringLiteral("🥕 Cervello spento — cerco solo per parole (") +
-                             QString::number(displayed.size()) +
-                             QStringLiteral(" hit) · accendi un cervello per cercare per significato"));
+        const QString hits = QString::number(displayed.size()) + QStringLiteral(" hit)");
+        if (sources_.localSwitchIsWhy && sources_.localSwitchIsWhy())
+            statusLabel->setText(QStringLiteral("🥕 Memoria semantica spenta — cerco solo per parole (") + hits +
+                                 QStringLiteral(" · accendi ") +
+                                 IntrospectionWindowSupport::localMemorySwitchPlace());
+        else
+            statusLabel->setText(QStringLiteral("🥕 Cervello spento — cerco solo per parole (") + hits +
+                                 QStringLiteral(" · accendi un cervello per cercare per significato"));
         reloadTable();
         return;
     }

@@ -31,6 +31,8 @@ public:
     struct Sources {
         VectorMemoryStore* store = nullptr;
         std::function<std::optional<Model>()> chooseModel;
+        // With no model: true when only the Memoria tab's switch keeps the local model out.
+        std::function<bool()> localSwitchIsWhy;
         std::function<QCoro::Task<std::optional<Embedding>>(QString, Model)> embed;
         std::function<QDateTime()> now;
     };

@@ -15,6 +15,8 @@
 #include "Storage/VectorMemoryStore.h"
 #include "UI/Windows/Introspection/MemoryPickerWindow.h"
 #include "support/FakeGeminiServer.h"
+#include "support/FakeOllamaServer.h"
+#include "support/ProbedLocalRouter.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -181,4 +183,54 @@ TEST(MemoryPicker, AFailedSearchSaysSoAndTheNextOneWorks) {
     QTRY_VERIFY_WITH_TIMEOUT(win.statusLabel->text().startsWith("semantic «Luca» · "), 20000);
     EXPECT_TRUE(win.semanticMode);
     EmbeddingService::setCredentialsProvider({});
+}
+
+// No cloud key. When the local server answers and has the embedding model, only the Memoria tab's
+// switch keeps memory off, and both the recent list and the word search name that switch; without
+// the model, or with the server gone since it last had it, the window asks for a brain.
+TEST(MemoryPicker, NamesTheMemorySwitchWhenItAloneKeepsTheLocalModelOut) {
+    const QString kSwitch = "«Memoria semantica con cervello locale» in Impostazioni → Memoria";
+    struct Case {
+        const char* name;
+        QStringList installed;
+        bool serverUp;
+        bool switchOn;
+        QString recent, words;
+    };
+    const std::vector<Case> cases = {
+        {"model held back by the switch", {"gemma4:latest", "nomic-embed-text:latest"}, true, false,
+         "🥕 Memoria semantica spenta: accendi " + kSwitch + ".",
+         "🥕 Memoria semantica spenta — cerco solo per parole (1 hit) · accendi " + kSwitch},
+        {"no local embedding model", {"gemma4:latest"}, true, false, "🥕 Serve il cervello acceso per ricordare",
+         "🥕 Cervello spento — cerco solo per parole (1 hit)"},
+        {"server gone since it had the model", {"nomic-embed-text:latest"}, false, false,
+         "🥕 Serve il cervello acceso per ricordare", "🥕 Cervello spento — cerco solo per parole (1 hit)"},
+        {"switch on", {"nomic-embed-text"}, true, true, "ultime 0 · totale ricordi: 0 · modello: nomic-embed-text (locale)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PickerFixture f;
+        FakeOllamaServer server;
+        server.installed = c.installed;
+        // The server's list is learnt while it is up; a server that then goes away leaves it behind.
+        auto router = probedLocalRouter(f.h, server.baseUrl());
+        ASSERT_TRUE(router->ollamaAvailable());
+        if (!c.serverUp) {
+            router = probedLocalRouter(f.h, "http://127.0.0.1:9");
+            ASSERT_FALSE(router->ollamaAvailable());
+        }
+        f.h.home.defaults().setBool("f4.localEnabled", c.switchOn);
+        ASSERT_TRUE(f.store.store("il mio gatto si chiama Pepe", "user_chat", f.now.addSecs(-60), memoryPickerAxis(0),
+                                  Model::gemini, std::nullopt));
+        MemoryPickerWindow::Sources sources = MemoryPickerWindow::defaultSources(&f.h.world());
+        sources.store = &f.store;
+        MemoryPickerWindow win(&f.h.world(), sources);
+        EXPECT_TRUE(win.statusLabel->text().startsWith(c.recent)) << win.statusLabel->text().toStdString();
+        if (c.words.isEmpty()) continue;
+        win.searchField->setText("gatto");
+        win.searchChanged();
+        EXPECT_TRUE(win.statusLabel->text().startsWith(c.words)) << win.statusLabel->text().toStdString();
+        EXPECT_EQ(win.displayed.size(), 1u);
+    }
 }

@@ -24,6 +24,9 @@
 #include "support/ChatFakes.h"
 #include "support/FakeGeminiServer.h"
 #include "support/FakeOllamaServer.h"
+#include "support/FakePrograms.h"
+#include "support/PagesSquatters.h"
+#include "support/ProbedLocalRouter.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -44,6 +47,16 @@ QString pagesProbe(PagesHost& host, const QString& view, const QString& js, cons
     QObject::disconnect(c);
     return answer;
 }
+// A pages program that greets and sends back every message it gets as {"type": "echo", "msg": …}.
+const QByteArray kEchoPages = R"(exec python3 - "$@" <<'PY'
+import json, os, socket, sys
+s = socket.socket(socket.AF_UNIX)
+s.connect(sys.argv[sys.argv.index("--socket") + 1])
+s.sendall(json.dumps({"type": "hello", "token": os.environ["TARBIK_PAGES_TOKEN"]}).encode() + b"\n")
+for line in s.makefile("rb"):
+    s.sendall(json.dumps({"type": "echo", "msg": json.loads(line)}).encode() + b"\n")
+PY
+)";
 // Every process below this one, read from /proc.
 std::set<int> descendants() {
     std::multimap<int, int> children;
@@ -331,4 +344,60 @@ TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress(); }, 30000));
     EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), std::min<size_t>(before + 1, GalaxyTimelineStore::maxSnapshots));
     EmbeddingService::setCredentialsProvider({});
+}
+
+// No cloud key. "Calcola embedding" with the local model there but the Memoria tab's switch off
+// names that switch under the button; without the model the notice asks for a brain.
+TEST(BrainExplorer, GalaxyNoticeNamesTheMemorySwitchWhenItAloneIsOff) {
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        {{"gemma4:latest", "nomic-embed-text:latest"},
+         "Il modello locale c'è, ma la memoria semantica è spenta: per accendere la mappa accendi «Memoria semantica "
+         "con cervello locale» in Impostazioni → Memoria."},
+        {{"gemma4:latest"}, "Per accendere la mappa serve il cervello: la chiave cloud oppure il modello locale nomic-embed-text."},
+    };
+    for (const auto& [installed, notice] : cases) {
+        SCOPED_TRACE(installed.join(',').toStdString());
+        WorldHarness h;
+        FakeOllamaServer server;
+        server.installed = installed;
+        ASSERT_TRUE(probedLocalRouter(h, server.baseUrl())->ollamaAvailable());
+        h.home.defaults().setBool("f4.localEnabled", false);
+        FakePrograms programs;
+        PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kEchoPages));
+        BrainExplorerWindow explorer(&h.world(), host);
+        QString shown;
+        QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+            const QJsonObject sent = m.value("msg").toObject();
+            if (sent.value("type").toString() == "eval" && sent.value("view").toString() == "galaxy")
+                shown = sent.value("js").toString();
+        });
+        explorer.runGalaxyCompute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+        EXPECT_EQ(shown, GalaxyPage::noticeScript(notice));
+        EXPECT_FALSE(explorer.galaxyComputeInProgress());
+        host.stop();
+    }
+}
+
+// Thirty-two silent connections of the user's own reach the pages socket before the pages program
+// does: the explorer opens all the same.
+TEST(PagesProgram, TheExplorerOpensPastSilentConnections) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    PagesSquatters squatters(32);
+    WorldHarness h;
+    PagesHost host(program);
+    BrainExplorerWindow explorer(&h.world(), host);
+    bool opened = false;
+    QString failure;
+    QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "visible" && m.value("visible").toBool()) opened = true;
+    });
+    explorer.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened || !failure.isEmpty() || !host.isRunning(); }, 90000));
+    EXPECT_TRUE(squatters.inPlace());
+    EXPECT_EQ(failure, QString());
+    EXPECT_TRUE(opened);
+    host.stop();
 }
