@@ -220,8 +220,8 @@ TEST_F(CalendarFolder, ThePromptListsTheFirstEventsAndCountsTheRest) {
     for (int i = 0; i < 30; ++i) timed("e" + QString::number(i), today.addSecs(8 * 3600 + i * 600), "r" + QString::number(i));
     const auto block = service.promptSnapshot();
     ASSERT_TRUE(block);
-    EXPECT_TRUE(block->contains("- 08:00 — r0\n")) << block->toStdString();
-    EXPECT_TRUE(block->contains("- 09:50 — r11\n")) << block->toStdString();
+    EXPECT_TRUE(block->contains("- 🗓️ 08:00 — r0\n")) << block->toStdString();
+    EXPECT_TRUE(block->contains("- 🗓️ 09:50 — r11\n")) << block->toStdString();
     EXPECT_FALSE(block->contains("r12")) << block->toStdString();
     EXPECT_TRUE(block->contains("… e altri 18 eventi entro")) << block->toStdString();
 }
