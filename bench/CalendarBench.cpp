@@ -81,4 +81,32 @@ void BM_CalendarLargeExport(benchmark::State& state) {
 }
 BENCHMARK(BM_CalendarLargeExport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same export with every event on the day asked about: none can be passed over unparsed.
+void BM_CalendarExportAllToday(benchmark::State& state) {
+    QTemporaryDir tmp;
+    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    QDir().mkpath(tmp.path() + "/lavoro");
+    QFile f(tmp.path() + "/lavoro/export.ics");
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n");
+    const int events = int(state.range(0));
+    for (int i = 0; i < events; ++i) {
+        const QDateTime start(now.date(), QTime(0, 0).addSecs((i % 1440) * 60), Qt::LocalTime);
+        f.write("BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
+                start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
+                start.addSecs(1800).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() +
+                "\r\nDESCRIPTION:Riunione di lavoro con il gruppo\r\nSTATUS:CONFIRMED\r\nSUMMARY:evento " +
+                QByteArray::number(i) + "\r\nEND:VEVENT\r\n");
+    }
+    f.write("END:VCALENDAR\r\n");
+    f.close();
+    for (auto _ : state) {
+        CalendarService service;
+        service.setRootOverride(tmp.path());
+        service.setNowSource([now] { return now; });
+        benchmark::DoNotOptimize(service.eventsToday());
+    }
+}
+BENCHMARK(BM_CalendarExportAllToday)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

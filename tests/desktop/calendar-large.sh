@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A calendar as large as real ones get, through the real program on a virtual desktop: a
-# single-file export of 100,000 events holding one of today's, beside a file past the size the pet
-# reads. The question typed in the chat finds today's event, names the file it could not read, and
-# the window keeps answering the window manager meanwhile.
+# single-file export of 100,000 events, every one of them today, beside a file past the size the pet
+# reads. The question typed in the chat is answered with today's first events, names the files it
+# could not read whole, and the window keeps answering the window manager promptly until the answer
+# is in.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -11,22 +12,16 @@ calendar="$XDG_DATA_HOME/Tarbik/calendar"
 mkdir -p "$calendar/lavoro" "$calendar/archivio"
 python3 - "$calendar/lavoro/export.ics" <<'PY'
 import datetime, sys
-today = datetime.date.today()
-out = open(sys.argv[1], "w", newline="")
-out.write("BEGIN:VCALENDAR\r\nPRODID:-//Google Inc//Google Calendar 70.9054//EN\r\nVERSION:2.0\r\n")
-first = datetime.datetime(2012, 1, 1, 8)
-event = ("BEGIN:VEVENT\r\nDTSTART:{s:%Y%m%dT%H%M%SZ}\r\nDTEND:{e:%Y%m%dT%H%M%SZ}\r\nDTSTAMP:20240101T000000Z\r\n"
-         "UID:{u}@google.com\r\nDESCRIPTION:Riunione di lavoro con il gruppo\r\nLOCATION:Via Roma 1\\, Milano\r\n"
-         "STATUS:CONFIRMED\r\nSUMMARY:{t}\r\nEND:VEVENT\r\n")
-for i in range(100000):
-    s = first + datetime.timedelta(minutes=97 * i)
-    if abs((s.date() - today).days) > 1:  # the only event near today is the one below
-        out.write(event.format(s=s, e=s + datetime.timedelta(hours=1), u="e%d" % i, t="Evento %d" % i))
-    if i == 50000:
-        # Floating time: today's noon wherever the test runs.
-        out.write("BEGIN:VEVENT\r\nDTSTART:{d:%Y%m%d}T120000\r\nDTEND:{d:%Y%m%d}T130000\r\nUID:oggi\r\n"
-                  "SUMMARY:Dentista\r\nEND:VEVENT\r\n".format(d=today))
-out.write("END:VCALENDAR\r\n")
+today = datetime.date.today().strftime("%Y%m%d")
+head = "BEGIN:VCALENDAR\r\nPRODID:-//Google Inc//Google Calendar 70.9054//EN\r\nVERSION:2.0\r\n"
+# Floating times: today wherever the test runs; a half-hour meeting at every minute of the day, over
+# and over.
+event = ("BEGIN:VEVENT\r\nDTSTART:%sT%%02d%%02d00\r\nDTEND:%sT%%02d%%02d00\r\nDTSTAMP:20240101T000000Z\r\n"
+         "UID:e%%d@google.com\r\nDESCRIPTION:Riunione di lavoro con il gruppo\r\nLOCATION:Via Roma 1\\, Milano\r\n"
+         "STATUS:CONFIRMED\r\nSUMMARY:Riunione %%d\r\nEND:VEVENT\r\n") % (today, today)
+body = "".join(event % (m // 60, m % 60, e // 60, e % 60, i, i)
+               for i, m, e in ((i, i % 1440, min(i % 1440 + 30, 1439)) for i in range(100000)))
+open(sys.argv[1], "w", newline="").write(head + body + "END:VCALENDAR\r\n")
 PY
 truncate -s 65M "$calendar/archivio/tutto.ics"  # sparse: past the cap, never opened
 
@@ -35,8 +30,6 @@ start_desktop
 app=$!; track $app
 sleep 3
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
-stall_file="$work/stall"
-( gui_stall "$app" 8 >"$stall_file" ) & track $!
 
 xdotool key ctrl+shift+p
 win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -n 1)" ||
@@ -44,11 +37,17 @@ win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -
 xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
 sleep 0.5
 xdotool type --delay 40 "cosa ho oggi"
+# The window is watched from the question until the answer is in (and a moment after, while it is
+# shown), two seconds at a time.
+stall_file="$work/stall"
+( while [ ! -e "$work/answered" ]; do gui_stall "$app" 2; done; gui_stall "$app" 1 ) >"$stall_file" 2>/dev/null &
+watcher=$!; track $watcher
 xdotool key Return
+asked=$(date +%s%N)
 
 memory="$XDG_DATA_HOME/Gorvantile/memory.json"
 answer=""
-for _ in $(seq 1 80); do
+for _ in $(seq 1 480); do
   answer="$(python3 - "$memory" <<'PY' 2>/dev/null
 import json, sys
 chat = json.load(open(sys.argv[1])).get("chat", [])
@@ -59,16 +58,17 @@ PY
   [ -n "$answer" ] && break
   sleep 0.25
 done
-echo "agenda: $answer"
+touch "$work/answered"
+echo "agenda, $(( ($(date +%s%N) - asked) / 1000000 )) ms after the question: $answer"
 [ -n "$answer" ] || fail "no answer to the agenda question"
-grep -q '^oggi hai 1 evento:' <<<"$answer" || fail "today's event in the large export was not found: $answer"
-grep -q '12:00 — Dentista' <<<"$answer" || fail "the agenda does not list the event: $answer"
-grep -qF '⚠️ però un file del calendario è troppo grande per me: potrebbe mancare qualcosa' <<<"$answer" ||
-  fail "the answer does not say a file was too big to read: $answer"
+grep -qE '^oggi hai [0-9]+ eventi:' <<<"$answer" || fail "today's events in the large export were not found: $answer"
+grep -q '00:00 — Riunione 0$' <<<"$answer" || fail "the agenda does not start with the day's first event: $answer"
+grep -qF '⚠️ però 2 file del calendario sono troppo grandi per me: potrebbe mancare qualcosa' <<<"$answer" ||
+  fail "the answer does not say which files it could not read whole: $answer"
 
-for _ in $(seq 1 60); do [ -s "$stall_file" ] && break; sleep 0.25; done
-stall="$(cat "$stall_file")"
-echo "longest wait of the window: ${stall:-?} ms; peak memory: $(awk '/VmHWM/ { print $2, $3 }' /proc/$app/status)"
-# Liveness only (timings are measured, not asserted): the window kept answering.
-[ -n "$stall" ] && [ "$stall" -lt 3000 ] || fail "the window stopped answering the window manager (${stall:-no} ms)"
+wait "$watcher" 2>/dev/null || true
+stall="$(sort -n "$stall_file" | tail -n 1)"
+echo "longest wait of the window while answering: ${stall:-?} ms; peak memory: $(awk '/VmHWM/ { print $2, $3 }' /proc/$app/status)"
+[ -n "$stall" ] || fail "the window could not be watched"
+[ "$stall" -lt 100 ] || fail "the window stopped answering the window manager for $stall ms while the calendar was read"
 echo "calendar-large desktop test: OK"

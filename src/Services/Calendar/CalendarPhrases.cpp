@@ -171,10 +171,15 @@ std::optional<QString> CalendarService::promptSnapshot() {
     if (!read)
         return QStringLiteral("Ho accesso al calendario, ma lo sto ancora leggendo: non conosco ancora gli impegni "
                               "dei prossimi giorni. Se te li chiedono non inventare: di' che stai ancora leggendo il calendario.");
+    // The events come sorted by start, as the block shows them: only the lines it shows are
+    // written (a crowded calendar holds thousands, and this runs on the main thread).
+    constexpr int kShown = 12;
     std::vector<AgendaPair> pairs;
+    pairs.reserve(read->events.size());
     for (const CalendarEvent& e : read->events)
-        pairs.push_back({e.startDate.isValid() ? e.startDate : today, formatLine(e, false)});
-    QString block = agendaBlock(std::move(pairs), at, 14, 12);
+        pairs.push_back({e.startDate.isValid() ? e.startDate : today,
+                         pairs.size() < size_t(kShown) ? formatLine(e, false) : QString()});
+    QString block = agendaBlock(std::move(pairs), at, 14, kShown);
     if (read->gaps.any())
         block += QStringLiteral("\nAttenzione: alcuni file del calendario non li ho potuti leggere (troppo grandi o "
                                 "rovinati): l'agenda qui sopra potrebbe essere incompleta, dillo se parli di impegni.");

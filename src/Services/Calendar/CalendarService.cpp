@@ -5,20 +5,23 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QUuid>
 
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Services/Calendar/ICalendarFiles.h"
 
@@ -26,6 +29,7 @@ Q_LOGGING_CATEGORY(lcCalendarService, "tarbik.calendar")
 
 namespace {
 
+constexpr int kReadingNice = 10;
 const QString kCalendarFolderKey = QStringLiteral("Calendar.folder");
 
 // The effective rights decide, as they do for the open() that follows (plain access() would let
@@ -82,6 +86,14 @@ QThreadPool& CalendarService::thread() {
 }
 
 CalendarService& CalendarService::reader() {
+    // The reading thread gives way to the pet's own: on a small machine a large calendar's read
+    // would otherwise take a core the window needs to answer in time. Once per thread.
+    thread_local const bool givesWay = [] {
+        const QCoreApplication* app = QCoreApplication::instance();
+        return app && QThread::currentThread() != app->thread() &&
+               ::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadingNice) == 0;
+    }();
+    (void)givesWay;
     static CalendarService instance;
     return instance;
 }
@@ -413,10 +425,11 @@ CalendarService::SaveResult CalendarService::saveEvent(const QString& title, con
     event.calendarTitle = target->title;
     const QByteArray text = ICalendarFiles::newEventText(event.identifier, title, event.startDate, event.endDate,
                                                          notes, location, QDateTime::currentDateTimeUtc());
-    // A reader (vdirsyncer, khal) never sees half a file.
-    QSaveFile file(QDir(target->folder).filePath(event.identifier + QStringLiteral(".ics")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcCalendarService).noquote() << "Calendar: save failed:" << file.errorString();
+    // A reader (vdirsyncer, khal) never sees half a file, and no one but the user ever reads one:
+    // an appointment is the user's own, whatever the umask.
+    const QString path = QDir(target->folder).filePath(event.identifier + QStringLiteral(".ics"));
+    if (!FileUtil::writeAtomically(path, text, 0600)) {
+        qCWarning(lcCalendarService).noquote() << "Calendar: save failed:" << path;
         return WriteError{Kind::saveFailed, QStringLiteral("non riesco a scrivere nel calendario")};
     }
     return event;

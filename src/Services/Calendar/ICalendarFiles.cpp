@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -34,52 +35,84 @@ QString icalTzidOf(icalcomponent* event, icalproperty_kind kind) {
     return tzid ? QString::fromUtf8(tzid) : QString();
 }
 
-// Local time for a libical time: dates are local midnights, UTC stays UTC, a zone the file defines
-// is applied by libical, a bare TZID by the system's zone data, and floating times are local.
-QDateTime icalToLocal(const icaltimetype& t, const QString& tzid) {
-    if (ical().icaltime_is_null_time(t) || !ical().icaltime_is_valid_time(t)) return {};
-    const QDate date(t.year, t.month, t.day);
-    if (!date.isValid()) return {};
-    if (t.is_date) return QDateTime(date, QTime(0, 0), Qt::LocalTime);
-    const QTime time(t.hour, t.minute, t.second);
-    if (ical().icaltime_is_utc(t)) return QDateTime(date, time, Qt::UTC).toLocalTime();
-    if (t.zone) {
-        const time_t secs = ical().icaltime_as_timet_with_zone(t, t.zone);
-        return QDateTime::fromSecsSinceEpoch(qint64(secs), Qt::LocalTime);
-    }
-    if (!tzid.isEmpty()) {
-        QByteArray id = tzid.toUtf8();
-        if (!QTimeZone::isTimeZoneIdAvailable(id)) id = QTimeZone::windowsIdToDefaultIanaId(id);
-        const QTimeZone zone(id);
-        if (zone.isValid()) return QDateTime(date, time, zone).toLocalTime();
-    }
-    return QDateTime(date, time, Qt::LocalTime);
-}
+// Instants for libical times, through zone objects kept for the whole read. Qt's own local-time
+// conversions ask the C library, which looks at /etc/localtime on disk at every call: over a large
+// export that was most of the reading time. Dates are local midnights, UTC stays UTC, a zone the
+// file defines is applied by libical, a bare TZID by the system's zone data, and floating times are
+// local.
+class IcalClock {
+public:
+    IcalClock() : local_(QTimeZone::systemTimeZone()) {}
 
-bool icalOverlaps(const QDateTime& start, const QDateTime& end, const QDateTime& from, const QDateTime& to) {
+    std::optional<qint64> instant(const icaltimetype& t, const QString& tzid) {
+        if (ical().icaltime_is_null_time(t) || !ical().icaltime_is_valid_time(t)) return std::nullopt;
+        const QDate date(t.year, t.month, t.day);
+        if (!date.isValid()) return std::nullopt;
+        if (t.is_date) return wall(date, QTime(0, 0), local_);
+        const QTime time(t.hour, t.minute, t.second);
+        if (!time.isValid()) return std::nullopt;
+        if (ical().icaltime_is_utc(t)) return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+        if (t.zone) return qint64(ical().icaltime_as_timet_with_zone(t, t.zone));
+        if (!tzid.isEmpty()) {
+            const QTimeZone& zone = named(tzid);
+            if (zone.isValid()) return wall(date, time, zone);
+        }
+        return wall(date, time, local_);
+    }
+
+    // Local midnight starting `date`.
+    std::optional<qint64> midnight(const QDate& date) { return wall(date, QTime(0, 0), local_); }
+
+private:
+    static std::optional<qint64> wall(const QDate& date, const QTime& time, const QTimeZone& zone) {
+        // Without the system's zone data, the C library's local time.
+        const QDateTime at = zone.isValid() ? QDateTime(date, time, zone) : QDateTime(date, time, Qt::LocalTime);
+        if (!at.isValid()) return std::nullopt;
+        return at.toSecsSinceEpoch();
+    }
+
+    const QTimeZone& named(const QString& tzid) {
+        auto it = named_.find(tzid);
+        if (it == named_.end()) {
+            QByteArray id = tzid.toUtf8();
+            if (!QTimeZone::isTimeZoneIdAvailable(id)) id = QTimeZone::windowsIdToDefaultIanaId(id);
+            it = named_.emplace(tzid, QTimeZone(id)).first;
+        }
+        return it->second;
+    }
+
+    QTimeZone local_;
+    std::map<QString, QTimeZone> named_;
+};
+
+bool icalOverlaps(qint64 start, qint64 end, qint64 from, qint64 to) {
     if (start > to) return false;
     if (end > start) return end > from;
     return start >= from;
 }
+
+QDate icalDayOf(const icaltimetype& t) { return QDate(t.year, t.month, t.day); }
+
+QString icalUtcStamp(qint64 t) { return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString(Qt::ISODate); }
 
 struct IcalMaster {
     icalcomponent* event;
     QString uid;
     QString startTzid;
     icaltimetype dtstart;
-    QDateTime start;
+    std::optional<qint64> start;
     qint64 lengthSecs = 0;  // timed events
     qint64 lengthDays = 0;  // all-day events
     bool allDay = false;
     std::optional<QString> title;
 };
 
-IcalMaster icalMasterOf(icalcomponent* event) {
+IcalMaster icalMasterOf(icalcomponent* event, IcalClock& clock) {
     IcalMaster m{event, {}, {}, ical().icalcomponent_get_dtstart(event), {}, 0, 0, false, std::nullopt};
     const char* uid = ical().icalcomponent_get_uid(event);
     m.uid = uid ? QString::fromUtf8(uid) : QString();
     m.startTzid = icalTzidOf(event, ICAL_DTSTART_PROPERTY);
-    m.start = icalToLocal(m.dtstart, m.startTzid);
+    m.start = clock.instant(m.dtstart, m.startTzid);
     m.allDay = m.dtstart.is_date != 0;
     // A title is shown in bubbles and prompts: a sane length is kept.
     if (const char* summary = ical().icalcomponent_get_summary(event)) m.title = QString::fromUtf8(summary).left(300);
@@ -94,23 +127,10 @@ IcalMaster icalMasterOf(icalcomponent* event) {
     } else if (!ical().icaltime_is_null_time(dtend)) {
         QString endTzid = icalTzidOf(event, ICAL_DTEND_PROPERTY);
         if (endTzid.isEmpty()) endTzid = m.startTzid;
-        const QDateTime end = icalToLocal(dtend, endTzid);
-        if (end.isValid() && m.start.isValid()) m.lengthSecs = std::max<qint64>(0, m.start.secsTo(end));
+        const std::optional<qint64> end = clock.instant(dtend, endTzid);
+        if (end && m.start) m.lengthSecs = std::max<qint64>(0, *end - *m.start);
     }
     return m;
-}
-
-CalendarEvent icalOccurrence(const IcalMaster& m, const QDateTime& start, const QString& identifier,
-                             const QString& calendarTitle) {
-    CalendarEvent e;
-    e.identifier = identifier;
-    e.title = m.title;
-    e.startDate = start;
-    e.isAllDay = m.allDay;
-    e.endDate = m.allDay ? QDateTime(start.date().addDays(m.lengthDays), QTime(0, 0), Qt::LocalTime)
-                         : start.addSecs(m.lengthSecs);
-    e.calendarTitle = calendarTitle;
-    return e;
 }
 
 bool icalCancelled(icalcomponent* event) { return ical().icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED; }
@@ -124,7 +144,7 @@ constexpr qsizetype kIcalMaxZonesBytes = 1024 * 1024;
 // One physical line into `line`, reusing `buffer`; false at the end. A line over the longest taken
 // in is read to its end but kept only in part, and `cut` says so.
 bool readIcalLine(QIODevice& in, QByteArray& buffer, QByteArray& line, bool& cut) {
-    line.clear();
+    line.resize(0);  // keeps its memory for the next line
     cut = false;
     for (;;) {
         const qint64 n = in.readLine(buffer.data(), buffer.size());
@@ -140,8 +160,8 @@ bool readIcalLine(QIODevice& in, QByteArray& buffer, QByteArray& line, bool& cut
 // are kept, and the component is freed before the next one is read.
 class IcalReader {
 public:
-    IcalReader(QDateTime from, QDateTime to, QString calendarTitle, size_t maxEvents)
-        : from_(std::move(from)), to_(std::move(to)), fromDate_(from_.date()), toDate_(to_.date()),
+    IcalReader(const QDateTime& from, const QDateTime& to, QString calendarTitle, size_t maxEvents)
+        : from_(from.toSecsSinceEpoch()), to_(to.toSecsSinceEpoch()), fromDate_(from.date()), toDate_(to.date()),
           title_(std::move(calendarTitle)), max_(maxEvents) {}
 
     bool complete = true;
@@ -177,13 +197,28 @@ public:
 
     ICalendarFiles::FileEvents finish() {
         // Occurrences moved or cancelled one by one replace the rule's own.
-        std::erase_if(kept_, [&](const Occurrence& o) { return o.fromRule && overridden_.count({o.uid, o.key}); });
+        std::erase_if(kept_, [&](const Occurrence& o) { return o.fromRule && overridden_.count({o.uid, o.start}); });
         trim();
         ICalendarFiles::FileEvents out;
         out.complete = complete;
-        out.keptBefore = keptBefore_;
+        if (keptBefore_) out.keptBefore = QDateTime::fromSecsSinceEpoch(*keptBefore_, Qt::LocalTime);
         out.events.reserve(kept_.size());
-        for (Occurrence& o : kept_) out.events.push_back(std::move(o.event));
+        // Only what is handed out is made a local date and time.
+        for (const Occurrence& o : kept_) {
+            CalendarEvent e;
+            e.identifier = o.identifier;
+            e.title = o.title;
+            e.isAllDay = o.allDay;
+            if (o.allDay) {
+                e.startDate = QDateTime(o.day, QTime(0, 0), Qt::LocalTime);
+                e.endDate = QDateTime(o.day.addDays(o.lengthDays), QTime(0, 0), Qt::LocalTime);
+            } else {
+                e.startDate = QDateTime::fromSecsSinceEpoch(o.start, Qt::LocalTime);
+                e.endDate = QDateTime::fromSecsSinceEpoch(o.end, Qt::LocalTime);
+            }
+            e.calendarTitle = title_;
+            out.events.push_back(std::move(e));
+        }
         return out;
     }
 
@@ -207,7 +242,16 @@ private:
             const auto dateOf = [&line] {
                 const qsizetype colon = line.lastIndexOf(':');
                 if (colon < 0 || line.size() < colon + 9) return QDate();
-                return QDate::fromString(QString::fromLatin1(line.data() + colon + 1, 8), QStringLiteral("yyyyMMdd"));
+                // yyyyMMdd, read digit by digit: a parser with a format costs more than the event.
+                int parts[3] = {0, 0, 0};
+                const int widths[3] = {4, 2, 2};
+                const char* at = line.data() + colon + 1;
+                for (int p = 0; p < 3; ++p)
+                    for (int i = 0; i < widths[p]; ++i, ++at) {
+                        if (*at < '0' || *at > '9') return QDate();
+                        parts[p] = parts[p] * 10 + (*at - '0');
+                    }
+                return QDate(parts[0], parts[1], parts[2]);
             };
             if (is("RRULE") || is("RDATE") || is("RECURRENCE-ID") || is("DURATION")) return false;
             if (is("DTSTART")) {
@@ -223,30 +267,47 @@ private:
         return (end.isValid() ? std::max(start, end) : start) < fromDate_.addDays(-2);
     }
 
+    // One occurrence as instants; made a CalendarEvent only if it is among those kept.
     struct Occurrence {
-        CalendarEvent event;
-        QString uid;
-        qint64 key = 0;
+        qint64 start = 0, end = 0;
+        QDate day;  // all-day events: the first day, and how many
+        qint64 lengthDays = 0;
+        bool allDay = false;
         bool fromRule = false;
+        QString uid, identifier;
+        std::optional<QString> title;
     };
 
-    void keep(CalendarEvent e, const QString& uid, bool fromRule) {
-        if (!icalOverlaps(e.startDate, e.endDate, from_, to_)) return;
-        if (keptBefore_ && e.startDate >= *keptBefore_) return;
-        const qint64 key = e.startDate.toSecsSinceEpoch();
-        kept_.push_back({std::move(e), uid, key, fromRule});
+    void keep(const IcalMaster& m, qint64 start, const QDate& day, QString identifier, bool fromRule) {
+        Occurrence o;
+        o.start = start;
+        o.allDay = m.allDay;
+        if (m.allDay) {
+            o.day = day;
+            o.lengthDays = m.lengthDays;
+            const auto end = clock_.midnight(day.addDays(m.lengthDays));
+            o.end = end ? *end : start + m.lengthDays * 86400;
+        } else {
+            o.end = start + m.lengthSecs;
+        }
+        if (!icalOverlaps(o.start, o.end, from_, to_)) return;
+        if (keptBefore_ && o.start >= *keptBefore_) return;
+        o.fromRule = fromRule;
+        o.uid = m.uid;
+        o.identifier = std::move(identifier);
+        o.title = m.title;
+        kept_.push_back(std::move(o));
         if (kept_.size() >= 2 * max_) trim();
     }
 
     // Only the earliest `max_` stay; the start of the first one dropped bounds what is known.
     void trim() {
-        std::stable_sort(kept_.begin(), kept_.end(), [](const Occurrence& a, const Occurrence& b) {
-            return a.event.startDate < b.event.startDate;
-        });
+        std::stable_sort(kept_.begin(), kept_.end(),
+                         [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
         if (kept_.size() <= max_) return;
-        const QDateTime cut = kept_[max_].event.startDate;
+        const qint64 cut = kept_[max_].start;
         keptBefore_ = keptBefore_ ? std::min(*keptBefore_, cut) : cut;
-        while (!kept_.empty() && kept_.back().event.startDate >= *keptBefore_) kept_.pop_back();
+        while (!kept_.empty() && kept_.back().start >= *keptBefore_) kept_.pop_back();
     }
 
     void take(icalcomponent* c) {
@@ -254,18 +315,16 @@ private:
         const bool isOverride = !ical().icaltime_is_null_time(rid);
         if (isOverride) {
             const char* uid = ical().icalcomponent_get_uid(c);
-            const QDateTime at = icalToLocal(rid, icalTzidOf(c, ICAL_RECURRENCEID_PROPERTY));
-            if (at.isValid()) overridden_.insert({uid ? QString::fromUtf8(uid) : QString(), at.toSecsSinceEpoch()});
+            if (const auto at = clock_.instant(rid, icalTzidOf(c, ICAL_RECURRENCEID_PROPERTY)))
+                overridden_.insert({uid ? QString::fromUtf8(uid) : QString(), *at});
         }
         if (icalCancelled(c)) return;
-        const IcalMaster m = icalMasterOf(c);
-        if (!m.start.isValid()) return;
+        const IcalMaster m = icalMasterOf(c, clock_);
+        if (!m.start) return;
         icalproperty* rruleProp = ical().icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
         if (!rruleProp || isOverride) {
-            keep(icalOccurrence(m, m.start,
-                                isOverride ? m.uid + QLatin1Char('@') + m.start.toUTC().toString(Qt::ISODate) : m.uid,
-                                title_),
-                 m.uid, false);
+            keep(m, *m.start, icalDayOf(m.dtstart), isOverride ? m.uid + QLatin1Char('@') + icalUtcStamp(*m.start) : m.uid,
+                 false);
             return;
         }
         std::set<qint64> excluded;
@@ -274,14 +333,14 @@ private:
             QString tzid;
             if (icalparameter* param = ical().icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
                 tzid = QString::fromUtf8(ical().icalparameter_get_tzid(param));
-            const QDateTime at = icalToLocal(ical().icalproperty_get_exdate(p), tzid.isEmpty() ? m.startTzid : tzid);
-            if (at.isValid()) excluded.insert(at.toSecsSinceEpoch());
+            if (const auto at = clock_.instant(ical().icalproperty_get_exdate(p), tzid.isEmpty() ? m.startTzid : tzid))
+                excluded.insert(*at);
         }
         icalrecur_iterator* it = ical().icalrecur_iterator_new(ical().icalproperty_get_rrule(rruleProp), m.dtstart);
         if (!it) return;
         // The wall time read as UTC lies within 14 hours of the real instant: occurrences far
         // outside the range are passed over without the costly zone conversion.
-        const qint64 fromT = from_.toSecsSinceEpoch(), toT = to_.toSecsSinceEpoch();
+        const qint64 fromT = from_, toT = to_;
         const qint64 span = (m.allDay ? m.lengthDays * 86400 : m.lengthSecs) + kIcalZoneSlack;
         // A rule without a count can start near the range instead of walking its whole history.
         const icalrecurrencetype rule = ical().icalproperty_get_rrule(rruleProp);
@@ -302,25 +361,25 @@ private:
             const qint64 approx = qint64(ical().icaltime_as_timet(next));
             if (approx - kIcalZoneSlack > toT) break;
             if (approx + span < fromT) continue;
-            const QDateTime start = icalToLocal(next, m.startTzid);
-            if (!start.isValid()) continue;
-            if (start > to_) break;
-            if (keptBefore_ && start >= *keptBefore_) break;
-            if (excluded.count(start.toSecsSinceEpoch())) continue;
-            keep(icalOccurrence(m, start, m.uid + QLatin1Char('@') + start.toUTC().toString(Qt::ISODate), title_),
-                 m.uid, true);
+            const auto start = clock_.instant(next, m.startTzid);
+            if (!start) continue;
+            if (*start > to_) break;
+            if (keptBefore_ && *start >= *keptBefore_) break;
+            if (excluded.count(*start)) continue;
+            keep(m, *start, icalDayOf(next), m.uid + QLatin1Char('@') + icalUtcStamp(*start), true);
         }
         ical().icalrecur_iterator_free(it);
     }
 
-    QDateTime from_, to_;
+    qint64 from_, to_;
     QDate fromDate_, toDate_;
     QString title_;
     size_t max_;
+    IcalClock clock_;
     QByteArray zones_;
     IcalComponentPtr root_;
     std::vector<Occurrence> kept_;
-    std::optional<QDateTime> keptBefore_;
+    std::optional<qint64> keptBefore_;
     std::set<std::pair<QString, qint64>> overridden_;
 };
 
@@ -346,36 +405,42 @@ std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const
         }
         if (cut) lineTooLong = true;  // the event holding it is passed over
         // Component markers are short lines: longer ones need no look.
-        const QByteArray bare = line.size() <= 40 ? line.trimmed().toUpper() : QByteArray();
+        const QByteArrayView bare = line.size() <= 40 ? QByteArrayView(line).trimmed() : QByteArrayView();
+        const auto is = [&bare](const char* marker) {
+            const qsizetype n = qsizetype(qstrlen(marker));
+            return bare.size() == n && qstrnicmp(bare.data(), marker, n) == 0;
+        };
         switch (where) {
         case Where::outside:
-            if (bare == "BEGIN:VCALENDAR") {
+            if (is("BEGIN:VCALENDAR")) {
                 sawCalendar = true;
-            } else if (bare == "BEGIN:VTIMEZONE") {
+            } else if (is("BEGIN:VTIMEZONE")) {
                 where = Where::zone;
-                block = line;
-            } else if (bare == "BEGIN:VEVENT") {
+                block.resize(0);
+                block += line;
+            } else if (is("BEGIN:VEVENT")) {
                 sawCalendar = true;
                 where = Where::event;
-                block = line;
+                block.resize(0);
+                block += line;
                 lineTooLong = false;
             }
             break;
         case Where::zone:
             if (block.size() < kIcalMaxZonesBytes) block += line;
-            if (bare == "END:VTIMEZONE") {
+            if (is("END:VTIMEZONE")) {
                 reader.addZone(block);
-                block.clear();
+                block.resize(0);
                 where = Where::outside;
             }
             break;
         case Where::event:
             if (block.size() + line.size() <= kIcalMaxEventBytes) block += line;
             else lineTooLong = true;
-            if (bare == "END:VEVENT") {
+            if (is("END:VEVENT")) {
                 if (lineTooLong) reader.complete = false;
                 else reader.addEvent(block);
-                block.clear();
+                block.resize(0);
                 where = Where::outside;
             }
             break;

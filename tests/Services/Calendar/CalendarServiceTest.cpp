@@ -90,6 +90,30 @@ TEST_F(CalendarFolder, EveryLevelMadeForTheCalendarIsPrivate) {
         EXPECT_EQ(QFileInfo(dir).permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser) << dir.toStdString();
 }
 
+// An appointment the pet writes is the user's alone from the start, even under a umask that would
+// leave a new file open to everyone.
+TEST_F(CalendarFolder, ASavedEventIsTheUsersAloneWhateverTheUmask) {
+    const QString top = tmp.path() + "/Tarbik";
+    service.setRootOverride(top + "/calendar");
+    const mode_t old = ::umask(0);
+    const bool granted = grant();
+    const auto saved = service.saveEvent("Dentista", now.addSecs(3600));
+    ::umask(old);
+    ASSERT_TRUE(granted);
+    ASSERT_TRUE(std::holds_alternative<CalendarEvent>(saved));
+    const QString file = top + "/calendar/" + std::get<CalendarEvent>(saved).identifier + ".ics";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    for (const QString& dir : {top, top + "/calendar"}) {
+        ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << dir.toStdString();
+    }
+    // Nothing but the event is left in the folder (no temporary beside it).
+    EXPECT_EQ(QDir(top + "/calendar").entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(titles(service.eventsToday()), QStringList({"Dentista"}));
+}
+
 TEST_F(CalendarFolder, AnUnreadableFolderIsDeniedAndNeverRecreated) {
     QDir().mkpath(root());
     QFile::setPermissions(root(), QFileDevice::WriteOwner);
@@ -187,6 +211,19 @@ TEST_F(CalendarFolder, QueriesSortByStartAndKeepTheirRanges) {
     const auto sunday = service.eventsForCurrentWeek();
     EXPECT_EQ(sunday.from.date(), QDate(2026, 10, 11));
     EXPECT_EQ(sunday.to, QDateTime(QDate(2026, 10, 11), QTime(23, 59, 59), Qt::LocalTime));
+}
+
+// A crowded day: the model's agenda lists the first twelve in order and counts the rest.
+TEST_F(CalendarFolder, ThePromptListsTheFirstEventsAndCountsTheRest) {
+    ASSERT_TRUE(grant());
+    const QDateTime today(now.date(), QTime(0, 0), Qt::LocalTime);
+    for (int i = 0; i < 30; ++i) timed("e" + QString::number(i), today.addSecs(8 * 3600 + i * 600), "r" + QString::number(i));
+    const auto block = service.promptSnapshot();
+    ASSERT_TRUE(block);
+    EXPECT_TRUE(block->contains("- 🗓️ 08:00 — r0\n")) << block->toStdString();
+    EXPECT_TRUE(block->contains("- 🗓️ 09:50 — r11\n")) << block->toStdString();
+    EXPECT_FALSE(block->contains("r12")) << block->toStdString();
+    EXPECT_TRUE(block->contains("… e altri 18 eventi entro")) << block->toStdString();
 }
 
 TEST(ICalendarFiles, RecurrencesFollowTheirZoneAcrossDaylightSaving) {
