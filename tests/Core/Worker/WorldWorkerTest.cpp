@@ -15,6 +15,7 @@
 #include "Core/Chat/WorkerChatStages.h"
 #include "Platform/ChildProcess.h"
 #include "Services/Worker/AgyLogin.h"
+#include "Services/Worker/CLIWorkerSetup.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "Services/Worker/CLIWorker.h"
 #include "support/FakeAgents.h"

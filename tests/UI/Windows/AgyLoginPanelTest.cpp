@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -175,6 +176,10 @@ TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn)
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
     EXPECT_EQ(f.panel->scriptView()->toPlainText().toUtf8(), f.script);
     expectWhole(f.panel->commandView(), AgyInstaller::officialCommand());
+    // The keyboard is on "Installa ▶️": Return or space presses it, as in any dialog.
+    auto* focused = qobject_cast<QPushButton*>(f.panel->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), QStringLiteral("Installa ▶️"));
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(f.installed())) << "nothing runs before the user says so";
 
