@@ -39,10 +39,9 @@ QPointer<World>& agyWiringWorld() {
     return world;
 }
 
-QCoro::Task<bool> agyWiringPanel() {
-    // The worker has just found the login unproven: the gate goes straight to the panel.
-    auto answer = AgyAuthGate::ensureLoggedIn(agyWiringWorld().data());
-    const bool ok = co_await answer;
+QCoro::Task<bool> agyWiringGate() {
+    QCoro::Task<bool> answer = AgyAuthGate::ensureLoggedIn(agyWiringWorld().data());
+    const bool ok = co_await std::move(answer);
     co_return ok;
 }
 
@@ -53,10 +52,11 @@ namespace AgyLoginWiring {
 void install(World* world) {
     agyWiringWorld() = world;
     AgyLoginDriver::factory() = [] { return std::unique_ptr<AgyLoginDriver>(new AgySessionDriver()); };
-    // Only the recent proof: a job reaches the gate after the worker's own strict check has failed,
-    // and the strict check can take a minute.
-    AgyAuthGate::checks().recentlyProven = [] { return CLIWorkerSetup::agyStrictRecentlyLoggedIn(); };
-    AgyLogin::setLoginPanel([] { return agyWiringPanel(); });
+    AgyAuthGate::Checks& checks = AgyAuthGate::checks();
+    checks.recentlyProven = [] { return CLIWorkerSetup::agyStrictRecentlyLoggedIn(); };
+    checks.findAgy = [] { return CLIWorkerSetup::findBinary(QStringLiteral("agy")); };
+    checks.strictCheck = [](const QString& agy) { return CLIWorkerSetup::isAgyLoggedInStrict(agy); };
+    AgyLogin::setGate([] { return agyWiringGate(); });
 }
 
 }  // namespace AgyLoginWiring

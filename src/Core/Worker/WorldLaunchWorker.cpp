@@ -218,9 +218,9 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         const bool loggedIn = co_await AgyLogin::ensureLoggedIn();
         if (!world) co_return;
         if (!loggedIn) {
-            // Without the login panel nothing would reopen the browser: the pet says what to do instead.
+            // Without the access gate nothing would reopen the browser: the pet says what to do instead.
             launchGiveUp(*world, *l.waiting,
-                         AgyLogin::hasLoginPanel()
+                         AgyLogin::hasGate()
                              ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
                                               "riapro il browser e ti chiedo il codice)")
                              : QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta "

@@ -57,19 +57,22 @@ QCoro::Task<WorkerReadiness> detectAgyForGate() {
 namespace AgyLogin {
 
 namespace {
-LoginPanel agyLoginPanel;
+Gate agyLoginGate;
 }  // namespace
 
-void setLoginPanel(LoginPanel panel) { agyLoginPanel = std::move(panel); }
-bool hasLoginPanel() { return static_cast<bool>(agyLoginPanel); }
+void setGate(Gate gate) { agyLoginGate = std::move(gate); }
+bool hasGate() { return static_cast<bool>(agyLoginGate); }
 
 QCoro::Task<bool> ensureLoggedIn() {
+    if (agyLoginGate) {
+        const Gate gate = agyLoginGate;
+        // Named first: this compiler mishandles temporaries inside an awaited call.
+        QCoro::Task<bool> answer = gate();
+        const bool ok = co_await std::move(answer);
+        co_return ok;
+    }
     const WorkerReadiness r = co_await CLIWorkerSetup::detectAgyForGate();
-    if (r.kind != WorkerReadiness::Kind::notLoggedIn) co_return true;
-    if (!agyLoginPanel) co_return false;
-    const LoginPanel panel = agyLoginPanel;
-    const bool ok = co_await panel();
-    co_return ok;
+    co_return r.kind != WorkerReadiness::Kind::notLoggedIn;
 }
 
 }  // namespace AgyLogin

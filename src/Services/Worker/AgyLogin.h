@@ -22,16 +22,17 @@ QCoro::Task<WorkerReadiness> detectAgyForGate();
 
 namespace AgyLogin {
 
-// The gate before an Antigravity job: true when the login is proven (or when the program is
-// missing, which the readiness check then explains). Without a proven login it hands over to the
-// login panel when one is connected (it walks the user through the browser login and answers
-// whether it worked); without one it answers false.
+// The gate before an Antigravity job: true when the program is installed and logged in. With the
+// access gate connected, the gate decides: it proves the login, or opens the install and login
+// panel and answers what the user achieved there. Without it (no desktop) nothing could install the
+// program or walk the user through the login: a missing program answers true so that the
+// readiness check explains how to install it, an unproven login answers false.
 QCoro::Task<bool> ensureLoggedIn();
 
-// MERGE POINT: the install and login panel connects itself here.
-using LoginPanel = std::function<QCoro::Task<bool>()>;
-void setLoginPanel(LoginPanel panel);
-bool hasLoginPanel();
+// The desktop connects its access gate here.
+using Gate = std::function<QCoro::Task<bool>()>;
+void setGate(Gate gate);
+bool hasGate();
 
 }  // namespace AgyLogin
 

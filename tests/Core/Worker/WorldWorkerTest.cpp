@@ -14,6 +14,8 @@
 #include "Core/Food/DroppedFileIntent.h"
 #include "Core/Chat/WorkerChatStages.h"
 #include "Platform/ChildProcess.h"
+#include "Services/Worker/AgyLogin.h"
+#include "Services/Worker/CLIWorkerSetup.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "Services/Worker/CLIWorker.h"
 #include "support/FakeAgents.h"
@@ -337,6 +339,50 @@ TEST(WorldWorkerJob, AntigravityWithoutAProvenLoginRunsNothingAndSaysWhatToDo) {
     EXPECT_EQ(lastPetLine(w), QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta nel "
                                              "terminale e fai login col tuo account Google, poi riprova"));
     EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
+}
+
+// With the desktop's access gate connected, every Antigravity job asks it, also when the program is
+// missing: the gate's panel installs it. The job runs once when the gate answers true, and is dropped
+// with a word when it answers false.
+TEST(WorldWorkerJob, AntigravityJobsWaitForTheAccessGateEvenWithTheProgramMissing) {
+    struct Row {
+        const char* name;
+        bool gateInstallsAndAnswers;
+        int runs;
+        QString said;
+    };
+    const Row rows[] = {
+        {"panel closed", false, 0,
+         QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti riapro il browser e "
+                        "ti chiedo il codice)")},
+        {"installed and logged in", true, 1, QStringLiteral("Ho salvato: sito.html.")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WorldHarness h;
+        FakeAgents agents;
+        agents.remove("agy");
+        CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+        if (CLIWorkerSetup::findBinary(QStringLiteral("agy"))) GTEST_SKIP() << "a real agy is installed";
+        int asked = 0;
+        AgyLogin::setGate([&asked, &agents, &row]() -> QCoro::Task<bool> {
+            ++asked;
+            if (!row.gateInstallsAndAnswers) co_return false;
+            QFile::copy(QStringLiteral(TARBIK_TEST_SUPPORT "/agents/fake-agent.sh"), agents.path("agy"));
+            QFile(agents.path("agy")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            co_return true;
+        });
+        World& w = h.world();
+        NullChatTracer tracer;
+        ASSERT_TRUE(typed(w, QStringLiteral("lavora agy: scrivi un file sito.html"), tracer));
+        const bool ended = waitForJob(w);
+        AgyLogin::setGate({});
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(agents.runs(), row.runs);
+        EXPECT_TRUE(lastPetLine(w).startsWith(row.said)) << lastPetLine(w).toStdString();
+        EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
+    }
 }
 
 TEST(WorldWorkerJob, TheOutcomeTakesThePlaceOfTheWaitingLinesAndAFailureNamesTheRealLogFolder) {

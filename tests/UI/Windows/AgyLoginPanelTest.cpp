@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -175,6 +176,10 @@ TEST(AgyLoginPanel, InstallsOnlyTheScriptTheUserSawStreamingItsOutputThenLogsIn)
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
     EXPECT_EQ(f.panel->scriptView()->toPlainText().toUtf8(), f.script);
     expectWhole(f.panel->commandView(), AgyInstaller::officialCommand());
+    // The keyboard is on "Installa ▶️": Return or space presses it, as in any dialog.
+    auto* focused = qobject_cast<QPushButton*>(f.panel->focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->text(), QStringLiteral("Installa ▶️"));
     QTest::qWait(300);
     EXPECT_FALSE(QFile::exists(f.installed())) << "nothing runs before the user says so";
 
@@ -234,31 +239,93 @@ std::optional<bool> runGate(World* world, const std::function<void()>& whileWait
 }
 }  // namespace
 
-TEST(AgyAuthGate, AnswersFromTheChecksOrFromTheAccessPanel) {
+namespace {
+
+// The gate as the program connects it: the program found by the worker's own look-up (the fake
+// agents, or none), its installer on a loopback host, login attempts scripted by the test.
+struct AgyGateFixture {
     WorldHarness h;
+    FakeAgents agents;
+    FakeHttpServer server;
+    std::shared_ptr<FakeAgyLogin::Log> log = std::make_shared<FakeAgyLogin::Log>();
+    bool strictPasses = false;
     int strictRuns = 0;
-    AgyAuthGate::Checks& c = AgyAuthGate::checks();
-    c.recentlyProven = [] { return true; };
-    c.findAgy = [] { return std::optional<QString>(QStringLiteral("/usr/local/bin/agy")); };
-    c.strictCheck = [&strictRuns](const QString&) { ++strictRuns; return true; };
-    EXPECT_EQ(runGate(&h.world()), true);
-    EXPECT_EQ(strictRuns, 0) << "a recent proof runs nothing";
-    c.recentlyProven = {};
-    EXPECT_EQ(runGate(&h.world()), true);
-    EXPECT_EQ(strictRuns, 1);
-    EXPECT_EQ(AgyLoginPanel::current(), nullptr);
-    // Not logged in: the panel opens; closing it answers false.
-    c.strictCheck = [](const QString&) { return false; };
-    EXPECT_EQ(runGate(&h.world(), [] { AgyLoginPanel::current()->cancel(); }), false);
-    // A panel already open: false at once, and it stays open.
-    auto* open = new AgyLoginPanel(&h.world(), {});
-    open->findAgy = [](std::function<void(std::optional<QString>)> done) { done(std::nullopt); };
-    AgyLoginPanel::present(&h.world(), {});
-    AgyLoginPanel* shown = AgyLoginPanel::current();
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(runGate(&h.world()), false);
-    EXPECT_EQ(AgyLoginPanel::current(), shown);
-    delete shown;
-    delete open;
-    c = {};
+    AgyGateFixture() {
+        server.setHandler([](const FakeHttpServer::Request&) {
+            FakeHttpServer::Response r;
+            r.body = "#!/bin/bash\necho installer\n";
+            return r;
+        });
+        h.home.defaults().setString("worker.agyInstallURL", server.baseUrl() + "/cli/install.sh");
+        AgyLoginDriver::factory() = [l = log] { return std::make_unique<FakeAgyLogin>(l); };
+        AgyAuthGate::Checks& c = AgyAuthGate::checks();
+        c.recentlyProven = {};
+        c.findAgy = [] { return CLIWorkerSetup::findBinary(QStringLiteral("agy")); };
+        c.strictCheck = [this](const QString&) {
+            ++strictRuns;
+            return strictPasses;
+        };
+    }
+    ~AgyGateFixture() {
+        AgyAuthGate::checks() = {};
+        AgyLoginDriver::factory() = {};
+    }
+};
+
+}  // namespace
+
+TEST(AgyAuthGate, AnswersFromTheChecksOrFromTheAccessPanel) {
+    enum class Then { nothing, close, logIn };
+    struct Row {
+        const char* name;
+        bool recent, installed, strictPasses;
+        QString screen;  // the panel's screen the user meets, empty for no panel
+        Then then;
+        bool answer;
+        int strictRuns;
+    };
+    const QString login = QStringLiteral("Accedi col tuo Google");
+    const QString install = QStringLiteral("Ecco l'installer di Antigravity");
+    const Row rows[] = {
+        {"a recent proof runs nothing", true, true, false, {}, Then::nothing, true, 0},
+        {"logged in", false, true, true, {}, Then::nothing, true, 1},
+        {"not logged in, panel closed", false, true, false, login, Then::close, false, 1},
+        {"not logged in, login done", false, true, false, login, Then::logIn, true, 1},
+        {"missing: the install screen, closed", false, false, false, install, Then::close, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AgyGateFixture f;
+        if (!row.installed) f.agents.remove("agy");
+        if (bool(CLIWorkerSetup::findBinary(QStringLiteral("agy"))) != row.installed)
+            GTEST_SKIP() << "a real agy is installed";
+        f.strictPasses = row.strictPasses;
+        if (row.recent) AgyAuthGate::checks().recentlyProven = [] { return true; };
+        QStringList screens;
+        const std::optional<bool> answer = runGate(&f.h.world(), [&] {
+            AgyLoginPanel* open = AgyLoginPanel::current();
+            if (screens.isEmpty() || screens.last() != open->screenTitle()) screens << open->screenTitle();
+            if (open->screenTitle() != row.screen) return;
+            if (row.then == Then::logIn) f.log->outcome({true, {}});
+            else open->cancel();
+        });
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(f.strictRuns, row.strictRuns);
+        if (row.screen.isEmpty()) EXPECT_TRUE(screens.isEmpty()) << screens.join(" | ").toStdString();
+        else EXPECT_EQ(screens.last(), row.screen) << screens.join(" | ").toStdString();
+        EXPECT_EQ(AgyLoginPanel::current(), nullptr);
+    }
+}
+
+TEST(AgyAuthGate, APanelAlreadyOpenComesToTheFrontAndTheGateAnswersFalseAtOnce) {
+    AgyGateFixture f;
+    AgyLoginPanel* wizards = AgyLoginPanel::present(&f.h.world(), {});
+    ASSERT_EQ(AgyLoginPanel::current(), wizards);
+    EXPECT_EQ(runGate(&f.h.world()), false);
+    EXPECT_EQ(AgyLoginPanel::current(), wizards);
+    EXPECT_TRUE(wizards->isVisible());
+    int panels = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) panels += qobject_cast<AgyLoginPanel*>(w) && w->isVisible();
+    EXPECT_EQ(panels, 1) << "a second panel opened";
+    delete wizards;
 }

@@ -230,7 +230,8 @@ void AgyLoginPanel::renderReview(const QString& script, const QString& source) {
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(button(QStringLiteral("Installa ▶️"), true, [self] { if (self) self->confirmInstall(); }));
+    QPushButton* install = button(QStringLiteral("Installa ▶️"), true, [self] { if (self) self->confirmInstall(); });
+    row->addWidget(install);
     row->addWidget(button(QStringLiteral("Annulla"), false, [self] { if (self) self->cancel(); }));
     setRoot({title_,
              text(QStringLiteral("L'ho scaricato da ") + host +
@@ -239,6 +240,8 @@ void AgyLoginPanel::renderReview(const QString& script, const QString& source) {
              scriptBox,
              text(QStringLiteral("Se preferisci, lancia tu questo comando nel Terminale:"), 11, QFont::Normal, 420, true),
              command, buttons});
+    // The keyboard's Return and space press the screen's main button, as in any dialog.
+    install->setFocus();
 }
 
 void AgyLoginPanel::renderAwaitingCode() {
@@ -275,13 +278,14 @@ void AgyLoginPanel::renderError(const QString& message) {
     using namespace AgyLoginPanelDetail;
     QPointer<AgyLoginPanel> self(this);
     title_ = text(QStringLiteral("Non ci sei riuscito"), 17, QFont::DemiBold);
-    setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420),
-             button(QStringLiteral("Riprova ⟳"), true, [self] { if (self) self->startLogin(); }),
+    QPushButton* retry = button(QStringLiteral("Riprova ⟳"), true, [self] { if (self) self->startLogin(); });
+    setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420), retry,
              text(QStringLiteral("Ti riapro il browser e ti richiedo il codice: nessuna fretta, si può rifare quante volte "
                                  "vuoi."),
                   11, QFont::Normal, 420, true),
              button(QStringLiteral("Preferisci il Terminale?"), false, [self] { if (self) self->openTerminalFallback(); }),
              button(QStringLiteral("Chiudi"), false, [self] { if (self) self->cancel(); })});
+    retry->setFocus();
 }
 
 void AgyLoginPanel::startInstall() {
