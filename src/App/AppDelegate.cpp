@@ -1,4 +1,5 @@
 #include "App/AppDelegate.h"
+#include "App/QuitClock.h"
 #include "App/DebugWindowCommands.h"
 
 #include <QAction>
@@ -438,16 +439,21 @@ void AppDelegate::showAppMenu() {
 void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
+    QuitClock::start();
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
+    QuitClock::note("worker jobs ended");
     // A calendar read under way (a large folder takes seconds) ends before the services it uses.
     CalendarService::stopReading();
+    QuitClock::note("calendar read stopped");
     if (world_) world_->flushStatsNow();
     // A setting changed in the last moment before quitting is waiting for its delayed write.
     Defaults::shared().flush();
+    QuitClock::note("statistics and settings saved");
 }
 
 void AppDelegate::quitApp() {
+    QuitClock::start();
     if (world_) world_->flushStatsNow();
     QCoreApplication::quit();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
+#include "App/QuitClock.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Services/Copilot/AXProbe.h"
 #include "Services/Copilot/AXReader.h"
@@ -267,6 +268,7 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 
 int runApplication(QApplication& app) {
     int code = 0;
+    QuitClock::arm();
     {
         AppDelegate delegate;
         delegate.holdPetCalm(app.arguments().indexOf(QStringLiteral("--hold-calm"), 1) >= 0);
@@ -276,6 +278,7 @@ int runApplication(QApplication& app) {
         if (!delegate.applicationDidFinishLaunching()) return 1;
         code = app.exec();
     }
+    QuitClock::note("windows and world closed");
     // After an update or an installation the new copy starts once everything here is saved.
     AppMover::launchPending();
     return code;
