@@ -28,13 +28,15 @@ void save(const PetMemory& memory) {
     BackgroundWriter::write(path, [path, memory] {
         PetMemory capped = memory;
         capped.applyCaps();
-        QByteArray bytes;
+        // A full memory is tens of MB: its parsed form goes before the write, and the text is
+        // written where it is rather than copied.
+        std::string text;
         try {
-            bytes = Json::compact(nlohmann::json(capped));
+            text = nlohmann::json(capped).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         } catch (const nlohmann::json::exception&) {
             return;
         }
-        FileUtil::writeAtomically(path, bytes);
+        FileUtil::writeAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
     });
 }
 

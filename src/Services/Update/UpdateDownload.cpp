@@ -137,7 +137,7 @@ private:
         if (kind != Result::Kind::done && created_) file_.remove();
         result_.kind = kind;
         if (!owner_) return;
-        QMetaObject::invokeMethod(owner_, [owner = QPointer<UpdateDownload>(owner_), r = result_] {
+        QMetaObject::invokeMethod(owner_, [owner = QPointer<UpdateDownload>(owner_), r = std::move(result_)] {
             if (owner) owner->deliver(r);
         }, Qt::QueuedConnection);
     }
