@@ -30,13 +30,7 @@ start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 
 # The panel's window "x y w h" (the 300-pixel wide window of the program), or nothing.
-panel_geometry() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xdotool getwindowgeometry --shell "$w" 2>/dev/null |
-      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 300) print x, y, w, h }'
-  done | head -n 1
-}
+panel_geometry() { window_sized "$app" 300; }
 shoot_panel() { import -window root "$work/shot.png"; convert "$work/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$work/panel.png"; }
 stored_brain() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1])).get("backend", ""))' \
   "$XDG_DATA_HOME/Gorvantile/llm.json" 2>/dev/null || true; }

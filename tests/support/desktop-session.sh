@@ -134,15 +134,20 @@ open_settings() {
   echo "$w"
 }
 
-# The screen position "x y" of the yes/no overlay (the 186 × 38 window) of the program `$1`, or
-# nothing.
-yesno_at() {
+# The geometry "x y w h" of the first visible window of the program `$1` that is `$2` pixels wide
+# (and `$3` high, when given), or nothing.
+window_sized() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
     xdotool getwindowgeometry --shell "$w" 2>/dev/null |
-      awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { if (w == 186 && h == 38) print x, y }'
+      awk -F= -v W="$2" -v H="${3:-}" '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2}
+        END { if (w == W && (H == "" || h == H)) print x, y, w, h }'
   done | head -n 1
 }
+
+# The screen position "x y" of the yes/no overlay (the 186 × 38 window) of the program `$1`, or
+# nothing.
+yesno_at() { window_sized "$1" 186 38 | awk '{ print $1, $2 }'; }
 
 # Waits (`$2` looks, half a second apart) for the yes/no overlay of the program `$1` to come to rest
 # and prints its position; nothing when it never appeared.
