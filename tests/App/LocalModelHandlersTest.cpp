@@ -159,4 +159,5 @@ TEST(LocalModelHandlers, ADownloadedModelShowsInstalledInTheOpenSettings) {
     EXPECT_EQ(ollama.bodies("/api/pull").size(), 2u);
     EXPECT_TRUE(gemmaReady());
     delete window;
+    OllamaBackend::setCachedInstalledModels({});
 }

@@ -121,6 +121,7 @@ TEST(MemoryHandlers, LocalEmbeddingsSwitchChecksDownloadsAndReports) {
     ASSERT_EQ(f.ollama.bodies("/api/pull").size(), 1u);
 
     // A broken download leaves the switch off.
+    f.ollama.installed.removeAll("nomic-embed-text:latest");
     f.d().setBool("f4.localEnabled", false);
     f.quiet();
     f.ollama.pullLines = {"{\"status\":\"pulling a\",\"total\":100,\"completed\":10}\n"};

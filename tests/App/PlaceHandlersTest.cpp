@@ -100,13 +100,14 @@ TEST(PlaceHandlers, CitySearchSavesWhatWasFoundAndKeepsThePlaceOtherwise) {
 // answer shows in the open settings at once; with no settings on screen it waits for the pet to
 // come out. Either way the user gets it, and the stale "cerco…" never comes after it.
 TEST(PlaceHandlers, CitySearchAnswerWhileThePetHidesReachesTheUser) {
-    const QString line = PlaceHandlers::citySearchFailureLine("Milano", OpenMeteoError{OpenMeteoError::Kind::transport});
     for (const bool settingsOpen : {true, false}) {
         SCOPED_TRACE(settingsOpen);
         PlaceFixture f;
         World& w = f.h.world();
         f.d().setString("weather.geocodingBaseURL", "http://127.0.0.1:1");
+        const QString line = PlaceHandlers::citySearchFailureLine("Milano", OpenMeteoError{OpenMeteoError::Kind::transport});
         f.h.placeOnGround();
+        w.pet.setState(PetState::walk, 0);
         w.geometry.mouseLocation = Point(5000, 5000);
         ASSERT_TRUE(w.triggerHide(true));
         // Frames as the shell runs them: the world's step, then the settings take what the pet holds.

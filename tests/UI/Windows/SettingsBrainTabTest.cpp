@@ -115,6 +115,7 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
     }
     EXPECT_GT(extra->verticalScrollBar()->value(), 0);
     delete extra;
+    QApplication::setActiveWindow(&w);
 
     // The user picked from a pop-up, which keeps the keyboard; the pointer rests on it.
     w.selectSection(1);
