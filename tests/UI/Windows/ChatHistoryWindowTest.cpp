@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <QApplication>
@@ -8,11 +10,14 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
+#include "UI/DesignKit/DesignKit.h"
 #include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/ChatBubbleDelegate.h"
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
@@ -234,10 +239,13 @@ TEST(ChatHistoryWindow, AHugeLineIsShownBoundedAndACutPasteIsNamed) {
     win.QWidget::show();
     QCoreApplication::processEvents();
     auto* list = win.list();
-    const auto l = list->bubbleDelegate()->layout(*list->historyModel()->item(0), list->viewport()->width(),
-                                                  list->palette());
-    const QString shown = l.text->toPlainText().remove(QChar(0x200B));
-    EXPECT_EQ(shown, ChatMessage::boundedText(title, BubbleRow::kMaxShownLength));
+    const auto* item = list->historyModel()->item(0);
+    const int width = list->viewport()->width();
+    const auto l = list->bubbleDelegate()->layout(*item, width, list->palette());
+    QString shown;
+    for (int piece = 0; piece < int(l.pieces.size()); ++piece)
+        shown += list->bubbleDelegate()->pieceText(*item, width, list->palette(), piece)->toPlainText();
+    EXPECT_EQ(shown.remove(QChar(0x200B)), ChatMessage::boundedText(title, BubbleRow::kMaxShownLength));
     EXPECT_GT(l.textRect.height(), 1000);  // wrapped over many lines, not one endless line
 
     EXPECT_TRUE(win.tooLongHint()->isHidden());
@@ -269,4 +277,147 @@ TEST(ChatHistoryWindow, ClosedTheWindowGoesAwayAndItsDraftComesBack) {
     EXPECT_TRUE(third->inputField()->toPlainText().isEmpty());
     third->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+QString cjkLine(qsizetype n) {
+    QString s;
+    for (qsizetype i = 0; i < n; ++i) s += QChar(char16_t(0x4E00 + (i * 7) % 2000));
+    return s;
+}
+
+bool rowInView(const ChatHistoryList* list, int row) {
+    return list->visualRect(list->model()->index(row, 0)).intersects(list->viewport()->rect());
+}
+}  // namespace
+
+// A history of lines at the chat's cap opens on its last line having laid out only what is in view;
+// rows come in laid out as they scroll into view, each as tall as its text, and the row being read
+// does not move when the rows around it are measured.
+TEST(ChatHistoryWindow, OnlyTheRowsInViewAreLaidOut) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QString cjk = cjkLine(ChatMessage::kMaxTextLength);
+    for (int i = 0; i < PetMemory::chatLimit - 1; ++i)
+        w.memory.chat.push_back({t0.addSecs(i), i % 2 == 0, i % 3 == 0 ? cjk : QString("riga %1").arg(i), QString("zero")});
+    w.memory.chat.push_back({t0.addSecs(400), true, "ultima", std::nullopt});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    auto* list = win.list();
+    auto* bar = list->verticalScrollBar();
+    const int last = win.rowCount() - 1;
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(rowInView(list, last));
+    const int piecesPerCjkLine = int(ChatMessage::kMaxTextLength / ChatBubbleDelegate::kPieceLength);
+    EXPECT_LT(list->bubbleDelegate()->measuredPieces(), 2 * piecesPerCjkLine);
+
+    // The rows in view, wherever the list is, are as tall as their text.
+    const auto exactInView = [&] {
+        const int width = list->viewport()->width();
+        for (int row = 0; row <= last; ++row) {
+            if (!rowInView(list, row)) continue;
+            const auto* item = list->historyModel()->item(row);
+            const int shownHeight = list->visualRect(list->model()->index(row, 0)).height();
+            EXPECT_EQ(shownHeight, list->bubbleDelegate()->layout(*item, width, list->palette()).height +
+                                       ChatBubbleDelegate::kRowGap)
+                << row;
+        }
+    };
+    exactInView();
+    for (const int row : {last - 10, 150, 3, 0}) {
+        list->scrollTo(list->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(rowInView(list, row)) << row;
+        EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).top(), 0) << row;
+        exactInView();
+    }
+    // A wheel's worth up from the middle of a long line: the rows above come in measured, and the
+    // line being read stays under the pointer.
+    list->scrollTo(list->model()->index(150, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->value() - 3000);
+    QCoreApplication::processEvents();
+    const int readTop = list->visualRect(list->model()->index(150, 0)).top();
+    bar->setValue(bar->value() - 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->visualRect(list->model()->index(150, 0)).top(), readTop + 40);
+    exactInView();
+    EXPECT_LT(list->bubbleDelegate()->measuredPieces(), 40 * piecesPerCjkLine);
+
+    // A new line brings the list back to its end.
+    w.memory.chat.push_back({QDateTime::currentDateTimeUtc(), false, "nuova", QString("zero")});
+    ChatUpdates::shared().post();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowInView(list, last + 1));
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// One line at the cap is laid out a piece at a time: in view, only the pieces on screen; whole, it
+// shows all of its text. Combining accents and Chinese alike.
+TEST(ChatHistoryWindow, AGiantLineIsLaidOutOnlyWhereItIsSeen) {
+    for (const QString& text : {QString("e\u0301").repeated(ChatMessage::kMaxTextLength / 2),
+                                cjkLine(ChatMessage::kMaxTextLength)}) {
+        WorldHarness h;
+        World& w = h.world();
+        w.memory.chat = {{QDateTime::currentDateTimeUtc(), false, text, QString("zero")}};
+        ChatHistoryWindow win(&w);
+        win.resize(380, 460);
+        win.QWidget::show();
+        QCoreApplication::processEvents();
+        auto* list = win.list();
+        const auto* item = list->historyModel()->item(0);
+        EXPECT_TRUE(rowInView(list, 0));
+        EXPECT_LE(list->bubbleDelegate()->measuredPieces(), 3);
+        const auto l = list->bubbleDelegate()->layout(*item, list->viewport()->width(), list->palette());
+        EXPECT_GE(int(l.pieces.size()), int(ChatMessage::kMaxTextLength / ChatBubbleDelegate::kPieceLength));
+        QString shown;
+        for (int piece = 0; piece < int(l.pieces.size()); ++piece)
+            shown += list->bubbleDelegate()->pieceText(*item, list->viewport()->width(), list->palette(), piece)
+                         ->toPlainText();
+        EXPECT_EQ(shown.remove(QChar(0x200B)), text);
+    }
+}
+
+namespace {
+double luminance(QColor c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// The empty input's "scrivi al tarbik…" stands out from the field in the light and the dark palette.
+TEST(ChatHistoryWindow, ThePlaceholderIsReadableInBothPalettes) {
+    for (const auto palette : {DesignKit::Palette::chiaro, DesignKit::Palette::vetroScuro}) {
+        DesignKit::setCurrentPalette(palette);
+        WorldHarness h;
+        h.world().memory.chat.clear();
+        ChatHistoryWindow win(&h.world());
+        win.resize(380, 460);
+        win.QWidget::show();
+        QCoreApplication::processEvents();
+        const QImage img = win.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect field(win.inputField()->mapTo(&win, QPoint(0, 0)), win.inputField()->size());
+        // The field's background: the colour of most of its pixels.
+        QHash<QRgb, int> counts;
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x) ++counts[img.pixel(x, y)];
+        const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                                    return a.second < b.second;
+                                })->first;
+        int readable = 0;
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x)
+                if (contrast(img.pixelColor(x, y), QColor(background)) >= 4.5) ++readable;
+        EXPECT_GT(readable, 30) << DesignKit::rawValue(palette).toStdString();
+    }
+    DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
 }

@@ -96,7 +96,7 @@ QString withBreakOpportunities(const QString& text) {
     return out;
 }
 
-QString petHtml(const ChatMessage& message, const QColor& textColor) {
+StyledText petStyled(const ChatMessage& message) {
     StyledText styled = MarkdownRenderer::attributed(message.text, kTextPointSize);
     if (const auto saved = savedFileName(message)) {
         // The first mention of the saved file links to its folder.
@@ -116,7 +116,11 @@ QString petHtml(const ChatMessage& message, const QColor& textColor) {
         }
     }
     for (auto& run : styled.runs) run.text = withBreakOpportunities(run.text);
-    return StyledTextHtml::toHtml(styled, textColor);
+    return styled;
+}
+
+QString petHtml(const ChatMessage& message, const QColor& textColor) {
+    return StyledTextHtml::toHtml(petStyled(message), textColor);
 }
 
 void openLink(const QString& href) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Core/Text/StyledText.h"
 #include "Model/ChatMessage.h"
 
 // What one message of the conversation shows: the user's on the right in a tinted bubble, the pet's
@@ -30,6 +31,8 @@ QString caption(const ChatMessage& message, const std::optional<QString>& footer
 // The pet's message as rich text in `textColor`: its Markdown rendered, markup typed by a model kept
 // as text, and the first mention of a saved file linked to its folder.
 QString petHtml(const ChatMessage& message, const QColor& textColor);
+// The same as styled runs, for a caller that lays them out itself.
+StyledText petStyled(const ChatMessage& message);
 // Opens a link of a pet's message: safe schemes, and file links.
 void openLink(const QString& href);
 

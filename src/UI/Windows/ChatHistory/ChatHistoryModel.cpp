@@ -1,43 +1,17 @@
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QTextOption>
+#include <QScrollBar>
 
-#include "UI/DesignKit/DesignKit.h"
-#include "UI/Text/EmojiText.h"
 #include "UI/Windows/ChatHistory/BubbleRow.h"
+#include "UI/Windows/ChatHistory/ChatBubbleDelegate.h"
 
-namespace {
-constexpr int kUserPadX = 12;
-constexpr int kUserPadY = 8;
-constexpr int kUserCorner = 16;
-constexpr int kTopPad = 1;
-constexpr int kCaptionGap = 2;
-constexpr int kBottomPad = 2;
-constexpr double kQueuedOpacity = 0.6;
-
-// Rows are laid out for the width they are drawn in: the view's viewport, not the option's
-// rectangle (the whole view when a size is asked for).
-int rowWidth(const QStyleOptionViewItem& option) {
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget)) return view->viewport()->width();
-    return option.rect.width();
-}
-
-QFont pointFont(double points) {
-    QFont f = QApplication::font();
-    f.setPointSizeF(points);
-    return f;
-}
-}  // namespace
 
 QString ChatHistoryModel::keyOf(const ChatMessage& m) {
     if (m.id) return *m.id;
@@ -136,129 +110,6 @@ void ChatHistoryModel::setWorking(bool shown) {
     }
 }
 
-ChatBubbleDelegate::ChatBubbleDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
-
-void ChatBubbleDelegate::clearCache() {
-    layouts_.clear();
-    heights_.clear();
-}
-
-std::shared_ptr<QTextDocument> ChatBubbleDelegate::document(const ChatHistoryModel::Item& item, int textWidth,
-                                                            const QPalette& palette) const {
-    auto doc = std::make_shared<QTextDocument>();
-    doc->setDocumentMargin(0);
-    doc->setDefaultFont(pointFont(BubbleRow::kTextPointSize));
-    QTextOption wrap = doc->defaultTextOption();
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc->setDefaultTextOption(wrap);
-    // Lines are bounded where they enter the memory; a row stays cheap to lay out even for a line
-    // that came some other way.
-    ChatMessage shown = item.message;
-    shown.text = ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength);
-    if (shown.isUser) {
-        doc->setPlainText(BubbleRow::withBreakOpportunities(shown.text));
-    } else {
-        doc->setHtml(BubbleRow::petHtml(shown, palette.color(QPalette::WindowText)));
-    }
-    doc->setTextWidth(textWidth);
-    return doc;
-}
-
-QString ChatBubbleDelegate::cacheKey(const ChatHistoryModel::Item& item) {
-    return item.waiting ? item.key + QStringLiteral("#waiting") : item.key;
-}
-
-ChatBubbleDelegate::Layout ChatBubbleDelegate::layout(const ChatHistoryModel::Item& item, int width,
-                                                      const QPalette& palette) const {
-    const bool cacheable = item.kind == ChatHistoryModel::Kind::message;
-    const QString key = cacheable ? cacheKey(item) : QString();
-    if (cacheable) {
-        if (const Cached* c = layouts_.object(key); c && c->width == width) return c->layout;
-    }
-    Layout l;
-    const QFontMetrics captionMetrics(pointFont(BubbleRow::kCaptionPointSize));
-    l.caption = BubbleRow::caption(item.message, item.footer);
-    const int captionHeight = captionMetrics.height();
-    if (item.message.isUser) {
-        const int maxText = BubbleRow::kUserBubbleMaxWidth - 2 * kUserPadX;
-        l.text = document(item, maxText, palette);
-        const int textWidth = std::min(maxText, int(std::ceil(l.text->idealWidth())));
-        l.text->setTextWidth(textWidth);
-        const int textHeight = int(std::ceil(l.text->size().height()));
-        const int bubbleWidth = textWidth + 2 * kUserPadX;
-        l.bubbleRect = QRect(width - bubbleWidth, kTopPad, bubbleWidth, textHeight + 2 * kUserPadY);
-        l.textRect = QRect(l.bubbleRect.x() + kUserPadX, kTopPad + kUserPadY, textWidth, textHeight);
-        const int captionWidth =
-            int(std::ceil(EmojiText::lineWidth(pointFont(BubbleRow::kCaptionPointSize), l.caption))) + 2;
-        l.captionRect = QRect(width - 2 - captionWidth, l.bubbleRect.bottom() + 1 + kCaptionGap, captionWidth,
-                              captionHeight);
-        l.captionAlignment = Qt::AlignRight;
-    } else {
-        const int textWidth = std::max(width - 2 - BubbleRow::kPetRightGap, 120);
-        l.text = document(item, textWidth, palette);
-        const int textHeight = int(std::ceil(l.text->size().height()));
-        l.textRect = QRect(2, kTopPad, textWidth, textHeight);
-        l.captionRect = QRect(4, l.textRect.bottom() + 1 + kCaptionGap, std::max(width - 4, 1), captionHeight);
-    }
-    l.height = l.captionRect.bottom() + 1 + kBottomPad;
-    if (cacheable) {
-        layouts_.insert(key, new Cached{width, l});
-        heights_.insert(key, {width, l.height});
-    }
-    return l;
-}
-
-QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto* model = qobject_cast<const ChatHistoryModel*>(index.model());
-    const auto* item = model ? model->item(index.row()) : nullptr;
-    const int width = rowWidth(option);
-    if (!item) return {width, 0};
-    if (item->kind == ChatHistoryModel::Kind::working) return {width, kWorkingHeight + kRowGap};
-    const auto h = heights_.constFind(cacheKey(*item));
-    if (h != heights_.constEnd() && h->first == width) return {width, h->second + kRowGap};
-    return {width, layout(*item, width, option.palette).height + kRowGap};
-}
-
-void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-    const auto* model = qobject_cast<const ChatHistoryModel*>(index.model());
-    const auto* item = model ? model->item(index.row()) : nullptr;
-    if (!item || item->kind == ChatHistoryModel::Kind::working) return;  // the working row is a widget
-    const Layout l = layout(*item, rowWidth(option), option.palette);
-    painter->save();
-    painter->translate(option.rect.topLeft());
-    if (item->waiting) painter->setOpacity(kQueuedOpacity);
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (!l.bubbleRect.isEmpty()) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(BubbleRow::userBubbleColor());
-        painter->drawRoundedRect(QRectF(l.bubbleRect), kUserCorner, kUserCorner);
-    }
-    painter->save();
-    painter->translate(l.textRect.topLeft());
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette = option.palette;
-    ctx.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
-    ctx.clip = QRectF(0, 0, l.textRect.width(), l.textRect.height());
-    l.text->documentLayout()->draw(painter, ctx);
-    painter->restore();
-    painter->setFont(pointFont(BubbleRow::kCaptionPointSize));
-    painter->setPen(DesignKit::Colors::make(DesignKit::currentPalette()).tertiaryText);
-    // The source's emoji ("0️⃣ zero", "☁️ cloud") are colour pictures only when drawn apart.
-    EmojiText::drawLine(*painter, QRectF(l.captionRect), int(l.captionAlignment | Qt::AlignVCenter), l.caption);
-    painter->restore();
-}
-
-QString ChatBubbleDelegate::linkAt(const ChatHistoryModel::Item& item, const QRect& rowRect, const QPoint& pos,
-                                   const QPalette& palette) const {
-    if (item.kind == ChatHistoryModel::Kind::working) return {};
-    const Layout l = layout(item, rowRect.width(), palette);
-    const QPoint local = pos - rowRect.topLeft() - l.textRect.topLeft();
-    if (local.x() < 0 || local.y() < 0 || local.x() >= l.textRect.width() || local.y() >= l.textRect.height())
-        return {};
-    return l.text->documentLayout()->anchorAt(local);
-}
-
 ChatHistoryList::ChatHistoryList(QWidget* parent)
     : QListView(parent), model_(new ChatHistoryModel(this)), delegate_(new ChatBubbleDelegate(this)) {
     setModel(model_);
@@ -275,6 +126,92 @@ ChatHistoryList::ChatHistoryList(QWidget* parent)
     // The window's own background, as behind the rest of the window.
     viewport()->setBackgroundRole(QPalette::Window);
     setViewportMargins(8, 14, 8, 2);
+    connect(delegate_, &ChatBubbleDelegate::rowHeightChanged, this, [this] { scheduleDelayedItemsLayout(); },
+            Qt::QueuedConnection);
+}
+
+void ChatHistoryList::doItemsLayout() {
+    if (placing_) {
+        QListView::doItemsLayout();
+        return;
+    }
+    placing_ = true;
+    QListView::doItemsLayout();
+    keepAnchor();
+    measureInView();
+    placing_ = false;
+    noteAnchor();
+}
+
+void ChatHistoryList::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    if (placing_) return;
+    noteAnchor();
+    placing_ = true;
+    measureInView();
+    placing_ = false;
+    noteAnchor();
+}
+
+void ChatHistoryList::resizeEvent(QResizeEvent* e) {
+    QListView::resizeEvent(e);
+    // Rows are as tall as their text at the new width: placed again now, not a moment later.
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
+}
+
+void ChatHistoryList::measureInView() {
+    if (!isVisible() || model_->rowCount() == 0) return;
+    // Each round measures what came into view when the last one moved the rows; a few settle it.
+    for (int round = 0; round < 8; ++round) {
+        const int w = viewport()->width(), h = viewport()->height();
+        const QModelIndex first = indexAt(QPoint(0, 0));
+        bool changed = false;
+        for (int r = first.isValid() ? first.row() : 0; r < model_->rowCount(); ++r) {
+            const QRect rect = visualRect(model_->index(r));
+            if (rect.top() >= h) break;
+            if (rect.bottom() < 0) continue;
+            if (const auto* item = model_->item(r))
+                changed = delegate_->measure(*item, w, palette(), -rect.top(), h - rect.top()) || changed;
+        }
+        if (!changed) return;
+        QListView::doItemsLayout();
+        keepAnchor();
+    }
+}
+
+void ChatHistoryList::noteAnchor() {
+    const QScrollBar* bar = verticalScrollBar();
+    anchor_.atEnd = bar->value() >= bar->maximum();
+    anchor_.key.clear();
+    const int w = viewport()->width(), h = viewport()->height();
+    const QModelIndex first = indexAt(QPoint(0, 0));
+    for (int r = first.isValid() ? first.row() : 0; r < model_->messageCount(); ++r) {
+        const QRect rect = visualRect(model_->index(r));
+        if (rect.top() >= h) break;
+        if (rect.bottom() < 0) continue;
+        const auto* item = model_->item(r);
+        const int piece = delegate_->measuredPieceIn(*item, w, -rect.top(), h - rect.top());
+        // Failing a piece laid out already, the first row in view.
+        if (piece < 0 && !anchor_.key.isEmpty()) continue;
+        anchor_.key = item->key;
+        anchor_.piece = piece;
+        anchor_.top = rect.top() + delegate_->pieceTop(*item, w, piece);
+        if (piece >= 0) return;
+    }
+}
+
+void ChatHistoryList::keepAnchor() {
+    QScrollBar* bar = verticalScrollBar();
+    if (anchor_.atEnd) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    const int r = model_->rowOf(anchor_.key);
+    if (r < 0) return;
+    const int now = visualRect(model_->index(r)).top() +
+                    delegate_->pieceTop(*model_->item(r), viewport()->width(), anchor_.piece);
+    bar->setValue(bar->value() + now - anchor_.top);
 }
 
 QString ChatHistoryList::linkAt(const QPoint& pos) const {

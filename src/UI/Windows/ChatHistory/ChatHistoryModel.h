@@ -5,11 +5,8 @@
 #include <vector>
 
 #include <QAbstractListModel>
-#include <QCache>
 #include <QHash>
 #include <QListView>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
 
 #include "Model/ChatMessage.h"
 
@@ -50,6 +47,8 @@ public:
     void setWorking(bool shown);
     bool working() const { return working_; }
     int workingRow() const { return working_ ? messageCount() : -1; }
+    // The row of the message with this key, or -1.
+    int rowOf(const QString& key) const { return rowOfKey_.value(key, -1); }
 
 private:
     void insertRun(int row, std::vector<Item>& run);
@@ -59,53 +58,11 @@ private:
     Item workingItem_{Kind::working, {}, {}, {}, false};
 };
 
-// Draws a row of the history in the look of the chat window: the pet's Markdown on the left, the
-// user's text in a rounded tinted bubble on the right, a small caption under each. Row heights and
-// the laid-out text of the rows last drawn are kept per width.
-class ChatBubbleDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    static constexpr int kRowGap = 12;
-    static constexpr int kWorkingHeight = 22;
-
-    explicit ChatBubbleDelegate(QObject* parent = nullptr);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-    struct Layout {
-        std::shared_ptr<QTextDocument> text;
-        QRect textRect;    // relative to the row's top-left corner
-        QRect bubbleRect;  // the user's bubble; empty for the pet
-        QRect captionRect;
-        Qt::Alignment captionAlignment = Qt::AlignLeft;
-        QString caption;
-        int height = 0;
-    };
-    // The row laid out for a width (the view's, less its margins).
-    Layout layout(const ChatHistoryModel::Item& item, int width, const QPalette& palette) const;
-    // The link under a point of a row, if any.
-    QString linkAt(const ChatHistoryModel::Item& item, const QRect& rowRect, const QPoint& pos,
-                   const QPalette& palette) const;
-    // Forgets every laid-out row (the palette changed).
-    void clearCache();
-
-private:
-    std::shared_ptr<QTextDocument> document(const ChatHistoryModel::Item& item, int textWidth,
-                                            const QPalette& palette) const;
-
-    struct Cached {
-        int width = 0;
-        Layout layout;
-    };
-    // By the row's key and whether it waits, so rows inserted above keep theirs.
-    static QString cacheKey(const ChatHistoryModel::Item& item);
-    mutable QCache<QString, Cached> layouts_{200};
-    mutable QHash<QString, std::pair<int, int>> heights_;  // → (width, height)
-};
+class ChatBubbleDelegate;
 
 // The list of the conversation: no selection, links open on click, a row's text copies from its
-// context menu.
+// context menu. Only the rows in view are laid out; when that changes their heights, the row the
+// user was reading stays where it was, and a list at its end stays at its end.
 class ChatHistoryList : public QListView {
     Q_OBJECT
 public:
@@ -113,15 +70,35 @@ public:
 
     ChatHistoryModel* historyModel() const { return model_; }
     ChatBubbleDelegate* bubbleDelegate() const { return delegate_; }
+    void doItemsLayout() override;
 
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     QString linkAt(const QPoint& pos) const;
+    // Lays out the rows in view that were only estimated, and places the list again until every
+    // row in view is measured.
+    void measureInView();
+    // What the user is reading, kept in place while rows are measured: a piece of text in view that
+    // was laid out already (rows that come into view move around it, not it), or that the list is
+    // at its end.
+    void noteAnchor();
+    void keepAnchor();
+
+    struct Anchor {
+        QString key;
+        int piece = -1;
+        int top = 0;
+        bool atEnd = true;
+    };
+    Anchor anchor_;
+    bool placing_ = false;
 
     ChatHistoryModel* model_;
     ChatBubbleDelegate* delegate_;

@@ -19,6 +19,7 @@
 #include "UI/DesignKit/RoundedPanelView.h"
 #include "UI/Skins/RealmIcon.h"
 #include "UI/Skins/SpriteSkin.h"
+#include "UI/Windows/ChatHistory/ChatBubbleDelegate.h"
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 #include "UI/Windows/ChatHistory/SpinningRegnoView.h"

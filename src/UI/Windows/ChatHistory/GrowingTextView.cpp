@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+#include "UI/DesignKit/DesignKit.h"
+
 namespace {
 constexpr int kInsetV = 7;
 // Longer than any word or ordinary link: a run past it is wrapped anywhere.
@@ -39,6 +41,7 @@ GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
     setViewportMargins(2, kInsetV, 2, kInsetV);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
+    colourPlaceholder();
     connect(this, &QTextEdit::textChanged, this, [this] {
         chooseWrapFor({});
         if (onContentChange) onContentChange();
@@ -90,6 +93,21 @@ void GrowingTextView::inputMethodEvent(QInputMethodEvent* e) {
                          e->replacementLength());
     QTextEdit::inputMethodEvent(&kept);
     if (onTextCut) onTextCut();
+}
+
+void GrowingTextView::colourPlaceholder() {
+    // The platform's placeholder colour is a half-transparent black whatever the palette: on the dark
+    // one it vanished into the field.
+    const QColor colour = DesignKit::Colors::make(DesignKit::currentPalette()).secondaryText;
+    if (palette().color(QPalette::PlaceholderText) == colour) return;
+    QPalette p = palette();
+    p.setColor(QPalette::PlaceholderText, colour);
+    setPalette(p);
+}
+
+void GrowingTextView::changeEvent(QEvent* e) {
+    QTextEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) colourPlaceholder();
 }
 
 int GrowingTextView::contentHeight() const {

@@ -31,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // How many units can still go in when the selection is replaced.
@@ -38,5 +39,8 @@ private:
     // Wraps anywhere while the text holds a run too long to be a word: wrapping such a run at word
     // boundaries costs time that grows with the square of its length.
     void chooseWrapFor(const QString& incoming);
+    // The placeholder in the palette's secondary text colour, readable on the light and the dark
+    // palette alike.
+    void colourPlaceholder();
     bool wrapsAnywhere_ = false;
 };
