@@ -2,8 +2,9 @@
 # A drawn pet (no sprite skin) asked to play hide-and-seek from its pie menu: while it hides, its
 # scene stands on the screen where it was (the wooden door of a young pet, opening and letting the
 # pet look out), instead of the pet simply vanishing. The pet is a first-era one whose DNA leans to
-# the cat realm: it still has the classic body, so it hides behind the door too. Once its line
-# ("vediamo se mi trovi…") is over, nothing of its balloon is left on the screen.
+# the cat realm: it still has the classic body, so it hides behind the door too. While the door is
+# gone in each cycle nothing of it is left on the screen, and once its line ("vediamo se mi
+# trovi…") is over, nothing of its balloon either.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 # Pinned, so that it stands still to be double-clicked; the menu frees it before it hides.
@@ -19,6 +20,13 @@ leaf_pixels() {
   import -window root "$work/shot.png" 2>/dev/null || { echo 0; return; }
   convert "$work/shot.png" -fuzz 7% -fill white -opaque 'rgb(107,66,31)' -fill black +opaque white \
     -format '%[fx:int(mean*w*h)]' info:
+}
+# Pixels that differ from the desktop in the bottom 150 rows, where the door stands, in the last
+# screenshot.
+strip_pixels() {
+  local bg; bg="$(convert "$work/shot.png" -format '%[pixel:p{1,1}]' info:)"
+  convert "$work/shot.png" -crop 1024x150+0+618 +repage -fuzz 2% -fill black -opaque "$bg" -fill white +opaque black \
+    -format '%[fx:round(mean*w*h)]' info:
 }
 # The pet: of the blobs that differ from the background, the one standing lowest (a speech balloon
 # floats above it), as "x0 y0 x1 y1" (y down), or nothing.
@@ -97,16 +105,21 @@ for _ in 1 2 3; do
   hid && break
 done
 
-# Over one six-second cycle the door fades in, opens and closes: some shot must show its leaf.
-best=0
-for _ in $(seq 1 12); do
+# In each six-second cycle the door fades in, opens and closes, then is gone for two seconds: some
+# shot must show its leaf, and some shot of that hidden stretch none of it (a sliver of the door
+# painted outside the area the pet redraws would stay on the screen for the whole hide).
+best=0; least=999999; end=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$end" ]; do
   n="$(leaf_pixels)"; [ "$n" -gt "$best" ] && best=$n
-  sleep 0.4
+  s="$(strip_pixels)"; [ "$s" -lt "$least" ] && least=$s
+  [ "$best" -gt $((before + 600)) ] && [ "$least" -lt 20 ] && break
+  sleep 0.3
 done
-echo "door-brown pixels while hiding: $best (before: $before)"
+echo "door-brown pixels while hiding: $best (before: $before); drawn pixels in the door's strip: $least at least"
 cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]' || fail "the pet did not hide"
 # The leaf is 30 × 54 pt: well over a thousand pixels of it show once the door stands open.
 [ "$best" -gt $((before + 600)) ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "no door on screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }
+[ "$least" -lt 20 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "a trace of the door stays on the screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }
 # Five seconds on, the two-second line is long over and the pet still hides.
 stray="$(stray_above)"
 echo "pixels above the door's strip: $stray"

@@ -70,6 +70,29 @@ struct RedrawKeyBuilder {
     void add(double v, double q) { add(qint64(std::llround(v * q))); }
 };
 
+// The hiding scene a frame draws for the pet, with `renderer` the active sprite renderer (the
+// generic door of a skin without hiding frames) or without one (the procedural body's realm), and
+// what it is drawn from; nothing when the pet is not drawn as a scene. The frame's rectangle is
+// taken from the same answer, so it holds the scene that is drawn.
+struct ShownScene {
+    int realm;
+    HidingScenes::Input input;
+};
+std::optional<ShownScene> hidingSceneShown(const World& world, const SpriteSkinRenderer* renderer) {
+    const Pet& pet = world.pet;
+    if (renderer) {
+        const auto realm = PetView::hidingSceneRealm(world);
+        if (!realm) return std::nullopt;
+        return ShownScene{*realm, HidingScenes::inputFor(pet, PetView::bodyRadius(world), true)};
+    }
+    // The procedural body's scene: its realm's, whatever skin is named but cannot be drawn.
+    if (!PetView::hidesInScene(pet) || ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra))
+        return std::nullopt;
+    RenderDefaults::refreshIfStale();
+    return ShownScene{HidingScenes::sceneRealm(RenderDefaults::forcedRealm(), pet.stats.currentEra, pet.stats.dna),
+                      HidingScenes::inputFor(pet, PetView::bodyRadius(world), false)};
+}
+
 }  // namespace
 
 PetView::PetView(World& world, const Clock& clock, QWidget* parent)
@@ -149,13 +172,12 @@ std::optional<Rect> PetView::currentRenderRect(const World& world, const SpriteS
     const auto kind = pet.state.kind();
     const double R = bodyRadius(world);
     const double k = spriteRatio(renderer, world);
-    if (kind == K::hiding && hidingSceneRealm(world) && !world.cameo.flight) {
-        // A pet hiding in a scene stands still on its door spot. The scenes reach about 40 pt to
-        // either side, the vortex and the shadow's wisps a little further, the candle's smoke about
-        // 2 r above the candle. A balloon or anything else still shown around it is redrawn with
+    if (kind == K::hiding && !world.cameo.flight) {
+        // A pet hiding in a scene stands still on its door spot and is drawn as the scene, which
+        // says how far it reaches. A balloon or anything else still shown around it is redrawn with
         // it, so that nothing it leaves behind stays on the screen while the pet hides.
-        const double reach = std::max(64.0, 2.2 * R);
-        return withOverlays(world, k, Rect{pet.x - reach, pet.y - 12, 2 * reach, std::max(96.0, 4.2 * R) + 16});
+        if (const auto scene = hidingSceneShown(world, renderer))
+            return withOverlays(world, k, HidingScenes::sceneBounds(scene->realm, scene->input));
     }
     // A newer realm's pet whose engine draws its body hides in its own pose, where its body would be.
     const bool hidingInEngine = kind == K::hiding && hidesInScene(pet) && !renderer &&
@@ -687,8 +709,8 @@ void PetView::drawPetLayers(QPainter& p) {
     } else if (pet.state.is(PetState::Kind::hiding) && pet.hidingIsWindowPeek && pet.windowPeekRevealing) {
         drawWindowPeekReveal(p);
     } else if (renderer) {
-        if (const auto scene = hidingSceneRealm(world_))
-            HidingScenes::drawScene(p, *scene, HidingScenes::inputFor(pet, bodyRadius(world_), true));
+        if (const auto scene = hidingSceneShown(world_, renderer))
+            HidingScenes::drawScene(p, scene->realm, scene->input);
         else if (!SkinSilkEffects::devedSpriteSuppressed(world_))
             renderer->draw(p, pet, backingScale());
     } else {
@@ -838,12 +860,9 @@ std::optional<int> PetView::hidingSceneRealm(const World& world) {
 }
 
 void PetView::drawHidingScene(QPainter& p) {
-    const Pet& pet = world_.pet;
-    if (!hidesInScene(pet)) return;
-    if (ProceduralBody::engineDrawsBody(pet.stats.dna, pet.stats.currentEra)) return;
-    RenderDefaults::refreshIfStale();
-    HidingScenes::drawForPet(p, pet, bodyRadius(world_), false, RenderDefaults::forcedRealm());
+    if (const auto scene = hidingSceneShown(world_, nullptr)) HidingScenes::drawScene(p, scene->realm, scene->input);
 }
+
 
 double PetView::bodyFootLift() {
     Pet& pet = world_.pet;

@@ -46,6 +46,10 @@ void boxPass(std::vector<int>& a, int w, int h, int r, bool horizontal) {
 
 namespace SoftShadow {
 
+double reach(double blur) {
+    return std::ceil(blur * 2 + 2);
+}
+
 void blurAlpha(QImage& image, int radius) {
     if (radius <= 0 || image.isNull()) return;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -79,7 +83,7 @@ const CachedShadow& cachedShadow(const QString& fullKey, const QRectF& shapeBoun
     auto it = cache.find(fullKey);
     if (it != cache.end()) return *it;
     if (cache.size() >= kShadowCacheMax) cache.clear();
-    const double pad = std::ceil(blur * 2 + 2);
+    const double pad = reach(blur);
     const QRectF bounds = shapeBounds.adjusted(-pad, -pad, pad, pad);
     QImage img(std::max(1, int(std::ceil(bounds.width() * kShadowRes))),
                std::max(1, int(std::ceil(bounds.height() * kShadowRes))), QImage::Format_ARGB32_Premultiplied);

@@ -22,6 +22,10 @@ void draw(QPainter& p, const QString& key, const QPainterPath& path, double dx, 
 void drawImageGlow(QPainter& p, const QString& key, const QImage& image, const QRectF& rect, double blur,
                    const QColor& color);
 
+// How far past its shape a blur of `blur` points may colour pixels: the margin its cached image
+// keeps around the shape.
+double reach(double blur);
+
 // Blurs an image's alpha in place with three box passes of the given radius in pixels (close to a
 // Gaussian); the colour channels follow the alpha.
 void blurAlpha(QImage& image, int radius);

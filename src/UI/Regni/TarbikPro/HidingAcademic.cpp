@@ -178,12 +178,22 @@ void drawAcademicHidingDoorPro(QPainter& p, const Input& in) {
             drawUprightText(p, QStringLiteral("z"), QStringLiteral("Times"), 6, false, rgba(0.45, 0.45, 0.55, 0.7),
                             ex + w + 1, zy);
         }
-        drawLeaf(p, x - W / 2, y, ph.doorOpen * 1.413716694115407, a, W, H, t);
+        drawLeaf(p, x - W / 2, y, ph.doorOpen * kLeafSwing, a, W, H, t);
     }
     if (!ph.hiddenPhase) return;
     if (const auto k = timerPeek(t))
         drawStandardEye(p, x - W / 2 + 4 + 5 * *k, y + 0.55 * H, rgba(0.9, 0.85, 0.8, 0.95), rgba(0.3, 0.2, 0.2, 0.9),
                         rgba(0.2, 0.15, 0.15, 1));
+}
+
+Rect academicHidingBounds(const Input& in) {
+    const double W = doorWidth(in), H = doorHeight(in), x = in.x, y = in.y;
+    const double fx = x - W / 2 - 2, fw = W + 4, fh = H + 2, bx = fx + fw + 1;
+    // The frame, the leaf through its swing (a sticky note's shadow overhangs it), the pencil lying
+    // on the left, the paper balls, the stacked books and the mug's steam on the right.
+    const Rect frame{fx, y, fw, fh};
+    const Rect aside{fx - 17.5, y - 2.5, bx + 15.5 - (fx - 17.5), std::max(fh, 41.0) + 2.5};
+    return frame.united(leafSweep(in, 2)).united(aside);
 }
 
 }  // namespace HidingScenes

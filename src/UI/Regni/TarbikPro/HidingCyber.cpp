@@ -153,4 +153,11 @@ void drawCyberHidingPortalPro(QPainter& p, const Input& in) {
                         rgba(0, 1, 1, 1));
 }
 
+Rect cyberHidingBounds(const Input& in) {
+    const double w = doorWidth(in), h = doorHeight(in);
+    // The rack with its corner brackets, the status bar below it and the vent with its arrows on top;
+    // the guest, antenna included, stays inside.
+    return around(in, w / 2 + 6, w / 2 + 6, 6, std::max(h + 12.5, 0.4 * h + w + 7));
+}
+
 }  // namespace HidingScenes

@@ -91,6 +91,49 @@ void drawScene(QPainter& p, int realm, const Input& in) {
     p.restore();
 }
 
+Rect sceneBounds(int realm, const Input& in) {
+    Rect r;
+    switch (realm) {
+    case 1: r = cyberHidingBounds(in); break;
+    case 2: r = fluidHidingBounds(in); break;
+    case 4: r = stellarHidingBounds(in); break;
+    case 6: r = popHidingBounds(in); break;
+    case 8: r = shadowHidingBounds(in); break;
+    case 9: r = academicHidingBounds(in); break;
+    case 10: r = fuocoHidingBounds(in); break;
+    case 11: r = patchworkHidingBounds(in); break;
+    default: r = hidingDoorGenericBounds(in, doorKeyFor(realm)); break;
+    }
+    // Antialiased edges, and drawings copied from a cache onto whole pixels, spill a little further.
+    constexpr double edge = 1.5;
+    return r.insetBy(-edge, -edge);
+}
+
+Rect around(const Input& in, double left, double right, double below, double above) {
+    return {in.x - left, in.y - below, left + right, below + above};
+}
+
+Rect leafSweep(const Input& in, double overhang) {
+    const double W = doorWidth(in), H = doorHeight(in), hx = in.x - W / 2, hy = in.y;
+    double x0 = hx, x1 = hx, y0 = hy, y1 = hy;
+    const auto take = [&](double rho, double a) {
+        const double px = hx + rho * std::cos(a), py = hy + rho * std::sin(a);
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    };
+    for (const double u : {-overhang, W + overhang}) {
+        for (const double v : {-overhang, H + overhang}) {
+            // Each corner runs along an arc round the hinge: its ends, and wherever it crosses an
+            // axis, where it reaches furthest that way.
+            const double rho = std::hypot(u, v), a0 = std::atan2(v, u), a1 = a0 + kLeafSwing;
+            take(rho, a0);
+            take(rho, a1);
+            for (int k = -2; k <= 4; ++k)
+                if (const double a = k * M_PI / 2; a > a0 && a < a1) take(rho, a);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void drawForPet(QPainter& p, const Pet& pet, double radius, bool skinActive, std::optional<int> forcedRealm) {
     if (pet.state.kind() != PetState::Kind::hiding) return;
     const int realm = sceneRealm(forcedRealm, pet.stats.currentEra, pet.stats.dna);

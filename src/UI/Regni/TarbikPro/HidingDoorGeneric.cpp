@@ -504,7 +504,7 @@ void drawHidingDoorGenericPro(QPainter& p, const Input& in, const QString& key) 
         }
         p.save();
         p.translate(x - W / 2, y);
-        rotateRad(p, ph.doorOpen * 1.413716694115407);
+        rotateRad(p, ph.doorOpen * kLeafSwing);
         fillRect(p, QRectF(0, 0, W, H), pal.leaf);
         p.setPen(QPen(pal.edge, 1.2));
         p.setBrush(Qt::NoBrush);
@@ -524,6 +524,34 @@ void drawHidingDoorGenericPro(QPainter& p, const Input& in, const QString& key) 
         drawStandardEye(p, ox, oy, rgba(0.85, 0.8, 0.7, 0.95), rgba(0.3, 0.22, 0.12, 0.9), rgba(0.4, 0.25, 0.1, 1));
     else
         drawStandardEye(p, ox, oy, rgba(0.97, 0.97, 0.97, 0.95), rgba(0.2, 0.4, 0.18, 0.9), rgba(0.1, 0.3, 0.1, 1));
+}
+
+Rect hidingDoorGenericBounds(const Input& in, const QString& key) {
+    const double W = doorWidth(in), H = doorHeight(in), x = in.x, y = in.y;
+    const double fx = x - W / 2 - 2, fw = W + 4, fh = H + 2, top = y + fh;
+    // The frame with the guest and the eye inside it, and the leaf through its whole swing (the bio
+    // vine overhangs its edge by a point and a half).
+    Rect r = Rect{fx, y, fw, fh}.united(leafSweep(in, 2));
+    const auto add = [&](double x0, double y0, double x1, double y1) { r = r.united(Rect{x0, y0, x1 - x0, y1 - y0}); };
+    if (key == QLatin1String("bio")) {
+        // Roots and their shadow along the ground, the branch, its leaves and the bird on top, and
+        // the two fireflies circling beside the frame.
+        add(fx - 13, y - 1.5, fx + fw + 15, top + 10.5);
+        add(x - 0.55 * W - 8.5, y + 0.4 * fh - 9.5, x + 0.55 * W + 8.5, y + 0.55 * fh + 9.5);
+    } else if (key == QLatin1String("crystal")) {
+        // The frame's glow, the crystals on top and at its feet, and the six sparkles orbiting it.
+        add(fx - 7, y - 7, fx + fw + 7, top + 15.5);
+        add(x - 0.55 * W - 7, y + 0.35 * fh - 15, x + 0.55 * W + 7, y + 0.35 * fh + 21);
+    } else if (key == QLatin1String("ancient")) {
+        // The torch and its sparks on the left, the dust drifting off to the right, the steps below
+        // and the pediment above.
+        add(fx - 10.5, y - 3.5, fx + fw + 17.5, std::max(top + 13.5, y + 0.65 * fh + 23));
+    } else if (key == QLatin1String("steam")) {
+        // The gauge on the left, the gear on the right, the sparks at the threshold and the
+        // chimneys' smoke rising some 35 points over the frame.
+        add(std::min(fx - 12, x - 10.5), y - 4.5, std::max(fx + fw + 13, x + 10.5), top + 38.5);
+    }
+    return r;
 }
 
 }  // namespace HidingScenes

@@ -91,4 +91,10 @@ void drawFluidHidingPondPro(QPainter& p, const Input& in) {
     }
 }
 
+Rect fluidHidingBounds(const Input& in) {
+    // The ripples spreading past the pond's rim and the splash ring at the ground; the guest bobbing
+    // up to 22 points over the water; the pond is the same size whatever the pet's.
+    return around(in, 25.5, 25.5, 5.5, 44);
+}
+
 }  // namespace HidingScenes

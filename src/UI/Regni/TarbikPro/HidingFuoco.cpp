@@ -162,4 +162,14 @@ void drawFuocoHidingCandlePro(QPainter& p, const Input& in) {
     }
 }
 
+Rect fuocoHidingBounds(const Input& in) {
+    const double r = in.r, hc = std::max(0.7 * r, 28.0), wc = std::max(0.46 * r, 18.0);
+    // The warm glow on the ground reaches a radius to either side and the gust blows in from 1.6
+    // radii on the left; the smoke sways some 11 points. Above the candle's top the flame rises
+    // 1.8 times its size (up to 0.95 r), the smoke 1.6 r and the flame spirit about the same.
+    const double left = std::max({1.6 * r + 1, r, 0.65 * wc, 11.0});
+    const double right = std::max({r, wc / 2 + 3, 0.43 * r + 7, 11.0});
+    return around(in, left, right, 3.5, hc + std::max({1.71 * r + 4.5, 1.6 * r + 6, 13.0}));
+}
+
 }  // namespace HidingScenes

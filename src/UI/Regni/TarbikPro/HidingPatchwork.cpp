@@ -191,4 +191,15 @@ void drawPatchworkHidingCushionPro(QPainter& p, const Input& in) {
     }
 }
 
+Rect patchworkHidingBounds(const Input& in) {
+    const double r = in.r, cw = std::max(1.15 * r, 46.0), ch = std::max(0.5 * r, 20.0);
+    // The cushion with its tassels, the loose threads flying out of it (up to 16 points, 0.7 of
+    // that vertically), and the guest: a sewn ball of the pet's radius sitting on the cushion, its
+    // yarn hanging below it.
+    const double side = std::max({0.4 * cw + 19, cw / 2 + 3.5, 1.05 * r + 5});
+    const double below = std::max({6.0, 13.5 - 0.1 * ch, 0.6 * r});
+    const double above = std::max({0.9 * ch + 13.5, ch + 4, 2.2 * r + 8});
+    return around(in, side, side, below, above);
+}
+
 }  // namespace HidingScenes

@@ -98,4 +98,10 @@ void drawPopHidingWarholPro(QPainter& p, const Input& in) {
     }
 }
 
+Rect popHidingBounds(const Input& in) {
+    // The four panels and their thick outline, and the burst star as it grows to 26 points round
+    // the middle, its spikes mitred up to two line widths further.
+    return around(in, 31, 31, 2.5, 59);
+}
+
 }  // namespace HidingScenes

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <QString>
 
+#include "Geometry/Rect.h"
+
 class Pet;
 class QPainter;
 
@@ -45,9 +47,19 @@ QString doorKeyFor(int realm);
 void drawForPet(QPainter& p, const Pet& pet, double radius, bool skinActive, std::optional<int> forcedRealm);
 void drawScene(QPainter& p, int realm, const Input& in);
 
+// Everything the scene of `realm` may paint on this spot, in any frame of its cycle (the door at its
+// widest swing, the guest, the peeking eye, smoke, sparks and the blur of its glows), in world
+// coordinates. The view redraws only this box while the pet hides, so a pixel a scene paints outside
+// it would stay on the screen: each scene declares its own box next to its drawing.
+Rect sceneBounds(int realm, const Input& in);
+
 // A number that changes whenever the drawing of `realm`'s scene at `t` seconds may have: `hz`
 // times a second while something in it moves, never while only a still remnant (or nothing) shows.
 quint64 redrawKey(int realm, double t, double hz);
+
+// How far the door leaf of the door-type scenes swings open: 81°, counter-clockwise in the y-up
+// world, so the leaf turns over to the left of the doorway.
+inline constexpr double kLeafSwing = 1.413716694115407;
 
 // The door box: 30 × 54 with a sprite skin, else grown with the radius.
 double doorWidth(const Input& in);
@@ -71,6 +83,22 @@ void drawFuocoHidingCandlePro(QPainter& p, const Input& in);
 void drawPatchworkHidingCushionPro(QPainter& p, const Input& in);
 void drawPopHidingWarholPro(QPainter& p, const Input& in);
 void drawShadowHidingDarknessPro(QPainter& p, const Input& in);
+
+// The scenes' boxes (see sceneBounds), each without the edge its antialiasing adds.
+Rect hidingDoorGenericBounds(const Input& in, const QString& regnoKey);
+Rect academicHidingBounds(const Input& in);
+Rect stellarHidingBounds(const Input& in);
+Rect fluidHidingBounds(const Input& in);
+Rect cyberHidingBounds(const Input& in);
+Rect fuocoHidingBounds(const Input& in);
+Rect patchworkHidingBounds(const Input& in);
+Rect popHidingBounds(const Input& in);
+Rect shadowHidingBounds(const Input& in);
+// The box reaching `left`, `right`, `below` and `above` from the scene's spot.
+Rect around(const Input& in, double left, double right, double below, double above);
+// What the door leaf of the door box covers through its whole swing, its drawing overhanging the
+// leaf by `overhang` on every side.
+Rect leafSweep(const Input& in, double overhang);
 
 // Shared pieces of the door-type scenes.
 // The pet in the doorway, sinking towards the threshold as it shrinks; returns its rectangle

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "UI/PetView/SoftShadow.h"
 #include "UI/Regni/TarbikPro/HidingScenes.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 
@@ -85,6 +86,16 @@ void drawShadowHidingDarknessPro(QPainter& p, const Input& in) {
             fillEllipse(p, QRectF(ex - 2, cy - 2, 4, 4), NS::black());
         }
     }
+}
+
+Rect shadowHidingBounds(const Input& in) {
+    // The seven wisps start 36 points out from the middle (18 over the ground), squashed to 0.85
+    // vertically, each a dot of up to 12 with a glow of 4; the central glow is 32 across with a
+    // glow of 14. A glow colours pixels as far as its blur reaches.
+    const double wispX = 36 + 6 + SoftShadow::reach(4), wispY = 0.85 * 36 + 6 + SoftShadow::reach(4);
+    const double core = 16 + SoftShadow::reach(14);
+    const double side = std::max(wispX, core), reachY = std::max(wispY, core);
+    return around(in, side, side, reachY - 18, 18 + reachY);
 }
 
 }  // namespace HidingScenes

@@ -89,4 +89,10 @@ void drawStellarHidingVortexPro(QPainter& p, const Input& in) {
     }
 }
 
+Rect stellarHidingBounds(const Input& in) {
+    // The halo's glow round the hole (20 points over the ground) at its widest, the stars orbiting
+    // it, and the guest at the top of its spiral.
+    return around(in, 28, 28, 8, 49.5);
+}
+
 }  // namespace HidingScenes
