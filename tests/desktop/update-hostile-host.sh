@@ -8,48 +8,21 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 source "$(dirname "$0")/../support/update-session.sh"
 install_copy
 
-port="$(free_port)"
-python3 - "$port" "$work/host.log" <<'PY' & track $!
-import json, socket, sys, threading
-port, log = int(sys.argv[1]), sys.argv[2]
+update_host '
 asked = {"n": 0}
-def say(line):
-    with open(log, "a") as f: f.write(line + "\n")
-def serve(c):
-    try:
-        req = b""
-        while b"\r\n\r\n" not in req:
-            d = c.recv(4096)
-            if not d: return
-            req += d
-        path = req.split(b" ")[1].decode().split("?")[0]
-        say("request GET " + path)
-        if path != "/latest.json":
-            c.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); return
-        asked["n"] += 1
-        if asked["n"] == 1:
-            c.sendall(b'HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{"pad":"')
-            sent = 0
-            while True:
-                c.sendall(b"x" * 65536); sent += 65536
-        m = {"version": "9.0.0", "build": 9000, "url": "http://127.0.0.1:%d/big.tar.gz" % port,
-             "sha256": "a" * 64, "size": 10 ** 12, "signature": "AA=="}
-        body = json.dumps(m).encode()
-        c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
-    except OSError:
-        say("the pet hung up")
-    finally:
-        c.close()
-s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", port)); s.listen(4); say("listening")
-while True:
-    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()
-PY
-wait_listening "$work/host.log" "the fake update host"
-
-desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
- \"HardwareReactions.enabled\": false, \"appMover.dontAsk\": true, \"update.autoCheck\": false,
- \"debugUnlock\": true, \"update.manifestURL\": \"http://127.0.0.1:$port/latest.json\"}"
+def answer(c, path):
+    if path != "/latest.json":
+        c.sendall(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"); return
+    asked["n"] += 1
+    if asked["n"] == 1:
+        c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n{\"pad\":\"")
+        while True:
+            c.sendall(b"x" * 65536)
+    m = {"version": "9.0.0", "build": 9000, "url": "http://127.0.0.1:%d/big.tar.gz" % port,
+         "sha256": "a" * 64, "size": 10 ** 12, "signature": "AA=="}
+    body = json.dumps(m).encode()
+    c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body) + body)
+'
 start_desktop
 start_installed "$work/app.log"
 open_check_now

@@ -2,6 +2,8 @@
 # The pet as an installed copy for the update desktop tests, sourced after desktop-session.sh:
 #
 #   install_copy                      # $root/bin/tarbik, a copy of the program, version 1.2.0
+#   update_host "$answer"             # a fake host on $port (log: $work/host.log), the pet's defaults
+#                                     # pointing at it; $answer is Python defining answer(c, path)
 #   start_installed "$work/app.log"   # starts it (its pid in $app) and waits for its first line
 #   open_check_now                    # Settings → Avanzate, the focus on "⬆️ Controlla ora"
 #   check_now                         # presses it until the host (its log in $work/host.log) is asked
@@ -11,6 +13,39 @@ install_copy() {
   mkdir -p "$root/bin" "$root/share/tarbik"
   ln "$prog" "$root/bin/tarbik" 2>/dev/null || cp "$prog" "$root/bin/tarbik"
   printf '{"identifier":"it.gorvantile.tarbik","version":"1.2.0","build":"1200","channel":"stable"}\n' >"$root/version.json"
+}
+
+update_host() {
+  port="$(free_port)"
+  python3 - "$port" "$work/host.log" "$1" <<'PY' & track $!
+import json, socket, sys, threading, time
+port, log = int(sys.argv[1]), sys.argv[2]
+def say(line):
+    with open(log, "a") as f: f.write(line + "\n")
+exec(sys.argv[3])
+def serve(c):
+    try:
+        req = b""
+        while b"\r\n\r\n" not in req:
+            d = c.recv(4096)
+            if not d: return
+            req += d
+        path = req.split(b" ")[1].decode().split("?")[0]
+        say("request GET " + path)
+        answer(c, path)
+    except OSError:
+        say("the pet hung up")
+    finally:
+        c.close()
+s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.bind(("127.0.0.1", port)); s.listen(4); say("listening")
+while True:
+    c, _ = s.accept(); threading.Thread(target=serve, args=(c,), daemon=True).start()
+PY
+  wait_listening "$work/host.log" "the fake update host"
+  desktop_defaults "{\"space.pinned\": true, \"space.pinX\": 200, \"space.pinY\": 0, \"onboarding.completed\": true,
+ \"HardwareReactions.enabled\": false, \"appMover.dontAsk\": true, \"update.autoCheck\": false,
+ \"debugUnlock\": true, \"update.manifestURL\": \"http://127.0.0.1:$port/latest.json\"}"
 }
 
 start_installed() {
