@@ -17,6 +17,7 @@ inline std::shared_ptr<LLMRouter> probedLocalRouter(WorldHarness& h, const QStri
     auto router = std::make_shared<LLMRouter>(settings, LLMRouterBackends::standard(), &h.home.defaults(), &h.clock);
     h.router = router;
     auto look = router->probeOllama();
-    QTest::qWaitFor([&] { return look.isReady(); }, 10000);
+    // A look that never ends leaves the server unknown, which the caller's checks then show.
+    [[maybe_unused]] const bool looked = QTest::qWaitFor([&] { return look.isReady(); }, 10000);
     return router;
 }

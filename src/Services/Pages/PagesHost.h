@@ -69,6 +69,7 @@ private:
     std::vector<Candidate> candidates_;
     std::vector<Candidate>::iterator findCandidate(QLocalSocket* s);
     bool greeted_ = false;
+    bool crowdLogged_ = false;
     QByteArray buffer_;
     std::deque<QByteArray> pending_;
     QTimer helloTimeout_;

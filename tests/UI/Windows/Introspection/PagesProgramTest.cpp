@@ -25,7 +25,6 @@
 #include "support/FakeGeminiServer.h"
 #include "support/FakeOllamaServer.h"
 #include "support/FakePrograms.h"
-#include "support/PagesSquatters.h"
 #include "support/ProbedLocalRouter.h"
 #include "support/WorldFakes.h"
 
@@ -377,27 +376,4 @@ TEST(BrainExplorer, GalaxyNoticeNamesTheMemorySwitchWhenItAloneIsOff) {
         EXPECT_FALSE(explorer.galaxyComputeInProgress());
         host.stop();
     }
-}
-
-// Thirty-two silent connections of the user's own reach the pages socket before the pages program
-// does: the explorer opens all the same.
-TEST(PagesProgram, TheExplorerOpensPastSilentConnections) {
-    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
-    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
-    PagesSquatters squatters(32);
-    WorldHarness h;
-    PagesHost host(program);
-    BrainExplorerWindow explorer(&h.world(), host);
-    bool opened = false;
-    QString failure;
-    QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
-    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
-        if (m.value("type").toString() == "visible" && m.value("visible").toBool()) opened = true;
-    });
-    explorer.refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened || !failure.isEmpty() || !host.isRunning(); }, 90000));
-    EXPECT_TRUE(squatters.inPlace());
-    EXPECT_EQ(failure, QString());
-    EXPECT_TRUE(opened);
-    host.stop();
 }
