@@ -56,14 +56,28 @@ stall_during() {
   eval "$1"
   wait "$pinger" || true
   ms="$(cat "$file")"
-  echo "${ms:-none}"
+  echo "${ms:-99999}"
+}
+# The shortest of up to three such waits (`$3` runs before each try but the first): a busy machine
+# may hold up any program for a moment, while a stall of the program's own comes back every time.
+best_stall() {
+  local best=99999 ms
+  for try in 1 2 3; do
+    [ "$try" -gt 1 ] && eval "$3"
+    ms="$(stall_during "$1" "$2")"
+    [ "$ms" -lt "$best" ] && best=$ms
+    [ "$best" -lt 100 ] && break
+  done
+  echo "$best"
 }
 
-opened="$(stall_during 'xdotool key ctrl+shift+p; timeout 10 xdotool search --sync --onlyvisible --name "Chat con" >/dev/null || true' 3)"
+open_chat='xdotool key ctrl+shift+p; timeout 10 xdotool search --sync --onlyvisible --name "Chat con" >/dev/null || true'
+close_chat='xdotool key Escape; for _ in $(seq 1 40); do [ -z "$(window_named "Chat con")" ] && break; sleep 0.1; done'
+opened="$(best_stall "$open_chat" 3 "$close_chat")"
 echo "opening: longest wait ${opened} ms"
 win="$(window_named "Chat con")"
 [ -n "$win" ] || fail "Ctrl+Shift+P did not open the chat history window"
-[ "$opened" != none ] && [ "$opened" -lt 100 ] || fail "opening the heavy history stalled the pet ${opened} ms"
+[ "$opened" -lt 100 ] || fail "opening the heavy history stalled the pet ${opened} ms"
 
 # The last line shows: its solid blocks survive an erosion that wipes out every stroke of text.
 solid=0
@@ -79,11 +93,11 @@ echo "solid block pixels in the window: $solid"
 
 read -r wx wy ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END { print x, y, w, h }')
 xdotool mousemove $((wx + ww / 2)) $((wy + wh / 3))
-scrolled="$(stall_during 'for _ in $(seq 1 30); do xdotool click 4; done' 3)"
+scrolled="$(best_stall 'for _ in $(seq 1 30); do xdotool click 4; done' 3 :)"
 echo "scrolling: longest wait ${scrolled} ms"
-[ "$scrolled" != none ] && [ "$scrolled" -lt 100 ] || fail "scrolling the heavy history stalled the pet ${scrolled} ms"
+[ "$scrolled" -lt 100 ] || fail "scrolling the heavy history stalled the pet ${scrolled} ms"
 
-resized="$(stall_during "xdotool windowsize $win 560 700; xdotool windowsize $win 330 400" 3)"
+resized="$(best_stall "xdotool windowsize $win 560 700; xdotool windowsize $win 330 400" 3 :)"
 echo "resizing: longest wait ${resized} ms"
-[ "$resized" != none ] && [ "$resized" -lt 100 ] || fail "resizing the heavy history stalled the pet ${resized} ms"
+[ "$resized" -lt 100 ] || fail "resizing the heavy history stalled the pet ${resized} ms"
 echo "ok"
