@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "UI/PetView/PetView.h"
+#include "UI/Regni/TarbikPro/HidingScenes.h"
 #include "UI/Windows/BubbleLayout.h"
 #include "support/WorldFakes.h"
 
@@ -65,15 +66,14 @@ TEST_F(PetViewFixture, WholeViewOnlyForFarReachingStates) {
         EXPECT_FALSE(PetView::currentRenderRect(w)) << s.debugName().toStdString();
     }
     // A pet hiding behind a window rises from wherever the window is; one hiding on the floor
-    // stands still in its scene, which reaches at least 64 pt to either side and 112 pt up.
+    // stands still in its scene, and the view redraws the box the scene says it paints in.
     w.pet.state = PetState::hiding;
     w.pet.hidingIsWindowPeek = true;
     EXPECT_FALSE(PetView::currentRenderRect(w));
     w.pet.hidingIsWindowPeek = false;
     const auto scene = PetView::currentRenderRect(w);
     ASSERT_TRUE(scene);
-    const double reach = std::max(64.0, 2.2 * w.petBodyRadius());
-    EXPECT_EQ(*scene, (Rect{400 - reach, -12, 2 * reach, std::max(96.0, 4.2 * w.petBodyRadius()) + 16}));
+    EXPECT_EQ(*scene, HidingScenes::sceneBounds(0, HidingScenes::inputFor(w.pet, w.petBodyRadius(), false)));
     w.pet.state = PetState::relaxing;
     const auto r = PetView::currentRenderRect(w);
     ASSERT_TRUE(r);
