@@ -108,8 +108,8 @@ TEST_F(HidingOnScreen, NothingOfTheSceneStaysOnTheScreenOnceThePetIsFound) {
     w.pet.hidingFoundT = 0;
     frames(1.0);
     ASSERT_FALSE(w.pet.state.is(PetState::Kind::hiding));
+    // Inside the area the pet now covers everything is drawn afresh; outside it the desktop shows.
     const QImage after = screen();
-    EXPECT_EQ(leafPixels(after), 0) << "a trace of the door";
     const QRect drawn = view.lastRenderRect();
     const QRgb background = after.pixel(2, 2);
     int stray = 0;

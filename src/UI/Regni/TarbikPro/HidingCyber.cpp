@@ -113,9 +113,14 @@ void drawCyberHidingPortalPro(QPainter& p, const Input& in) {
             fillRect(p, QRectF(left, bottom, dw, h), rgba(0.1, 0.18, 0.26, B));
             fillRect(p, QRectF(rd, bottom, dw, h), rgba(0.1, 0.18, 0.26, B));
             const int hn = std::max(1, int(std::trunc(h)));
+            // The slats keep their places on a sliding door and show only on it: eight of them span
+            // twice a closed door's width, and would otherwise hang in the air beside the rack.
+            const QRectF leftDoor(left, bottom, dw, h), rightDoor(rd, bottom, dw, h);
             for (int k = 0; k < 8; ++k) {
-                fillRect(p, QRectF(left + 4 * k, bottom + (5 * k) % hn, 1.8, 0.18 * h), rgba(0.04, 0.08, 0.12, B));
-                fillRect(p, QRectF(rd + 4 * k, bottom + (12 + 5 * k) % hn, 1.8, 0.18 * h), rgba(0.04, 0.08, 0.12, B));
+                fillRect(p, QRectF(left + 4 * k, bottom + (5 * k) % hn, 1.8, 0.18 * h).intersected(leftDoor),
+                         rgba(0.04, 0.08, 0.12, B));
+                fillRect(p, QRectF(rd + 4 * k, bottom + (12 + 5 * k) % hn, 1.8, 0.18 * h).intersected(rightDoor),
+                         rgba(0.04, 0.08, 0.12, B));
             }
             strokeLine(p, {left + dw, bottom}, {left + dw, bottom + h}, rgba(0, 1, 1, B), 1.4);
             strokeLine(p, {rd, bottom}, {rd, bottom + h}, rgba(0, 1, 1, B), 1.4);
