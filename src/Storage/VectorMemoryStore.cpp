@@ -181,14 +181,14 @@ bool VectorMemoryStore::readyLocked() {
 
 void VectorMemoryStore::openLocked() {
     openTried_ = true;
-    FileUtil::makePrivateDir(QFileInfo(path_).absolutePath());
-    // Made private before SQLite opens it: its journal files (-wal, -shm) take the database's mode.
-    if (!QFileInfo(path_).exists()) FileUtil::createPrivateFile(path_);
     if (!LibSqlite::get()) {
         qCWarning(lcVectorMemoryStore).noquote()
             << QStringLiteral("VectorMemoryStore: the SQLite library is missing; the semantic memory stays closed");
         return;
     }
+    FileUtil::makePrivateDir(QFileInfo(path_).absolutePath());
+    // Made private before SQLite opens it: its journal files (-wal, -shm) take the database's mode.
+    if (!QFileInfo(path_).exists()) FileUtil::createPrivateFile(path_);
     const QByteArray file = QFile::encodeName(path_);
     const int rc = vectorSqlite().sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                                    nullptr);
