@@ -343,6 +343,17 @@ TEST(ChatHistoryWindow, OnlyTheRowsInViewAreLaidOut) {
         EXPECT_EQ(list->visualRect(list->model()->index(row, 0)).top(), 0) << row;
         exactInView();
     }
+    // A wheel's worth up from the middle of a long line: the rows above come in measured, and the
+    // line being read stays under the pointer.
+    list->scrollTo(list->model()->index(150, 0), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    bar->setValue(bar->value() - 3000);
+    QCoreApplication::processEvents();
+    const int readTop = list->visualRect(list->model()->index(150, 0)).top();
+    bar->setValue(bar->value() - 40);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(list->visualRect(list->model()->index(150, 0)).top(), readTop + 40, 3);
+    exactInView();
     EXPECT_LT(list->bubbleDelegate()->measuredPieces(), 40 * piecesPerCjkLine);
 
     // A new line brings the list back to its end.
