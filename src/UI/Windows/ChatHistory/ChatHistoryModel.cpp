@@ -165,12 +165,11 @@ void ChatHistoryList::measureInView() {
     // Each round measures what came into view when the last one moved the rows; a few settle it.
     for (int round = 0; round < 8; ++round) {
         const int w = viewport()->width(), h = viewport()->height();
-        const QModelIndex first = indexAt(QPoint(0, 0));
         bool changed = false;
-        for (int r = first.isValid() ? first.row() : 0; r < model_->rowCount(); ++r) {
+        for (int r = firstRowInView(); r < model_->rowCount(); ++r) {
             const QRect rect = visualRect(model_->index(r));
             if (rect.top() >= h) break;
-            if (rect.bottom() < 0) continue;
+            if (rowBottom(r) <= 0) continue;
             if (const auto* item = model_->item(r))
                 changed = delegate_->measure(*item, w, palette(), -rect.top(), h - rect.top()) || changed;
         }
@@ -185,11 +184,10 @@ void ChatHistoryList::noteAnchor() {
     anchor_.atEnd = bar->value() >= bar->maximum();
     anchor_.key.clear();
     const int w = viewport()->width(), h = viewport()->height();
-    const QModelIndex first = indexAt(QPoint(0, 0));
-    for (int r = first.isValid() ? first.row() : 0; r < model_->messageCount(); ++r) {
+    for (int r = firstRowInView(); r < model_->messageCount(); ++r) {
         const QRect rect = visualRect(model_->index(r));
         if (rect.top() >= h) break;
-        if (rect.bottom() < 0) continue;
+        if (rowBottom(r) <= 0) continue;
         const auto* item = model_->item(r);
         const int piece = delegate_->measuredPieceIn(*item, w, -rect.top(), h - rect.top());
         // Failing a piece laid out already, the first row in view.
@@ -199,6 +197,24 @@ void ChatHistoryList::noteAnchor() {
         anchor_.top = rect.top() + delegate_->pieceTop(*item, w, piece);
         if (piece >= 0) return;
     }
+}
+
+int ChatHistoryList::rowBottom(int row) const {
+    const QModelIndex index = model_->index(row);
+    return visualRect(index).top() + sizeHintForIndex(index).height();
+}
+
+int ChatHistoryList::firstRowInView() const {
+    // The view keeps a row's height in 16 bits, so inside a taller row it finds no row at a point;
+    // the rows' tops are right and in order.
+    if (const QModelIndex at = indexAt(QPoint(0, 0)); at.isValid()) return at.row();
+    int lo = 0, hi = model_->rowCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (visualRect(model_->index(mid)).top() <= 0) lo = mid;
+        else hi = mid - 1;
+    }
+    return std::max(lo, 0);
 }
 
 void ChatHistoryList::keepAnchor() {

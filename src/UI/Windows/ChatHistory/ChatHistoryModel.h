@@ -90,6 +90,9 @@ private:
     // at its end.
     void noteAnchor();
     void keepAnchor();
+    // In the viewport's coordinates, also for a row taller than the view's rectangles can hold.
+    int rowBottom(int row) const;
+    int firstRowInView() const;
 
     struct Anchor {
         QString key;
