@@ -121,7 +121,14 @@ TEST(UpdateDownload, AtStartOnlyUnheldArchivesOfItsOwnAreRemoved) {
     ASSERT_EQ(result->kind, UpdateDownload::Result::Kind::done);
     EXPECT_TRUE(UpdateDownload::removeLeftovers(dir.path()).isEmpty());
     result->lock.reset();
-    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{f.destination});
+    // A child another thread forks inherits the descriptor until it runs its program, so the lock
+    // can outlive ours by a moment on a busy machine; the archive goes as soon as nothing holds it.
+    QStringList removed;
+    for (int i = 0; i < 250 && removed.isEmpty(); ++i) {
+        removed = UpdateDownload::removeLeftovers(dir.path());
+        if (removed.isEmpty()) QTest::qWait(20);
+    }
+    EXPECT_EQ(removed, QStringList{f.destination});
     EXPECT_TRUE(UpdateDownload::isArchiveName(QFileInfo(QDir::tempPath() + "/" + UpdateDownload::archiveName()).fileName()));
 }
 
