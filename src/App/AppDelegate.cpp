@@ -40,6 +40,8 @@
 #include "App/FirstFrameProbe.h"
 #include "App/StatusTray.h"
 #include "Services/System/ShellRunner.h"
+#include "Platform/System/ProcessRunner.h"
+#include "Services/Pages/PagesHost.h"
 #include "App/BrainHandlers.h"
 #include "App/SkinHandlers.h"
 #include "UI/Skins/UserSkins.h"
@@ -442,6 +444,11 @@ void AppDelegate::applicationWillTerminate() {
     QuitClock::start();
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
+    // A probe still asking the system (ping, ps, the clipboard through xclip) would hold the quit for
+    // its whole time-out in the background pool the application object waits for.
+    ProcessRunner::stopAll();
+    // The pages program (a web engine) takes a while to die: it does so while the rest closes.
+    PagesHost::shared().killForQuit();
     QuitClock::note("worker jobs ended");
     // A calendar read under way (a large folder takes seconds) ends before the services it uses.
     CalendarService::stopReading();

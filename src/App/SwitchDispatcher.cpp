@@ -47,6 +47,7 @@
 #include "Services/Update/AppMover.h"
 #include "Services/Update/AppVersion.h"
 #include <QDir>
+#include <QThreadPool>
 #include <QFile>
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
@@ -279,6 +280,10 @@ int runApplication(QApplication& app) {
         code = app.exec();
     }
     QuitClock::note("windows and world closed");
+    // The application object waits for every background job before it goes: the log tells that wait
+    // apart from the rest of its end.
+    QThreadPool::globalInstance()->waitForDone();
+    QuitClock::note("background jobs done");
     // After an update or an installation the new copy starts once everything here is saved.
     AppMover::launchPending();
     return code;

@@ -1,5 +1,6 @@
 #include "Platform/System/ProcessRunner.h"
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 
 namespace {
+
+std::atomic<bool> g_processRunnerStopping{false};
 
 void processRunnerKillGroup(QProcess& p) {
     const qint64 pid = p.processId();
@@ -46,7 +49,7 @@ std::optional<QString> findProgram(const QString& name) {
 Result run(const QString& program, const QStringList& args, double timeoutSeconds, qint64 maxOutputBytes,
            const QString& workingDirectory, bool killGroupOnExit) {
     Result r;
-    if (!QFileInfo(program).isAbsolute()) return r;
+    if (!QFileInfo(program).isAbsolute() || g_processRunnerStopping.load()) return r;
     QProcess p;
     p.setProgram(program);
     p.setArguments(args);
@@ -64,7 +67,7 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
     const qint64 limitMs = qint64(timeoutSeconds * 1000);
     while (p.state() != QProcess::NotRunning) {
         const qint64 left = limitMs - timer.elapsed();
-        if (left <= 0) {
+        if (left <= 0 || g_processRunnerStopping.load()) {
             r.timedOut = true;
             processRunnerDrain(p, out, err, maxOutputBytes);
             processRunnerKillGroup(p);
@@ -82,6 +85,8 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
     r.err = QString::fromUtf8(err);
     return r;
 }
+
+void stopAll() { g_processRunnerStopping.store(true); }
 
 QString runShellOneShot(const QString& program, const QStringList& args, double timeoutSeconds) {
     return run(program, args, timeoutSeconds).out;

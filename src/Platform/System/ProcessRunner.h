@@ -29,6 +29,10 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
            qint64 maxOutputBytes = 256 * 1024, const QString& workingDirectory = QString(),
            bool killGroupOnExit = false);
 
+// The program is quitting: a child still running ends at once (its whole group, as on a time-out) and
+// no run starts another, so no question to the system holds the quit up to its time-out.
+void stopAll();
+
 // Standard output of a run, or the empty text when it could not start; what the child printed
 // before a time-out is kept.
 QString runShellOneShot(const QString& program, const QStringList& args, double timeoutSeconds);

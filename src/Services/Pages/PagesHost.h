@@ -33,6 +33,9 @@ public:
     bool isRunning() const;
     // Ends the program now.
     void stop();
+    // The pet is quitting: the program is told to die at once, so it is gone by the time this object
+    // is destroyed instead of being waited for then. Nothing else changes.
+    void killForQuit();
     // The program is missing or could not start.
     bool available() const;
 
@@ -59,6 +62,7 @@ private:
     QString program_;
     QString token_;
     QProcess* process_ = nullptr;
+    bool killedForQuit_ = false;
     QLocalServer* server_ = nullptr;
     QPointer<QLocalSocket> socket_;
     // Connections still to greet, oldest first, with what each has said so far.

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Quitting after a busy session: the windows opened and closed a few times, lines of chat, and a
+# question to the system still under way (a ping that would take its full time-out). SIGTERM ends
+# the program in well under two seconds, and the chat it had is on disk.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+
+desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}'
+mkdir -p "$XDG_DATA_HOME/Tarbik/calendar" "$work/bin"
+# A ping that hangs, as one does with no network: only the pet's own time-out would end it.
+cat >"$work/bin/ping" <<EOF
+#!/bin/sh
+echo started >"$work/ping.started"
+exec sleep 60
+EOF
+chmod +x "$work/bin/ping"
+export PATH="$work/bin:$PATH"
+
+start_desktop
+mkfifo "$work/commands"
+exec 3<>"$work/commands"
+TARBIK_DEBUG_WINDOWS="$work/commands" "$prog" >"$work/app.log" 2>&1 &
+app=$!; track $app
+send() { printf '%s\n' "$*" >&3; }
+# Waits up to `$2` seconds for `$1` to be in the program's log.
+logged() {
+  local deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ]; do grep -qa -- "$1" "$work/app.log" && return 0; sleep 0.1; done
+  return 1
+}
+logged "Tarbik" 30 || fail "the program did not start"
+sleep 2
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+
+for round in 1 2 3; do
+  for w in chat "settings 0" "settings 1" petstatus dna diary memory panel help; do
+    send "open $w"; sleep 0.3; send close
+  done
+  send "say ciao tarbik, giro numero $round"
+done
+send "say ping"
+deadline=$((SECONDS + 30))
+until [ -f "$work/ping.started" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+[ -f "$work/ping.started" ] || fail "the ping never started"
+
+start_ms=$(date +%s%3N)
+kill -TERM "$app"
+deadline=$((SECONDS + 20))
+while kill -0 "$app" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
+kill -0 "$app" 2>/dev/null && fail "the program was still running 20 s after SIGTERM"
+took=$(( $(date +%s%3N) - start_ms ))
+echo "quit took $took ms"
+grep -a "Quit:" "$work/app.log" || true
+[ "$took" -lt 2000 ] || fail "quitting took $took ms"
+
+python3 - "$XDG_DATA_HOME/Gorvantile/memory.json" <<'PY' || fail "the chat of the session is not saved"
+import json, sys
+chat = json.load(open(sys.argv[1])).get("chat", [])
+said = [m.get("text") for m in chat if m.get("isUser")]
+missing = [t for t in ["ciao tarbik, giro numero %d" % i for i in (1, 2, 3)] + ["ping"] if t not in said]
+if missing:
+    print("missing:", missing)
+    sys.exit(1)
+PY
+echo "quit after session: OK"
