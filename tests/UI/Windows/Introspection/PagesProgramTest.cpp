@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -92,12 +93,19 @@ TEST(PagesProgram, ReloadingAViewStartsNoNewProcess) {
     PagesHost host(program);
     BrainExplorerWindow explorer(&h.world(), host);
     int diaryLoads = 0;
+    std::set<QString> loadedViews;
     QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
-        if (m.value("type").toString() == "loaded" && m.value("view").toString() == "diary" && m.value("ok").toBool())
-            ++diaryLoads;
+        if (m.value("type").toString() != "loaded" || !m.value("ok").toBool()) return;
+        loadedViews.insert(m.value("view").toString());
+        if (m.value("view").toString() == "diary") ++diaryLoads;
     });
     explorer.refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return diaryLoads == 1; }, 90000));
+    // Every view holds its own page, and the first load of each starts the process it keeps: the DNA
+    // view's comes from the open window's timer, which on a slow machine would fire among the reloads.
+    explorer.refreshDNA();
+    const std::set<QString> views{"map", "galaxy", "timeline", "dna", "diary", "personality"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::includes(loadedViews.begin(), loadedViews.end(), views.begin(), views.end()); }, 90000));
+    ASSERT_EQ(diaryLoads, 1);
     for (int n = 1; n <= 2; ++n) {  // the view's first reload may still settle its process
         host.send({{"type", "load"}, {"window", "explorer"}, {"view", "diary"}, {"html", QStringLiteral("<p>%1</p>").arg(n)}});
         ASSERT_TRUE(QTest::qWaitFor([&] { return diaryLoads == 1 + n; }, 30000));
@@ -111,7 +119,13 @@ TEST(PagesProgram, ReloadingAViewStartsNoNewProcess) {
     std::vector<int> started;
     for (int pid : descendants())
         if (!before.count(pid)) started.push_back(pid);
-    EXPECT_TRUE(started.empty()) << started.size() << " processes started for five loads of one view";
+    QStringList names;
+    for (int pid : started) {
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmd.open(QIODevice::ReadOnly)) names << QString::fromLocal8Bit(cmd.readAll().replace('\0', ' ')).left(300);
+    }
+    EXPECT_TRUE(started.empty()) << started.size() << " processes started for five loads of one view: "
+                                 << names.join(" | ").toStdString();
 }
 
 // The explorer's pages in the real pages program under a headless web engine: the pet sends the
