@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "Core/Moves/HidingHush.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
@@ -121,8 +122,15 @@ void World::cancelCurrentAction() {
     using K = PetState::Kind;
     const auto k = pet.state.kind();
     if (k == K::askingFeed || k == K::askingSelfSnack || k == K::carried || k == K::eat || k == K::thinking) return;
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
+    if (k == K::hiding) {
+        // Answers that waited behind the door are still owed to the user: they come first, each for
+        // its whole time; only the pet's own lines go.
+        HidingHush::quiet(pet);
+        HidingHush::replay(pet, clock().now());
+    } else {
+        pet.bubble.reset();
+        pet.bubbleQueue.clear();
+    }
     cancelWindowPeek();
     pet.swingAnchor = Point();
     pet.swingLength = 0;

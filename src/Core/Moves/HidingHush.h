@@ -11,5 +11,7 @@ namespace HidingHush {
 bool active(const Pet& pet);
 // Empties the shown line and the queue of everything but answers, which stay queued.
 void quiet(Pet& pet);
+// Gives each answer that waited its whole time again, one after the other from `from`.
+void replay(Pet& pet, double from);
 
 }  // namespace HidingHush

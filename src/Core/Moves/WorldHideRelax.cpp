@@ -56,6 +56,13 @@ void quiet(Pet& pet) {
         pet.bubbleQueue.erase(pet.bubbleQueue.begin(), pet.bubbleQueue.end() - Pet::maxQueuedBubbles);
 }
 
+void replay(Pet& pet, double from) {
+    for (SpeechBubble& b : pet.bubbleQueue) {
+        b.startTime = from;
+        from += b.duration;
+    }
+}
+
 }  // namespace HidingHush
 
 bool World::triggerHide(bool force) {
@@ -96,11 +103,7 @@ void World::stepHiding(double dt) {
             pet.setState(PetState::walk, 0);
             pet.showBubble(QStringLiteral("mi hai trovato!"), 2.5, true);
             // The answers that waited follow, each for its whole time.
-            double at = clock().now() + 2.5;
-            for (SpeechBubble& b : pet.bubbleQueue) {
-                b.startTime = at;
-                at += b.duration;
-            }
+            HidingHush::replay(pet, clock().now() + 2.5);
             if (services_.voice->enabled()) services_.voice->speakInternal(QStringLiteral("mi hai trovato"));
             playSystemSound(QStringLiteral("Funk"));
             pet.hidingFoundOpening = false;

@@ -6,6 +6,7 @@
 
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Motion/MotionSkin.h"
+#include "Core/Moves/HidingHush.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -187,8 +188,9 @@ void World::stepDevedHiding(double dt) {
         if (std::abs(doorX - pet.x) <= step) {
             pet.x = doorX;
             pet.hidingArriveT = 0;
-            pet.bubble.reset();
-            pet.bubbleQueue.clear();
+            // Its own lines end at the door; answers to the user still come.
+            HidingHush::quiet(pet);
+            HidingHush::replay(pet, clock().now());
         } else {
             pet.x += pet.facingRight ? step : -step;
         }

@@ -200,6 +200,26 @@ TEST_F(Moves, HidingEndsWhenThePointerFindsTheDoorOrAfterFiveMinutes) {
     EXPECT_NEAR(t, 300.65, 0.1);
 }
 
+// A line typed to a hiding pet ends the hide; what it had to answer before, kept behind the door,
+// still shows, each for its whole time, and only its own lines are gone.
+TEST_F(Moves, ChattingToAHidingPetKeepsTheAnswersThatWaited) {
+    ASSERT_TRUE(w->triggerHide(true));
+    for (int i = 0; i < 60 * 5; ++i) frame();
+    w->pet.showBubble(QStringLiteral("🔎 a Milano ci sono 12°"), 4, false);
+    w->pet.showBubble(QStringLiteral("che noia qui dietro"), 3, true);
+    for (int i = 0; i < 60 * 20; ++i) frame();
+    ASSERT_EQ(w->pet.state, PetState::hiding);
+    ASSERT_FALSE(w->pet.bubble);
+
+    w->dropActionForUserChat(QStringLiteral("ciao"));
+    EXPECT_EQ(w->pet.state, PetState::walk);
+    frame();
+    EXPECT_EQ(bubbleText(), QStringLiteral("🔎 a Milano ci sono 12°"));
+    for (int i = 0; i < 60 * 3; ++i) frame();
+    EXPECT_EQ(bubbleText(), QStringLiteral("🔎 a Milano ci sono 12°")) << "the answer lost its time while it waited";
+    EXPECT_TRUE(w->pet.bubbleQueue.empty());
+}
+
 // The user's hide (pie menu, game key, chat) gets a sleeping pet up to play; the playful moves'
 // own hide leaves it asleep, and so does a pin.
 TEST_F(Moves, ASleepingPetAskedToHideGetsUpAndHides) {
