@@ -91,3 +91,16 @@ TEST(PagesHost, NoCrowdOfSilentConnectionsKeepsThePagesOut) {
         host.stop();
     }
 }
+
+// A pages program that dies before it greets is said at once, not left to the start-up time-out nor
+// to silence.
+TEST(PagesHost, AProgramThatDiesBeforeItGreetsIsSaid) {
+    FakePrograms programs;
+    PagesHost host(programs.add(QStringLiteral("tarbik-pages"), "exit 3\n"));
+    QString failure;
+    QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+    host.send(QJsonObject{{"type", "show"}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !failure.isEmpty(); }, 10000)) << "nothing said before the start-up time-out";
+    EXPECT_EQ(failure, QStringLiteral("le pagine non si aprono adesso"));
+    EXPECT_FALSE(host.isRunning());
+}
