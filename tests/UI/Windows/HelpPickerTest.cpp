@@ -125,7 +125,7 @@ TEST(HelpPicker, EveryExampleReachesTheIntentItStandsFor) {
         {"chi mangia ram", "quick.top-processes"}, {"quanti download oggi", "quick.downloads-today"},
         {"mostrami gli appunti", ""},
         // App + Terminale
-        {"apri spotify", "quick.app-launch"}, {"lancia xcode", "quick.app-launch"}, {"non dormire", ""},
+        {"apri spotify", "quick.app-launch"}, {"lancia firefox", "quick.app-launch"}, {"non dormire", ""},
         {"ok puoi dormire", ""}, {"term: ls -la", ""}, {"term: pwd", ""},
         // Stile + Diario
         {"non dire più \"carissimo\"", ""}, {"cosa eviti", "system.show-avoid-list"},

@@ -83,7 +83,7 @@ std::vector<HelpCategory> HelpPickerView::buildCategories() {
                       "nota: ricordami X", "quanto c'è nel cestino", "chi mangia ram", "quanti download oggi",
                       "mostrami gli appunti"}),
         helpCategory("🚀", "App + Terminale",
-                     {"apri spotify", "lancia xcode", "non dormire", "ok puoi dormire", "term: ls -la", "term: pwd"}),
+                     {"apri spotify", "lancia firefox", "non dormire", "ok puoi dormire", "term: ls -la", "term: pwd"}),
         helpCategory("✍️", "Stile + Diario", {"non dire più \"carissimo\"", "cosa eviti", "riscrivi il tuo stile"}),
         helpCategory("💀", "Reset", {"lascia andare tarbik"}),
     };
