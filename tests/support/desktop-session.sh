@@ -7,7 +7,8 @@
 #   "$prog" >"$work/app.log" 2>&1 & track $!                      # every process the test starts
 #
 # It runs the calling script again on a virtual screen of its own, gives it a throw-away home
-# ($work/home with the XDG folders inside), defines fail(), and on exit ends every tracked process,
+# ($work/home with the XDG folders inside) and runtime folder (no other test's running pet is seen
+# there), defines fail(), and on exit ends every tracked process,
 # lets the program finish saving (ten seconds at most) and removes the folder without ever failing
 # the test for it.
 
@@ -20,8 +21,9 @@ fi
 prog="$1"
 work="$(mktemp -d)"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_CACHE_HOME="$work/home/cache" QT_QPA_PLATFORM=xcb
+export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 mkdir -p "$XDG_CONFIG_HOME/Tarbik" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"; exit 1; }
 
