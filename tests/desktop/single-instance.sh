@@ -38,7 +38,12 @@ for _ in $(seq 1 20); do grep -q "AppDelegate: status panel" "$work/app.log" && 
 grep -q "AppDelegate: status panel" "$work/app.log" || fail "the pet did not open its status panel"
 find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -printf '%p\n' | sort >"$work/paths-after"
 diff "$work/paths-before" "$work/paths-after" || fail "a file appeared with the hand-over"
-[ "$(pgrep -c -f "^$prog\$" || true)" -le 1 ] || fail "two pets run on one home"
+# Other tests' pets may run beside this one: only the pets on this home count.
+pets=0
+for p in $(pgrep -f "^$prog\$" || true); do
+  tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_DATA_HOME=$XDG_DATA_HOME" && pets=$((pets + 1))
+done
+[ "$pets" -le 1 ] || fail "two pets run on one home"
 kill -0 "$app" 2>/dev/null || fail "the first pet ended"
 echo "second start beside a running pet: handed over, the pet shows its panel"
 echo "ok"
