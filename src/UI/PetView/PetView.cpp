@@ -863,7 +863,6 @@ void PetView::drawHidingScene(QPainter& p) {
     if (const auto scene = hidingSceneShown(world_, nullptr)) HidingScenes::drawScene(p, scene->realm, scene->input);
 }
 
-
 double PetView::bodyFootLift() {
     Pet& pet = world_.pet;
     using K = PetState::Kind;

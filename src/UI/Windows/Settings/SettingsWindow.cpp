@@ -1,18 +1,19 @@
 #include "UI/Windows/Settings/SettingsWindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QTimer>
-#include <algorithm>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Core/Moves/HidingHush.h"
