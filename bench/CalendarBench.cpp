@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,34 +53,45 @@ BENCHMARK(BM_CalendarPromptSnapshot)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// A single-file export of a busy calendar (years of events, one of them today), read afresh each
-// time as the first question after start-up reads it.
-void BM_CalendarLargeExport(benchmark::State& state) {
-    QTemporaryDir tmp;
-    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
-    QDir().mkpath(tmp.path() + "/lavoro");
-    QFile f(tmp.path() + "/lavoro/export.ics");
-    if (!f.open(QIODevice::WriteOnly)) return;
+// Writes `events` events into <folder>/lavoro/export.ics, the n-th starting at start(n) and lasting
+// `minutes`; false when the file cannot be written.
+bool writeExport(const QString& folder, int events, const std::function<QDateTime(int)>& start, int minutes,
+                 const QByteArray& details) {
+    QDir().mkpath(folder + "/lavoro");
+    QFile f(folder + "/lavoro/export.ics");
+    if (!f.open(QIODevice::WriteOnly)) return false;
     f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n");
-    const int events = int(state.range(0));
-    const QDateTime first = now.addDays(-3000);
     for (int i = 0; i < events; ++i) {
-        const QDateTime start = first.addSecs(qint64(i) * 3 * 3600);
+        const QDateTime from = start(i);
         f.write("BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
-                start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
-                start.addSecs(3600).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() +
-                "\r\nDESCRIPTION:Riunione di lavoro con il gruppo per discutere del progetto\r\n"
-                "LOCATION:Via Roma 1\\, Milano\r\nSTATUS:CONFIRMED\r\nSUMMARY:evento " +
-                QByteArray::number(i) + "\r\nEND:VEVENT\r\n");
+                from.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
+                from.addSecs(minutes * 60).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\n" + details +
+                "STATUS:CONFIRMED\r\nSUMMARY:evento " + QByteArray::number(i) + "\r\nEND:VEVENT\r\n");
     }
     f.write("END:VCALENDAR\r\n");
-    f.close();
+    return f.flush();
+}
+
+// Asks a service with a cold cache, as the first question after start-up does, for today's events.
+void askToday(benchmark::State& state, const QString& folder, const QDateTime& now) {
     for (auto _ : state) {
-        CalendarService service;  // a cold cache, as at start-up
-        service.setRootOverride(tmp.path());
+        CalendarService service;
+        service.setRootOverride(folder);
         service.setNowSource([now] { return now; });
         benchmark::DoNotOptimize(service.eventsToday());
     }
+}
+
+// A single-file export of a busy calendar (years of events, one of them today).
+void BM_CalendarLargeExport(benchmark::State& state) {
+    QTemporaryDir tmp;
+    const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
+    const QDateTime first = now.addDays(-3000);
+    if (!writeExport(tmp.path(), int(state.range(0)), [&](int i) { return first.addSecs(qint64(i) * 3 * 3600); }, 60,
+                     "DESCRIPTION:Riunione di lavoro con il gruppo per discutere del progetto\r\n"
+                     "LOCATION:Via Roma 1\\, Milano\r\n"))
+        return;
+    askToday(state, tmp.path(), now);
 }
 BENCHMARK(BM_CalendarLargeExport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -85,27 +99,10 @@ BENCHMARK(BM_CalendarLargeExport)->Arg(20000)->Arg(100000)->Unit(benchmark::kMil
 void BM_CalendarExportAllToday(benchmark::State& state) {
     QTemporaryDir tmp;
     const QDateTime now(QDate(2026, 10, 9), QTime(11, 0), Qt::LocalTime);
-    QDir().mkpath(tmp.path() + "/lavoro");
-    QFile f(tmp.path() + "/lavoro/export.ics");
-    if (!f.open(QIODevice::WriteOnly)) return;
-    f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//bench//EN\r\n");
-    const int events = int(state.range(0));
-    for (int i = 0; i < events; ++i) {
-        const QDateTime start(now.date(), QTime(0, 0).addSecs((i % 1440) * 60), Qt::LocalTime);
-        f.write("BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
-                start.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() + "\r\nDTEND:" +
-                start.addSecs(1800).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1() +
-                "\r\nDESCRIPTION:Riunione di lavoro con il gruppo\r\nSTATUS:CONFIRMED\r\nSUMMARY:evento " +
-                QByteArray::number(i) + "\r\nEND:VEVENT\r\n");
-    }
-    f.write("END:VCALENDAR\r\n");
-    f.close();
-    for (auto _ : state) {
-        CalendarService service;
-        service.setRootOverride(tmp.path());
-        service.setNowSource([now] { return now; });
-        benchmark::DoNotOptimize(service.eventsToday());
-    }
+    const auto start = [&](int i) { return QDateTime(now.date(), QTime(0, 0).addSecs((i % 1440) * 60), Qt::LocalTime); };
+    if (!writeExport(tmp.path(), int(state.range(0)), start, 30, "DESCRIPTION:Riunione di lavoro con il gruppo\r\n"))
+        return;
+    askToday(state, tmp.path(), now);
 }
 BENCHMARK(BM_CalendarExportAllToday)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
