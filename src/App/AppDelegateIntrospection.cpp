@@ -9,8 +9,8 @@
 
 #include "App/AppDelegate.h"
 #include "App/EvolutionHandlers.h"
+#include "App/GrowthMenu.h"
 #include "App/HandlerPrompts.h"
-#include "Core/Evolution/EvolutionConfig.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Core/Wrapped/TarbikWrapped.h"
@@ -63,18 +63,20 @@ void AppDelegate::installIntrospection() {
     item(windows, QStringLiteral("🔎 Ricordi (F4)"), &AppDelegate::openMemoryPicker);
     item(windows, QStringLiteral("🎁 Tarbik Wrapped"), &AppDelegate::openTarbikWrapped);
 
-    auto* growth = new QMenu(QStringLiteral("Crescita"), appMenu_);
-    for (EvolutionConfig::Preset p : EvolutionConfig::allPresets) {
-        const QString name = EvolutionConfig::rawValue(p);
-        connect(growth->addAction(QStringLiteral("ritmo: ") + EvolutionHandlers::presetLabel(p)), &QAction::triggered,
-                this, [this, name] { setEvolutionPresetAction(name); });
-    }
-    growth->addSeparator();
-    item(growth, QStringLiteral("✨ Scegli ascensione…"), &AppDelegate::presentAscensionDialog);
-    item(growth, QStringLiteral("🍼 Ringiovanisci…"), &AppDelegate::rejuvenateAction);
-    item(growth, QStringLiteral("📊 Telemetria auto-evoluzione"), &AppDelegate::showEvolutionTelemetry);
-    growth->addSeparator();
-    item(growth, QStringLiteral("💀 Lascia andare tarbik"), &AppDelegate::letTarbikGo);
+    const auto self = QPointer<AppDelegate>(this);
+    const auto run = [self](void (AppDelegate::*slot)()) {
+        return [self, slot] {
+            if (self) (self.data()->*slot)();
+        };
+    };
+    QMenu* growth = GrowthMenu::create(
+        appMenu_,
+        [self]() -> const Pet* { return self && self->world_ ? &self->world_->pet : nullptr; },
+        {.setPreset = [self](const QString& name) { if (self) self->setEvolutionPresetAction(name); },
+         .chooseAscension = run(&AppDelegate::presentAscensionDialog),
+         .rejuvenate = run(&AppDelegate::rejuvenateAction),
+         .showTelemetry = run(&AppDelegate::showEvolutionTelemetry),
+         .letGo = run(&AppDelegate::letTarbikGo)});
 
     appMenu_->insertMenu(before, windows);
     appMenu_->insertMenu(before, growth);
