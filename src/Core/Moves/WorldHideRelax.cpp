@@ -66,14 +66,19 @@ void replay(Pet& pet, double from) {
 }  // namespace HidingHush
 
 bool World::triggerHide(bool force) {
+    const bool resting = pet.state == PetState::sleep || pet.state.is(PetState::Kind::relaxing);
+    // The user's request is answered now, not after the dream or the sigh of the rest it interrupts.
+    if (force && resting && pet.bubble && pet.bubble->isSpontaneous) pet.bubble.reset();
     if (isPinned()) {
         if (force) pet.showBubble(QStringLiteral("sono inchiodato qui, ricordi? prima liberami."), 2.8, false);
         return false;
     }
-    // Asked by the user, a sleeping pet gets up to play (as "☀️ Sveglia" wakes it) rather than
-    // turning the game down from its sleep.
-    if (force && pet.state == PetState::sleep) {
+    // Asked by the user, a sleeping or relaxing pet gets up to play (as "☀️ Sveglia" wakes it)
+    // rather than turning the game down from its bed or its break; a percher plants the door on
+    // its ledge.
+    if (force && resting) {
         pet.zParticles.clear();
+        pet.juiceBubbles.clear();
         putStateDirect(PetState::walk, 0);
     }
     if (!prepareHideDoor(force)) return false;

@@ -241,6 +241,46 @@ TEST_F(Moves, ASleepingPetAskedToHideGetsUpAndHides) {
     }
 }
 
+// A relaxing pet asked to hide (pie menu, game key) ends its break and hides, as a sleeping one
+// gets up; the request is answered at once, not behind the break's opener or the dream on show.
+TEST_F(Moves, ARestingPetAskedToHideAnswersAtOnce) {
+    h.voice->on = false;
+    struct Case {
+        const char* name;
+        bool sleeping, force, pinned, hides;
+        const char* line;  // empty: the rest's own line is still showing
+    };
+    for (const Case c : {Case{"relaxing", false, true, false, true, "vediamo se mi trovi…"},
+                         Case{"relaxing, playful", false, false, false, false, ""},
+                         Case{"relaxing, pinned", false, true, true, false, "sono inchiodato qui, ricordi? prima liberami."},
+                         Case{"dreaming", true, true, false, true, "vediamo se mi trovi…"},
+                         Case{"dreaming, pinned", true, true, true, false, "sono inchiodato qui, ricordi? prima liberami."}}) {
+        SCOPED_TRACE(c.name);
+        h.home.defaults().setBool(QStringLiteral("space.pinned"), false);
+        w->pet.setState(PetState::walk, 0);
+        w->pet.bubble.reset();
+        w->pet.bubbleQueue.clear();
+        if (c.sleeping) {
+            w->pet.setState(PetState::sleep, 20);
+            w->pet.showBubble(QStringLiteral("💤 vorrei imparare a fischiare"), 7, true);
+        } else {
+            ASSERT_TRUE(w->triggerRelaxing(true));
+            for (int i = 0; i < 60; ++i) frame();
+        }
+        const QString restLine = bubbleText();
+        ASSERT_FALSE(restLine.isEmpty());
+        const PetState before = w->pet.state;
+        h.home.defaults().setBool(QStringLiteral("space.pinned"), c.pinned);
+
+        EXPECT_EQ(w->triggerHide(c.force), c.hides);
+        EXPECT_EQ(w->pet.state, c.hides ? PetState::hiding : before);
+        if (c.hides) EXPECT_TRUE(w->pet.juiceBubbles.empty());
+        EXPECT_EQ(bubbleText(), *c.line ? QString::fromUtf8(c.line) : restLine);
+        frame();
+        EXPECT_EQ(bubbleText(), *c.line ? QString::fromUtf8(c.line) : restLine) << "the answer did not stay";
+    }
+}
+
 TEST_F(Moves, NoDoorNorBreakOnACeiling) {
     w->pet.orientation = Orientation::ceiling;
     EXPECT_FALSE(w->triggerHide(true));
