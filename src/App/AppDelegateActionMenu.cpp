@@ -17,12 +17,17 @@
 #include "Platform/Log.h"
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
+#include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcPieMenu, "AppDelegate")
 
 void AppDelegate::showPetActionMenu() {
     if (!world_) return;
-    if (!actionMenuWindow_) actionMenuWindow_ = new ActionMenuWindow();
+    if (!actionMenuWindow_) {
+        actionMenuWindow_ = new ActionMenuWindow();
+        // The pet's bubble often floats across the ring's lower buttons: the ring stays above it.
+        if (overlayWindow_) overlayWindow_->setFrontmost(actionMenuWindow_);
+    }
     ActionMenuView* view = actionMenuWindow_->view();
     view->theme = PetActionMenu::theme(*world_);
     view->items = PetActionMenu::items(*world_, QPointer<AppDelegate>(this));

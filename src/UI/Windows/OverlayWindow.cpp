@@ -74,9 +74,13 @@ void OverlayWindow::addCompanion(QWidget* companion) {
     if (companion) companions_.append(companion);
 }
 
+void OverlayWindow::setFrontmost(QWidget* control) { frontmost_ = control; }
+
 QVector<WId> OverlayWindow::companionWindows() const {
     QVector<WId> ids;
+    const auto shown = [](const QWidget* w) { return w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created); };
     for (const auto& w : companions_)
-        if (w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created)) ids << w->winId();
+        if (shown(w) && w != frontmost_) ids << w->winId();
+    if (shown(frontmost_)) ids << frontmost_->winId();
     return ids;
 }

@@ -42,15 +42,20 @@ public:
     // A small window of the program that must stay above the overlay (the bubble's text, the chat
     // field) even when the overlay raises itself over other windows.
     void addCompanion(QWidget* companion);
+    // The control the user opened over the pet (the pie menu): raised with the companions but last,
+    // so no bubble or panel of the program covers it or takes its clicks while it is open.
+    void setFrontmost(QWidget* control);
+    // The program's windows kept above the overlay, bottom to top: the visible companions, then the
+    // frontmost control when it shows.
+    QVector<WId> companionWindows() const;
 
 signals:
     void occludedChanged(bool fullyCovered);
 
 private:
-    QVector<WId> companionWindows() const;
-
     X11OverlayWatcher* watcher_ = nullptr;
     QList<QPointer<QWidget>> companions_;
+    QPointer<QWidget> frontmost_;
     std::optional<QRect> interactionArea_;
     bool inputRegionSet_ = false;
     bool needsShapeMask_ = false;
