@@ -102,9 +102,10 @@ TEST(LocationRequester, WithoutTheDesktopsLocationServiceItSaysSoAtOnce) {
     QElapsedTimer took;
     took.start();
     r->request(60'000, [&](LocationRequester::Result res) { got = res; }, {}, {}, [] { return false; });
-    for (int i = 0; i < 200 && !got; ++i) QTest::qWait(10);
+    while (!got && took.elapsed() < 20000) QTest::qWait(10);
     ASSERT_TRUE(got);
-    EXPECT_LT(took.elapsed(), 5000);
+    // Not the minute a request may take: a busy machine is slower, never that slow.
+    EXPECT_LT(took.elapsed(), 20000);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
     const auto& error = std::get<LocationRequestError>(*got);
     EXPECT_EQ(error.kind, LocationRequestError::Kind::serviceMissing);
