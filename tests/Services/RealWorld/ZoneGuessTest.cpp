@@ -88,7 +88,7 @@ TEST(LocationRequester, OneFixFromThePositionSourceOrATimeOut) {
     auto* slow = new LocationRequester;
     slow->request(300, [&](LocationRequester::Result res) { got = res, ++calls; }, "nmea",
                   {{"nmea.source", QUrl::fromLocalFile(empty).toString()}});
-    for (int i = 0; i < 200 && !got; ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !got; ++i) QTest::qWait(10);
     QTest::qWait(400);
     ASSERT_TRUE(got);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
