@@ -39,7 +39,7 @@ TEST(LocalBrainWatch, TheZeroBrainLeavesTheLocalServerAlone) {
 
     // Memories embedded by the local server are a use of it: it is asked at once.
     pet.h.home.defaults().setBool("f4.localEnabled", true);
-    for (int i = 0; i < 200 && !pet.router->ollamaAvailable(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !pet.router->ollamaAvailable(); ++i) QTest::qWait(10);
     EXPECT_TRUE(pet.router->ollamaAvailable());
     EXPECT_GT(pet.requests(), 0u);
 }

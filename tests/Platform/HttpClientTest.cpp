@@ -60,7 +60,9 @@ TEST(HttpClient, AServerThatTricklesOrFloodsIsCutOff) {
         const HttpResponse r = QCoro::waitFor(HttpClient::get(server.url(), 1.5));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.error, QString(c.error));
-        EXPECT_LT(clock.elapsed(), 5000);
+        // Ended by the 1.5 s deadline or the size cap: without them a trickle never ends, and a busy
+        // machine delays the end by a fraction of this.
+        EXPECT_LT(clock.elapsed(), 10000);
         EXPECT_LE(r.body.size(), HttpClient::kMaxBodyBytes);
     }
 }

@@ -144,7 +144,7 @@ TEST(LazyLibraries, MissingModulesEndTheRequestWithTheReason) {
     std::optional<LocationRequester::Result> got;
     auto* r = new LocationRequester;
     r->request(5000, [&](LocationRequester::Result res) { got = res; });
-    for (int i = 0; i < 100 && !got; ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !got; ++i) QTest::qWait(10);
     ASSERT_TRUE(got);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
     EXPECT_EQ(

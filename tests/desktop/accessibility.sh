@@ -57,18 +57,20 @@ grep -q "   selezione: martedì 13" "$work/probe.txt" || { cat "$work/probe.txt"
 "$prog" --ax-watch >"$work/watch.txt" 2>"$work/watch.err" & watch_pid=$!; track $watch_pid
 sleep 0.8
 xdotool key --window "$wid" End
+# Timed from before the typing: a busy machine can only make the moment come later than that, never
+# sooner, so a moment that does not wait for the pause still comes too soon.
+typed_at=$EPOCHREALTIME
 xdotool type --delay 40 " A presto."
-typed_at=$(date +%s.%N)
 moment_at=""
-for _ in $(seq 1 60); do
-  if grep -q "A presto." "$work/watch.txt"; then moment_at=$(date +%s.%N); break; fi
+for _ in $(seq 1 100); do
+  if grep -q "A presto." "$work/watch.txt"; then moment_at=$EPOCHREALTIME; break; fi
   sleep 0.2
 done
 kill "$watch_pid" 2>/dev/null || true
 [ -n "$moment_at" ] || { cat "$work/watch.txt" "$work/watch.err"; fail "--ax-watch non ha visto il momento del testo scritto"; }
 grep -q "🟢 MOMENTO — " "$work/watch.txt" || fail "manca la riga del momento"
 wait_s=$(awk -v a="$typed_at" -v b="$moment_at" 'BEGIN { printf "%.1f", b - a }')
-awk -v w="$wait_s" 'BEGIN { exit !(w >= 2.0 && w <= 8.0) }' || fail "momento dopo ${wait_s}s (atteso poco dopo la pausa di 2.5s)"
+awk -v w="$wait_s" 'BEGIN { exit !(w >= 2.0 && w <= 15.0) }' || fail "momento dopo ${wait_s}s (atteso poco dopo la pausa di 2.5s)"
 kill "$window_pid" 2>/dev/null || true
 sleep 0.5
 

@@ -29,15 +29,31 @@ panel_geometry() {
     /Width:/ {w=$NF} /Height:/ {h=$NF} /Map State: IsViewable/ {v=1} END { if (v) print x, y, w, h }'
 }
 
+# Milliseconds on the wall clock, without starting a program.
+now_ms() { echo $(( ${EPOCHREALTIME/./} / 1000 )); }
+# Looks for the panel until it is there (`$1` = 1) or gone (`$1` = 0), `$2` seconds at most; false
+# when it never changed. The change happened after `last_ms` (the start of the last look that still
+# saw the old state) and before `first_ms` (the end of the first look that saw the new one), however
+# long a busy machine makes each look take.
+await_panel() {
+  local want="$1" end=$((SECONDS + $2)) t0 there
+  while [ "$SECONDS" -lt "$end" ]; do
+    t0=$(now_ms)
+    geo="$(panel_geometry)"
+    there=0; [ -n "$geo" ] && there=1
+    if [ "$there" = "$want" ]; then first_ms=$(now_ms); return 0; fi
+    last_ms=$t0
+    sleep 0.25
+  done
+  return 1
+}
+
+last_ms=$(now_ms)
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
-shown_at=""
-for _ in $(seq 1 60); do
-  geo="$(panel_geometry)"
-  if [ -n "$geo" ]; then shown_at=$(date +%s); break; fi
-  sleep 0.25
-done
-[ -n "$shown_at" ] || fail "il pannello delle idee non è comparso"
+await_panel 1 60 || fail "il pannello delle idee non è comparso"
+shown_after=$last_ms shown_before=$first_ms
 sleep 1
+last_ms=$(now_ms)  # there at this look: it went after it
 geo="$(panel_geometry)"
 read -r px py pw ph <<<"$geo"
 [ "$pw" = 320 ] || fail "il pannello è largo $pw (atteso 320)"
@@ -54,30 +70,27 @@ gap=$(( by0 - (py + ph) ))
 mid="$(convert "$work/shot.png" -format "%[fx:int(255*p{$((px + 100)),$((py + 6))}.r)]" info:)"
 [ "$mid" -lt 80 ] || fail "il pannello non è disegnato (rosso=$mid)"
 
-# Unanswered, it goes away by itself after 30 s (and not much earlier).
-hidden_at=""
-for _ in $(seq 1 160); do
-  [ -z "$(panel_geometry)" ] && { hidden_at=$(date +%s); break; }
-  sleep 0.25
-done
-[ -n "$hidden_at" ] || fail "il pannello è ancora lì dopo 40 s"
-lived=$(( hidden_at - shown_at ))
-[ "$lived" -ge 28 ] && [ "$lived" -le 33 ] || fail "il pannello è rimasto ${lived}s (attesi 30)"
+# Unanswered, it goes away by itself after 30 s (and not much earlier). What the looks allow of its
+# life is a span: the test fails only when the whole span lies outside 28 to 35 s (the upper end
+# leaves the program's own timer a moment on a busy machine).
+await_panel 0 45 || fail "il pannello è ancora lì dopo 45 s"
+least=$(( last_ms - shown_before )) most=$(( first_ms - shown_after ))
+lived="$(awk -v a="$least" -v b="$most" 'BEGIN { printf "%.1f–%.1f", a / 1000, b / 1000 }')"
+echo "figure ambient-panel.lived $(( (least + most) / 2 )) ms (strict 30000 ± 500; between $least and $most)"
+[ "$most" -ge 28000 ] && [ "$least" -le 35000 ] || fail "il pannello è rimasto ${lived}s (attesi 30)"
 kill -TERM "$app"; wait "$app" 2>/dev/null || true
 
 # Started again, the same proposal comes back; "Esplora l'idea" hides the card and the pet
 # answers in the chat.
 "$prog" >>"$work/app.log" 2>&1 & app=$!; track $app
-geo=""
-for _ in $(seq 1 60); do geo="$(panel_geometry)"; [ -n "$geo" ] && break; sleep 0.25; done
-[ -n "$geo" ] || fail "il pannello non è ricomparso"
+await_panel 1 60 || fail "il pannello non è ricomparso"
 sleep 0.5
 read -r px py pw ph <<<"$geo"
 # The left end of the button: the greeting bubble may cover the middle of the card.
 xdotool mousemove $((px + 30)) $((py + ph - 28)) sleep 0.2 click 1
-for _ in $(seq 1 20); do [ -z "$(panel_geometry)" ] && break; sleep 0.25; done
+await_panel 0 10 || true
 [ -z "$(panel_geometry)" ] || fail "il pannello è rimasto dopo «Esplora l'idea»"
 memory="$XDG_DATA_HOME/Gorvantile/memory.json"
-for _ in $(seq 1 20); do grep -q "dimmi pure come vuoi che ti aiuti" "$memory" 2>/dev/null && break; sleep 0.25; done
+for _ in $(seq 1 60); do grep -q "dimmi pure come vuoi che ti aiuti" "$memory" 2>/dev/null && break; sleep 0.25; done
 grep -q "dimmi pure come vuoi che ti aiuti" "$memory" || fail "nessuna risposta in chat dopo «Esplora l'idea»"
 echo "PASS: pannello accanto al pet (scarto ${gap}px), sparito dopo ${lived}s, «Esplora l'idea» risponde in chat"

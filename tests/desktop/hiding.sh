@@ -96,7 +96,7 @@ resting_box >/dev/null
 menu_press -174
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
 # A freed pet may walk off between the shot and the click: press again until it hides.
-hid() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]'; }
+hid() { grep -qs '\[hide\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log; }
 for _ in 1 2 3; do
   menu_press -126
   # Away from the door, or the pet is found at once.
@@ -116,7 +116,7 @@ while [ "$SECONDS" -lt "$end" ]; do
   sleep 0.3
 done
 echo "door-brown pixels while hiding: $best (before: $before); drawn pixels in the door's strip: $least at least"
-cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -q '\[hide\]' || fail "the pet did not hide"
+hid || fail "the pet did not hide"
 # The leaf is 30 × 54 pt: well over a thousand pixels of it show once the door stands open.
 [ "$best" -gt $((before + 600)) ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "no door on screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }
 [ "$least" -lt 20 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "a trace of the door stays on the screen while the pet hides (last shot: /tmp/tarbik-hiding-fail.png)"; }

@@ -55,7 +55,7 @@ list_since() {
 # Waits for a pop-up list opened since `$1` and prints its geometry; nothing when none opened.
 wait_list() {
   local at=""
-  for _ in $(seq 1 30); do at="$(list_since "$1")"; [ -n "$at" ] && break; sleep 0.1; done
+  for _ in $(seq 1 100); do at="$(list_since "$1")"; [ -n "$at" ] && break; sleep 0.1; done
   echo "$at"
 }
 # The screen box "x0 y0 x1 y1" of the control with the keyboard: around its focus frame, the only
@@ -100,7 +100,7 @@ pick_with_clicks() {
   sleep 0.5
   for _ in $(seq 1 "$tabs"); do xdotool key Tab; sleep 0.03; done
   # The keyboard only shows the way: the page scrolls to the pop-up and its frame says where it is.
-  for _ in $(seq 1 20); do box="$(focused_box)"; [ -n "$box" ] && break; sleep 0.1; done
+  for _ in $(seq 1 100); do box="$(focused_box)"; [ -n "$box" ] && break; sleep 0.1; done
   [ -n "$box" ] || fail "no focused pop-up after $tabs Tab presses in section $section"
   read -r x0 y0 x1 y1 <<<"$box"
   cx=$((x0 + 40)); cy=$(((y0 + y1) / 2))
@@ -113,7 +113,7 @@ pick_with_clicks() {
   # Its items are some 23 pixels tall; it shows ten at most, from the first here.
   step="$(python3 -c "print(int($lh / min(10, max(1, round($lh / 23.3)))))")"
   xdotool mousemove "$((lx + 40))" "$((ly + step * item + step / 2))" click 1
-  for _ in $(seq 1 30); do [ -z "$(list_since "$before")" ] && break; sleep 0.1; done
+  for _ in $(seq 1 100); do [ -z "$(list_since "$before")" ] && break; sleep 0.1; done
   [ -z "$(list_since "$before")" ] || fail "the list stayed open after the click on item $item"
   xdotool mousemove "$cx" "$cy"
   echo "$cx $cy" >"$work/at"

@@ -65,7 +65,7 @@ fcntl.flock(f, fcntl.LOCK_EX)
 open(sys.argv[2], "w").close()
 time.sleep(120)
 PY
-for _ in $(seq 1 40); do [ -e "$work/holding" ] && break; sleep 0.1; done
+for _ in $(seq 1 200); do [ -e "$work/holding" ] && break; sleep 0.1; done
 [ -e "$work/holding" ] || fail "the holding program did not start"
 start_installed "$work/app2.log"
 for _ in $(seq 1 40); do [ ! -e "$stale" ] && break; sleep 0.25; done

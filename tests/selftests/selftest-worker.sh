@@ -17,27 +17,31 @@ for n in claude gemini agy node; do cp "$src/tests/support/agents/fake-agent.sh"
 export PATH="$fakes:$PATH"
 mkdir -p "$home/.gemini"; : >"$home/.gemini/oauth_creds.json"
 
+# Here-strings, not pipes: grep -q leaving at its first match would end a writer still writing, and
+# under pipefail that reads as a failure.
 out=$("$1" --selftest-worker --stage2 --claude 2>/dev/null)
 printf '%s\n' "$out"
 for engine in claude gemini antigravity; do
-  printf '%s\n' "$out" | grep -q "^\[$engine\] ready=true state=ready($fakes/" || { echo "FAIL: $engine not ready"; exit 1; }
+  grep -q "^\[$engine\] ready=true state=ready($fakes/" <<<"$out" || { echo "FAIL: $engine not ready"; exit 1; }
 done
-[ "$(printf '%s\n' "$out" | grep -c '^\[[a-z]*\] ready=')" = 4 ]
-printf '%s\n' "$out" | grep -qx 'files=\["ciao.txt"\]'
-printf '%s\n' "$out" | grep -qx 'exit=0 files=\["output.txt"\]'
-printf '%s\n' "$out" | grep -qF 'parse [worker gemini: y] → cli=antigravity task="y"'
-printf '%s\n' "$out" | tail -n 1 | grep -qx 'CLIWorker self-test: OK'
+[ "$(grep -c '^\[[a-z]*\] ready=' <<<"$out")" = 4 ]
+grep -qx 'files=\["ciao.txt"\]' <<<"$out"
+grep -qx 'exit=0 files=\["output.txt"\]' <<<"$out"
+grep -qF 'parse [worker gemini: y] → cli=antigravity task="y"' <<<"$out"
+[ "$(tail -n 1 <<<"$out")" = 'CLIWorker self-test: OK' ]
 ls "$HOME/Documents/Tarbik/worker/"*/ciao.txt >/dev/null
 
 stall=$(FAKE_AGENT_MODE=silent "$1" --selftest-worker --stall-test 2>/dev/null)
 printf '%s\n' "$stall"
-printf '%s\n' "$stall" | grep -q '^timedOut=true exit='
-printf '%s\n' "$stall" | grep -qx 'processi gemini residui: 0'
+grep -q '^timedOut=true exit=' <<<"$stall"
+grep -qx 'processi gemini residui: 0' <<<"$stall"
 [ "$(ls "$HOME/Documents/Tarbik/.worker-log/" | wc -l)" -ge 3 ]
 grep -l 'WATCHDOG: nessun output iniziale entro 3s' "$HOME/Documents/Tarbik/.worker-log/"*_gemini_*.log >/dev/null
 
-"$1" --selftest-worker --continuity-test 2>/dev/null | grep -q '^✅ continuità OK'
-FAKE_AGENT_MODE=long "$1" --selftest-worker --autosave-test 2>/dev/null | grep -q '^✅ auto-save OK'
+continuity=$("$1" --selftest-worker --continuity-test 2>/dev/null)
+grep -q '^✅ continuità OK' <<<"$continuity"
+autosave=$(FAKE_AGENT_MODE=long "$1" --selftest-worker --autosave-test 2>/dev/null)
+grep -q '^✅ auto-save OK' <<<"$autosave"
 
 # A job that produces nothing is a failed stage: the verdict and the exit status say so.
 set +e

@@ -165,7 +165,8 @@ TEST(ClaudeCLIBackend, AHungProgramIsKilledWithEverythingItStarted) {
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(QCoro::waitFor(chat.run("x", 0.5, &agent.home.defaults())), std::nullopt);
-    EXPECT_LT(t.elapsed(), 5000);
+    // The program hangs for a minute: only the time-out ends the run this soon.
+    EXPECT_LT(t.elapsed(), 15000);
     const qint64 child = agent.read("pid").trimmed().toLongLong();
     const qint64 grandchild = agent.read("grandchild").trimmed().toLongLong();
     ASSERT_GT(child, 0);

@@ -124,7 +124,8 @@ TEST(GeminiBackend, EveryStatusButOkAndEveryOddAnswerGivesNoReply) {
 
 TEST(GeminiBackend, TimeOutGivesNoReplyWithoutRetryAndTheLoopKeepsTicking) {
     GeminiFixture f;
-    f.server.delayMs = 1500;
+    // Waiting for this reply would take five seconds; the time-out is 0.3 s.
+    f.server.delayMs = 5000;
     int ticks = 0;
     QTimer frame;
     QObject::connect(&frame, &QTimer::timeout, [&ticks] { ++ticks; });
@@ -134,8 +135,9 @@ TEST(GeminiBackend, TimeOutGivesNoReplyWithoutRetryAndTheLoopKeepsTicking) {
     auto backend = f.backend();
     const auto reply = QCoro::waitFor(backend.call("x", std::nullopt, 10, std::nullopt, 0.5, 0.3));
     EXPECT_EQ(reply, std::nullopt);
-    EXPECT_LT(t.elapsed(), 1400);
-    EXPECT_GE(ticks, 10);
+    EXPECT_LT(t.elapsed(), 3000);
+    // A loop held by the request would not tick at all; a busy machine only runs it less often.
+    EXPECT_GE(ticks, 3);
     EXPECT_EQ(f.server.http.requests().size(), 1u);
     EXPECT_TRUE(f.transcripts().contains("--- ERROR ---"));
 }

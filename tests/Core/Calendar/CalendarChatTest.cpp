@@ -260,7 +260,7 @@ TEST_F(CalendarChat, AnswersSayWhenACalendarFileWasTooBigToRead) {
     h.clock.setWall(on(12, 9, 0));
     freePet();
     w().updateCalendarAlerts(60);
-    for (int i = 0; i < 100 && bubble().isEmpty(); ++i) QTest::qWait(5);
+    for (int i = 0; i < 2000 && bubble().isEmpty(); ++i) QTest::qWait(5);
     EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un file del calendario è troppo grande per me 😕");
 }
 

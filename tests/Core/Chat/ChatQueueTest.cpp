@@ -66,7 +66,7 @@ struct QueueFixture : ::testing::Test {
     // Frames with the event loop turning, the world's clock running five times as fast as the real
     // one (the model's delays are real ones), until `done` or `limit` of real time.
     template <class Done>
-    bool runUntil(Done done, std::chrono::milliseconds limit = 5000ms) {
+    bool runUntil(Done done, std::chrono::milliseconds limit = 20000ms) {
         QElapsedTimer t;
         t.start();
         qint64 stepped = 0;

@@ -52,7 +52,7 @@ struct RouterFixture : ::testing::Test {
         return n;
     }
     // Runs the event loop until the pet has answered (a pet line after the user's) or `limit` passes.
-    void waitForReply(std::chrono::milliseconds limit = 5000ms) {
+    void waitForReply(std::chrono::milliseconds limit = 20000ms) {
         QEventLoop loop;
         QTimer guard;
         guard.setSingleShot(true);

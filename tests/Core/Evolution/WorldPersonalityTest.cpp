@@ -97,7 +97,7 @@ TEST(WorldPersonality, ModelOutputIsCappedAndSyncsNeverOverlap) {
     w.syncPersonalityFromDiary();
     EXPECT_EQ(s.model->prompts.size(), 1);
     EXPECT_TRUE(s.h.log->texts("personality-sync").contains("skipped: a sync is already running"));
-    for (int i = 0; i < 200 && w.pet.stats.personalityJSONSyncs == 0; ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && w.pet.stats.personalityJSONSyncs == 0; ++i) QTest::qWait(10);
     ASSERT_EQ(w.pet.stats.personalityJSONSyncs, 1);
     EXPECT_LE(w.personality.personality.size(), 600);
     EXPECT_LE(w.personality.style.size(), 400);

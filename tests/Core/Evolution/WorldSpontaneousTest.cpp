@@ -37,7 +37,7 @@ struct ThoughtHarness {
     }
     bool started = false;
     void waitUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+        for (int i = 0; i < 1000 && !done(); ++i) QTest::qWait(10);
     }
 };
 

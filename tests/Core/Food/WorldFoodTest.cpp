@@ -40,7 +40,7 @@ QString makeFile(const TempHome& home, const QString& name, const QByteArray& by
 QUrl urlOf(const QString& path) { return QUrl::fromLocalFile(path); }
 
 void settle(const std::function<bool()>& done) {
-    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(5);
+    for (int i = 0; i < 2000 && !done(); ++i) QTest::qWait(5);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct RealWorldChat : ::testing::Test {
     }
     QString bubble() { return w().pet.bubble ? w().pet.bubble->text : QString(); }
     double bubbleSeconds() { return w().pet.bubble ? w().pet.bubble->duration : 0; }
-    void waitForReply(std::chrono::milliseconds limit = 5000ms) {
+    void waitForReply(std::chrono::milliseconds limit = 20000ms) {
         QEventLoop loop;
         QTimer guard;
         guard.setSingleShot(true);

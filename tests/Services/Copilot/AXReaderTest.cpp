@@ -144,8 +144,9 @@ TEST(AXReader, AProgramThatAnswersSlowlyCostsAtMostTheReadTimeOut) {
     TempHome home;
     home.defaults().setDouble(QStringLiteral("ambient.browserReadTimeoutSec"), 0.3);
     ReaderFixture f;
-    // The focused field comes after twenty others, each slow to list its children.
-    for (int i = 0; i < 20; ++i) f.bus->add(QStringLiteral("/x%1").arg(i), AccessibilityBus::roleLabel, QStringLiteral("/win"));
+    // The focused field comes after sixty others, each slow to list its children: six seconds to
+    // read them all, against the read's 0.3 s and the slack a busy machine needs.
+    for (int i = 0; i < 60; ++i) f.bus->add(QStringLiteral("/x%1").arg(i), AccessibilityBus::roleLabel, QStringLiteral("/win"));
     f.field(QStringLiteral("/edit"), AccessibilityBus::roleText, QString(80, QLatin1Char('s')), true);
     f.bus->delayMs = 100;
     QElapsedTimer t;
@@ -154,5 +155,5 @@ TEST(AXReader, AProgramThatAnswersSlowlyCostsAtMostTheReadTimeOut) {
     ASSERT_TRUE(ctx);
     EXPECT_TRUE(ctx->timedOut);
     EXPECT_TRUE(ctx->text.isEmpty());
-    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_LT(t.elapsed(), 3000);
 }

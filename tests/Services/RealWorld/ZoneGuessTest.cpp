@@ -88,7 +88,7 @@ TEST(LocationRequester, OneFixFromThePositionSourceOrATimeOut) {
     auto* slow = new LocationRequester;
     slow->request(300, [&](LocationRequester::Result res) { got = res, ++calls; }, "nmea",
                   {{"nmea.source", QUrl::fromLocalFile(empty).toString()}});
-    for (int i = 0; i < 200 && !got; ++i) QTest::qWait(10);
+    for (int i = 0; i < 1000 && !got; ++i) QTest::qWait(10);
     QTest::qWait(400);
     ASSERT_TRUE(got);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
@@ -102,9 +102,10 @@ TEST(LocationRequester, WithoutTheDesktopsLocationServiceItSaysSoAtOnce) {
     QElapsedTimer took;
     took.start();
     r->request(60'000, [&](LocationRequester::Result res) { got = res; }, {}, {}, [] { return false; });
-    for (int i = 0; i < 200 && !got; ++i) QTest::qWait(10);
+    while (!got && took.elapsed() < 20000) QTest::qWait(10);
     ASSERT_TRUE(got);
-    EXPECT_LT(took.elapsed(), 5000);
+    // Not the minute a request may take: a busy machine is slower, never that slow.
+    EXPECT_LT(took.elapsed(), 20000);
     ASSERT_TRUE(std::holds_alternative<LocationRequestError>(*got));
     const auto& error = std::get<LocationRequestError>(*got);
     EXPECT_EQ(error.kind, LocationRequestError::Kind::serviceMissing);

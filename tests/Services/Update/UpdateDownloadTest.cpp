@@ -83,7 +83,8 @@ TEST(UpdateDownload, EndingMidwayDeletesTheFile) {
         UpdateDownload download(f.options(64 * 1024 + 1));
         QSignalSpy done(&download, &UpdateDownload::finished);
         download.start();
-        for (int i = 0; i < 100 && QFileInfo(f.destination).size() < 64 * 1024; ++i) QTest::qWait(20);
+        // Well within the five seconds the second piece waits.
+        for (int i = 0; i < 200 && QFileInfo(f.destination).size() < 64 * 1024; ++i) QTest::qWait(20);
         ASSERT_EQ(QFileInfo(f.destination).size(), 64 * 1024);
         EXPECT_TRUE(done.isEmpty());
     }

@@ -298,7 +298,9 @@ TEST(QtSpeechSynth, ALineHasADeadlineAndQuittingNeverWaits) {
         QtSpeechSynth synth(false);
         EXPECT_FALSE(synth.isSpeaking());
     }
-    EXPECT_LT(clock.elapsed(), qint64(QtSpeechSynth::kShutdownWaitMs) + 500);
+    // A wait on an engine being made (seconds) or on a thread stuck in it (for ever) would show;
+    // what is left is slack for a busy machine.
+    EXPECT_LT(clock.elapsed(), qint64(QtSpeechSynth::kShutdownWaitMs) + 1500);
 }
 
 namespace {

@@ -99,7 +99,8 @@ TEST(CLIWorkerSetup, RunSyncReadsLargeOutputWhileTheChildRuns) {
     const auto big = CLIWorkerSetup::runSync("/bin/sh", {"-c", "head -c 300000 /dev/zero | tr '\\0' a"}, 10);
     EXPECT_EQ(big.first, 0);
     EXPECT_EQ(big.second.size(), 300000);
-    EXPECT_LT(t.elapsed(), 5000);
+    // A child blocked on a full pipe would have run into the 10 s time-out.
+    EXPECT_LT(t.elapsed(), 9000);
 }
 
 TEST(CLIWorkerSetup, TimeOutKillsTheWholeTreeGrandchildrenIncluded) {
