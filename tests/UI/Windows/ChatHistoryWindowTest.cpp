@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
@@ -427,4 +428,67 @@ TEST(ChatHistoryWindow, ThePlaceholderIsReadableInBothPalettes) {
         EXPECT_GT(readable, 30) << DesignKit::rawValue(palette).toStdString();
     }
     DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
+}
+
+namespace {
+// Counts how deep the list's layout and resizes nest: each must finish before the next starts.
+class NestingList : public ChatHistoryList {
+public:
+    using ChatHistoryList::ChatHistoryList;
+    int depth = 0, deepest = 0, resizesInLayout = 0;
+    void doItemsLayout() override {
+        const Nest n(*this);
+        ChatHistoryList::doItemsLayout();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        if (depth > 0) ++resizesInLayout;
+        const Nest n(*this);
+        ChatHistoryList::resizeEvent(e);
+    }
+
+private:
+    struct Nest {
+        NestingList& l;
+        explicit Nest(NestingList& list) : l(list) { l.deepest = std::max(l.deepest, ++l.depth); }
+        ~Nest() { --l.depth; }
+    };
+};
+}  // namespace
+
+// Rows of every height come in while the list is at every size, so its content keeps crossing the
+// height where a scroll bar is needed, and with the thinking row's widget in it (which makes the
+// view lay out at once when rows are inserted). A layout never sets off another one inside itself.
+TEST(ChatHistoryWindow, NoLayoutRunsInsideAnother) {
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const int width : {320, 383, 451, 600}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* list = new NestingList(&window);
+        layout->addWidget(list);
+        window.resize(width, 120);
+        window.show();
+        auto* model = list->historyModel();
+        model->setWorking(true);
+        list->setIndexWidget(model->index(model->workingRow()), new QLabel("Tarbik sta lavorando…"));
+        std::vector<ChatMessage> chat;
+        for (int n = 0; n < 24; ++n) {
+            // One to sixty words: rows from one line to a dozen.
+            const QString text = QString("parola ").repeated(1 + (n * 37) % 60) + QString::number(n);
+            chat.push_back({t0.addSecs(n), n % 2 == 0, text, QString("zero")});
+            window.resize(width, 60 + (n * 53) % 360);
+            QCoreApplication::processEvents();
+            model->sync(chat, {});
+            QCoreApplication::processEvents();
+            for (int h = 60; h <= 420; h += 7) {
+                window.resize(width, h);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_EQ(list->deepest, 1) << width << " × " << n;
+        }
+        EXPECT_EQ(list->resizesInLayout, 0);
+        EXPECT_EQ(model->messageCount(), 24);
+    }
 }
