@@ -492,3 +492,33 @@ TEST(ChatHistoryWindow, NoLayoutRunsInsideAnother) {
         EXPECT_EQ(model->messageCount(), 24);
     }
 }
+
+// A line that fits in the input shows no scroll bar beside it; one past the composer's height scrolls.
+TEST(ChatHistoryWindow, TheInputScrollsOnlyWhenItsTextDoesNotFit) {
+    WorldHarness h;
+    h.world().memory.chat.clear();
+    ChatHistoryWindow win(&h.world());
+    win.resize(380, 460);
+    win.QWidget::show();
+    auto* input = win.inputField();
+    const auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+    settle();
+    EXPECT_FALSE(input->verticalScrollBar()->isVisible());
+    for (const QString& text : {QString("ciao"), QString("una riga sola ma un po' più lunga"),
+                                QString("uno\ndue"), QString("uno\ndue\ntre")}) {
+        input->setPlainText(text);
+        settle();
+        EXPECT_FALSE(input->verticalScrollBar()->isVisible()) << text.toStdString();
+        EXPECT_EQ(input->verticalScrollBar()->maximum(), 0) << text.toStdString();
+    }
+    input->setPlainText(QString("riga\n").repeated(30) + "fine");
+    settle();
+    EXPECT_EQ(win.composerHeight(), 120);
+    auto* bar = input->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 100);
+    input->clear();
+    settle();
+    EXPECT_EQ(win.composerHeight(), 38);
+    EXPECT_FALSE(bar->isVisible());
+}
