@@ -224,7 +224,7 @@ ChatBubbleDelegate::Row& ChatBubbleDelegate::row(const ChatHistoryModel::Item& i
         // Lines are bounded where they enter the memory; a row stays bounded even for a line that
         // came some other way.
         ChatMessage shown = item.message;
-        shown.text = ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength);
+        shown.text = BubbleRow::withBoundedMarks(ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength));
         if (r.plain) {
             r.shown = BubbleRow::withBreakOpportunities(shown.text);
         } else {
