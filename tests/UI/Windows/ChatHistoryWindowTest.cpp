@@ -522,3 +522,38 @@ TEST(ChatHistoryWindow, TheInputScrollsOnlyWhenItsTextDoesNotFit) {
     EXPECT_EQ(win.composerHeight(), 38);
     EXPECT_FALSE(bar->isVisible());
 }
+
+// A line at the cap of emoji is drawn like any other: its start, when scrolled to, and its end with
+// its caption, where the window opens.
+TEST(ChatHistoryWindow, ALineOfEmojiAtTheCapIsDrawn) {
+    QString emoji;
+    for (int i = 0; i < 8000; ++i) emoji += QString::fromUcs4(U"\U0001F600");
+    const QString text = ChatMessage::boundedText("ULTIMA RIGA " + emoji);
+    for (const bool user : {true, false}) {
+        WorldHarness h;
+        World& w = h.world();
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-600);
+        w.memory.chat = {{t0, !user, "ciao", QString("zero")}, {t0.addSecs(1), user, text, QString("zero")}};
+        ChatHistoryWindow win(&w);
+        win.resize(380, 460);
+        win.QWidget::show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto* list = win.list();
+        const QModelIndex last = list->model()->index(1, 0);
+        const auto* item = list->historyModel()->item(1);
+        const int width = list->viewport()->width();
+        const auto dark = [](QColor c) { return c.lightness() < 160; };
+        QImage img = list->viewport()->grab().toImage();
+        const auto l = list->bubbleDelegate()->layout(*item, width, list->palette());
+        // The caption under the line's end, at the bottom of the view.
+        const int rowBottom = img.height() - ChatBubbleDelegate::kRowGap;
+        const QRect caption = l.captionRect.translated(0, rowBottom - l.height);
+        EXPECT_GT(countPixels(img, caption.intersected(img.rect()), dark), 10) << user;
+        list->scrollTo(last, QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        img = list->viewport()->grab().toImage();
+        const QRect start = QRect(l.textRect.topLeft(), QSize(l.textRect.width(), 24)).translated(0, list->visualRect(last).top());
+        EXPECT_GT(countPixels(img, start.intersected(img.rect()), dark), 40) << user;
+    }
+}
