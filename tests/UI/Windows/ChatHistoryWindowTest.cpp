@@ -431,7 +431,8 @@ TEST(ChatHistoryWindow, ThePlaceholderIsReadableInBothPalettes) {
 }
 
 namespace {
-// Counts how deep the list's layout and resizes nest: each must finish before the next starts.
+// Counts how deep the list's layouts nest, and the resizes that come while one runs: each layout
+// must finish before the next starts.
 class NestingList : public ChatHistoryList {
 public:
     using ChatHistoryList::ChatHistoryList;
@@ -444,7 +445,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override {
         if (depth > 0) ++resizesInLayout;
-        const Nest n(*this);
         ChatHistoryList::resizeEvent(e);
     }
 
@@ -470,6 +470,8 @@ TEST(ChatHistoryWindow, NoLayoutRunsInsideAnother) {
         layout->addWidget(list);
         window.resize(width, 120);
         window.show();
+        QCoreApplication::processEvents();
+        const int rowWidth = list->viewport()->width();
         auto* model = list->historyModel();
         model->setWorking(true);
         list->setIndexWidget(model->index(model->workingRow()), new QLabel("Tarbik sta lavorando…"));
@@ -485,6 +487,10 @@ TEST(ChatHistoryWindow, NoLayoutRunsInsideAnother) {
             for (int h = 60; h <= 420; h += 7) {
                 window.resize(width, h);
                 QCoreApplication::processEvents();
+                // The rows' width is the same whether the scroll bar shows or not.
+                ASSERT_EQ(list->viewport()->width(), rowWidth) << width << " × " << h;
+                const QScrollBar* bar = list->verticalScrollBar();
+                EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
             }
             ASSERT_EQ(list->deepest, 1) << width << " × " << n;
         }
