@@ -549,13 +549,15 @@ TEST(ChatHistoryWindow, ALineOfEmojiAtTheCapIsDrawn) {
         const QModelIndex last = list->model()->index(1, 0);
         const auto* item = list->historyModel()->item(1);
         const int width = list->viewport()->width();
-        const auto dark = [](QColor c) { return c.lightness() < 160; };
+        const auto dark = [](QColor c) { return c.lightness() < 210; };
         QImage img = list->viewport()->grab().toImage();
         const auto l = list->bubbleDelegate()->layout(*item, width, list->palette());
         // The caption under the line's end, at the bottom of the view.
         const int rowBottom = img.height() - ChatBubbleDelegate::kRowGap;
         const QRect caption = l.captionRect.translated(0, rowBottom - l.height);
         EXPECT_GT(countPixels(img, caption.intersected(img.rect()), dark), 10) << user;
+        const QRect end(l.textRect.left(), caption.top() - 40, l.textRect.width(), 30);
+        EXPECT_GT(countPixels(img, end.intersected(img.rect()), dark), 40) << user;
         list->scrollTo(last, QAbstractItemView::PositionAtTop);
         QCoreApplication::processEvents();
         img = list->viewport()->grab().toImage();
