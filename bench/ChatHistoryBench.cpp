@@ -1,7 +1,8 @@
 // What opening the chat history costs the main thread, for the histories that used to freeze the
 // pet: every line at the length a chat line is capped at, in Chinese, in Latin letters, one line of
-// letters with combining accents, and a full history of medium lines. Also the cost of laying out
-// one such row at the width of the window.
+// letters with combining accents, a full history of medium lines, and lines of one letter under
+// thousands of stacked accents (all of them, or one among ordinary lines). Also the cost of
+// resizing the open window, and of laying out one such row at the width of the window.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum Case { cjkAtCap, latinAtCap, oneCombiningLine, mediumLines };
+enum Case { cjkAtCap, latinAtCap, oneCombiningLine, mediumLines, stackedMarks, oneStackedMarksLine };
 
 QString cjkText(qsizetype n) {
     QString s;
@@ -37,6 +38,9 @@ QString combiningText(qsizetype n) {
     return s;
 }
 
+// One letter under the rest of a capped line's length of the same accent.
+QString stackedMarksText() { return "a" + QString(ChatMessage::kMaxTextLength - 1, QChar(0x0301)); }
+
 std::vector<ChatMessage> history(Case c) {
     const QDateTime t0 = QDateTime::currentDateTimeUtc().addDays(-1);
     std::vector<ChatMessage> chat;
@@ -48,6 +52,12 @@ std::vector<ChatMessage> history(Case c) {
     case latinAtCap: add(250, latinText(ChatMessage::kMaxTextLength)); break;
     case oneCombiningLine: add(1, combiningText(ChatMessage::kMaxTextLength)); break;
     case mediumLines: add(PetMemory::chatLimit, latinText(2000)); break;
+    case stackedMarks: add(PetMemory::chatLimit, stackedMarksText()); break;
+    case oneStackedMarksLine:
+        add(PetMemory::chatLimit / 2, QStringLiteral("una riga qualunque"));
+        add(1, stackedMarksText());
+        add(PetMemory::chatLimit - int(chat.size()), QStringLiteral("un'altra riga"));
+        break;
     }
     return chat;
 }
@@ -66,7 +76,26 @@ void BM_ChatHistoryOpen(benchmark::State& state) {
         delete win;
     }
 }
-BENCHMARK(BM_ChatHistoryOpen)->DenseRange(cjkAtCap, mediumLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatHistoryOpen)->DenseRange(cjkAtCap, oneStackedMarksLine)->Unit(benchmark::kMillisecond);
+
+// The open window resized, wider and back, each size drawn.
+void BM_ChatHistoryResize(benchmark::State& state) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat = history(Case(state.range(0)));
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        win.resize(wide ? 520 : 380, wide ? 600 : 460);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(win.list()->viewport()->grab());
+    }
+}
+BENCHMARK(BM_ChatHistoryResize)->DenseRange(cjkAtCap, oneStackedMarksLine)->Unit(benchmark::kMillisecond);
 
 // Scrolling the open window up from its end, forty pages a page at a time (a row is laid out as it
 // comes into view).
@@ -104,5 +133,5 @@ void BM_ChatHistoryRowLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(delegate.layout(item, 364, QPalette()).height);
     }
 }
-BENCHMARK(BM_ChatHistoryRowLayout)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChatHistoryRowLayout)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
 }  // namespace

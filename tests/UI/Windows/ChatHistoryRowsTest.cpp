@@ -160,3 +160,24 @@ TEST(SpinningRegnoView, SpinsUntilStopped) {
     v.stopSpinning();
     EXPECT_FALSE(v.isSpinning());
 }
+
+// Marks past a few on one character are left out of what is drawn, however they are written; every
+// other character stays.
+TEST(BubbleRow, MarksStackedOnOneCharacterAreBounded) {
+    const QString acute(QChar(0x0301));
+    const QString ring(QChar(0x20DD));                        // enclosing
+    const QString stem = QString::fromUcs4(U"\U0001D165");  // a mark outside the basic plane
+    const int most = BubbleRow::kMaxMarksOnACharacter;
+    struct Case { QString text, drawn; };
+    const Case cases[] = {
+        {"a" + acute.repeated(15999), "a" + acute.repeated(most)},
+        {acute.repeated(100) + "b", acute.repeated(most) + "b"},
+        {"x" + stem.repeated(40) + "y" + acute.repeated(most), "x" + stem.repeated(most) + "y" + acute.repeated(most)},
+        {("o" + acute.repeated(most + 5) + " ").repeated(3), ("o" + acute.repeated(most) + " ").repeated(3)},
+        {"a" + ring.repeated(20) + acute.repeated(20), "a" + ring.repeated(20) + acute.repeated(most - 20)},
+        // Vietnamese, Devanagari, emoji with their selectors and skin tones: nothing goes.
+        {"Tiếng Việt, नमस्ते, ❤️ 👍🏽 👨‍👩‍👧", "Tiếng Việt, नमस्ते, ❤️ 👍🏽 👨‍👩‍👧"},
+        {QString("e\u0301").repeated(8000), QString("e\u0301").repeated(8000)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BubbleRow::withBoundedMarks(c.text), c.drawn) << c.text.size();
+}

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
@@ -427,4 +428,140 @@ TEST(ChatHistoryWindow, ThePlaceholderIsReadableInBothPalettes) {
         EXPECT_GT(readable, 30) << DesignKit::rawValue(palette).toStdString();
     }
     DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
+}
+
+namespace {
+// Counts how deep the list's layouts nest, and the resizes that come while one runs: each layout
+// must finish before the next starts.
+class NestingList : public ChatHistoryList {
+public:
+    using ChatHistoryList::ChatHistoryList;
+    int depth = 0, deepest = 0, resizesInLayout = 0;
+    void doItemsLayout() override {
+        const Nest n(*this);
+        ChatHistoryList::doItemsLayout();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        if (depth > 0) ++resizesInLayout;
+        ChatHistoryList::resizeEvent(e);
+    }
+
+private:
+    struct Nest {
+        NestingList& l;
+        explicit Nest(NestingList& list) : l(list) { l.deepest = std::max(l.deepest, ++l.depth); }
+        ~Nest() { --l.depth; }
+    };
+};
+}  // namespace
+
+// Rows of every height come in while the list is at every size, so its content keeps crossing the
+// height where a scroll bar is needed, and with the thinking row's widget in it (which makes the
+// view lay out at once when rows are inserted). A layout never sets off another one inside itself.
+TEST(ChatHistoryWindow, NoLayoutRunsInsideAnother) {
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (const int width : {320, 383, 451, 600}) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* list = new NestingList(&window);
+        layout->addWidget(list);
+        window.resize(width, 120);
+        window.show();
+        QCoreApplication::processEvents();
+        const int rowWidth = list->viewport()->width();
+        auto* model = list->historyModel();
+        model->setWorking(true);
+        list->setIndexWidget(model->index(model->workingRow()), new QLabel("Tarbik sta lavorando…"));
+        std::vector<ChatMessage> chat;
+        for (int n = 0; n < 24; ++n) {
+            // One to sixty words: rows from one line to a dozen.
+            const QString text = QString("parola ").repeated(1 + (n * 37) % 60) + QString::number(n);
+            chat.push_back({t0.addSecs(n), n % 2 == 0, text, QString("zero")});
+            window.resize(width, 60 + (n * 53) % 360);
+            QCoreApplication::processEvents();
+            model->sync(chat, {});
+            QCoreApplication::processEvents();
+            for (int h = 60; h <= 420; h += 7) {
+                window.resize(width, h);
+                QCoreApplication::processEvents();
+                // The rows' width is the same whether the scroll bar shows or not.
+                ASSERT_EQ(list->viewport()->width(), rowWidth) << width << " × " << h;
+                const QScrollBar* bar = list->verticalScrollBar();
+                EXPECT_EQ(bar->isVisible(), bar->maximum() > 0);
+            }
+            ASSERT_EQ(list->deepest, 1) << width << " × " << n;
+        }
+        EXPECT_EQ(list->resizesInLayout, 0);
+        EXPECT_EQ(model->messageCount(), 24);
+    }
+}
+
+// A line that fits in the input shows no scroll bar beside it; one past the composer's height scrolls.
+TEST(ChatHistoryWindow, TheInputScrollsOnlyWhenItsTextDoesNotFit) {
+    WorldHarness h;
+    h.world().memory.chat.clear();
+    ChatHistoryWindow win(&h.world());
+    win.resize(380, 460);
+    win.QWidget::show();
+    auto* input = win.inputField();
+    const auto settle = [] { for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(); };
+    settle();
+    EXPECT_FALSE(input->verticalScrollBar()->isVisible());
+    for (const QString& text : {QString("ciao"), QString("una riga sola ma un po' più lunga"),
+                                QString("uno\ndue"), QString("uno\ndue\ntre")}) {
+        input->setPlainText(text);
+        settle();
+        EXPECT_FALSE(input->verticalScrollBar()->isVisible()) << text.toStdString();
+        EXPECT_EQ(input->verticalScrollBar()->maximum(), 0) << text.toStdString();
+    }
+    input->setPlainText(QString("riga\n").repeated(30) + "fine");
+    settle();
+    EXPECT_EQ(win.composerHeight(), 120);
+    auto* bar = input->verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 100);
+    input->clear();
+    settle();
+    EXPECT_EQ(win.composerHeight(), 38);
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// A line at the cap of emoji is drawn like any other: its start, when scrolled to, and its end with
+// its caption, where the window opens.
+TEST(ChatHistoryWindow, ALineOfEmojiAtTheCapIsDrawn) {
+    QString emoji;
+    for (int i = 0; i < 8000; ++i) emoji += QString::fromUcs4(U"\U0001F600");
+    const QString text = ChatMessage::boundedText("ULTIMA RIGA " + emoji);
+    for (const bool user : {true, false}) {
+        WorldHarness h;
+        World& w = h.world();
+        const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-600);
+        w.memory.chat = {{t0, !user, "ciao", QString("zero")}, {t0.addSecs(1), user, text, QString("zero")}};
+        ChatHistoryWindow win(&w);
+        win.resize(380, 460);
+        win.QWidget::show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto* list = win.list();
+        const QModelIndex last = list->model()->index(1, 0);
+        const auto* item = list->historyModel()->item(1);
+        const int width = list->viewport()->width();
+        const auto dark = [](QColor c) { return c.lightness() < 210; };
+        QImage img = list->viewport()->grab().toImage();
+        const auto l = list->bubbleDelegate()->layout(*item, width, list->palette());
+        // The caption under the line's end, at the bottom of the view.
+        const int rowBottom = img.height() - ChatBubbleDelegate::kRowGap;
+        const QRect caption = l.captionRect.translated(0, rowBottom - l.height);
+        EXPECT_GT(countPixels(img, caption.intersected(img.rect()), dark), 10) << user;
+        const QRect end(l.textRect.left(), caption.top() - 40, l.textRect.width(), 30);
+        EXPECT_GT(countPixels(img, end.intersected(img.rect()), dark), 40) << user;
+        list->scrollTo(last, QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        img = list->viewport()->grab().toImage();
+        const QRect start = QRect(l.textRect.topLeft(), QSize(l.textRect.width(), 24)).translated(0, list->visualRect(last).top());
+        EXPECT_GT(countPixels(img, start.intersected(img.rect()), dark), 40) << user;
+    }
 }

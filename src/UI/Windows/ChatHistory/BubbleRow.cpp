@@ -96,6 +96,33 @@ QString withBreakOpportunities(const QString& text) {
     return out;
 }
 
+QString withBoundedMarks(const QString& text) {
+    QString out;
+    bool dropped = false;
+    qsizetype copied = 0;  // text before this index is already in `out`
+    int marks = 0;         // on the character before
+    for (qsizetype i = 0, n = text.size(); i < n;) {
+        char32_t c = text.at(i).unicode();
+        qsizetype units = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        const auto category = QChar::category(c);
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+        marks = mark ? marks + 1 : 0;
+        if (marks > kMaxMarksOnACharacter) {
+            out += QStringView(text).mid(copied, i - copied);
+            copied = i + units;
+            dropped = true;
+        }
+        i += units;
+    }
+    if (!dropped) return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
 StyledText petStyled(const ChatMessage& message) {
     StyledText styled = MarkdownRenderer::attributed(message.text, kTextPointSize);
     if (const auto saved = savedFileName(message)) {

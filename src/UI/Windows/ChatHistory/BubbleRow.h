@@ -44,6 +44,12 @@ inline constexpr qsizetype kMaxShownLength = ChatMessage::kMaxTextLength;
 // anyway. Ordinary words, and every emoji or accented letter, are left whole.
 QString withBreakOpportunities(const QString& text);
 
+// The text as it is drawn: at most kMaxMarksOnACharacter combining marks stacked on one character,
+// the rest left out. Past a few, marks pile up above the line where none can be told apart, while
+// each one costs the layout as much as a letter; the stored text keeps them all.
+inline constexpr int kMaxMarksOnACharacter = 30;
+QString withBoundedMarks(const QString& text);
+
 // Point sizes of the message text and of its caption; widths and gaps of the layout.
 inline constexpr double kTextPointSize = 14;
 inline constexpr double kCaptionPointSize = 10;

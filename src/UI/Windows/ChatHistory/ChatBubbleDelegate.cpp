@@ -108,11 +108,13 @@ std::vector<float> paragraphAdvances(QStringView text) {
     const float narrow = float(textMetrics().averageCharWidth()), wide = float(textMetrics().height());
     const auto advance = [&](QChar c) -> float {
         const char16_t u = c.unicode();
-        // Combining marks, the second half of a pair, joiners and variation selectors take no room.
-        if ((u >= 0x0300 && u <= 0x036F) || (u >= 0xDC00 && u <= 0xDFFF) || u == 0x200B || u == 0x200D ||
-            (u >= 0xFE00 && u <= 0xFE0F) || (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) ||
-            (u >= 0x20D0 && u <= 0x20FF))
+        // Combining marks, joiners and variation selectors take no room.
+        if ((u >= 0x0300 && u <= 0x036F) || u == 0x200B || u == 0x200D || (u >= 0xFE00 && u <= 0xFE0F) ||
+            (u >= 0x1AB0 && u <= 0x1AFF) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF))
             return 0;
+        // A character outside the basic plane (an emoji) is wide, half of it in each unit of its pair:
+        // a sample that falls on every other unit of a line of emoji counts each unit for what it is.
+        if (c.isSurrogate()) return wide / 2;
         return isWide(c) ? wide : narrow;
     };
     std::vector<float> out;
@@ -224,7 +226,7 @@ ChatBubbleDelegate::Row& ChatBubbleDelegate::row(const ChatHistoryModel::Item& i
         // Lines are bounded where they enter the memory; a row stays bounded even for a line that
         // came some other way.
         ChatMessage shown = item.message;
-        shown.text = ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength);
+        shown.text = BubbleRow::withBoundedMarks(ChatMessage::boundedText(shown.text, BubbleRow::kMaxShownLength));
         if (r.plain) {
             r.shown = BubbleRow::withBreakOpportunities(shown.text);
         } else {
@@ -292,8 +294,13 @@ bool ChatBubbleDelegate::measurePiece(const ChatHistoryModel::Item& item, Row& r
 bool ChatBubbleDelegate::measure(const ChatHistoryModel::Item& item, int width, const QPalette& palette, int top,
                                  int bottom) const {
     if (item.kind != ChatHistoryModel::Kind::message) return false;
+    // The height the view was given: a row laid out for the first time at this width gives up its
+    // estimate as a whole for the estimates of its pieces, which is a change of height too, even
+    // when no piece is measured.
+    const auto laidOut = rows_.constFind(cacheKey(item));
+    const int before = laidOut != rows_.constEnd() && laidOut->width == width ? laidOut->layout.height
+                                                                              : estimatedHeight(item, width);
     Row& r = row(item, width, palette);
-    const int before = r.layout.height;
     // Each piece laid out moves the ones after it: look again until every piece in view is measured.
     for (bool again = true; again;) {
         again = false;

@@ -116,6 +116,14 @@ ChatHistoryList::ChatHistoryList(QWidget* parent)
     setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The scroll bar's room is kept whether it shows or not, so the rows' width, and with it their
+    // heights, never depend on it: a bar that came when rows were laid out narrower and went when
+    // they were laid out wider would lay the list out again and again. It hides itself when there is
+    // nothing to scroll.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QScrollBar* bar = verticalScrollBar();
+    bar->hide();
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setVisible(max > min); });
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,9 +163,10 @@ void ChatHistoryList::scrollContentsBy(int dx, int dy) {
 
 void ChatHistoryList::resizeEvent(QResizeEvent* e) {
     QListView::resizeEvent(e);
-    // Rows are as tall as their text at the new width: placed again now, not a moment later.
     scheduleDelayedItemsLayout();
-    executeDelayedItemsLayout();
+    // Rows are as tall as their text at the new width: placed again now, not a moment later; but a
+    // resize that comes from placing the rows waits for that to finish, never lays out inside it.
+    if (!placing_) executeDelayedItemsLayout();
 }
 
 void ChatHistoryList::measureInView() {

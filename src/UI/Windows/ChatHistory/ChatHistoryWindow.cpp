@@ -128,7 +128,9 @@ void ChatHistoryWindow::buildLayout() {
     };
     composer_->setFixedHeight(kMinComposer);
     auto* composerLayout = new QHBoxLayout(composer_);
-    composerLayout->setContentsMargins(12, 0, 5, 5);
+    // The input takes the composer's whole height, which is its text's height plus its insets, so a
+    // text that fits shows no scroll bar; only the send button keeps off the bottom edge.
+    composerLayout->setContentsMargins(12, 0, 5, 0);
     composerLayout->setSpacing(6);
     input_ = new GrowingTextView(composer_);
     input_->setPlaceholderText(QStringLiteral("scrivi a Tarbik…"));
@@ -146,7 +148,11 @@ void ChatHistoryWindow::buildLayout() {
     send->setAutoRaise(true);
     send->setFixedSize(28, 28);
     connect(send, &QToolButton::clicked, this, [this] { sendMessage(input_->toPlainText()); });
-    composerLayout->addWidget(send, 0, Qt::AlignBottom);
+    auto* sendColumn = new QVBoxLayout;
+    sendColumn->setContentsMargins(0, 0, 0, 5);
+    sendColumn->addStretch(1);
+    sendColumn->addWidget(send);
+    composerLayout->addLayout(sendColumn);
     auto* composerRow = new QHBoxLayout;
     composerRow->setContentsMargins(12, 0, 12, 0);
     composerRow->addWidget(composer_);
