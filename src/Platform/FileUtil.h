@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 // File helpers shared by every store: whole-file reads, atomic replacement, and moving an unreadable
 // file aside so that the next save cannot destroy what the user had.
@@ -44,6 +47,10 @@ ReadResult readDetailed(const QString& path, qint64 maxBytes = noCeiling);
 // private folders is 0600 unless told otherwise. False, without touching anything, while `path` is
 // held.
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions = 0);
+// The same, with the content handed to the temporary file piece by piece by `write`, so a large
+// record never has to exist whole in memory; `write` returns false (or a piece fails to go to the
+// disk) and nothing is replaced.
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, int permissions = 0);
 
 // Marks `path` as a file that must not be replaced this run (logged once with `reason`), or lifts it.
 void hold(const QString& path, const QString& reason);
