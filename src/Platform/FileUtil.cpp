@@ -209,7 +209,7 @@ bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>&
 }
 
 QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason) {
-    const QString stem = path + (reason == AsideReason::tooLarge ? QStringLiteral(".toolarge-") : QStringLiteral(".corrupt-")) +
+    const QString stem = path + (reason == AsideReason::corrupt ? QStringLiteral(".corrupt-") : QStringLiteral(".toolarge-")) +
                          QString::number(unixSeconds);
     QString target = stem;
     for (int n = 1; QFileInfo::exists(target) && n < 100; ++n) target = stem + QLatin1Char('-') + QString::number(n);

@@ -57,10 +57,12 @@ void hold(const QString& path, const QString& reason);
 void release(const QString& path);
 bool isHeld(const QString& path);
 
-// Why a file was set aside; also the tag of its new name.
-enum class AsideReason { corrupt, tooLarge };
+// Why a file was set aside; also the tag of its new name. `tooManyValues`: a record within its
+// ceiling that holds more values than its reader takes (valid, perhaps, but too large to read).
+enum class AsideReason { corrupt, tooLarge, tooManyValues };
 
-// Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling) and
+// Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling or
+// holding too many values) and
 // returns the new path, or an empty string when the move failed. An existing file of that name gets
 // a numeric suffix rather than being replaced. A successful move is noted for the user.
 QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason = AsideReason::corrupt);
