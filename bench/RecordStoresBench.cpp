@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <QFile>
+
 #include "Model/JsonAdapters.h"
 #include "Model/PetMemory.h"
 #include "Model/PetStats.h"
@@ -38,7 +42,64 @@ PetMemory largestMemory() {
     return m;
 }
 
+// The memory at every cap: every list full, every text and label at its longest, each made of a
+// control character (six bytes in the file), so the file is the largest the program writes.
+PetMemory memoryAtCaps() {
+    const QDateTime t0(QDate(2025, 3, 1), QTime(9, 0, 0), Qt::UTC);
+    const QChar unit(0x01);
+    const QString label(PetMemory::kMaxLabelLength, unit), entry(PetMemory::kMaxEntryTextLength, unit);
+    PetMemory m;
+    for (int i = 0; i < PetMemory::chatLimit; ++i) {
+        ChatMessage line{t0.addSecs(i), i % 2 == 0, QString::number(i) + QString(ChatMessage::kMaxTextLength - 4, unit),
+                         label, label, label};
+        line.id = QString::number(i) + label.left(PetMemory::kMaxLabelLength - 4);
+        m.chat.push_back(std::move(line));
+    }
+    for (int i = 0; i < PetMemory::foodLimit; ++i) m.food.push_back({t0.addSecs(i), entry, entry, i % 2 == 0});
+    for (int i = 0; i < PetMemory::milestoneLimit; ++i) m.milestones.push_back({t0.addSecs(i), entry});
+    return m;
+}
+
+// This process's memory in MB as the kernel counts it: `field` VmRSS (now) or VmHWM (the peak).
+double residentMB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts the kernel's peak (VmHWM) again from the memory resident now.
+bool resetResidentPeak() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
 }  // namespace
+
+// How much memory a save of the memory at every cap takes on top of what the process holds:
+// peak_MB is the peak resident memory during the save (encoding and writing, on the writer thread)
+// minus the resident memory just before it; file_MB is what it wrote. Freed memory goes back to the
+// system before each save, so an earlier save's leftovers do not hide this one's peak.
+static void BM_MemorySavePeakAtCaps(benchmark::State& state) {
+    TempHome home;
+    const PetMemory m = memoryAtCaps();
+    double peak = 0;
+    bool measured = true;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        measured = resetResidentPeak() && measured;
+        const double before = residentMB("VmRSS");
+        MemoryStore::save(m);
+        BackgroundWriter::drain();
+        peak = std::max(peak, residentMB("VmHWM") - before);
+    }
+    if (!measured) state.SkipWithError("the kernel's peak memory cannot be reset here");
+    state.counters["peak_MB"] = peak;
+    state.counters["file_MB"] = double(QFile(MemoryStore::url()).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_MemorySavePeakAtCaps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What a chat line costs the GUI thread with the fullest memory: the save hands a copy to the
 // writer thread, which encodes and writes it (BM_MemoryEncodeLargest is that encoding, which used

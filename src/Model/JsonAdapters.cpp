@@ -59,10 +59,10 @@ namespace {
 // writing one recurses once per level, and no file of ours comes near this.
 constexpr int kMaxDepth = 256;
 
-// False when arrays and objects nest deeper than `depthLimit` anywhere in the bytes, or when they
+// Refused when arrays and objects nest deeper than `depthLimit` anywhere in the bytes, or when they
 // hold more than `valueLimit` values and keys (counted by their separators, so a number or a string
 // of any length counts once).
-bool withinShape(const QByteArray& bytes, int depthLimit, qsizetype valueLimit) {
+ParseRefusal shapeRefusal(const QByteArray& bytes, int depthLimit, qsizetype valueLimit) {
     // Brackets inside strings do not count; escapes are skipped so "\"" does not end a string.
     int depth = 0;
     qsizetype values = 0;
@@ -80,28 +80,33 @@ bool withinShape(const QByteArray& bytes, int depthLimit, qsizetype valueLimit) 
         case '"': inString = true; break;
         case '[':
         case '{':
-            if (++depth > depthLimit) return false;
+            if (++depth > depthLimit) return ParseRefusal::tooDeep;
             [[fallthrough]];
         case ',':
         case ':':
-            if (valueLimit >= 0 && ++values > valueLimit) return false;
+            if (valueLimit >= 0 && ++values > valueLimit) return ParseRefusal::tooManyValues;
             break;
         case ']':
         case '}': --depth; break;
         default: break;
         }
     }
-    return true;
+    return ParseRefusal::none;
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues) {
-    if (!withinShape(bytes, kMaxDepth, maxValues)) return std::nullopt;
-    auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                   /*allow_exceptions=*/false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues, ParseRefusal* refusal) {
+    ParseRefusal why = shapeRefusal(bytes, kMaxDepth, maxValues);
+    std::optional<nlohmann::json> out;
+    if (why == ParseRefusal::none) {
+        auto j = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
+                                       /*allow_exceptions=*/false);
+        if (j.is_discarded()) why = ParseRefusal::malformed;
+        else out = std::move(j);
+    }
+    if (refusal) *refusal = why;
+    return out;
 }
 
 nlohmann::json parseOrDiscarded(const QByteArray& bytes) {

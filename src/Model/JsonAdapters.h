@@ -95,9 +95,14 @@ void putOptional(nlohmann::json& j, const char* key, const std::optional<T>& v) 
     if (v) j[key] = *v;
 }
 
+// Why parse() gave nothing.
+enum class ParseRefusal { none, malformed, tooDeep, tooManyValues };
+
 // Parses bytes; nothing on malformed JSON, and nothing unparsed when they hold more than
 // `maxValues` values and keys (-1: any number), which a parsed document would make a node each.
-std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues = -1);
+// `refusal`, when given, says why there was nothing.
+std::optional<nlohmann::json> parse(const QByteArray& bytes, qsizetype maxValues = -1,
+                                    ParseRefusal* refusal = nullptr);
 
 // Compact and pretty-printed encodings as UTF-8 bytes. Non-ASCII stays as it is.
 QByteArray compact(const nlohmann::json& j);

@@ -173,6 +173,11 @@ bool isHeld(const QString& path) {
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions) {
+    return writeAtomically(
+        path, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }, permissions);
+}
+
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, int permissions) {
     if (isHeld(path)) return false;
     const QString parent = QFileInfo(path).absolutePath();
     if (Paths::isPrivate(path)) makePrivateDir(parent);
@@ -195,7 +200,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
             return false;
         }
     }
-    if (f.write(bytes) != bytes.size()) {
+    // A piece that fails to reach the file leaves the device in error: commit() then refuses too.
+    if (!write(f) || f.error() != QFileDevice::NoError) {
         f.cancelWriting();
         return false;
     }
@@ -203,7 +209,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
 }
 
 QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason) {
-    const QString stem = path + (reason == AsideReason::tooLarge ? QStringLiteral(".toolarge-") : QStringLiteral(".corrupt-")) +
+    const QString stem = path + (reason == AsideReason::corrupt ? QStringLiteral(".corrupt-") : QStringLiteral(".toolarge-")) +
                          QString::number(unixSeconds);
     QString target = stem;
     for (int n = 1; QFileInfo::exists(target) && n < 100; ++n) target = stem + QLatin1Char('-') + QString::number(n);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 // File helpers shared by every store: whole-file reads, atomic replacement, and moving an unreadable
 // file aside so that the next save cannot destroy what the user had.
@@ -44,16 +47,22 @@ ReadResult readDetailed(const QString& path, qint64 maxBytes = noCeiling);
 // private folders is 0600 unless told otherwise. False, without touching anything, while `path` is
 // held.
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions = 0);
+// The same, with the content handed to the temporary file piece by piece by `write`, so a large
+// record never has to exist whole in memory; `write` returns false (or a piece fails to go to the
+// disk) and nothing is replaced.
+bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, int permissions = 0);
 
 // Marks `path` as a file that must not be replaced this run (logged once with `reason`), or lifts it.
 void hold(const QString& path, const QString& reason);
 void release(const QString& path);
 bool isHeld(const QString& path);
 
-// Why a file was set aside; also the tag of its new name.
-enum class AsideReason { corrupt, tooLarge };
+// Why a file was set aside; also the tag of its new name. `tooManyValues`: a record within its
+// ceiling that holds more values than its reader takes (valid, perhaps, but too large to read).
+enum class AsideReason { corrupt, tooLarge, tooManyValues };
 
-// Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling) and
+// Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling or
+// holding too many values) and
 // returns the new path, or an empty string when the move failed. An existing file of that name gets
 // a numeric suffix rather than being replaced. A successful move is noted for the user.
 QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason = AsideReason::corrupt);

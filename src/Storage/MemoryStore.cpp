@@ -1,10 +1,46 @@
 #include "Storage/MemoryStore.h"
 
+#include <string_view>
+
+#include <QIODevice>
+
 #include "Model/JsonAdapters.h"
 #include "Platform/BackgroundWriter.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/JsonStoreFile.h"
+
+namespace {
+
+bool put(QIODevice& out, std::string_view text) {
+    return out.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// One list as its key, its records one by one and the punctuation between them.
+template <class T>
+bool writeList(QIODevice& out, std::string_view opening, const std::vector<T>& list) {
+    if (!put(out, opening)) return false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i > 0 && !put(out, ",")) return false;
+        if (!put(out, nlohmann::json(list[i]).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+            return false;
+    }
+    return put(out, "]");
+}
+
+// The bytes the compact encoding of the whole memory gives (its keys in the same order), written a
+// record at a time: at its caps the memory is tens of MB as text and more as a parsed tree, and the
+// writer thread would otherwise hold both at once.
+bool writeMemory(QIODevice& out, const PetMemory& memory) {
+    try {
+        return writeList(out, R"({"chat":[)", memory.chat) && writeList(out, R"(,"food":[)", memory.food) &&
+               writeList(out, R"(,"milestones":[)", memory.milestones) && put(out, "}");
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
 
 namespace MemoryStore {
 
@@ -28,15 +64,7 @@ void save(const PetMemory& memory) {
     BackgroundWriter::write(path, [path, memory] {
         PetMemory capped = memory;
         capped.applyCaps();
-        // A full memory is tens of MB: its parsed form goes before the write, and the text is
-        // written where it is rather than copied.
-        std::string text;
-        try {
-            text = nlohmann::json(capped).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        } catch (const nlohmann::json::exception&) {
-            return;
-        }
-        FileUtil::writeAtomically(path, QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+        FileUtil::writeAtomically(path, [&capped](QIODevice& out) { return writeMemory(out, capped); });
     });
 }
 

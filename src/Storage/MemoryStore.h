@@ -32,7 +32,7 @@ inline constexpr qsizetype maxValues = 65536;
 // moved aside (memory.json.corrupt-<unix seconds>) so the next save cannot erase its lines.
 PetMemory load();
 // Writes the whole memory, compact, on the writer thread (encoding a full memory takes tens of
-// milliseconds). Silent on failure.
+// milliseconds), a record at a time: the save never holds the whole text. Silent on failure.
 void save(const PetMemory& memory);
 
 }  // namespace MemoryStore

@@ -15,7 +15,8 @@ QStringList dataFileNames() {
             QStringLiteral("personality.json"),    QStringLiteral("personality.en.json"),
             QStringLiteral("llm.json"),            QStringLiteral("clipboard-history.json"),
             QStringLiteral("stomaco.json"),        QStringLiteral("canned-growth.json"),
-            QStringLiteral("intents.generated.json"), QStringLiteral("tarbik.md")};
+            QStringLiteral("intents.generated.json"), QStringLiteral("tarbik.md"),
+            QStringLiteral("update-downloads.json")};
 }
 
 QStringList configFileNames() { return {QStringLiteral("defaults.json"), QStringLiteral("credentials.json")}; }

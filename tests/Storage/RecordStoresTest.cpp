@@ -161,6 +161,49 @@ TEST(RecordStores, RoundTripThroughTheirFiles) {
     EXPECT_EQ(Json::parse(bytesOf(EnglishPersonalityStore::url())), nlohmann::json::parse(R"({"style":"dry"})"));
 }
 
+// The save writes a record at a time: the file holds the very bytes of the whole document's compact
+// encoding, whatever the texts hold (quotes, escapes, control characters, a lone surrogate, emoji,
+// a line separator) and whichever optional keys are set.
+TEST(RecordStores, TheMemoryFileKeepsItsBytesWhenWrittenRecordByRecord) {
+    const QString awkward = QString("«virgolette \" e \\ barra / ") + QChar(0x01) + QChar(0x08) + QChar(0x0C) + "\n\r\t" +
+                            QChar(0x1F) + QChar(0x7F) + QChar(0x00) + " 😀 漢 è " + QChar(0xD800) + QChar(0x2028) + "»";
+    PetMemory full;
+    full.chat.push_back({kWhen, true, awkward, std::nullopt, QString("u1"), std::nullopt});
+    full.chat.push_back({kWhen.addMSecs(1500), false, "risposta", QString("zero"), QString("p1"), QString("u1")});
+    full.chat.push_back({QDateTime(), false, "", QString(awkward.left(20)), std::nullopt, std::nullopt});
+    full.food.push_back({kWhen, awkward, "descrizione", true});
+    full.food.push_back({kWhen, "b.txt", "", false});
+    full.milestones.push_back({kWhen, awkward});
+    PetMemory foodOnly;
+    foodOnly.food = full.food;
+
+    const QByteArray expectedFull =
+        R"({"chat":[{"date":"2025-03-01T09:15:00Z","id":"u1","isUser":true,"text":"«virgolette \" e \\ barra / )"
+        R"(\u0001\b\f\n\r\t\u001f)" "\x7f" R"(\u0000 😀 漢 è )";
+    struct Case {
+        const char* what;
+        PetMemory memory;
+    };
+    const Case cases[] = {{"empty", PetMemory{}}, {"every kind of text", full}, {"only meals", foodOnly}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        MemoryStore::save(c.memory);
+        const QByteArray written = bytesOf(MemoryStore::url());
+        EXPECT_EQ(written, Json::compact(nlohmann::json(c.memory)));
+        EXPECT_EQ(MemoryStore::load().chat.size(), c.memory.chat.size());
+    }
+    {
+        TempHome home;
+        MemoryStore::save(PetMemory{});
+        EXPECT_EQ(bytesOf(MemoryStore::url()), R"({"chat":[],"food":[],"milestones":[]})");
+        MemoryStore::save(full);
+        EXPECT_TRUE(bytesOf(MemoryStore::url()).startsWith(expectedFull));
+        EXPECT_TRUE(bytesOf(MemoryStore::url()).endsWith(R"(,"milestones":[{"date":"2025-03-01T09:15:00Z","text":"«virgolette \" e \\ barra / )"
+                                                        R"(\u0001\b\f\n\r\t\u001f)" "\x7f" R"(\u0000 😀 漢 è ?)" "\xe2\x80\xa8" R"(»"}]})"));
+    }
+}
+
 TEST(RecordStores, ChatLinesKeptAtAnyLengthLoadBounded) {
     TempHome home;
     // Written before lines were bounded: update notes of megabytes, and a short line after them.

@@ -124,7 +124,7 @@ TEST(RecordWorstCase, AMemoryOfCountlessTinyValuesIsSetAsideUnparsed) {
     EXPECT_TRUE(MemoryStore::load().chat.empty());
     const QStringList aside = setAside(MemoryStore::url());
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(aside.front().startsWith("memory.json.corrupt-"));
+    EXPECT_TRUE(aside.front().startsWith("memory.json.toolarge-"));
     EXPECT_EQ(sizeOf(Paths::dataFile(aside.front())), hostile.size());
     FileUtil::takeNotices();
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The pet quits while a release is coming in ("Aggiorna" pressed, the host sends a part and then
 # waits): the partial archive, the user's alone while it grows, is gone from the temporary folder
-# once the pet has ended. At the next start the archive a killed download left behind is removed,
-# while one another running copy holds (locked) and a file of another name stay.
+# once the pet has ended. A download killed midway leaves its archive, which the next start removes;
+# files of the same naming the pet did not make (one another program has open, one held locked)
+# and a file of another name stay.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 source "$(dirname "$0")/../support/update-session.sh"
@@ -53,24 +54,47 @@ for _ in $(seq 1 80); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
 ! kill -0 "$app" 2>/dev/null || fail "the pet did not quit"
 [ ! -e "$partial" ] || fail "the partial archive was left behind: $(ls -la "$TMPDIR")"
 
-# What a kill leaves behind, one held by a running download, and a file of another name.
-stale="$TMPDIR/tarbik-update-0A1B2C3D-0000-4000-8000-000000000001.tar.gz"
+# Killed in the middle of a download, the pet leaves its partial archive behind.
+start_installed "$work/app2.log"
+open_check_now
+check_now
+for _ in $(seq 1 40); do grep -q "disponibile 9.0.0" "$work/app2.log" && break; sleep 0.25; done
+grep -q "disponibile 9.0.0" "$work/app2.log" || fail "the release was not offered again"
+focus "$settings"; xdotool key space
+dialog="$(timeout 15 xdotool search --sync --onlyvisible --name '^Tarbik$' | head -n 1)" || fail "no confirmation"
+focus "$dialog"; xdotool key Return
+killed=""
+for _ in $(seq 1 80); do
+  killed="$(find "$TMPDIR" -maxdepth 1 -name 'tarbik-update-*.tar.gz' -size +100k | head -n 1)"
+  [ -n "$killed" ] && break
+  sleep 0.25
+done
+[ -n "$killed" ] || fail "the second download left no partial archive in $TMPDIR"
+kill -KILL "$app"
+for _ in $(seq 1 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
+[ -e "$killed" ] || fail "the killed download's archive vanished by itself"
+
+# Files of the same naming the pet did not make: one another program has open without a lock, one
+# held locked, and a file of another name.
+stranger="$TMPDIR/tarbik-update-0A1B2C3D-0000-4000-8000-000000000001.tar.gz"
 held="$TMPDIR/tarbik-update-0A1B2C3D-0000-4000-8000-000000000002.tar.gz"
 other="$TMPDIR/tarbik-update-note.tar.gz"
-for f in "$stale" "$held" "$other"; do head -c 1000 /dev/zero >"$f"; done
-python3 - "$held" "$work/holding" <<'PY' & track $!
+for f in "$stranger" "$held" "$other"; do head -c 1000 /dev/zero >"$f"; done
+python3 - "$stranger" "$held" "$work/holding" <<'PY' & track $!
 import fcntl, sys, time
-f = open(sys.argv[1], "rb")
-fcntl.flock(f, fcntl.LOCK_EX)
-open(sys.argv[2], "w").close()
+opened = open(sys.argv[1], "rb")
+locked = open(sys.argv[2], "rb")
+fcntl.flock(locked, fcntl.LOCK_EX)
+open(sys.argv[3], "w").close()
 time.sleep(120)
 PY
 for _ in $(seq 1 200); do [ -e "$work/holding" ] && break; sleep 0.1; done
 [ -e "$work/holding" ] || fail "the holding program did not start"
-start_installed "$work/app2.log"
-for _ in $(seq 1 40); do [ ! -e "$stale" ] && break; sleep 0.25; done
-[ ! -e "$stale" ] || fail "the archive a killed download left was not removed"
-[ -e "$held" ] || fail "an archive another copy holds was removed"
+start_installed "$work/app3.log"
+for _ in $(seq 1 40); do [ ! -e "$killed" ] && break; sleep 0.25; done
+[ ! -e "$killed" ] || fail "the archive a killed download left was not removed"
+[ -e "$stranger" ] || fail "a file another program has open was removed"
+[ -e "$held" ] || fail "a file another program holds locked was removed"
 [ -e "$other" ] || fail "a file of another name was removed"
 kill -TERM "$app"
 echo "ok"

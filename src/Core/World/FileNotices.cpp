@@ -27,8 +27,13 @@ QStringList lines(const std::vector<FileUtil::Notice>& notices) {
             if (!held.contains(name)) held << name;
             continue;
         }
-        const QString why = n.reason == FileUtil::AsideReason::tooLarge ? QStringLiteral("troppo grande")
-                                                                         : QStringLiteral("rovinato");
+        QString why;
+        switch (n.reason) {
+        case FileUtil::AsideReason::corrupt: why = QStringLiteral("rovinato"); break;
+        case FileUtil::AsideReason::tooLarge: why = QStringLiteral("troppo grande"); break;
+        // Possibly a sound record, only beyond what the pet reads: nothing of it is lost.
+        case FileUtil::AsideReason::tooManyValues: why = QStringLiteral("troppi valori da leggere, è intatto"); break;
+        }
         const QString item = name + QStringLiteral(" (") + why + QLatin1Char(')');
         if (!aside.contains(item)) aside << item;
     }

@@ -27,6 +27,9 @@ struct AgendaPair {
 struct CalendarGaps {
     int tooBig = 0;      // over the size cap, or holding more than is kept for the range
     int unreadable = 0;  // not opened, no calendar, or a part of it refused
+    // Of `tooBig`, the files read up to the cap on what is kept and no further: the events counted
+    // are only the first of theirs in the range.
+    int cut = 0;
     bool any() const { return tooBig > 0 || unreadable > 0; }
     bool operator==(const CalendarGaps&) const = default;
 };

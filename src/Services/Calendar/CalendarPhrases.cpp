@@ -24,6 +24,22 @@ QString calendarTrimBlanks(const QString& s) {
 
 const QString kCalendarSign = QStringLiteral("🗓️ ");
 
+// The agenda reply; `atLeast` when reading stopped at a cap, so that the count is only a floor.
+QString calendarSummary(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay,
+                        bool atLeast) {
+    const auto n = qsizetype(events.size());
+    if (n == 0) return QStringLiteral("non ho niente in agenda ") + dayLabel + QStringLiteral(" 😌");
+    const QString floor = atLeast ? QStringLiteral("almeno ") : QString();
+    QString out = dayLabel + QStringLiteral(" hai ") + floor + QString::number(n) + QStringLiteral(" event") +
+                  (n == 1 ? QStringLiteral("o") : QStringLiteral("i")) + QStringLiteral(":\n");
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i)
+        lines << CalendarService::formatLine(events[size_t(i)], multiDay);
+    out += lines.join(QLatin1Char('\n'));
+    if (n > 5) out += QStringLiteral("\n  …e ") + floor + QStringLiteral("altri ") + QString::number(n - 5);
+    return out;
+}
+
 }  // namespace
 
 QString CalendarService::eventTitle(const CalendarEvent& event) {
@@ -43,15 +59,7 @@ QString CalendarService::formatLine(const CalendarEvent& event, bool showDay) {
 }
 
 QString CalendarService::summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay) {
-    const auto n = qsizetype(events.size());
-    if (n == 0) return QStringLiteral("non ho niente in agenda ") + dayLabel + QStringLiteral(" 😌");
-    QString out = dayLabel + QStringLiteral(" hai ") + QString::number(n) + QStringLiteral(" event") +
-                  (n == 1 ? QStringLiteral("o") : QStringLiteral("i")) + QStringLiteral(":\n");
-    QStringList lines;
-    for (qsizetype i = 0; i < std::min<qsizetype>(n, 5); ++i) lines << formatLine(events[size_t(i)], multiDay);
-    out += lines.join(QLatin1Char('\n'));
-    if (n > 5) out += QStringLiteral("\n  …e altri ") + QString::number(n - 5);
-    return out;
+    return calendarSummary(events, dayLabel, multiDay, false);
 }
 
 QString CalendarService::gapsPhrase(const Gaps& gaps) {
@@ -72,7 +80,7 @@ QString CalendarService::summarize(const std::vector<CalendarEvent>& events, con
     if (events.empty())
         return QStringLiteral("non vedo niente in agenda ") + dayLabel + QStringLiteral(", però ") + gapsPhrase(gaps) +
                QStringLiteral(": potrebbe mancare qualcosa 😕");
-    return summarize(events, dayLabel, multiDay) + QStringLiteral("\n⚠️ però ") + gapsPhrase(gaps) +
+    return calendarSummary(events, dayLabel, multiDay, gaps.cut > 0) + QStringLiteral("\n⚠️ però ") + gapsPhrase(gaps) +
            QStringLiteral(": potrebbe mancare qualcosa");
 }
 

@@ -196,7 +196,10 @@ CalendarService::CachedFile CalendarService::readFile(const QString& path, qint6
 void CalendarService::account(const CachedFile& file, const QDateTime& to, Gaps& gaps) {
     if (file.state == CachedFile::State::tooBig) ++gaps.tooBig;
     else if (file.state == CachedFile::State::unreadable || !file.complete) ++gaps.unreadable;
-    else if (file.keptBefore && *file.keptBefore <= to) ++gaps.tooBig;
+    else if (file.keptBefore && *file.keptBefore <= to) {
+        ++gaps.tooBig;
+        ++gaps.cut;
+    }
 }
 
 std::vector<CalendarEvent> CalendarService::events(const QDateTime& from, const QDateTime& to) {
@@ -289,6 +292,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
                      [](const CalendarEvent& a, const CalendarEvent& b) { return a.startDate < b.startDate; });
     gaps_.tooBig = std::max(gaps_.tooBig, out.gaps.tooBig);
     gaps_.unreadable = std::max(gaps_.unreadable, out.gaps.unreadable);
+    gaps_.cut = std::max(gaps_.cut, out.gaps.cut);
     return out;
 }
 

@@ -117,7 +117,8 @@ public:
     static QString eventTitle(const CalendarEvent& event);
     static QString formatLine(const CalendarEvent& event, bool showDay);
     static QString summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay);
-    // The same, saying which files could not be read; without gaps it is the plain summary.
+    // The same, saying which files could not be read, and counting "almeno" when a file was read only
+    // up to the cap on its events; without gaps it is the plain summary.
     static QString summarize(const std::vector<CalendarEvent>& events, const QString& dayLabel, bool multiDay,
                              const Gaps& gaps);
     // "un file del calendario è troppo grande per me", … : what was skipped, in the pet's words.

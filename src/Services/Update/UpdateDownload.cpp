@@ -1,12 +1,23 @@
 #include "Services/Update/UpdateDownload.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -15,7 +26,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
 
 TARBIK_DEFINE_LOG(lcUpdateDownload, "UpdateDownload")
 
@@ -23,6 +36,86 @@ namespace {
 // What the socket may hold for us and what one write takes: small enough to keep the memory flat,
 // large enough for few system calls.
 constexpr qint64 kPieceBytes = 256 * 1024;
+
+// One archive the program made: where, and which file it was (a name can be reused, an inode on
+// its device cannot while the file exists).
+struct RecordedArchive {
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// A record of a few entries; anything larger is no record of ours.
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+std::mutex& recordMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Guarded by recordMutex().
+std::vector<RecordedArchive> readRecord() {
+    std::vector<RecordedArchive> out;
+    const auto bytes = FileUtil::read(UpdateDownload::recordPath(), kMaxRecordBytes);
+    if (!bytes) return out;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes);
+    if (!doc.isArray()) {
+        // Not written by us as it is now: kept aside rather than written over.
+        FileUtil::moveAside(UpdateDownload::recordPath(), QDateTime::currentSecsSinceEpoch());
+        return out;
+    }
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        RecordedArchive a{o.value(QStringLiteral("path")).toString(),
+                          o.value(QStringLiteral("device")).toString().toULongLong(),
+                          o.value(QStringLiteral("inode")).toString().toULongLong()};
+        if (!a.path.isEmpty() && a.inode != 0) out.push_back(std::move(a));
+    }
+    return out;
+}
+
+// Guarded by recordMutex().
+void writeRecord(const std::vector<RecordedArchive>& archives) {
+    QJsonArray list;
+    for (const RecordedArchive& a : archives)
+        list.append(QJsonObject{{QStringLiteral("path"), a.path},
+                                {QStringLiteral("device"), QString::number(a.device)},
+                                {QStringLiteral("inode"), QString::number(a.inode)}});
+    FileUtil::writeAtomically(UpdateDownload::recordPath(), QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+// Whether another process has the file at `canonical` open, as far as /proc shows this user (the
+// descriptors' links name the files they hold). Only links are read: a process's other files,
+// perhaps on a network or FUSE file system that hangs, are never looked at.
+bool openElsewhere(const QByteArray& canonical) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return true;  // nothing can be proved: keep the file
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    bool found = false;
+    while (!found) {
+        const dirent* pid = ::readdir(proc);
+        if (!pid) break;
+        const QByteArray name(pid->d_name);
+        if (name.isEmpty() || name == self || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const QByteArray fdDir = "/proc/" + name + "/fd";
+        DIR* fds = ::opendir(fdDir.constData());
+        if (!fds) continue;
+        char target[4096];
+        while (const dirent* fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.') continue;
+            const ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target);
+            if (n == canonical.size() && canonical == QByteArray::fromRawData(target, qsizetype(n))) {
+                found = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(proc);
+    return found;
+}
+
 }  // namespace
 
 // Lives on the download thread; everything it owns is made and destroyed there.
@@ -40,6 +133,8 @@ public:
         }
         created_ = true;
         ::flock(file_.handle(), LOCK_EX | LOCK_NB);
+        // Before a byte arrives: should the program be killed now, its next start knows the file.
+        UpdateDownload::recordArchive(options_.destination);
         auto* network = new QNetworkAccessManager(this);
         QNetworkRequest request(options_.url);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -168,25 +263,60 @@ bool UpdateDownload::isArchiveName(const QString& name) {
     return pattern.match(name).hasMatch();
 }
 
+QString UpdateDownload::recordPath() { return Paths::dataFile(QStringLiteral("update-downloads.json")); }
+
+void UpdateDownload::recordArchive(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(recordMutex());
+    std::vector<RecordedArchive> archives = readRecord();
+    std::erase_if(archives, [&](const RecordedArchive& a) { return a.path == absolute; });
+    archives.push_back({absolute, quint64(st.st_dev), quint64(st.st_ino)});
+    writeRecord(archives);
+}
+
 QStringList UpdateDownload::removeLeftovers(const QString& dir) {
     QStringList removed;
-    const QStringList names =
-        QDir(dir).entryList({QStringLiteral("tarbik-update-*.tar.gz")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        if (!isArchiveName(name)) continue;
-        const QString path = dir + QLatin1Char('/') + name;
-        const QByteArray native = QFile::encodeName(path);
+    const QString folder = QDir::cleanPath(QDir(dir).absolutePath());
+    std::lock_guard lock(recordMutex());
+    const std::vector<RecordedArchive> archives = readRecord();
+    std::vector<RecordedArchive> kept;
+    for (const RecordedArchive& a : archives) {
+        const QFileInfo info(a.path);
+        if (QDir::cleanPath(info.absolutePath()) != folder) {
+            kept.push_back(a);
+            continue;
+        }
+        // An entry whose file is gone (or was never of our naming) is forgotten.
+        if (!isArchiveName(info.fileName())) continue;
+        const QByteArray native = QFile::encodeName(a.path);
         // Never through a link, never another user's file, never one a running download holds.
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            if (errno != ENOENT) kept.push_back(a);
+            continue;
+        }
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.constData()) == 0) {
-            removed << path;
-            qCInfo(lcUpdateDownload).noquote() << QStringLiteral("UpdateDownload: rimosso l'archivio lasciato da un download interrotto: ") + name;
+        const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+                          quint64(st.st_dev) == a.device && quint64(st.st_ino) == a.inode;
+        // Another file now has that name: not ours, and the entry is done with.
+        if (!same) {
+            ::close(fd);
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || openElsewhere(QFile::encodeName(info.canonicalFilePath())) ||
+            ::unlink(native.constData()) != 0) {
+            kept.push_back(a);
+            ::close(fd);
+            continue;
         }
         ::close(fd);
+        removed << a.path;
+        qCInfo(lcUpdateDownload).noquote() << QStringLiteral("UpdateDownload: rimosso l'archivio lasciato da un download interrotto: ") +
+                                                  info.fileName();
     }
+    if (kept.size() != archives.size()) writeRecord(kept);
     return removed;
 }
 

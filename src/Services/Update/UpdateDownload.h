@@ -56,9 +56,16 @@ public:
     static QString archiveName();
     static bool isArchiveName(const QString& name);
     // Removes from `dir` the archives of downloads that ended without cleaning up (a crash, a
-    // kill): files of the program's own naming, owned by this user, that no running copy holds
-    // locked. Returns the paths removed.
+    // kill), and only those this program provably made: named as its archives, owned by this user,
+    // and the very file (same device and inode) its record of downloads lists; never one that a
+    // running copy holds locked or that another process has open. A file of the same name the
+    // record does not list is left alone. Returns the paths removed.
     static QStringList removeLeftovers(const QString& dir);
+    // Notes `path`, just created by a download, in the record of the program's own downloads (a
+    // file of the data folder), so that a later start can tell its leftover from anyone else's.
+    static void recordArchive(const QString& path);
+    // The record's file.
+    static QString recordPath();
 
     explicit UpdateDownload(Options options, QObject* parent = nullptr);
     // Stops a download still running (its file is deleted) and waits for its thread.

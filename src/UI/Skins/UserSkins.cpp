@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -305,6 +306,9 @@ QString ImportError::description() const {
     case Case::notAFileOrFolder:
         return QStringLiteral("quello che hai scelto non è né un file né una cartella (è una pipe, un socket o un "
                               "dispositivo): non lo apro — import annullato.");
+    case Case::linkLeadsNowhere:
+        return QStringLiteral("il collegamento che hai scelto non porta a nessun file né cartella (gira in tondo o "
+                              "punta a qualcosa che non c'è) — import annullato.");
     case Case::specialFile:
         return QStringLiteral("il pacchetto contiene un file speciale (") + text_ +
                QStringLiteral(": una pipe, un socket o un dispositivo): non lo leggo — import annullato per sicurezza.");
@@ -358,10 +362,13 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
     if (S_ISLNK(st.st_mode)) {
         // A link the user chose stands for its target, which is then checked like any package;
-        // links inside a package stay refused.
-        absolute = QFileInfo(absolute).canonicalFilePath();
-        if (absolute.isEmpty() || ::lstat(QFile::encodeName(absolute).constData(), &st) != 0)
-            return ImportError::sourceNotFound();
+        // links inside a package stay refused. A link that resolves to nothing (a loop, a ring of
+        // links, a target that is not there) is no package and no link inside one.
+        char* resolved = ::realpath(QFile::encodeName(absolute).constData(), nullptr);
+        if (!resolved) return ImportError::linkLeadsNowhere();
+        absolute = QFile::decodeName(resolved);
+        std::free(resolved);
+        if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
         if (S_ISLNK(st.st_mode)) return ImportError::containsSymlink();  // replaced meanwhile
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ImportError::notAFileOrFolder();

@@ -37,6 +37,7 @@ public:
         manifestUnreadable,
         containsSymlink,
         notAFileOrFolder,
+        linkLeadsNowhere,
         specialFile,
         folderTooLarge,
         fileTooLarge,
@@ -53,6 +54,8 @@ public:
     static ImportError manifestUnreadable() { return {Case::manifestUnreadable, {}, 0}; }
     static ImportError containsSymlink() { return {Case::containsSymlink, {}, 0}; }
     static ImportError notAFileOrFolder() { return {Case::notAFileOrFolder, {}, 0}; }
+    // The chosen path is a link that ends nowhere: at itself, in a ring of links, or at nothing.
+    static ImportError linkLeadsNowhere() { return {Case::linkLeadsNowhere, {}, 0}; }
     static ImportError specialFile(QString name) { return {Case::specialFile, std::move(name), 0}; }
     static ImportError folderTooLarge(quint64 bytes) { return {Case::folderTooLarge, {}, bytes}; }
     static ImportError fileTooLarge(QString name, quint64 bytes) { return {Case::fileTooLarge, std::move(name), bytes}; }

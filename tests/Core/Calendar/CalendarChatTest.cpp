@@ -264,6 +264,39 @@ TEST_F(CalendarChat, AnswersSayWhenACalendarFileWasTooBigToRead) {
     EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un file del calendario è troppo grande per me 😕");
 }
 
+// An export with more events today than are kept for one file: the answer counts what was read
+// as a floor, never as the day's whole count.
+TEST_F(CalendarChat, ACountCutAtTheCapIsSaidAsAFloor) {
+    const QString root = QDir(h.home.path()).filePath("data/Tarbik/calendar");
+    QDir().mkpath(root + "/export");
+    // An event every ten seconds from midnight: past the cap before the day is over.
+    const QDateTime today = CalendarService::startOfDay(kWednesday);
+    const size_t count = CalendarService::kMaxEventsPerFile + 100;
+    ASSERT_LT(qint64(count) * 10, 86400);
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n";
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray start = today.addSecs(qint64(i) * 10).toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1();
+        ics += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(qulonglong(i)) + "\r\nDTSTAMP:20250101T000000Z\r\nDTSTART:" +
+               start + "\r\nSUMMARY:turno\r\nEND:VEVENT\r\n";
+    }
+    ics += "END:VCALENDAR\r\n";
+    {
+        QFile f(root + "/export/tutto.ics");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ics);
+    }
+    const QString kept = QString::number(CalendarService::kMaxEventsPerFile);
+    const QString answer = ask("cosa ho oggi");
+    EXPECT_TRUE(answer.startsWith("oggi hai almeno " + kept + " eventi:\n🗓️ 00:00 — turno\n")) << answer.toStdString();
+    EXPECT_TRUE(answer.endsWith("\n  …e almeno altri " + QString::number(CalendarService::kMaxEventsPerFile - 5) +
+                                "\n⚠️ però un file del calendario è troppo grande per me: potrebbe mancare qualcosa"))
+        << answer.toStdString();
+    // Tomorrow was never reached: nothing of it is claimed.
+    EXPECT_EQ(ask("cosa ho domani"),
+              "non vedo niente in agenda domani, però un file del calendario è troppo grande per me: potrebbe mancare "
+              "qualcosa 😕");
+}
+
 TEST_F(CalendarChat, AQuestionWaitingOnALongReadSaysTheCalendarIsStillBeingRead) {
     QDir().mkpath(QDir(h.home.path()).filePath("data/Tarbik/calendar"));
     std::atomic<bool> release{false};

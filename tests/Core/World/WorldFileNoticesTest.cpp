@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "Core/World/FileNotices.h"
+#include "Model/JsonAdapters.h"
 #include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Storage/MemoryStore.h"
@@ -58,6 +59,8 @@ TEST(FileNotices, OneShortLineForEachKind) {
         {"five held, one of them twice",
          {held("a.json"), held("b.json"), held("c.json"), held("d.json"), held("e.json"), held("a.json")},
          {"🔒 non riesco a leggere a.json, b.json, c.json e altri 2: li lascio come sono e non ci salvo sopra"}},
+        {"too many values", {aside("memory.json", R::tooManyValues)},
+         {"🩹 ho messo da parte memory.json (troppi valori da leggere, è intatto) e uso i valori iniziali"}},
         {"both kinds",
          {held("llm.json"), aside("state.json", R::corrupt), held("memory.json")},
          {"🩹 ho messo da parte state.json (rovinato) e uso i valori iniziali",
@@ -66,6 +69,51 @@ TEST(FileNotices, OneShortLineForEachKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(FileNotices::lines(c.notices), c.lines);
+    }
+}
+
+// A memory that does not decode is called ruined; one that holds more values than the pet reads
+// (well formed, perhaps) is not: the chat and the log say it is too large to read and kept whole.
+TEST(FileNotices, AMemoryOfTooManyValuesIsNotCalledRuined) {
+    QByteArray overfull = R"({"chat":[],"food":[],"milestones":[],"x":[0)";
+    overfull += QByteArray(",0").repeated(MemoryStore::maxValues) + "]}";
+    ASSERT_TRUE(nlohmann::json::accept(overfull.constData(), overfull.constData() + overfull.size()));
+    struct Case {
+        const char* what;
+        QByteArray content;
+        const char* asideTag;
+        QString line;
+        QString logged;  // what the log line says between the file's name and its new name
+    };
+    const Case cases[] = {
+        {"does not decode", R"({"chat": [)", ".corrupt-",
+         "🩹 ho messo da parte memory.json (rovinato) e uso i valori iniziali", " corrotto → spostato in "},
+        {"too many values", overfull, ".toolarge-",
+         "🩹 ho messo da parte memory.json (troppi valori da leggere, è intatto) e uso i valori iniziali",
+         QString(" ha più di %1 valori, troppi perché lo legga → spostato intatto in ").arg(MemoryStore::maxValues)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldHarness h;
+        ASSERT_TRUE(FileUtil::writeAtomically(MemoryStore::url(), c.content));
+        FileUtil::takeNotices();
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { logged << msg; });
+        World& w = h.world();
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(w.memory.chat.empty());
+
+        const QStringList aside = QDir(Paths::dataDir()).entryList({QString("memory.json") + c.asideTag + "*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(FileUtil::read(Paths::dataFile(aside.front())), c.content);
+        EXPECT_TRUE(logged.contains("MemoryStore.load: memory.json" + c.logged + aside.front())) << logged.join("\n").toStdString();
+
+        w.tellAboutFileNotices();
+        ASSERT_FALSE(w.memory.chat.empty());
+        EXPECT_EQ(w.memory.chat.back().text, c.line);
+        EXPECT_TRUE(bubbleTexts(w.pet).contains(c.line));
     }
 }
 

@@ -82,6 +82,15 @@ TEST(CalendarPhrases, AnswersNameTheFilesLeftUnread) {
     EXPECT_EQ(CalendarService::summarize({at(QDateTime(QDate(2026, 10, 9), QTime(15, 0), Qt::LocalTime))}, "oggi", false, one),
               "oggi hai 1 evento:\n🗓️ 15:00 — dentista\n⚠️ però un file del calendario è troppo grande per me: "
               "potrebbe mancare qualcosa");
+    // A file read only up to the cap on its events: the count is a floor, and so is the rest.
+    const CalendarService::Gaps cut{1, 0, 1};
+    const QDateTime t(QDate(2026, 10, 9), QTime(15, 0), Qt::LocalTime);
+    EXPECT_EQ(CalendarService::summarize(std::vector<CalendarEvent>(7, at(t)), "oggi", false, cut),
+              "oggi hai almeno 7 eventi:\n" + QString("🗓️ 15:00 — dentista\n").repeated(5) +
+                  "  …e almeno altri 2\n⚠️ però un file del calendario è troppo grande per me: potrebbe mancare qualcosa");
+    EXPECT_EQ(CalendarService::summarize({at(t)}, "domani", false, cut),
+              "domani hai almeno 1 evento:\n🗓️ 15:00 — dentista\n⚠️ però un file del calendario è troppo grande per me: "
+              "potrebbe mancare qualcosa");
     // Nothing skipped: the plain answer, word for word.
     EXPECT_EQ(CalendarService::summarize({}, "oggi", false, {}), "non ho niente in agenda oggi 😌");
 }

@@ -386,7 +386,7 @@ TEST_F(CalendarFolder, AFileHoldingMoreThanIsKeptSaysSoPastWhatWasKept) {
     EXPECT_EQ(service.read(today, today.addSecs(3600 - 1)).events.size(), 12u);
     const auto month = service.read(today, CalendarService::addDays(today, 30));
     EXPECT_EQ(month.events.size(), CalendarService::kMaxEventsPerFile);
-    EXPECT_EQ(month.gaps, (CalendarService::Gaps{1, 0}));
+    EXPECT_EQ(month.gaps, (CalendarService::Gaps{1, 0, 1}));
     // A far date is read from the file afresh.
     const auto far = service.read(CalendarService::addDays(today, 400), CalendarService::addDays(today, 401));
     EXPECT_TRUE(far.events.empty());

@@ -9,15 +9,19 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "Services/Update/UpdateDownload.h"
 #include "support/FakeHttpServer.h"
 #include "support/ReleaseFixture.h"
+#include "support/TempHome.h"
 
 namespace {
 
 struct DownloadFixture {
+    // A download notes its file in the program's data folder: a private one.
+    TempHome home;
     QTemporaryDir dir;
     FakeHttpServer server;
     QString destination = dir.path() + "/tarbik-update-prova.tar.gz";
@@ -91,26 +95,63 @@ TEST(UpdateDownload, EndingMidwayDeletesTheFile) {
     EXPECT_FALSE(QFile::exists(f.destination));
 }
 
-// At start only the program's own archives that nobody holds go: not another copy's download
-// under way, not a finished one still being checked, not a link, a folder or a name of another shape.
-TEST(UpdateDownload, AtStartOnlyUnheldArchivesOfItsOwnAreRemoved) {
+// Another program holds `paths` open, without a lock, for as long as it lives.
+struct OpenElsewhere {
+    QProcess holder;
+    explicit OpenElsewhere(const QStringList& paths) {
+        QString script = "exec";
+        for (int i = 0; i < paths.size(); ++i) script += QString(" %1<\"$%2\"").arg(i + 3).arg(i + 1);
+        // "exec 3<… 4<…" opens the files in the shell, and sleep, which it becomes, keeps them.
+        holder.start("/bin/sh", QStringList{"-c", script + "; echo pronto; exec sleep 60"} << "sh" << paths);
+    }
+    bool ready() {
+        return holder.waitForStarted() && holder.waitForReadyRead(10'000) && holder.readAll().startsWith("pronto");
+    }
+    ~OpenElsewhere() {
+        holder.kill();
+        holder.waitForFinished();
+    }
+};
+
+// At start only the archives the program recorded as its own downloads go, and only when nothing
+// holds them: not one another process has open (with or without a lock), not another copy's
+// download under way, not a finished one still being checked, not a file of the same name it did not
+// make, not a link, a folder or a name of another shape.
+TEST(UpdateDownload, AtStartOnlyItsOwnUnheldArchivesAreRemoved) {
+    TempHome home;
     QTemporaryDir dir;
     const QString name = "tarbik-update-0A1B2C3D-0000-4000-8000-00000000000%1.tar.gz";
     const QString stale = dir.path() + "/" + name.arg(1), held = dir.path() + "/" + name.arg(2);
     const QString link = dir.path() + "/" + name.arg(3), folder = dir.path() + "/" + name.arg(4);
+    const QString opened = dir.path() + "/" + name.arg(6), strangerOpen = dir.path() + "/" + name.arg(7);
+    const QString stranger = dir.path() + "/" + name.arg(8), replaced = dir.path() + "/" + name.arg(9);
     const QString other = dir.path() + "/tarbik-update-appunti.tar.gz";
     const QString outside = dir.path() + "/fuori.txt";
-    for (const QString& path : {stale, held, other, outside}) ReleaseFixture::writeFile(path, "x");
+    for (const QString& path : {stale, held, opened, strangerOpen, stranger, replaced, other, outside})
+        ReleaseFixture::writeFile(path, "x");
     ASSERT_TRUE(QFile::link(outside, link));
     ASSERT_TRUE(QDir().mkpath(folder));
+    // What downloads of the program made; the last one's name now belongs to another file.
+    for (const QString& path : {stale, held, opened, replaced, link, folder}) UpdateDownload::recordArchive(path);
+    // Made while the first still exists, so it cannot take over its inode.
+    ReleaseFixture::writeFile(replaced + ".nuovo", "di un altro");
+    ASSERT_EQ(::rename(QFile::encodeName(replaced + ".nuovo").constData(), QFile::encodeName(replaced).constData()), 0);
     const int lock = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    auto holder = std::make_unique<OpenElsewhere>(QStringList{opened, strangerOpen});
+    ASSERT_TRUE(holder->ready());
 
     EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{stale});
-    for (const QString& path : {held, other, outside, link, folder}) EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : {held, opened, strangerOpen, stranger, replaced, other, outside, link, folder})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     ::close(lock);
-    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), QStringList{held});
+    holder.reset();
+    EXPECT_EQ(UpdateDownload::removeLeftovers(dir.path()), (QStringList{held, opened}));
+    // Whatever the record never listed, or no longer lists, stays for good.
+    EXPECT_TRUE(UpdateDownload::removeLeftovers(dir.path()).isEmpty());
+    for (const QString& path : {strangerOpen, stranger, replaced, other, outside, link, folder})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 
     // A finished download stays locked for as long as its result keeps the lock.
     DownloadFixture f;

@@ -244,7 +244,8 @@ TEST_F(UserSkinsImportTest, SpecialFilesAndOversizedFoldersAreRefusedUnopened) {
 }
 
 // A link the user chose stands for the package it points at (a link to a link too), and that
-// package is checked as usual: a link inside it is still refused, a dangling one is not found.
+// package is checked as usual: a link inside it is still refused. A chosen link that leads to no
+// file (to itself, round a ring of links, to nothing) is said to be just that.
 TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
     using C = UserSkins::ImportError::Case;
     const QString archive = work.path() + "/volpe.zip";
@@ -272,12 +273,32 @@ TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
     ASSERT_TRUE(QFile::link(inner, toInner));
     const QString dangling = work.path() + "/sparito.zip";
     ASSERT_TRUE(QFile::link(work.path() + "/non-esiste.zip", dangling));
-    const std::pair<QString, C> refused[] = {{toInner, C::containsSymlink}, {dangling, C::sourceNotFound}};
-    for (const auto& [chosen, want] : refused) {
-        const auto r = UserSkins::importPackage(chosen);
+    const QString loop = work.path() + "/se-stesso.zip";
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString ringA = work.path() + "/a.tarbikskin", ringB = work.path() + "/b.tarbikskin";
+    ASSERT_TRUE(QFile::link(ringB, ringA));
+    ASSERT_TRUE(QFile::link(ringA, ringB));
+    const QString intoLoop = work.path() + "/verso-il-giro.zip";
+    ASSERT_TRUE(QFile::link(ringA, intoLoop));
+    const QString nowhere = "il collegamento che hai scelto non porta a nessun file né cartella (gira in tondo o punta "
+                            "a qualcosa che non c'è) — import annullato.";
+    const struct {
+        QString chosen;
+        C kind;
+    } refused[] = {
+        {toInner, C::containsSymlink}, {dangling, C::linkLeadsNowhere}, {loop, C::linkLeadsNowhere},
+        {ringA, C::linkLeadsNowhere},  {intoLoop, C::linkLeadsNowhere},
+        {work.path() + "/mai-esistito.zip", C::sourceNotFound},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const auto r = UserSkins::importPackage(c.chosen);
         ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(r));
-        EXPECT_EQ(std::get<UserSkins::ImportError>(r).kind(), want) << chosen.toStdString();
+        const auto& error = std::get<UserSkins::ImportError>(r);
+        EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
+        if (c.kind == C::linkLeadsNowhere) EXPECT_EQ(error.description(), nowhere);
     }
+    EXPECT_EQ(UserSkins::listNames(), (QStringList{"esistente", "lupo", "volpe"}));
 }
 
 // A frame that does not decode is named in the report and left out of the installed copy; the
