@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
@@ -57,9 +58,7 @@ void recordUserLine(World& world, const QString& userMessage) {
 void deliverCalendarReply(World& world, const QString& reply, const QString& category, const QString& userMessage,
                           bool speak) {
     world.services().eventLog->event(category, QStringLiteral("q: \"") + userMessage + QStringLiteral("\" → ") + reply);
-    world.pet.bubble.reset();
-    world.pet.bubbleQueue.clear();
-    world.pet.showBubble(reply, 6.0, false);
+    OwedAnswers::showNow(world.pet, reply, 6.0);
     if (speak && world.services().voice->enabled()) world.services().voice->speakInternal(reply);
     const QDateTime at = world.clock().wallNow();
     world.memory.addChat(ChatMessage{at, false, reply, QStringLiteral("zero")}, PetMemory::chatLimit);
@@ -151,9 +150,7 @@ QFuture<CalendarService::SaveResult> calendarChatSaveLater(const QString& root, 
 
 // The user's line is already in the chat: the pet says it is looking until the answer is in.
 void calendarChatShowLooking(World& world, const QString& category) {
-    world.pet.bubble.reset();
-    world.pet.bubbleQueue.clear();
-    world.pet.showBubble(QStringLiteral("un attimo…"), 4.0, false);
+    OwedAnswers::showWaitingNow(world.pet, QStringLiteral("un attimo…"), 4.0);
     world.services().chat->traceAwaitAsync(category);
 }
 
@@ -163,8 +160,7 @@ void calendarChatSayStillReading(World& world, const QFuture<QString>& reading) 
     QTimer::singleShot(kCalendarStillReadingMs, &world, [w = &world, reading] {
         if (reading.isFinished()) return;
         if (!w->pet.bubble || w->pet.bubble->text != QStringLiteral("un attimo…")) return;
-        w->pet.bubble.reset();
-        w->pet.showBubble(QStringLiteral("📆 sto ancora leggendo il calendario… un momento"), 30.0, false);
+        OwedAnswers::showWaitingNow(w->pet, QStringLiteral("📆 sto ancora leggendo il calendario… un momento"), 30.0);
     });
 }
 
@@ -187,9 +183,7 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
     case Authorization::fullAccess:
         break;
     case Authorization::notDetermined: {
-        world->pet.bubble.reset();
-        world->pet.bubbleQueue.clear();
-        world->pet.showBubble(QStringLiteral("📆 chiedo accesso al calendario…"), 8.0, false);
+        OwedAnswers::showWaitingNow(world->pet, QStringLiteral("📆 chiedo accesso al calendario…"), 8.0);
         const bool granted = co_await cal.requestAccess();
         if (!world) co_return;
         if (!granted) {

@@ -9,6 +9,7 @@
 #include "Brain/ZeroBrain/FallbackBrain.h"
 #include "Core/Chat/ChatTracer.h"
 #include "Core/Chat/DiaryToolGate.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Settings/SettingsCommands.h"
 #include "Core/World/Services/EventLog.h"
 #include "Brain/Router/ModelRouter.h"
@@ -234,8 +235,7 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
             QPointer<World> world = r.world;
             auto onToolStart = [world](const QString& tool) {
                 if (!world) return;
-                world->pet.bubble.reset();
-                world->pet.showBubble(ToolMessages::bubble(tool), 30, false);
+                OwedAnswers::showWaitingNow(world->pet, ToolMessages::bubble(tool), 30);
             };
             const std::shared_ptr<ToolRegistry> registry = chatModelStageTools(world);
             QList<ToolSchema> offered = registry->schemas();

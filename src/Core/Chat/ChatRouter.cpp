@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/RealWorld/WorldRealWorld.h"
 #include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
@@ -222,9 +223,7 @@ void ChatRouter::answerClipboardHistory(World& world, const QString& text) {
     }
     // The shell has no picker yet: say so instead of claiming it opened.
     const QString notYet = QStringLiteral("la lista degli appunti non è ancora disponibile, arriverà presto 🌱");
-    world.pet.bubble.reset();
-    world.pet.bubbleQueue.clear();
-    world.pet.showBubble(notYet, 4.0, false);
+    OwedAnswers::showNow(world.pet, notYet, 4.0);
     world.memory.addChat(ChatMessage{at, false, notYet, QStringLiteral("zero")}, PetMemory::chatLimit);
     MemoryStore::save(world.memory);
     ChatUpdates::shared().post();
@@ -281,9 +280,7 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     // The pet thinks until the reply replaces this; a local model is given longer. A pet waiting
     // for the answer to its own yes/no question keeps waiting for it while it thinks.
     const double thinking = resolved->isLocal() ? 240.0 : 60.0;
-    world.pet.bubble.reset();
-    world.pet.bubbleQueue.clear();
-    world.pet.showBubble(QStringLiteral("…"), thinking, false);
+    OwedAnswers::showWaitingNow(world.pet, QStringLiteral("…"), thinking);
     if (!World::isAskingQuestion(world.pet.state)) world.pet.setState(PetState::thinking, thinking);
 
     TranscriptLogger& transcript = TranscriptLogger::shared();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Brain/Cleanup/ReplyCleanup.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/Text/MarkdownRenderer.h"
 #include "Core/World/Services/ChatResponder.h"
@@ -40,7 +41,6 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
         if (const auto it = std::find(inFlight.begin(), inFlight.end(), turnId); it != inFlight.end()) inFlight.erase(it);
         answering.emplace(memory, turnId);
     }
-    pet.bubble.reset();
     // A model's reply is bounded where it enters: a runaway answer must not reach the memory, the
     // history window and the cleanup passes whole.
     constexpr qsizetype kMaxReplyChars = 20'000;
@@ -81,7 +81,8 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     transcript.write(cleaned, false);
 
     const QString bubbleText = MarkdownRenderer::plain(cleaned);
-    pet.showBubble(bubbleText, 8, false);
+    // In place of the thinking dots; an earlier answer the user has not read yet follows it.
+    OwedAnswers::showNow(pet, bubbleText, 8);
     if (services_.voice->enabled()) services_.voice->speakInternal(bubbleText);
 
     if (reply && isServiceNote(*reply)) {

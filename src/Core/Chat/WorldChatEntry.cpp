@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "Core/Moves/HidingHush.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
@@ -56,9 +56,7 @@ void World::sendUserChat(const QString& text) {
                                                                         : QStringLiteral(": answered now"));
     if (mustLand && pet.isQueuedUserMessage(id)) {
         // The pet is in the air: say so instead of the usual "wait" line.
-        pet.bubble.reset();
-        pet.bubbleQueue.clear();
-        pet.showBubble(QStringLiteral("un attimo che atterro…"), 1, false);
+        OwedAnswers::showWaitingNow(pet, QStringLiteral("un attimo che atterro…"), 1);
     }
 }
 
@@ -85,8 +83,7 @@ bool World::dropActionForUserChat(const QString& text) {
         return false;
     case K::swinging:
         services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("rampino mollato per rispondere"));
-        pet.bubble.reset();
-        pet.bubbleQueue.clear();
+        OwedAnswers::dropOwnLines(pet);
         pet.swingClimbing = false;
         pet.swingClimbPhase = 0;
         pet.spiderTraversing = false;
@@ -108,8 +105,7 @@ bool World::dropActionForUserChat(const QString& text) {
             evolution.spontaneousToken = 0;
             services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("azione mollata per rispondere (") +
                                                                  pet.state.debugName() + QStringLiteral(")"));
-            pet.bubble.reset();
-            pet.bubbleQueue.clear();
+            OwedAnswers::dropOwnLines(pet);
             pet.setState(PetState::walk, 0);
         }
         return hunting;
@@ -122,15 +118,9 @@ void World::cancelCurrentAction() {
     using K = PetState::Kind;
     const auto k = pet.state.kind();
     if (k == K::askingFeed || k == K::askingSelfSnack || k == K::carried || k == K::eat || k == K::thinking) return;
-    if (k == K::hiding) {
-        // Answers that waited behind the door are still owed to the user: they come first, each for
-        // its whole time; only the pet's own lines go.
-        HidingHush::quiet(pet);
-        HidingHush::replay(pet, clock().now());
-    } else {
-        pet.bubble.reset();
-        pet.bubbleQueue.clear();
-    }
+    // Answers still owed to the user (also those that waited behind a hiding pet's door) come
+    // first, each for its whole time; only the pet's own lines go.
+    OwedAnswers::dropOwnLines(pet);
     cancelWindowPeek();
     pet.swingAnchor = Point();
     pet.swingLength = 0;
@@ -189,7 +179,7 @@ void World::parkUserLine(const QString& id, const QString& text, bool bypassRegi
     }
     services_.chat->traceAwaitAsync(QStringLiteral("in coda (pet occupato: ") + pet.state.debugName() +
                                     QStringLiteral(")"));
-    pet.showBubble(QStringLiteral("aspetta un attimo… ti rispondo appena finisco"), 2.5, false);
+    OwedAnswers::showWaiting(pet, QStringLiteral("aspetta un attimo… ti rispondo appena finisco"), 2.5);
 }
 
 void World::holdQuestion() {
@@ -232,7 +222,7 @@ void World::drainQueuedChat() {
         // Still out of action after a minute: the user is told, once, that the answer will come.
         if (!pet.queuedChatDelayTold && now - pet.queuedUserMessages.front().queuedUserMessageAt > queuedChatMaxAge) {
             pet.queuedChatDelayTold = true;
-            pet.showBubble(QStringLiteral("non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo"), 4, false);
+            OwedAnswers::showWaiting(pet, QStringLiteral("non riesco a risponderti adesso 😵 ti rispondo appena mi riprendo"), 4);
             services_.eventLog->event(QStringLiteral("chat"), QStringLiteral("risposta in ritardo: pet occupato (") +
                                                                  pet.state.debugName() + QStringLiteral(")"));
         }

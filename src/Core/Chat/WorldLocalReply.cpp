@@ -4,6 +4,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
@@ -50,10 +51,8 @@ void World::popInterceptReply(const QString& reply, const QString& logCategory, 
     const QDateTime userDate = clock().wallNow();
     memory.addChat(ChatMessage{userDate, true, userMessage, std::nullopt}, PetMemory::chatLimit);
     services_.eventLog->event(logCategory, QStringLiteral("q: \"") + userMessage + QStringLiteral("\" → ") + reply);
-    // Lines planned earlier must not follow the answer.
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    pet.showBubble(reply, duration, false);
+    // The pet's own lines planned earlier must not follow the answer; an earlier answer still does.
+    OwedAnswers::showNow(pet, reply, duration);
     if (speak && services_.voice->enabled()) services_.voice->speakInternal(reply);
     const QDateTime petDate = clock().wallNow();
     memory.addChat(ChatMessage{petDate, false, reply, QStringLiteral("zero")}, PetMemory::chatLimit);

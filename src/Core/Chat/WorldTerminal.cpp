@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
@@ -54,9 +55,7 @@ std::optional<QString> World::parseTerminalCommand(const QString& text) {
 
 void World::terminalReply(const QString& reply, const QString& tag, bool speak) {
     services_.eventLog->event(tag, QStringLiteral("q: \"") + pendingTerminalMessage_ + QStringLiteral("\" → ") + reply);
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    pet.showBubble(reply, 6.0, false);
+    OwedAnswers::showNow(pet, reply, 6.0);
     if (speak && services_.voice->enabled()) services_.voice->speakInternal(reply);
     const QDateTime at = clock().wallNow();
     memory.addChat(ChatMessage{at, false, reply, QStringLiteral("zero")}, PetMemory::chatLimit);
@@ -134,9 +133,7 @@ void World::handleTerminalCommand(const QString& cmd, const QString& userMessage
     }
 
     ShellRunner::addToHistory(command);
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    pet.showBubble(QStringLiteral("🐚 eseguo: ") + truncateForBubble(command, 60) + QStringLiteral("…"), 17.0, false);
+    OwedAnswers::showWaitingNow(pet, QStringLiteral("🐚 eseguo: ") + truncateForBubble(command, 60) + QStringLiteral("…"), 17.0);
     services_.chat->traceAwaitAsync(terminal);
     noteDeferredAnswer(terminal);
     terminalRunLater(QPointer<World>(this), command);
@@ -172,8 +169,7 @@ void World::finishTerminalRun(const QString& command, int status, const QString&
     const QString cut = truncateForBubble(output, 700);
     QString reply = QStringLiteral("$ ") + command + QLatin1Char('\n') + (cut.isEmpty() ? QStringLiteral("(nessun output)") : cut);
     if (status != 0) reply += QStringLiteral("\n[exit code %1]").arg(status);
-    pet.bubble.reset();
-    pet.showBubble(reply, 30.0, false);
+    OwedAnswers::showNow(pet, reply, 30.0);
     if (services_.voice->enabled())
         services_.voice->speakInternal(status == 0    ? QStringLiteral("fatto")
                                        : status == -2 ? QStringLiteral("timeout")

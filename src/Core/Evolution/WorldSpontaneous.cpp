@@ -12,6 +12,7 @@
 #include "Brain/Router/ModelRouter.h"
 #include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Brain/ZeroBrain/CannedPool.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -184,7 +185,7 @@ void World::fireSpontaneous(SpontaneousKind kind) {
     std::shared_ptr<ModelRouter> router = services().router;
     const auto backend = router->backend(LLMTask::spontaneous);
     const double wait = backend && backend->isLocal() ? 240 : 60;
-    pet.showBubble(QStringLiteral("…"), wait, false);
+    OwedAnswers::showWaiting(pet, QStringLiteral("…"), wait);
     pet.setState(PetState::thinking, wait);
     const quint64 token = evolution.nextSpontaneousToken++;
     evolution.spontaneousToken = token;

@@ -7,6 +7,7 @@
 #include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Motion/MotionSkin.h"
 #include "Core/Moves/HidingHush.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/SystemMonitor.h"
@@ -49,9 +50,9 @@ bool active(const Pet& pet) {
 }
 
 void quiet(Pet& pet) {
-    if (pet.bubble && !pet.bubble->isSpontaneous) pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
+    if (pet.bubble && OwedAnswers::owed(*pet.bubble)) pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
     pet.bubble.reset();
-    std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return b.isSpontaneous; });
+    std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !OwedAnswers::owed(b); });
     if (int(pet.bubbleQueue.size()) > Pet::maxQueuedBubbles)
         pet.bubbleQueue.erase(pet.bubbleQueue.begin(), pet.bubbleQueue.end() - Pet::maxQueuedBubbles);
 }

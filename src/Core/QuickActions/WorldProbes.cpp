@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
@@ -117,9 +118,7 @@ void World::beginDeferredLocalAnswer(const QString& userMessage, const QString& 
     memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(memory);
     ChatUpdates::shared().post();
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    pet.showBubble(waiting, waitingSeconds, false);
+    OwedAnswers::showWaitingNow(pet, waiting, waitingSeconds);
     services_.chat->traceAwaitAsync(traceStep);
     noteDeferredAnswer(traceStep);
 }
@@ -128,8 +127,7 @@ void World::finishDeferredLocalAnswer(const QString& bubble, const QString& spok
                                       const QString& logLine) {
     std::optional<PetMemory::TurnScope> answering;
     if (const auto id = takeDeferredAnswer(tag)) answering.emplace(memory, *id);
-    pet.bubble.reset();
-    pet.showBubble(bubble, seconds, false);
+    OwedAnswers::showNow(pet, bubble, seconds);
     if (services_.voice->enabled()) services_.voice->speakInternal(spoken);
     memory.addChat(ChatMessage{clock().wallNow(), false, bubble, std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(memory);

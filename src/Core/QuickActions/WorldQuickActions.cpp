@@ -7,6 +7,7 @@
 #include "Core/Chat/WrappedReport.h"
 #include "Core/Calendar/WorldCalendar.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -51,14 +52,18 @@ bool quickDispatchNegates(const QString& lower, std::initializer_list<const char
 }
 
 // Hide-and-seek asked in the chat: the same forced hide as the pie menu's, and its line (the
-// game's opening one, or why it cannot play) is also the answer in the chat.
+// game's opening one, or why it cannot play) is also the answer in the chat. Answers the pet still
+// owes are set aside so that the game's line is the one on show, and follow it.
 void quickHideOnRequest(World& w, const QString& userMessage) {
-    w.pet.bubble.reset();
-    w.pet.bubbleQueue.clear();
+    std::vector<SpeechBubble> owed = OwedAnswers::take(w.pet);
     w.triggerHide(true);
     const QString line = w.pet.bubble ? w.pet.bubble->text : QStringLiteral("non posso nascondermi adesso");
     const double seconds = w.pet.bubble ? w.pet.bubble->duration : 2.5;
+    // The game's own words become the answer: said once.
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
     w.popInterceptReply(line, QStringLiteral("hide-request"), userMessage, seconds, false);
+    OwedAnswers::follow(w.pet, std::move(owed));
 }
 
 }  // namespace

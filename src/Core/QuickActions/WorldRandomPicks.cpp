@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/QuickActions/QuickActionTypes.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
@@ -26,8 +27,7 @@ QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble
     timer.start(int(delay * 1000));
     co_await timer;
     if (!world) co_return;
-    world->pet.bubble.reset();
-    world->pet.showBubble(bubble, 7.0, false);
+    OwedAnswers::showNow(world->pet, bubble, 7.0);
     if (world->services().voice->enabled()) world->services().voice->speakInternal(spoken);
     world->memory.addChat(ChatMessage{world->clock().wallNow(), false, bubble, std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(world->memory);
@@ -44,8 +44,7 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
     ChatUpdates::shared().post();
     applyAffinityGain(0.5, QStringLiteral("gioco"));
     slow.funghiPlayAccum += 1;
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
+    OwedAnswers::dropOwnLines(pet);
     services_.chat->traceAwaitAsync(QStringLiteral("random"));
 
     // The toys leave from just ahead of the pet, above it (below it on the ceiling), and land where

@@ -1,3 +1,4 @@
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/RealWorld/WorldRealWorld.h"
 
 #include <QPointer>
@@ -89,9 +90,7 @@ void handleWeatherIntercept(World& world, const QString& cityIn) {
                                   QStringLiteral("fetching weather for: \"") + city + QStringLiteral("\""));
         checking = QStringLiteral("controllo il meteo di ") + city + QStringLiteral("…");
     }
-    world.pet.bubble.reset();
-    world.pet.bubbleQueue.clear();
-    world.pet.showBubble(checking, 8.0, false);
+    OwedAnswers::showWaitingNow(world.pet, checking, 8.0);
     world.noteDeferredAnswer(QStringLiteral("weather"));
     weatherChatLookup(QPointer<World>(&world), place, city, &world.defaults());
 }
@@ -100,8 +99,7 @@ void finishWeatherIntercept(World& world, const QString& reply) {
     std::optional<PetMemory::TurnScope> answering;
     if (const auto id = world.takeDeferredAnswer(QStringLiteral("weather"))) answering.emplace(world.memory, *id);
     world.services().eventLog->event(QStringLiteral("weather"), QStringLiteral("result: ") + reply);
-    world.pet.bubble.reset();
-    world.pet.showBubble(reply, 6.0, false);
+    OwedAnswers::showNow(world.pet, reply, 6.0);
     if (world.services().voice->enabled()) world.services().voice->speakInternal(reply);
     world.memory.addChat(ChatMessage{world.clock().wallNow(), false, reply, std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(world.memory);

@@ -76,6 +76,44 @@ struct CloudRouterFixture : RouterFixture {
     CloudRouterFixture() : RouterFixture(withKey()) {}
 };
 
+// A search's answer that waits behind the door of a hiding pet, as one asked from the settings does.
+const QString waitingAnswer = QStringLiteral("🔎 a Milano ci sono 12°");
+
+void hideWithAnAnswerWaiting(WorldHarness& h) {
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    h.placeOnGround();
+    w.pet.setState(PetState::walk, 0);
+    w.geometry.mouseLocation = Point(5000, 5000);
+    ASSERT_TRUE(w.triggerHide(true));
+    h.run(5);
+    w.pet.showBubble(waitingAnswer, 4, false);
+    h.run(20);
+    ASSERT_EQ(w.pet.state, PetState::hiding);
+    ASSERT_FALSE(w.pet.bubble) << "the answer shows over a hiding pet";
+}
+
+struct Shown {
+    QString text;
+    double seconds = 0;
+};
+
+// The answers shown one after the other over `seconds` of frames, each with how long it stayed.
+std::vector<Shown> answersShownInTurn(WorldHarness& h, double seconds) {
+    std::vector<Shown> out;
+    const double dt = 1.0 / 60;
+    for (double t = 0; t < seconds; t += dt) {
+        const Pet& pet = h.world().pet;
+        if (pet.bubble && !pet.bubble->isSpontaneous) {
+            if (out.empty() || out.back().text != pet.bubble->text) out.push_back({pet.bubble->text, 0});
+            out.back().seconds += dt;
+        }
+        h.run(dt);
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST_F(RouterFixture, EachStageAnswersWhatItKnows) {
@@ -434,4 +472,44 @@ TEST(ChatRouterLocalModel, EachSizeClassGetsItsOwnSystemText) {
         // The user's line alone, not the long prompt of the cloud.
         EXPECT_EQ(body["messages"][1]["content"], "raccontami una favola breve");
     }
+}
+
+// Typed to a hiding pet while an earlier answer waits behind its door, a line answered by a rule
+// brings the pet out with both answers: the new one at once, the earlier one after it, whole.
+TEST_F(RouterFixture, AHidingPetAnsweredByARuleStillGivesTheAnswerThatWaited) {
+    models->backend.reset();
+    hideWithAnAnswerWaiting(h);
+    w().sendUserChat("che ore sono?");
+    EXPECT_EQ(w().pet.state, PetState::walk);
+    const auto shown = answersShownInTurn(h, 15);
+    ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "nothing" : shown.front().text.toStdString());
+    EXPECT_TRUE(shown[0].text.startsWith("sono le ")) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[1].text, waitingAnswer);
+    EXPECT_GT(shown[1].seconds, 3.9) << "the earlier answer lost its time";
+}
+
+// The same with a local model answering the line: the thinking dots give way to the model's
+// answer, and the answer that waited follows it.
+TEST_F(RouterFixture, AHidingPetAnsweredByALocalModelStillGivesTheAnswerThatWaited) {
+    FakeOllamaServer server;
+    server.chatReply = QStringLiteral("eccomi dal modello locale");
+    struct LocalRouter final : BasicModelRouter {
+        std::shared_ptr<LLMBackend> local;
+        std::shared_ptr<LLMBackend> backend(LLMTask) override { return local; }
+        std::shared_ptr<LLMBackend> chatBackend() override { return local; }
+    };
+    auto router = std::make_shared<LocalRouter>();
+    router->local = std::make_shared<OllamaBackend>(QUrl(server.baseUrl() + "/api/generate"), QStringLiteral("gemma4:latest"));
+    h.router = router;
+    hideWithAnAnswerWaiting(h);
+    w().sendUserChat("raccontami una favola breve");
+    ASSERT_TRUE(w().pet.bubble);
+    EXPECT_EQ(w().pet.bubble->text, "…");
+    waitForReply();
+    ASSERT_FALSE(lastLine().isUser) << "the local model did not answer";
+    const auto shown = answersShownInTurn(h, 20);
+    ASSERT_EQ(shown.size(), 2u) << (shown.empty() ? "nothing" : shown.front().text.toStdString());
+    EXPECT_EQ(shown[0].text, "eccomi dal modello locale");
+    EXPECT_EQ(shown[1].text, waitingAnswer);
+    EXPECT_GT(shown[1].seconds, 3.9) << "the earlier answer lost its time";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Pet/Pet.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
@@ -107,6 +108,44 @@ TEST_F(PetFixture, NextQueuedLineKeepsItsQueueingTime) {
     clock.advance(0.2);
     pet.advanceBubble();
     EXPECT_FALSE(pet.bubble);
+}
+
+// An answer is shown at once; an earlier answer, shown or queued, is not thrown away but follows it
+// for its whole time, however long it waited. The pet's own lines and the lines that only held the
+// place of an answer go.
+TEST_F(PetFixture, AnAnswerNeverThrowsAwayAnEarlierOne) {
+    const double now = clock.now();
+    pet.bubble = SpeechBubble{"earlier answer", now - 3, 4, false};
+    pet.bubbleQueue = {{"musing", now - 2, 3, true},
+                       {"…", now - 2, 60, false},
+                       {"confirmation", now - 400, 2, false}};
+    OwedAnswers::showNow(pet, "new answer", 6);
+    ASSERT_TRUE(pet.bubble);
+    EXPECT_EQ(pet.bubble->text, "new answer");
+    EXPECT_EQ(pet.bubble->startTime, now);
+    EXPECT_FALSE(pet.bubble->isSpontaneous);
+    EXPECT_EQ(queueTexts(), (Texts{"earlier answer", "confirmation"}));
+    EXPECT_EQ(pet.bubbleQueue[0].startTime, now + 6);
+    EXPECT_EQ(pet.bubbleQueue[1].startTime, now + 10);
+
+    // A line that stands in for the answer is replaced by it and never comes back.
+    pet.bubble.reset();
+    pet.bubbleQueue.clear();
+    OwedAnswers::showWaitingNow(pet, "controllo il meteo…", 8);
+    OwedAnswers::showWaiting(pet, "aspetta", 2.5);
+    OwedAnswers::showNow(pet, "eccomi", 8);
+    EXPECT_EQ(pet.bubble->text, "eccomi");
+    EXPECT_TRUE(pet.bubbleQueue.empty());
+
+    // Dropping the pet's own lines leaves the answers, from now on.
+    pet.bubble = SpeechBubble{"musing", now, 3, true};
+    pet.bubbleQueue = {{"answer", now - 50, 4, false}, {"another musing", now, 3, true}};
+    clock.advance(1);
+    OwedAnswers::dropOwnLines(pet);
+    ASSERT_TRUE(pet.bubble);
+    EXPECT_EQ(pet.bubble->text, "answer");
+    EXPECT_EQ(pet.bubble->startTime, clock.now());
+    EXPECT_TRUE(pet.bubbleQueue.empty());
 }
 
 TEST_F(PetFixture, FrozenBubbleNeverExpiresAndRestartsOnRelease) {

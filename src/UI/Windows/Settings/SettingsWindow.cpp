@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Moves/HidingHush.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
@@ -231,7 +232,7 @@ bool SettingsWindow::takeHeldAnswers(World& world) {
     Pet& pet = world.pet;
     if (pet.bubbleQueue.empty() || !HidingHush::active(pet) || !w || !w->isVisible() || w->isMinimized()) return false;
     for (const SpeechBubble& b : pet.bubbleQueue)
-        if (!b.isSpontaneous) w->showAnswer(b.text, b.duration);
+        if (OwedAnswers::owed(b)) w->showAnswer(b.text, b.duration);
     pet.bubbleQueue.clear();
     return true;
 }
