@@ -71,6 +71,12 @@ QString thermalPhrase(int state) {
     }
 }
 
+QString thermalStateLine(int state) {
+    // An unknown state is said once: "stato termico: stato termico sconosciuto" repeats itself.
+    if (state < 0 || state > 3) return QStringLiteral("stato termico sconosciuto");
+    return QStringLiteral("stato termico: ") + thermalPhrase(state);
+}
+
 void systemHelp(const IntentMatch&, IntentContext& w) {
     w.openHelpPicker();
     w.event(QStringLiteral("help"), QStringLiteral("opened scrollable picker"));
@@ -413,7 +419,7 @@ void macCpuUsage(const IntentMatch& m, IntentContext& w) {
 }
 
 void macThermal(const IntentMatch& m, IntentContext& w) {
-    QString text = QStringLiteral("🌡️ stato termico: ") + thermalPhrase(w.thermalState());
+    QString text = QStringLiteral("🌡️ ") + thermalStateLine(w.thermalState());
     if (const auto temp = w.batteryTemperatureCelsius()) text += QString::asprintf(" (batteria a %.1f°C)", *temp);
     reply(w, m, text, QStringLiteral("thermal"));
 }

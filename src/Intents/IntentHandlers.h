@@ -16,6 +16,8 @@ const QStringList& cityTimePatterns();
 
 // The thermal state in words.
 QString thermalPhrase(int state);
+// "stato termico: " and the phrase, or only "stato termico sconosciuto".
+QString thermalStateLine(int state);
 
 void systemHelp(const IntentMatch& m, IntentContext& w);
 void systemLetGo(const IntentMatch& m, IntentContext& w);

@@ -88,15 +88,18 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.model", IntentCategory::macInfo,
         {
             "che mac sei", "che mac è", "quale mac", "modello del mac", "modello mac", "tuo modello",
-            "sei un macbook", "macbook o imac", "modello hardware", "specifiche del mac", "su che mac giri",
-            // This machine is a computer or a pc, not a Mac.
-            "che computer sei", "che computer è", "quale computer", "che pc sei",
-            "su che computer giri"},
+            "sei un macbook", "macbook o imac", "modello hardware", "specifiche del mac", "su che mac giri"},
         {
             "what mac are you", "which mac", "mac model", "your model", "are you a macbook",
-            "macbook or imac", "hardware model", "mac specs", "what mac do you run on", "what computer are you",
-            "which computer"},
-        {},
+            "macbook or imac", "hardware model", "mac specs", "what mac do you run on"},
+        // This machine is a computer or a pc, not a Mac. Those words come up in any talk about it,
+        // so only the question itself is recognised, never a sentence that merely names it.
+        {
+            R"re(^\s*(?:che|quale)\s+(?:computer|pc)\s*(?:sei|è|e|ho|hai|uso|usi|è\s+questo)?\s*[?!.]*\s*$)re",
+            R"re(\b(?:che|quale)\s+(?:computer|pc)\s+(?:sei|è\s+questo)\b)re",
+            R"re(\bsu\s+(?:che|quale)\s+(?:computer|pc)\s+(?:giri|stai\s+girando)\b)re",
+            R"re(^\s*(?:what|which)\s+computer(?:\s+are\s+you|\s+is\s+this)?\s*[?!.]*\s*$)re",
+            R"re(\bwhat\s+computer\s+(?:are\s+you|is\s+this|do\s+you\s+run\s+on)\b)re"},
         {}, 55, false, IntentHandlers::macModel);
 
     rows << make("mac.ram", IntentCategory::macInfo,
@@ -121,12 +124,14 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.os", IntentCategory::macInfo,
         {
             "che macos", "versione di macos", "sistema operativo", "che versione di sistema",
-            "che mac os hai", "macos version", "che sistema è", "che sistema operativo hai", "che linux",
-            "che distribuzione", "versione di linux"},
+            "che mac os hai", "macos version", "che sistema operativo hai", "versione di linux"},
         {
-            "what macos", "macos version", "operating system", "what system version", "os version",
-            "what linux", "which distro"},
-        {},
+            "what macos", "macos version", "operating system", "what system version", "os version"},
+        // One word ("sistema", "linux") is no question about this system: only the question is.
+        {
+            R"re(^\s*(?:che|quale)\s+(?:sistema(?:\s+operativo)?|linux|distro|distribuzione)\s*(?:è|e|hai|ho|uso|usi|gira)?\s*[?!.]*\s*$)re",
+            R"re(\b(?:che|quale)\s+(?:sistema\s+operativo|linux|distro|distribuzione)\s+(?:hai|ho|uso|usi|gira|è\s+questa|è\s+questo)\b)re",
+            R"re(^\s*(?:what|which)\s+(?:linux|distro)\s*[?!.]*\s*$)re"},
         {}, 55, false, IntentHandlers::macOs);
 
     rows << make("mac.uptime", IntentCategory::macInfo,
@@ -302,9 +307,12 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
             "how old is the mac", "mac age", "how old is this mac", "how long have i had this mac",
             "how old is this computer"},
         {
-            R"re(\b(mac|computer)\b.{0,20}\banni\b)re", R"re(\banni\b.{0,20}\b(mac|computer)\b)re",
-            R"re(\bquanto\s+(?:è\s+)?vecchio\b.{0,20}\b(mac|computer)\b)re",
-            R"re(\bet[aà]\s+(?:del\s+)?(mac|computer)\b)re",
+            // The age asked, not years spent at the computer ("quanti anni hai passato al computer").
+            R"re(\bquanti\s+anni\s+(?:ha|avrà|avra)\s+(?:il\s+|questo\s+|sto\s+|(?:il\s+)?mio\s+)?(mac|computer|pc)\b)re",
+            R"re(\b(mac|computer|pc)\b.{0,10}\bquanti\s+anni\s+ha\b)re",
+            R"re(\banni\s+(?:del|ha\s+il|ha\s+questo)\s+(mac|computer|pc)\b)re",
+            R"re(\bquanto\s+(?:è\s+)?vecchio\b.{0,20}\b(mac|computer|pc)\b)re",
+            R"re(\bet[aà]\s+(?:del\s+)?(mac|computer|pc)\b)re",
             R"re(\bhow\s+old\s+is\s+(?:this\s+)?(mac|computer)\b)re", R"re(\b(mac|computer)\s+age\b)re"},
         {}, 56, true, IntentHandlers::macAge);
 

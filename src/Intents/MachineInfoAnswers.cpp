@@ -73,7 +73,7 @@ QString machineInfoName(IntentContext& facts) {
 }
 
 QString machineInfoHeat(IntentContext& facts) {
-    QString text = QStringLiteral("stato termico: ") + IntentHandlers::thermalPhrase(facts.thermalState());
+    QString text = IntentHandlers::thermalStateLine(facts.thermalState());
     if (const auto battery = facts.batteryDetails(); battery && battery->temperature)
         text += QString::asprintf(" (batteria a %.1f°C)", *battery->temperature);
     return text;
@@ -130,11 +130,17 @@ const MachineInfoFamily& machineInfoBatteryWearFamily() {
 
 const std::vector<MachineInfoFamily>& machineInfoStaticFamilies() {
     static const std::vector<MachineInfoFamily> families = {
-        machineInfoFamily({R"(\bche\s+)" TARBIK_MACHINE_WORD R"(\s+sei\b)", R"(\bche\s+)" TARBIK_MACHINE_WORD R"(\b)", R"(\bquale\s+)" TARBIK_MACHINE_WORD R"(\b)",
+        // "che mac" is always this machine; "che computer" may be any ("che computer mi consigli?"),
+        // so for computer and pc only the question itself counts.
+        machineInfoFamily({R"(\bche\s+)" TARBIK_MACHINE_WORD R"(\s+sei\b)", R"(\bche\s+mac\b)", R"(\bquale\s+mac\b)",
+                           R"(^\s*(?:che|quale)\s+(?:computer|pc)\s*(?:sei|è|e|ho|hai|uso|usi|è\s+questo)?\s*[?!.]*\s*$)",
+                           R"(\b(?:che|quale)\s+(?:computer|pc)\s+è\s+questo\b)",
                            R"(\bmodello\s+)" TARBIK_MACHINE_WORD R"(\b)", R"(\btuo\s+modello\b)", R"(\bsei\s+un\s+macbook\b)",
                            R"(\b)" TARBIK_MACHINE_WORD R"(\s+modello\b)", R"(\bsu\s+che\s+)" TARBIK_MACHINE_WORD R"(\s+gir)"},
                           machineInfoModel),
-        machineInfoFamily({R"(\bversione\s+(?:di\s+)?(?:macos|linux)\b)", R"(\bche\s+(?:macos|linux|distro|distribuzione)\b)",
+        machineInfoFamily({R"(\bversione\s+(?:di\s+)?(?:macos|linux)\b)", R"(\bche\s+macos\b)",
+                           R"(^\s*(?:che|quale)\s+(?:linux|distro|distribuzione)\s*(?:è|e|hai|ho|uso|usi|gira)?\s*[?!.]*\s*$)",
+                           R"(\b(?:che|quale)\s+(?:linux|distro|distribuzione)\s+(?:hai|ho|uso|usi|gira|è\s+questa)\b)",
                            R"(\bsistema\s+operativo\b)", R"(\bos\s+x\b)", R"(\bversione\s+os\b)"},
                           [](IntentContext& f) { return QStringLiteral("stiamo girando su ") + f.macOSVersion(); }),
         machineInfoFamily({R"(\bquanta\s+ram\b)", R"(\bram\s+(?:hai|ha\s+il\s+)" TARBIK_MACHINE_WORD R"(|ha\s+questo\s+)" TARBIK_MACHINE_WORD R"()\b)",

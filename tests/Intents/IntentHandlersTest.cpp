@@ -293,7 +293,7 @@ TEST_F(IntentHandlers, LoadStatusAndThermal) {
     w.batteryTemp = 31.44;
     w.thermal = 7;
     say("stato termico");
-    EXPECT_EQ(reply(), "🌡️ stato termico: stato termico sconosciuto (batteria a 31.4°C)");
+    EXPECT_EQ(reply(), "🌡️ stato termico sconosciuto (batteria a 31.4°C)");
 }
 
 }  // namespace

@@ -135,6 +135,48 @@ TEST_F(IntentTable, EverySeedAndParaphraseReachesItsIntent) {
     for (const Intent& i : builtInTable().intents()) EXPECT_TRUE(covered.contains(i.id)) << qPrintable(i.id);
 }
 
+// The computer comes up in all kinds of talk: only a question about it is a question about it. A
+// request the table has no answer for (the pet going to bed) is no intent either.
+TEST_F(IntentTable, SentencesNamingTheComputerAreTakenForWhatTheyAsk) {
+    const std::pair<const char*, const char*> rows[] = {
+        // Not about this computer's facts: no intent.
+        {"vai a dormire", ""},
+        {"il computer è lento", ""},
+        {"il computer non si accende più", ""},
+        {"spegni il computer", ""},
+        {"che computer mi consigli di comprare?", ""},
+        {"quale pc compro per giocare?", ""},
+        {"ho passato anni al computer", ""},
+        {"quanti anni hai passato al computer?", ""},
+        {"il computer che ho da anni è lento", ""},
+        {"installo linux?", ""},
+        {"che sistema di backup mi consigli?", ""},
+        // Keeping the computer awake belongs to the quick actions, after the table.
+        {"tieni sveglio il computer", ""},
+        {"non dormire", ""},
+        {"puoi dormire", ""},
+        // The questions themselves.
+        {"che computer sei?", "mac.model"},
+        {"che computer è?", "mac.model"},
+        {"quale computer è questo?", "mac.model"},
+        {"su che computer giri?", "mac.model"},
+        {"what computer are you?", "mac.model"},
+        {"che sistema è?", "mac.os"},
+        {"che linux hai?", "mac.os"},
+        {"che distribuzione uso?", "mac.os"},
+        {"quanti anni ha il computer?", "mac.age"},
+        {"il computer quanti anni ha?", "mac.age"},
+        {"età del computer", "mac.age"},
+        {"quanto è vecchio questo pc?", "mac.age"},
+        {"come sta il computer?", "mac.status"},
+    };
+    for (const auto& [message, id] : rows) {
+        EXPECT_EQ(recognise(message), id) << message;
+        // A model-backed chat raises the threshold; a sentence that is no intent stays none.
+        if (!*id) EXPECT_EQ(recognise(message, 0.7), "") << message;
+    }
+}
+
 TEST_F(IntentTable, TyposStillReachTheIntent) {
     const std::pair<const char*, const char*> rows[] = {
         {"quanta baterria mi resta", "mac.battery-status"},

@@ -65,7 +65,7 @@ TEST(MachineInfoAnswers, UnreadableFactsBecomeSentencesNeverWrongNumbers) {
     EXPECT_EQ(staticOf("che mac sei?", f), "questo è un MacBook Air (modello sconosciuto)");
     EXPECT_EQ(staticOf("quanta ram?", f), "non riesco a leggere quanta RAM ha il computer");
     EXPECT_EQ(staticOf("hostname", f), "non riesco a leggere il nome del computer");
-    EXPECT_EQ(staticOf("che caldo", f), "stato termico: stato termico sconosciuto");
+    EXPECT_EQ(staticOf("che caldo", f), "stato termico sconosciuto");
     EXPECT_EQ(staticOf("quanto disco ho", f), "non riesco a leggere il disco");
     // No battery at all, or one that tells nothing about its wear.
     EXPECT_EQ(staticOf("salute della batteria", f), "non vedo nessuna batteria, sei su un desktop?");

@@ -135,7 +135,11 @@ void LLMRouter::setSettings(const LLMSettings& settings) {
 
 FallbackBrain LLMRouter::zero() const {
     std::lock_guard guard(stateLock_);
-    return zero_;
+    FallbackBrain zero = zero_;
+    // Wherever it answers, the zero brain knows which brain it stands in for.
+    if (settings_.backend == LLMBackendKind::zero) zero.standsInFor.reset();
+    else zero.standsInFor = settings_.backend;
+    return zero;
 }
 
 void LLMRouter::setZero(const FallbackBrain& zero) {

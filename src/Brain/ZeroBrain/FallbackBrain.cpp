@@ -40,8 +40,8 @@ QString pickSpontaneous(SpontaneousKind kind, const QStringList& pool) {
     return CannedGrowthStore::shared().pickRandom(kind, pool).value_or(QString());
 }
 
-QString deflection() {
-    return ZeroRecentReplies::shared().pick(CannedPool::genericFallback).value_or(QString());
+QString deflection(std::optional<LLMBackendKind> chosen) {
+    return ZeroRecentReplies::shared().pick(FallbackBrain::deflectionLines(chosen)).value_or(QString());
 }
 
 QString pathExtension(const QString& name) {
@@ -61,6 +61,27 @@ void FallbackBrain::setTraceStep(std::function<void(const QString&)> step) {
 void FallbackBrain::setLatitudeProvider(std::function<std::optional<double>()> provider) {
     std::lock_guard guard(hooksLock);
     latitudeHook = std::move(provider);
+}
+
+QStringList FallbackBrain::deflectionLines(std::optional<LLMBackendKind> chosen) {
+    // The one line that names a brain: a user who chose another one is not told about the cloud.
+    static const QString cloudLine =
+        QStringLiteral("Con un cervello cloud acceso avrei già risposto. Così, mi limito a giudicarti. 🥕");
+    QString brain;
+    switch (chosen.value_or(LLMBackendKind::zero)) {
+    case LLMBackendKind::ollama: brain = QStringLiteral("il cervello locale"); break;
+    case LLMBackendKind::apple: brain = QStringLiteral("il cervello di sistema"); break;
+    case LLMBackendKind::claudeCLI: brain = QStringLiteral("Claude"); break;
+    case LLMBackendKind::gemini:
+    case LLMBackendKind::auto_:
+    case LLMBackendKind::zero: return CannedPool::genericFallback;
+    }
+    QStringList lines = CannedPool::genericFallback;
+    for (QString& line : lines)
+        if (line == cloudLine)
+            line = QStringLiteral("Con ") + brain +
+                   QStringLiteral(" acceso avrei già risposto. Così, mi limito a giudicarti. 🥕");
+    return lines;
 }
 
 QString FallbackBrain::carrotsWord() const {
@@ -189,7 +210,7 @@ QString FallbackBrain::chatReply(const QString& message) const {
         return *rule;
     }
     traceStep(QStringLiteral("DEVIATORE"));
-    return deflection();
+    return deflection(standsInFor);
 }
 
 std::optional<QString> FallbackBrain::extractQuoted(const QString& marker, const QString& text) {
@@ -245,7 +266,7 @@ QString FallbackBrain::answer(const QString& prompt) const {
     if (prompt.contains(QLatin1String("Emetti una breve riflessione di ampio respiro")))
         return Random::system().pick(CannedPool::sageWisdomLines);
 
-    return deflection();
+    return deflection(standsInFor);
 }
 
 QCoro::Task<std::optional<QString>> FallbackBrain::generate(QString prompt) {

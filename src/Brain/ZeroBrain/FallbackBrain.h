@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "Brain/LLMBackend.h"
+#include "Brain/LLMSettings.h"
 #include "Brain/ZeroBrain/RiveBrain.h"
 
 // The brain that needs no model: answers chat messages from the rule scripts and the chat rules, and
@@ -20,6 +21,9 @@ public:
     int carrotCount = 0;
     int logCount = 0;
     int affinityScale = 0;
+    // The brain the user chose, when this one answers because that one is missing; nothing when
+    // the user chose no model.
+    std::optional<LLMBackendKind> standsInFor;
 
     QString displayName() const override { return QStringLiteral("Zero (canned)"); }
     bool isReady() const override { return true; }
@@ -51,6 +55,9 @@ public:
     // The catch-all greeting trigger gives way to a real question that merely begins with a greeting.
     static bool isGreetingHijack(const std::optional<QString>& trigger, const QString& message);
     static std::optional<QString> extractQuoted(const QString& marker, const QString& text);
+
+    // The deflection lines, speaking of the brain the user chose rather than of one they did not.
+    static QStringList deflectionLines(std::optional<LLMBackendKind> chosen);
 
     // The active skin as the scripts name it: lower case, "_" read as a space, "nessuna" when none.
     static QString skinText();

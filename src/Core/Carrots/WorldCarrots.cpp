@@ -12,6 +12,7 @@
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/DesktopSource.h"
+#include "Platform/OwnProcesses.h"
 #include "Platform/Random.h"
 #include "Platform/UserIdle.h"
 #include "Services/Trackers/DesktopIconTracker.h"
@@ -34,7 +35,7 @@ std::optional<QString> frontmostIdentity(World& w, bool& ours) {
     if (!w.services().desktop) return std::nullopt;
     const auto app = w.services().desktop->frontmostApplication();
     if (!app) return std::nullopt;
-    if (app->pid == w.pid) ours = true;
+    if (app->pid == w.pid || OwnProcesses::isOurs(app->pid) || OwnProcesses::isOwnProgramName(app->name)) ours = true;
     if (app->bundleID && !app->bundleID->isEmpty()) return app->bundleID;
     if (!app->name.isEmpty()) return app->name;
     return std::nullopt;

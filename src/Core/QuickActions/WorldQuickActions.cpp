@@ -124,9 +124,12 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
         R"(\bpuoi\s+dormire\b)",
         R"(\bdisattiv[ai]\s+caffein)",
         R"(\bcaffeine\s+(?:off|disattiv)\b)",
-        R"(\bvai\s+a\s+dormire\b)",
         R"(\bsmetti\s+di\s+stare\s+sveglio\b)",
     });
+    // Said to the pet as often as about the computer: it stops a keep-awake only when one runs or
+    // the computer is named.
+    static const QuickPatternGroup goToSleep = quickDispatchGroup({R"(\bvai\s+a\s+dormire\b)"});
+    static const QuickPatternGroup namesComputer = quickDispatchGroup({R"(\b(?:computer|pc|mac|sistema|schermo)\b)"});
     static const QuickPatternGroup hide = quickDispatchGroup({
         R"(^\s*(?:(?:facciamo|giochiamo|gioca|giochi)\s+(?:a\s+)?)?nascondino\s*[\.\!\?]*\s*$)",
         R"(\bgioc\w*\s+(?:un\s+po['\s]\s*)?a\s+nascondino\b)",
@@ -223,6 +226,18 @@ bool World::tryQuickAction(const QString& userMessage, const QString& lower) {
     }
     if (quickDispatchFires(awakeOff, lower)) {
         handleCaffeinateToggle(false, userMessage);
+        return true;
+    }
+    if (quickDispatchFires(goToSleep, lower)) {
+        const bool keepingAwake = quick.caffeinateProcess && quick.caffeinateProcess->isRunning();
+        if (keepingAwake || quickDispatchFires(namesComputer, lower)) {
+            handleCaffeinateToggle(false, userMessage);
+        } else {
+            // The pet has no bed time on request: it says how it does sleep rather than answering
+            // about a keep-awake nobody asked for.
+            popInterceptReply(QStringLiteral("a comando non dormo: mi addormento da solo quando sono tranquillo 😴"),
+                              QStringLiteral("sleep-request"), userMessage, kQuickReplySeconds, true);
+        }
         return true;
     }
     if (const auto note = parseQuickNote(userMessage)) {

@@ -12,6 +12,7 @@
 #include "Platform/Random.h"
 #include "Services/Trackers/ActiveWindowProbe.h"
 #include "Platform/DesktopSource.h"
+#include "Platform/OwnProcesses.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ ActiveWindowInfo World::fallbackActiveWindowInfo() const {
     ActiveWindowInfo info;
     auto front = services_.desktop->frontmostApplication();
     // The pet never names its own windows as what the user is busy with.
-    if (front && front->pid == static_cast<int>(pid)) front.reset();
+    if (front && (front->pid == static_cast<int>(pid) || OwnProcesses::isOurs(front->pid) ||
+                  OwnProcesses::isOwnProgramName(front->name) ||
+                  (front->bundleID && OwnProcesses::isOwnProgramName(*front->bundleID))))
+        front.reset();
     info.appName = front && !front->name.isEmpty() ? front->name : QStringLiteral("qualcosa");
     if (front) info.bundleID = front->bundleID;
     info.rect = WindowPeekGeometry::fallbackStrip(geometry.fullBounds);

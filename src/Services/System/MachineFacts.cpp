@@ -535,7 +535,8 @@ QString runningAppsPhraseIT(const QStringList& names) {
     QStringList shown;
     for (const QString& name : names.mid(0, 8))
         if (!name.isEmpty()) shown << name;
-    QString out = QStringLiteral("hai %1 app aperte: ").arg(n) + shown.join(QStringLiteral(", "));
+    QString out = (n == 1 ? QStringLiteral("hai 1 app aperta: ") : QStringLiteral("hai %1 app aperte: ").arg(n)) +
+                  shown.join(QStringLiteral(", "));
     if (n >= 9) out += QStringLiteral(" (+ altre %1)").arg(n - 8);
     return out;
 }

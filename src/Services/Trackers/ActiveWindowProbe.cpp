@@ -1,8 +1,10 @@
 #include "Services/Trackers/ActiveWindowProbe.h"
 
+#include <map>
 #include <vector>
 
 #include "Platform/DesktopSource.h"
+#include "Platform/OwnProcesses.h"
 
 namespace ActiveWindowProbe {
 namespace {
@@ -11,24 +13,42 @@ struct Cand {
     Rect rect;
     double area;
 };
+
+bool isOwnApplication(const DesktopSource::Application& app) {
+    return OwnProcesses::isOwnProgramName(app.name) || (app.bundleID && OwnProcesses::isOwnProgramName(*app.bundleID));
+}
 }  // namespace
 
 std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& screenFrame, int excludePID) {
     const auto list = source.windowList();
     if (!list) return std::nullopt;
-    // When this process is frontmost its name is no name for another application's window.
+    // The pet's own windows (this process, the pages program it started and their helpers) are
+    // never the user's work: they are no candidates and never lend their name.
+    std::map<int, bool> ownByPid;
+    const auto own = [&](int pid) {
+        const auto known = ownByPid.find(pid);
+        if (known != ownByPid.end()) return known->second;
+        bool ours = pid == excludePID || OwnProcesses::isOurs(pid);
+        if (!ours) {
+            const auto app = source.application(pid);
+            ours = app && isOwnApplication(*app);
+        }
+        ownByPid.emplace(pid, ours);
+        return ours;
+    };
     auto front = source.frontmostApplication();
-    if (front && front->pid == excludePID) front.reset();
+    if (front && (isOwnApplication(*front) || own(front->pid))) front.reset();
     const int preferred = front ? front->pid : -1;
 
     std::vector<Cand> cands;
     for (const auto& e : *list) {
         if (!e.layer || *e.layer != 0) continue;
-        if (!e.ownerPID || *e.ownerPID == excludePID) continue;  // an ownerless window is never a candidate
+        if (!e.ownerPID) continue;  // an ownerless window is never a candidate
         if (e.alpha && *e.alpha < 0.1) continue;
         if (!e.bounds) continue;
         const Rect& b = *e.bounds;
         if (!(b.width() >= 200 && b.height() >= 100)) continue;
+        if (own(*e.ownerPID)) continue;
         cands.push_back({*e.ownerPID, Rect::fromTopLeft(b.minX(), b.minY(), b.width(), b.height(), screenFrame.height()),
                          b.width() * b.height()});
     }

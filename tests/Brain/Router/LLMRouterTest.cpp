@@ -7,6 +7,7 @@
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/RationedBackend.h"
+#include "Brain/ZeroBrain/CannedPool.h"
 #include "support/FakeClock.h"
 #include "support/FakeLLMBackend.h"
 #include "support/TempHome.h"
@@ -532,4 +533,36 @@ TEST(LLMRouter, WorldInterfaceAnswersForChat) {
     EXPECT_EQ(nameOf(world.resolvedChatBackend()), routeChatCloud);
     world.updateZero([](ModelRouter::ZeroBrainView& z) { z.petName = QStringLiteral("Nino"); });
     EXPECT_EQ(ModelRouter::zeroBrain(world.zero())->petName, "Nino");
+}
+
+// The zero brain answering because the chosen brain is missing speaks of that brain, never of a
+// cloud the user did not choose; with no model chosen its lines stay its own.
+TEST(LLMRouter, ZeroBrainStandingInSpeaksOfTheChosenBrain) {
+    const QString cloudLine =
+        QStringLiteral("Con un cervello cloud acceso avrei già risposto. Così, mi limito a giudicarti. 🥕");
+    struct Case {
+        LLMBackendKind chosen;
+        QString line;  // the deflection that names a brain
+    };
+    const Case cases[] = {
+        {K::ollama, QStringLiteral("Con il cervello locale acceso avrei già risposto. Così, mi limito a giudicarti. 🥕")},
+        {K::claudeCLI, QStringLiteral("Con Claude acceso avrei già risposto. Così, mi limito a giudicarti. 🥕")},
+        {K::apple, QStringLiteral("Con il cervello di sistema acceso avrei già risposto. Così, mi limito a giudicarti. 🥕")},
+        {K::gemini, cloudLine},
+        {K::auto_, cloudLine},
+        {K::zero, cloudLine},
+    };
+    for (const Case& c : cases) {
+        RouterRig rig;  // nothing reachable: no local server, no key, no on-device model, no program
+        auto router = rig.make(settingsOf(c.chosen));
+        const auto backend = router->backend(LLMTask::chat);
+        ASSERT_TRUE(LLMRouter::isZeroBrain(backend.get())) << qPrintable(rawValue(c.chosen));
+        // The brain chat answers with now, and the one that steps in after a model gave nothing.
+        for (const FallbackBrain& zero : {static_cast<const FallbackBrain&>(*backend), router->zero()}) {
+            const QStringList lines = FallbackBrain::deflectionLines(zero.standsInFor);
+            EXPECT_EQ(lines.size(), CannedPool::genericFallback.size());
+            EXPECT_TRUE(lines.contains(c.line)) << qPrintable(rawValue(c.chosen));
+            if (c.line != cloudLine) EXPECT_FALSE(lines.contains(cloudLine)) << qPrintable(rawValue(c.chosen));
+        }
+    }
 }

@@ -291,6 +291,13 @@ TEST_F(QuickChat, DispatcherOrderDecidesBetweenOverlappingRequests) {
     EXPECT_EQ(ask("non dormire"), "sto già tenendo sveglio il computer ☕️");
     EXPECT_EQ(ask("ok puoi dormire"), "ok, il computer può tornare a dormire 😴");
     EXPECT_EQ(ask("puoi dormire"), "non stavo tenendo sveglio nessuno");
+
+    // "vai a dormire" is said to the pet, which has no bed time on request, unless the computer is
+    // kept awake or named.
+    EXPECT_EQ(ask("vai a dormire"), "a comando non dormo: mi addormento da solo quando sono tranquillo 😴");
+    EXPECT_EQ(ask("computer, vai a dormire"), "non stavo tenendo sveglio nessuno");
+    EXPECT_EQ(ask("tieni sveglio il computer"), "ok, tengo il computer sveglio ☕️ (dimmi \"puoi dormire\" per smettere)");
+    EXPECT_EQ(ask("vai a dormire"), "ok, il computer può tornare a dormire 😴");
 }
 
 TEST_F(QuickChat, NoAnswerClaimsAnActionThatFailed) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "Core/Space/PetZone.h"
+#include "support/FakeDesktopSource.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -193,4 +196,45 @@ TEST(WorldWindowPeek, ACancelledPeekGoesBackToTheDoorAndDoesNotCount) {
     EXPECT_FALSE(w.pet.hidingIsWindowPeek);
     EXPECT_FALSE(w.pet.windowPeekRevealing);
     EXPECT_EQ(w.windowJump.lastWindowPeekAt, 0);
+}
+
+// The pet's own windows (its pages program, started by it, or any window of a program named as
+// one of its own) are never taken for the user's work: the pet peeks from the screen's top edge
+// and says nothing about "tarbik-pages".
+TEST(WorldWindowPeek, ThePetsOwnPagesAreNeverTheUsersWork) {
+    QProcess pages;  // stands for the pages program: a child of this process
+    pages.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(pages.waitForStarted());
+    const int child = int(pages.processId());
+    struct Row {
+        const char* name;
+        DesktopSource::Application front;
+    };
+    const Row rows[] = {
+        {"started by the pet", {child, QStringLiteral("Pagine"), QStringLiteral("pagine")}},
+        {"named as the pet's", {4243, QStringLiteral("tarbik-pages"), QStringLiteral("tarbik-pages")}},
+        {"the pet itself by name", {4244, QStringLiteral("Tarbik"), std::nullopt}},
+    };
+    for (const Row& r : rows) {
+        WorldHarness h;
+        auto desktop = std::make_shared<FakeDesktopSource>();
+        desktop->frontmost = r.front;
+        desktop->apps[r.front.pid] = r.front;
+        desktop->windows = std::vector<DesktopSource::WindowEntry>{
+            FakeDesktopSource::window(r.front.pid, Rect(200, 200, 600, 400))};
+        h.desktop = desktop;
+        World& w = h.world();
+        w.refreshWindows(Rect(0, 0, 1440, 900));
+        w.pet.state = PetState::walk;
+        w.pet.x = 300;
+        w.pet.y = 0;
+        w.pet.surface = Surface{0, 0, 1440};
+        ASSERT_TRUE(w.triggerWindowPeek(true)) << r.name;
+        EXPECT_EQ(w.pet.windowPeekClipY, 898) << r.name;  // the top of the screen, not the window
+        ASSERT_EQ(h.log->texts("window-peek").size(), 1) << r.name;
+        EXPECT_TRUE(h.log->texts("window-peek")[0].startsWith("app: qualcosa, line: ")) << r.name;
+        EXPECT_FALSE(w.pet.windowPeekLine.contains(r.front.name, Qt::CaseInsensitive)) << r.name;
+    }
+    pages.kill();
+    pages.waitForFinished();
 }

@@ -247,6 +247,7 @@ TEST(MachineFacts, RunningApplicationsFromTheProcessTable) {
     EXPECT_FALSE(MachineFacts::runningAppsPhraseIT(names).contains("SEGRETO"));
 
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(QStringList{}), QStringLiteral("non vedo app aperte"));
+    EXPECT_EQ(MachineFacts::runningAppsPhraseIT(QStringList{"Firefox ESR"}), QStringLiteral("hai 1 app aperta: Firefox ESR"));
     QStringList nine;
     for (int i = 1; i <= 9; ++i) nine << QString("App%1").arg(i);
     nine[2] = QString();  // an application without a name is counted but not named

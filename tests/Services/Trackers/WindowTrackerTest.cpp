@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "Services/Trackers/ActiveWindowProbe.h"
 #include "Services/Trackers/WindowTracker.h"
 #include "support/FakeDesktopSource.h"
@@ -54,6 +56,35 @@ TEST(ActiveWindowProbeTest, PicksLargestWindowOfFrontmostAppFrontOneOnTies) {
     EXPECT_EQ(info->rect, Rect(50, 540, 400, 300));
     EXPECT_EQ(info->appName, "Editor");
     EXPECT_EQ(info->bundleID, QString("editor"));
+}
+
+// The pages program the pet started, and anything named as one of the pet's programs, is never the
+// active window, nor lends its name to another application's window.
+TEST(ActiveWindowProbeTest, SkipsThePetsOwnProgramsWindows) {
+    QProcess pages;
+    pages.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(pages.waitForStarted());
+    const int child = int(pages.processId());
+    FakeDesktopSource src;
+    src.frontmost = DesktopSource::Application{child, "Pagine", QString("pagine")};
+    src.apps[child] = *src.frontmost;
+    src.apps[55] = DesktopSource::Application{55, "tarbik-pages", QString("tarbik-pages")};
+    src.apps[8] = DesktopSource::Application{8, "", std::nullopt};  // a program without a name
+    src.windows = std::vector<Entry>{
+        FakeDesktopSource::window(child, Rect(0, 0, 1000, 800)),
+        FakeDesktopSource::window(55, Rect(0, 0, 900, 700)),
+        FakeDesktopSource::window(8, Rect(10, 20, 400, 300)),
+    };
+    const auto info = ActiveWindowProbe::current(src, screen, 1);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->rect, Rect(10, 580, 400, 300));
+    EXPECT_EQ(info->appName, "qualcosa");
+    EXPECT_FALSE(info->bundleID);
+
+    src.windows->pop_back();  // only the pet's own windows are left
+    EXPECT_FALSE(ActiveWindowProbe::current(src, screen, 1));
+    pages.kill();
+    pages.waitForFinished();
 }
 
 TEST(ActiveWindowProbeTest, FallsBackToAnyAppWhenWeAreFrontmostOrItHasNoWindow) {

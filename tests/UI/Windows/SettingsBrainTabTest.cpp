@@ -258,3 +258,51 @@ TEST(SettingsBrainTab, Gemma4ListedUnderATagCountsAsInstalled) {
     }
     OllamaBackend::setCachedInstalledModels(saved);
 }
+
+#include <QTcpServer>
+#include <QTest>
+
+#include "support/FakeOllamaServer.h"
+
+namespace {
+
+QString localModelsHint(SettingsWindow& w) {
+    for (auto* l : w.currentContent()->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Nessun modello Ollama")) || l->text().startsWith(QStringLiteral("Modelli installati")))
+            return l->text();
+    return {};
+}
+
+}  // namespace
+
+// A local model server started after the pet: opening the brain section shows the models it holds,
+// without the user pressing "Aggiorna lista".
+TEST(SettingsBrainTab, OpeningTheSectionListsWhatTheLocalServerHoldsNow) {
+    quint16 port = 0;
+    {
+        QTcpServer probeFree;
+        ASSERT_TRUE(probeFree.listen(QHostAddress::LocalHost, 0));
+        port = probeFree.serverPort();
+    }
+    WorldHarness h;
+    h.home.defaults().setString("ollama.baseURL", QStringLiteral("http://127.0.0.1:%1").arg(port));
+    SettingsActionProbe probe;
+    const QStringList saved = OllamaBackend::cachedInstalledModels();
+    OllamaBackend::setCachedInstalledModels({});
+
+    SettingsWindow w(&h.world(), &probe);
+    w.QWidget::show();
+    w.selectSection(1);  // nothing answers yet
+    EXPECT_TRUE(localModelsHint(w).startsWith(QStringLiteral("Nessun modello Ollama installato")));
+
+    FakeOllamaServer server(port);
+    ASSERT_TRUE(server.http.listening());
+    server.installed = {QStringLiteral("gemma4:latest"), QStringLiteral("llama3.2:1b")};
+    w.selectSection(0);
+    w.selectSection(1);  // the user comes back to the section
+    EXPECT_TRUE(QTest::qWaitFor([&] { return localModelsHint(w).startsWith(QStringLiteral("Modelli installati: 2")); }, 10000))
+        << localModelsHint(w).toStdString();
+    EXPECT_TRUE(probe.calls.isEmpty()) << probe.calls.join(", ").toStdString();  // no button pressed
+
+    OllamaBackend::setCachedInstalledModels(saved);
+}

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
 #include "Core/Moves/HidingHush.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
@@ -54,6 +56,10 @@ QColor sidebarBackground() {
 }
 }  // namespace SettingsWindowDetail
 
+namespace {
+constexpr int kBrainSection = 1;  // "Cervello", see sections()
+}  // namespace
+
 const std::vector<SettingsWindow::Section>& SettingsWindow::sections() {
     static const std::vector<Section> list = {
         {QStringLiteral("Identità"), QStringLiteral("identita"), QStringLiteral("👤")},
@@ -77,6 +83,7 @@ SettingsWindow* SettingsWindow::show(World* world, QObject* appDelegate) {
     cur->QWidget::show();
     cur->raise();
     cur->activateWindow();
+    cur->sectionOpened();
     return cur.data();
 }
 
@@ -150,6 +157,7 @@ void SettingsWindow::buildSidebar() {
         if (row < 0 || row >= int(sections().size()) || row == selectedSectionIndex_) return;
         selectedSectionIndex_ = row;
         showSection();
+        sectionOpened();
     });
     sidebar_->setCurrentRow(0);
 }
@@ -208,6 +216,33 @@ void SettingsWindow::showSection() {
         const QList<QWidget*> fresh = content_->findChildren<QWidget*>();
         if (focusedAt < fresh.size()) fresh[focusedAt]->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SettingsWindow::sectionOpened() {
+    if (selectedSectionIndex_ == kBrainSection) relistLocalModels();
+}
+
+QCoro::Task<void> SettingsWindow::relistLocalModels() {
+    // Opened again while the server is being asked: the answer under way may predate the server,
+    // so it is asked once more after it.
+    if (relistingLocalModels_) {
+        relistAgain_ = true;
+        co_return;
+    }
+    relistingLocalModels_ = true;
+    QPointer<SettingsWindow> self(this);
+    QStringList models;
+    do {
+        relistAgain_ = false;
+        models = co_await OllamaSetup::listInstalledModels();
+        if (!self) co_return;
+    } while (relistAgain_);
+    relistingLocalModels_ = false;
+    // No answer reads as an empty list: it could be a server that is down as well as one without
+    // models, so only a list the server gave replaces the one shown.
+    if (models.isEmpty() || models == OllamaBackend::cachedInstalledModels()) co_return;
+    OllamaBackend::setCachedInstalledModels(std::move(models));
+    if (selectedSectionIndex_ == kBrainSection) reloadTabs();
 }
 
 void SettingsWindow::reloadTabs() {

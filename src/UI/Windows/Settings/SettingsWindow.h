@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,12 @@ public:
 
 private:
     void showSection();
+    // A section was brought in front of the user (the window opened, or the sidebar chose it).
+    void sectionOpened();
+    // The brain section lists what the local model server holds now, not what it held when the pet
+    // started: the server is asked again in the background, and a server that does not answer
+    // leaves the list as it was.
+    QCoro::Task<void> relistLocalModels();
     void applyPalette();
     void buildSidebar();
 
@@ -65,4 +72,6 @@ private:
     QLabel* answerLine_ = nullptr;
     QTimer* answerTimer_ = nullptr;
     int selectedSectionIndex_ = 0;
+    bool relistingLocalModels_ = false;
+    bool relistAgain_ = false;
 };
