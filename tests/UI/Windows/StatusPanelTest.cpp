@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "UI/DesignKit/ChipView.h"
+#include "UI/DesignKit/ClosureButton.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "Services/System/NowPlaying.h"
@@ -236,4 +240,56 @@ TEST(StatusPanel, ChipTitlesShowWhole) {
             }
         EXPECT_GT(coloured, 10);
     }
+}
+
+// The brain chips share their row in equal widths, with or without the coding agent's chip, and so
+// do the footer's three.
+TEST(StatusPanel, ChipRowsShareTheirWidthEqually) {
+    for (bool claude : {false, true}) {
+        SCOPED_TRACE(claude ? "with the Claude chip" : "without the Claude chip");
+        PanelFixture f;
+        f.claude = claude;
+        f.panel.refresh();
+        f.panel.show();
+        QCoreApplication::processEvents();
+        std::vector<int> brain, footer;
+        for (ChipView* c : f.panel.findChildren<ChipView*>())
+            (c->objectName().startsWith("chip-") ? brain : footer).push_back(c->width());
+        for (const auto& [row, count] : {std::pair{brain, claude ? 5 : 4}, std::pair{footer, 3}}) {
+            ASSERT_EQ(int(row.size()), count);
+            const auto [narrowest, widest] = std::minmax_element(row.begin(), row.end());
+            EXPECT_LE(*widest - *narrowest, 1) << "widths from " << *narrowest << " to " << *widest;
+            EXPECT_EQ(std::accumulate(row.begin(), row.end(), 0) + 6 * (count - 1), StatusPanelController::contentWidth);
+        }
+    }
+}
+
+// Closing the now-playing banner with ✕ leaves the panel exactly as tall as its blocks: drawn, the
+// last thing above the card's bottom margin is the footer, with no empty strip under it.
+TEST(StatusPanel, ClosingTheBannerShrinksThePanelToItsBlocks) {
+    PanelFixture f;
+    f.h.world().pet.currentTrack = NowPlayingTrack{"Artista", "Titolo", "player"};
+    f.panel.refresh();
+    f.panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.panel));
+    const int withBanner = f.panel.height();
+    auto* close = f.panel.findChild<ClosureButton*>();
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.panel.blockTexts().join("\n").contains("🎵"); }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(withBanner - f.panel.height(), 28 + 6) << "the banner and the space after it";
+
+    const QImage img = f.panel.grab().toImage();
+    ASSERT_EQ(img.height(), f.panel.height() * int(img.devicePixelRatio()));
+    const QColor card = img.pixelColor(img.width() - 2, img.height() - 2);
+    int lastDrawn = -1;
+    for (int y = img.height() - 1; y >= 0 && lastDrawn < 0; --y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != card) {
+                lastDrawn = y;
+                break;
+            }
+    EXPECT_EQ(img.height() - 1 - lastDrawn, StatusPanelController::pad) << "empty rows under the footer";
 }
