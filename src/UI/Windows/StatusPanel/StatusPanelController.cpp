@@ -214,6 +214,7 @@ QWidget* StatusPanelController::makeNowPlaying(const QString& text, const QStrin
     l->addWidget(label, 1);
     auto* close = new ClosureButton(QStringLiteral("✕"), banner);
     close->setFixedWidth(18);
+    close->setFocusPolicy(Qt::NoFocus);
     close->onClick = [self = QPointer<StatusPanelController>(this), key] {
         if (!self) return;
         self->dismissedTrackKey = key;
@@ -293,6 +294,8 @@ QWidget* StatusPanelController::makeGameModeRow() {
     auto* sw = new QCheckBox;
     sw->setChecked(on);
     sw->setObjectName(QStringLiteral("gameSwitch"));
+    // A click does not give it the keyboard: Space and the arrows stay the panel's (and the game's).
+    sw->setFocusPolicy(Qt::NoFocus);
     connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.toggleGameMode); });
     return new PanelRowView(QStringLiteral("🎮"),
                             on ? QStringLiteral("Modalità gioco (ON · Esc esce)") : QStringLiteral("Modalità gioco"), {},
@@ -304,6 +307,7 @@ QWidget* StatusPanelController::makePinRow() {
     auto* sw = new QCheckBox;
     sw->setChecked(pinned);
     sw->setObjectName(QStringLiteral("pinSwitch"));
+    sw->setFocusPolicy(Qt::NoFocus);
     connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.togglePin); });
     const QString title = pinned ? QStringLiteral("📌 Inchiodato a (%1, %2)")
                                        .arg(qint64(std::trunc(world_->pet.x)))
@@ -351,6 +355,11 @@ void StatusPanelController::closeAndRun(std::function<void()> action) {
 
 void StatusPanelController::closePanel() { hide(); }
 
+void StatusPanelController::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    emit closed();
+}
+
 void StatusPanelController::popUpAt(QPoint anchor) {
     refresh();
     const QScreen* screen = QGuiApplication::screenAt(anchor);
@@ -368,11 +377,20 @@ void StatusPanelController::popUpAt(QPoint anchor) {
 }
 
 void StatusPanelController::keyPressEvent(QKeyEvent* e) {
+    // The open panel holds the keyboard; in game mode the keys are the game's, Escape included
+    // (it ends the game, and the panel shows it).
+    if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
     if (e->key() == Qt::Key_Escape) {
         closePanel();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void StatusPanelController::keyReleaseEvent(QKeyEvent* e) {
+    // An arrow let go ends its move.
+    if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
+    QWidget::keyReleaseEvent(e);
 }
 
 QStringList StatusPanelController::blockTexts() const {
