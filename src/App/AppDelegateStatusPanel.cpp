@@ -1,5 +1,8 @@
 // The status panel's commands: the brain chips, the two switches, the windows and the footer.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "App/AppDelegate.h"
 #include "App/BehaviourToggles.h"
 #include "App/BrainHandlers.h"
@@ -19,6 +22,12 @@ std::function<void()> panelCommand(QPointer<AppDelegate> d, void (AppDelegate::*
     return [d, act] {
         if (d) (d.data()->*act)();
     };
+}
+
+// The game-mode badge takes the keyboard: the game's keys reach it.
+void takeKeyboard(GameModeWindow* badge) {
+    badge->activateWindow();
+    badge->setFocus();
 }
 }  // namespace
 
@@ -56,6 +65,11 @@ void AppDelegate::createStatusPanel() {
     c.resetPet = panelCommand(d, &AppDelegate::resetPet);
     c.wakePet = panelCommand(d, &AppDelegate::wakePet);
     c.quit = panelCommand(d, &AppDelegate::quitApp);
+    c.gameKey = [d](QKeyEvent* e) {
+        if (!d || !d->gameModeWindow_ || !d->world_ || !d->world_->game.gameModeActive) return false;
+        QCoreApplication::sendEvent(d->gameModeWindow_, e);
+        return e->isAccepted();
+    };
     c.appleAvailable = [] { return false; };  // no on-device model in this build
     c.claudeAvailable = [] { return ClaudeCLIBackend::binaryPath().has_value(); };
     c.effectiveBrain = [d] {
@@ -64,6 +78,11 @@ void AppDelegate::createStatusPanel() {
         return r ? r->effectiveBackendKind() : LLMBackendKind::auto_;
     };
     statusPanel_ = new StatusPanelController(world_.get(), std::move(c));
+    // Closed while the game runs, the panel hands the keyboard back to the game's badge.
+    connect(statusPanel_, &StatusPanelController::closed, this, [this] {
+        if (world_ && world_->game.gameModeActive && gameModeWindow_ && gameModeWindow_->isVisible())
+            takeKeyboard(gameModeWindow_);
+    });
 }
 
 void AppDelegate::refreshStatusPanel() {
@@ -106,7 +125,15 @@ void AppDelegate::gameModeChanged() {
         gameModeWindow_ = new GameModeWindow();
         gameModeWindow_->world = world_.get();
     }
+    // However the mode changed (the switch, Escape on the badge, a command), an open panel shows it.
+    const bool panelOpen = statusPanel_ && statusPanel_->isVisible();
+    if (panelOpen) statusPanel_->refresh();
+    // The keyboard must never be left with none of the program's windows while the panel is open: a
+    // program that stops being the active one loses its open panel. So the panel takes the keyboard
+    // back before the badge that holds it goes, and a badge shown under the open panel is not given
+    // it (the panel hands the game its keys, and the badge takes them over when the panel closes).
     if (!gameModeShown_) {
+        if (panelOpen && gameModeWindow_->isActiveWindow()) statusPanel_->activateWindow();
         gameModeWindow_->hide();
         return;
     }
@@ -115,10 +142,10 @@ void AppDelegate::gameModeChanged() {
     const Point topLeftUp{b.midX() - GameModeWindow::badgeWidth / 2.0, b.maxY() - 12};
     const QPointF at = ScreenMapping::toQt(topLeftUp, ScreenMapping::primaryHeight());
     gameModeWindow_->move(at.toPoint());
+    gameModeWindow_->setAttribute(Qt::WA_ShowWithoutActivating, panelOpen);
     gameModeWindow_->show();
     gameModeWindow_->raise();
-    gameModeWindow_->activateWindow();
-    gameModeWindow_->setFocus();
+    if (!panelOpen) takeKeyboard(gameModeWindow_);
 }
 
 void AppDelegate::toggleBehaviour(const QString& action) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -217,9 +219,25 @@ TEST(AgyLoginPanel, AnInstallerTheUserTurnsDownNeverRunsAndAFailedDownloadSaysSo
     f.panel->startInstall();
     ASSERT_TRUE(reaches(f.panel, QStringLiteral("Non ci sei riuscito")));
     bool told = false;
-    for (auto* l : f.panel->findChildren<QLabel*>())
+    for (auto* l : f.panel->findChildren<QLabel*>()) {
         told |= l->text().startsWith(QStringLiteral("installazione non riuscita — riprova o fallo dal Terminale"));
+        // Nothing was opened in a browser: the hint speaks of the download.
+        EXPECT_FALSE(l->text().contains(QStringLiteral("browser"))) << l->text().toStdString();
+    }
     EXPECT_TRUE(told);
+    bool hint = false;
+    for (auto* l : f.panel->findChildren<QLabel*>())
+        hint |= l->text() == QStringLiteral("Non sono riuscito a scaricare l'installer. Premi «Riprova ⟳» e lo scarico di nuovo.");
+    EXPECT_TRUE(hint);
+    // "Riprova ⟳" does what the hint says: the host answers now, and the script arrives to be read.
+    f.status = 200;
+    QPushButton* retry = nullptr;
+    for (auto* b : f.panel->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Riprova ⟳") && !b->isHidden()) retry = b;
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(reaches(f.panel, QStringLiteral("Ecco l'installer di Antigravity")));
+    EXPECT_EQ(f.panel->scriptView()->toPlainText().toUtf8(), f.script);
 }
 
 #include <QTimer>
@@ -328,4 +346,60 @@ TEST(AgyAuthGate, APanelAlreadyOpenComesToTheFrontAndTheGateAnswersFalseAtOnce) 
     for (QWidget* w : QApplication::topLevelWidgets()) panels += qobject_cast<AgyLoginPanel*>(w) && w->isVisible();
     EXPECT_EQ(panels, 1) << "a second panel opened";
     delete wizards;
+}
+
+// Escape closes the access panel as its close button does, whatever has the keyboard: the gate that
+// opened it answers false.
+TEST(AgyAuthGate, EscapeClosesThePanelAndTheGateAnswersFalse) {
+    struct Row {
+        const char* name;
+        bool installed;
+        QString screen;
+    };
+    for (const Row& row : {Row{"the code screen", true, QStringLiteral("Accedi col tuo Google")},
+                           Row{"the installer screen", false, QStringLiteral("Ecco l'installer di Antigravity")}}) {
+        SCOPED_TRACE(row.name);
+        AgyGateFixture f;
+        if (!row.installed) f.agents.remove("agy");
+        if (bool(CLIWorkerSetup::findBinary(QStringLiteral("agy"))) != row.installed)
+            GTEST_SKIP() << "a real agy is installed";
+        QString seen;
+        const std::optional<bool> answer = runGate(&f.h.world(), [&] {
+            AgyLoginPanel* open = AgyLoginPanel::current();
+            if (open->screenTitle() != row.screen) return;
+            seen = open->screenTitle();
+            QWidget* keyboard = open->focusWidget() ? open->focusWidget() : open;
+            QTest::keyClick(keyboard, Qt::Key_Escape);
+        });
+        EXPECT_EQ(seen, row.screen);
+        EXPECT_EQ(answer, false);
+        EXPECT_EQ(AgyLoginPanel::current(), nullptr);
+    }
+}
+
+// The panel's hints are quiet but readable: drawn, their text stands out from the window as body
+// text must (a contrast of at least 4.5 to 1).
+TEST(AgyLoginPanel, HintsAreReadable) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    AgyPanelFixture f;
+    f.panel->show();
+    f.panel->startLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.panel));
+    QLabel* hint = nullptr;
+    for (auto* l : f.panel->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Sto aspettando il codice"))) hint = l;
+    ASSERT_NE(hint, nullptr);
+    const QImage shot = f.panel->grab(QRect(hint->mapTo(f.panel.data(), QPoint(0, 0)), hint->size())).toImage();
+    const QColor paper = f.panel->palette().color(QPalette::Window);
+    const double lp = luminance(paper);
+    double best = 1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const double li = luminance(shot.pixelColor(x, y));
+            best = std::max(best, (std::max(li, lp) + 0.05) / (std::min(li, lp) + 0.05));
+        }
+    EXPECT_GE(best, 4.5);
 }

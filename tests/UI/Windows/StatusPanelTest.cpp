@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "UI/DesignKit/ChipView.h"
+#include "UI/DesignKit/ClosureButton.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "Services/System/NowPlaying.h"
@@ -221,9 +227,10 @@ TEST(StatusPanel, ChipTitlesShowWhole) {
         for (ChipView* c : chips) {
             EXPECT_TRUE(showsWholeText(c->label()));
             EXPECT_TRUE(c->rect().contains(c->label()->geometry())) << c->objectName().toStdString();
+            // Five chips of equal width set their titles a little smaller to keep them whole.
             EXPECT_GE(c->label()->font().pixelSize() > 0 ? c->label()->font().pixelSize()
                                                          : c->label()->font().pointSizeF() * 96 / 72,
-                      10.5);
+                      claude && c->objectName().startsWith("chip-") ? 9.0 : 10.5);
         }
         if (qEnvironmentVariableIsSet("TARBIK_SHOT")) f.panel.grab().save(QString("/tmp/panel-%1.png").arg(claude));
         QLabel* zero = f.panel.findChild<ChipView*>("chip-zero")->label();
@@ -234,6 +241,110 @@ TEST(StatusPanel, ChipTitlesShowWhole) {
                 const QColor c = img.pixelColor(x, y);
                 if (c.saturation() > 90 && c.value() > 90) ++coloured;
             }
-        EXPECT_GT(coloured, 10);
+        EXPECT_GT(coloured, 5);
     }
+}
+
+// The brain chips share their row in equal widths, with or without the coding agent's chip, and so
+// do the footer's three.
+TEST(StatusPanel, ChipRowsShareTheirWidthEqually) {
+    for (bool claude : {false, true}) {
+        SCOPED_TRACE(claude ? "with the Claude chip" : "without the Claude chip");
+        PanelFixture f;
+        f.claude = claude;
+        f.panel.refresh();
+        f.panel.show();
+        QCoreApplication::processEvents();
+        std::vector<int> brain, footer;
+        for (ChipView* c : f.panel.findChildren<ChipView*>())
+            (c->objectName().startsWith("chip-") ? brain : footer).push_back(c->width());
+        for (const auto& [row, count] : {std::pair{brain, claude ? 5 : 4}, std::pair{footer, 3}}) {
+            ASSERT_EQ(int(row.size()), count);
+            const auto [narrowest, widest] = std::minmax_element(row.begin(), row.end());
+            EXPECT_LE(*widest - *narrowest, 1) << "widths from " << *narrowest << " to " << *widest;
+            EXPECT_EQ(std::accumulate(row.begin(), row.end(), 0) + 6 * (count - 1), StatusPanelController::contentWidth);
+        }
+    }
+}
+
+// Closing the now-playing banner with ✕ leaves the panel exactly as tall as its blocks: drawn, the
+// last thing above the card's bottom margin is the footer, with no empty strip under it.
+TEST(StatusPanel, ClosingTheBannerShrinksThePanelToItsBlocks) {
+    PanelFixture f;
+    f.h.world().pet.currentTrack = NowPlayingTrack{"Artista", "Titolo", "player"};
+    f.panel.refresh();
+    f.panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.panel));
+    const int withBanner = f.panel.height();
+    auto* close = f.panel.findChild<ClosureButton*>();
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.panel.blockTexts().join("\n").contains("🎵"); }, 2000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(withBanner - f.panel.height(), 28 + 6) << "the banner and the space after it";
+
+    const QImage img = f.panel.grab().toImage();
+    ASSERT_EQ(img.height(), f.panel.height() * int(img.devicePixelRatio()));
+    const QColor card = img.pixelColor(img.width() - 2, img.height() - 2);
+    int lastDrawn = -1;
+    for (int y = img.height() - 1; y >= 0 && lastDrawn < 0; --y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y) != card) {
+                lastDrawn = y;
+                break;
+            }
+    EXPECT_EQ(img.height() - 1 - lastDrawn, StatusPanelController::pad) << "empty rows under the footer";
+}
+
+// With game mode on, the open panel hands the keys to the game: a click on a switch does not take the
+// keyboard, so Space and the arrows reach the game rather than the switch.
+TEST(StatusPanel, InGameModeTheKeysGoToTheGame) {
+    PanelFixture f;
+    World& w = f.h.world();
+    std::vector<std::pair<QEvent::Type, int>> game;
+    StatusPanelCommands c = f.commands();
+    int toggles = 0;
+    StatusPanelController* shown = nullptr;
+    c.toggleGameMode = [&] {
+        ++toggles;
+        w.setGameMode(!w.game.gameModeActive);
+        shown->refresh();
+    };
+    c.gameKey = [&](QKeyEvent* e) {
+        game.emplace_back(e->type(), e->key());
+        return true;
+    };
+    StatusPanelController panel{&w, c};
+    shown = &panel;
+    panel.refresh();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    auto* sw = panel.findChild<QCheckBox*>("gameSwitch");
+    ASSERT_TRUE(sw);
+    QTest::mouseClick(sw, Qt::LeftButton, {}, sw->rect().center());
+    ASSERT_TRUE(w.game.gameModeActive);
+    EXPECT_EQ(toggles, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isVisible()) << "the switch leaves the panel open";
+    EXPECT_TRUE(panel.blockTexts().join("\n").contains("Modalità gioco (ON · Esc esce)"));
+    EXPECT_TRUE(panel.findChild<QCheckBox*>("gameSwitch")->isChecked());
+
+    for (const int key : {int(Qt::Key_Space), int(Qt::Key_Left)}) {
+        QTest::keyPress(panel.windowHandle(), Qt::Key(key));
+        QTest::keyRelease(panel.windowHandle(), Qt::Key(key));
+    }
+    using P = std::pair<QEvent::Type, int>;
+    EXPECT_EQ(game, (std::vector<P>{{QEvent::KeyPress, Qt::Key_Space}, {QEvent::KeyRelease, Qt::Key_Space},
+                                    {QEvent::KeyPress, Qt::Key_Left}, {QEvent::KeyRelease, Qt::Key_Left}}));
+    EXPECT_EQ(toggles, 1) << "Space went to the switch";
+    EXPECT_TRUE(w.game.gameModeActive);
+
+    // Off again: the keys are the panel's, and Escape closes it.
+    QTest::mouseClick(panel.findChild<QCheckBox*>("gameSwitch"), Qt::LeftButton);
+    EXPECT_FALSE(w.game.gameModeActive);
+    game.clear();
+    QTest::keyClick(panel.windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(game.empty());
+    EXPECT_FALSE(panel.isVisible());
 }

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include "Core/World/World.h"
 #include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
+#include "UI/DesignKit/DesignKit.h"
 
 std::function<std::unique_ptr<AgyLoginDriver>()>& AgyLoginDriver::factory() {
     static std::function<std::unique_ptr<AgyLoginDriver>()> make;
@@ -53,7 +55,12 @@ QLabel* text(const QString& s, double points, QFont::Weight weight = QFont::Norm
         l->setFixedWidth(width);
         l->setMinimumHeight(l->heightForWidth(width));
     }
-    if (dim) l->setStyleSheet(QStringLiteral("color: palette(mid);"));
+    if (dim) {
+        // The palette's secondary text: quieter than the body, still easy to read on the window.
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, DesignKit::Colors::make(DesignKit::currentPalette()).secondaryText);
+        l->setPalette(p);
+    }
     return l;
 }
 
@@ -274,18 +281,26 @@ void AgyLoginPanel::renderAwaitingCode() {
     field->setFocus();
 }
 
-void AgyLoginPanel::renderError(const QString& message) {
+void AgyLoginPanel::renderError(const QString& message, Retry retry) {
     using namespace AgyLoginPanelDetail;
     QPointer<AgyLoginPanel> self(this);
     title_ = text(QStringLiteral("Non ci sei riuscito"), 17, QFont::DemiBold);
-    QPushButton* retry = button(QStringLiteral("Riprova ⟳"), true, [self] { if (self) self->startLogin(); });
-    setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420), retry,
-             text(QStringLiteral("Ti riapro il browser e ti richiedo il codice: nessuna fretta, si può rifare quante volte "
-                                 "vuoi."),
-                  11, QFont::Normal, 420, true),
+    // With no installer downloaded there is nothing to log into: trying again means downloading again.
+    const bool download = retry == Retry::download;
+    QPushButton* again = button(QStringLiteral("Riprova ⟳"), true, [self, download] {
+        if (!self) return;
+        if (download) self->startInstall();
+        else self->startLogin();
+    });
+    const QString hint =
+        download ? QStringLiteral("Non sono riuscito a scaricare l'installer. Premi «Riprova ⟳» e lo scarico di nuovo.")
+                 : QStringLiteral("Ti riapro il browser e ti richiedo il codice: nessuna fretta, si può rifare quante "
+                                  "volte vuoi.");
+    setRoot({text(QStringLiteral("😕"), 40), title_, text(message, 13, QFont::Normal, 420), again,
+             text(hint, 11, QFont::Normal, 420, true),
              button(QStringLiteral("Preferisci il Terminale?"), false, [self] { if (self) self->openTerminalFallback(); }),
              button(QStringLiteral("Chiudi"), false, [self] { if (self) self->cancel(); })});
-    retry->setFocus();
+    again->setFocus();
 }
 
 void AgyLoginPanel::startInstall() {
@@ -308,7 +323,8 @@ QCoro::Task<void> AgyLoginPanel::fetchInstaller() {
     }
     if (!d.path) {
         self->renderError(QStringLiteral("installazione non riuscita — riprova o fallo dal Terminale") +
-                          QStringLiteral("\n(") + d.error + QLatin1Char(')'));
+                              QStringLiteral("\n(") + d.error + QLatin1Char(')'),
+                          Retry::download);
         co_return;
     }
     self->scriptPath_ = d.path;
@@ -439,6 +455,15 @@ void AgyLoginPanel::cancel() {
     if (finished_) return;
     resultOK_ = false;
     close();
+}
+
+void AgyLoginPanel::keyPressEvent(QKeyEvent* e) {
+    // Escape closes the panel as its close button does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cancel();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void AgyLoginPanel::closeEvent(QCloseEvent* e) {

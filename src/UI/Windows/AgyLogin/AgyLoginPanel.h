@@ -60,13 +60,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void setRoot(const std::vector<QWidget*>& views);
     void renderInstalling();
     void renderReview(const QString& script, const QString& source);
     void renderAwaitingCode();
-    void renderError(const QString& message);
+    // What "Riprova ⟳" does: a new login, or a new download when the installer never arrived.
+    enum class Retry { login, download };
+    void renderError(const QString& message, Retry retry = Retry::login);
     void beginLogin(std::optional<QString> binary);
     void say(const QString& text, double seconds);
     void finishWith(bool ok);

@@ -108,7 +108,10 @@ void MemoryPickerWindow::buildLayout() {
     connect(tableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { rowDoubleClicked(row); });
 
     statusLabel = IntrospectionWindowSupport::makeLabel(11, QFont::Normal, this);
-    statusLabel->setFixedHeight(16);
+    // Its sentences (the switch to turn on, why a search failed) run longer than the window is wide:
+    // they wrap, and the table gives up the room.
+    statusLabel->setWordWrap(true);
+    statusLabel->setMinimumHeight(16);
     statusLabel->setForegroundRole(QPalette::PlaceholderText);
 
     auto* v = new QVBoxLayout(this);

@@ -44,24 +44,22 @@ void run(const std::function<void()>& f) {
     if (f) f();
 }
 
-// The chips share the row equally while their titles fit; a longer title takes the room it needs
-// and the others share the rest. When the row cannot hold every title whole, the chips keep less
-// room around their titles, then all titles are set smaller, alike, until it can: a title is never
-// cut.
+// The chips share the row in equal widths (the pixels left over by the division go one each to the
+// first chips). When a title does not fit its chip, the chips keep less room around their titles,
+// then all titles are set smaller, alike, until the widest fits: a title is never cut.
 void fitChipRow(const std::vector<ChipView*>& chips, int rowWidth, int spacing) {
     if (chips.empty()) return;
+    const int count = int(chips.size());
+    const int room = rowWidth - spacing * (count - 1);
+    const int share = room / count;
     QFont font = chips.front()->label()->font();
     const int roomyMargin = chips.front()->layout()->contentsMargins().left();
     int margin = roomyMargin;
-    std::vector<int> needs(chips.size());
     const auto fits = [&] {
-        int total = spacing * int(chips.size() - 1);
-        for (size_t i = 0; i < chips.size(); ++i) {
+        for (const ChipView* chip : chips)
             // A pixel of air on either side of the centred title.
-            needs[i] = int(std::ceil(EmojiText::lineWidth(font, chips[i]->title()))) + 3 + 2 * margin;
-            total += needs[i];
-        }
-        return total <= rowWidth;
+            if (int(std::ceil(EmojiText::lineWidth(font, chip->title()))) + 3 + 2 * margin > share) return false;
+        return true;
     };
     for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
         font.setPointSizeF(points);
@@ -70,14 +68,14 @@ void fitChipRow(const std::vector<ChipView*>& chips, int rowWidth, int spacing) 
         margin = std::min(roomyMargin, 2);
         if (fits()) break;
     }
-    for (size_t i = 0; i < chips.size(); ++i) {
+    for (int i = 0; i < count; ++i) {
         ChipView* chip = chips[i];
         chip->label()->setFont(font);
         QMargins m = chip->layout()->contentsMargins();
         m.setLeft(margin);
         m.setRight(margin);
         chip->layout()->setContentsMargins(m);
-        chip->setMinimumWidth(needs[i]);
+        chip->setFixedWidth(share + (i < room % count ? 1 : 0));
     }
 }
 
@@ -90,6 +88,9 @@ StatusPanelController::StatusPanelController(World* world, StatusPanelCommands c
     setAccessibleName(QStringLiteral("Tarbik"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The panel is always exactly as big as its blocks: it grows with a new one and shrinks when one
+    // goes (a closed banner leaves no empty strip).
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     container_ = new RoundedPanelView(this);
     container_->setCornerRadius(0);
     container_->resolve = [self = QPointer<StatusPanelController>(this)](RoundedPanelView& v) {
@@ -153,8 +154,9 @@ void StatusPanelController::refresh() {
     add(makeSeparator());
     add(makeFooter());
     container_->update();
-    setFixedWidth(contentWidth + 2 * pad);
-    adjustSize();
+    // Laid out at once, from the inside out, so the size is the new blocks' and not the old ones'.
+    stack_->activate();
+    layout()->activate();
 }
 
 QWidget* StatusPanelController::makeHeader() {
@@ -212,6 +214,7 @@ QWidget* StatusPanelController::makeNowPlaying(const QString& text, const QStrin
     l->addWidget(label, 1);
     auto* close = new ClosureButton(QStringLiteral("✕"), banner);
     close->setFixedWidth(18);
+    close->setFocusPolicy(Qt::NoFocus);
     close->onClick = [self = QPointer<StatusPanelController>(this), key] {
         if (!self) return;
         self->dismissedTrackKey = key;
@@ -291,6 +294,8 @@ QWidget* StatusPanelController::makeGameModeRow() {
     auto* sw = new QCheckBox;
     sw->setChecked(on);
     sw->setObjectName(QStringLiteral("gameSwitch"));
+    // A click does not give it the keyboard: Space and the arrows stay the panel's (and the game's).
+    sw->setFocusPolicy(Qt::NoFocus);
     connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.toggleGameMode); });
     return new PanelRowView(QStringLiteral("🎮"),
                             on ? QStringLiteral("Modalità gioco (ON · Esc esce)") : QStringLiteral("Modalità gioco"), {},
@@ -302,6 +307,7 @@ QWidget* StatusPanelController::makePinRow() {
     auto* sw = new QCheckBox;
     sw->setChecked(pinned);
     sw->setObjectName(QStringLiteral("pinSwitch"));
+    sw->setFocusPolicy(Qt::NoFocus);
     connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.togglePin); });
     const QString title = pinned ? QStringLiteral("📌 Inchiodato a (%1, %2)")
                                        .arg(qint64(std::trunc(world_->pet.x)))
@@ -349,6 +355,11 @@ void StatusPanelController::closeAndRun(std::function<void()> action) {
 
 void StatusPanelController::closePanel() { hide(); }
 
+void StatusPanelController::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    emit closed();
+}
+
 void StatusPanelController::popUpAt(QPoint anchor) {
     refresh();
     const QScreen* screen = QGuiApplication::screenAt(anchor);
@@ -366,11 +377,20 @@ void StatusPanelController::popUpAt(QPoint anchor) {
 }
 
 void StatusPanelController::keyPressEvent(QKeyEvent* e) {
+    // The open panel holds the keyboard; in game mode the keys are the game's, Escape included
+    // (it ends the game, and the panel shows it).
+    if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
     if (e->key() == Qt::Key_Escape) {
         closePanel();
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void StatusPanelController::keyReleaseEvent(QKeyEvent* e) {
+    // An arrow let go ends its move.
+    if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
+    QWidget::keyReleaseEvent(e);
 }
 
 QStringList StatusPanelController::blockTexts() const {

@@ -9,6 +9,7 @@
 #include "Brain/LLMSettings.h"
 #include "UI/DesignKit/DesignKit.h"
 
+class QKeyEvent;
 class QVBoxLayout;
 class RoundedPanelView;
 class World;
@@ -26,6 +27,8 @@ struct StatusPanelCommands {
     std::function<LLMBackendKind()> effectiveBrain;
     // Looks again, in the background, for the worker's engines and models (on every refresh).
     std::function<void()> refreshWorkerCatalogue;
+    // While game mode is on, hands a key press or release to the game; true when the game took it.
+    std::function<bool(QKeyEvent*)> gameKey;
 };
 
 // The status panel: the pet's state, the brain choice, two switches, the windows and the footer.
@@ -47,8 +50,14 @@ public:
     QStringList blockTexts() const;
     std::optional<QString> dismissedTrackKey;
 
+signals:
+    // The panel went away (a command, Escape, a click elsewhere).
+    void closed();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QWidget* makeHeader();

@@ -17,6 +17,7 @@
 #include "support/FakeGeminiServer.h"
 #include "support/FakeOllamaServer.h"
 #include "support/ProbedLocalRouter.h"
+#include "support/WholeText.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -232,5 +233,30 @@ TEST(MemoryPicker, NamesTheMemorySwitchWhenItAloneKeepsTheLocalModelOut) {
         win.searchChanged();
         EXPECT_TRUE(win.statusLabel->text().startsWith(c.words)) << win.statusLabel->text().toStdString();
         EXPECT_EQ(win.displayed.size(), 1u);
+    }
+}
+
+// The status line's longest sentences (the switch to turn on, with and without a word search) are
+// read whole at the window's default size and at its smallest.
+TEST(MemoryPicker, TheStatusLineShowsWholeAtTheDefaultSize) {
+    PickerFixture f;
+    f.model.reset();
+    MemoryPickerWindow::Sources sources = f.sources();
+    sources.localSwitchIsWhy = [] { return true; };
+    MemoryPickerWindow win(&f.h.world(), sources);
+    win.QWidget::show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    for (const QSize size : {QSize(700, 520), QSize(500, 360)}) {
+        SCOPED_TRACE(size.width());
+        win.resize(size);
+        for (const QString query : {QString(), QStringLiteral("gatto")}) {
+            win.searchField->setText(query);
+            win.searchChanged();
+            QCoreApplication::processEvents();
+            ASSERT_GT(win.statusLabel->text().size(), 90) << "a long sentence";
+            EXPECT_TRUE(showsWholeText(win.statusLabel)) << win.statusLabel->text().toStdString();
+            EXPECT_TRUE(win.rect().contains(win.statusLabel->geometry()));
+            EXPECT_GT(win.tableView->height(), 100) << "the table keeps its room";
+        }
     }
 }
