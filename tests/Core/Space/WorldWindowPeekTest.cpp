@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "Brain/ZeroBrain/CannedPool.h"
 #include "Core/Space/PetZone.h"
 #include "support/FakeDesktopSource.h"
 #include "support/WorldFakes.h"
@@ -210,6 +211,10 @@ TEST(WorldWindowPeek, ThePetsOwnPagesAreNeverTheUsersWork) {
         const char* name;
         DesktopSource::Application front;
     };
+    QStringList unnamedLines;
+    for (const auto& [bucket, lines] : CannedPool::activeWindowZeroLines)
+        if (bucket == u"unnamed") unnamedLines = lines;
+    ASSERT_FALSE(unnamedLines.isEmpty());
     const Row rows[] = {
         {"started by the pet", {child, QStringLiteral("Pagine"), QStringLiteral("pagine")}},
         {"named as the pet's", {4243, QStringLiteral("tarbik-pages"), QStringLiteral("tarbik-pages")}},
@@ -233,7 +238,9 @@ TEST(WorldWindowPeek, ThePetsOwnPagesAreNeverTheUsersWork) {
         EXPECT_EQ(w.pet.windowPeekClipY, 898) << r.name;  // the top of the screen, not the window
         ASSERT_EQ(h.log->texts("window-peek").size(), 1) << r.name;
         EXPECT_TRUE(h.log->texts("window-peek")[0].startsWith("app: qualcosa, line: ")) << r.name;
-        EXPECT_FALSE(w.pet.windowPeekLine.contains(r.front.name, Qt::CaseInsensitive)) << r.name;
+        // A line about no program in particular: the pet's own name may be in one ("tarbik
+        // attento…"), a program's never.
+        EXPECT_TRUE(unnamedLines.contains(w.pet.windowPeekLine)) << r.name << ": " << w.pet.windowPeekLine.toStdString();
     }
     pages.kill();
     pages.waitForFinished();
