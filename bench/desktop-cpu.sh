@@ -2,14 +2,18 @@
 # Cost of the pet on a desktop: runs the program for 20 s on a virtual display with openbox and
 # xcompmgr and reports the CPU share (CPU time / wall time) of the program, of the X server and of
 # the compositor, its wake-ups and its peak memory: behaving, held calm, and in the 1 Hz mode
-# (screen locked); then xpenguins' default flock in the same run, and the ratios to it. Not run by
-# ctest.
+# (screen locked), and hiding behind its door; then xpenguins' default flock in the same run, and
+# the ratios to it. Not run by ctest.
 #   bench/desktop-cpu.sh [path/to/tarbik] [seconds]
+# ONLY=hiding (a pattern matched against the lines' labels) runs only the lines it names.
 # The pet is pinned on the ground, so it does not walk away: it spends its time standing, idling
 # and sleeping, and is calm (looked at 20 times a second, redrawn only when its drawing would
 # change) while it idles or sleeps without a bubble. The "behaving" line is what a pinned pet costs
 # over the run; the "held calm" line runs it with --hold-calm, which keeps it standing still and
-# silent for the whole run so that figure repeats. Wake-ups are the times a second the program's
+# silent for the whole run so that figure repeats. The "hiding" line asks the pet, through the chat
+# as a user would type it (the debug command pipe's "say"), to come loose and play hide-and-seek,
+# and measures it from a few seconds after it went behind its door (its opening line over), with the
+# pointer far from the door so that it is not found. Wake-ups are the times a second the program's
 # threads went to sleep and were woken (voluntary context switches, all threads), a figure the
 # machine's load spoils less than the CPU shares; "preempted" counts the times a running thread was
 # set aside for another (often the X server the pet just sent a frame to), which wake nothing. The
@@ -55,9 +59,15 @@ openbox >/dev/null 2>&1 & wm=$!
 xcompmgr >/dev/null 2>&1 & comp=$!
 sleep 1
 
+mkfifo "$work/commands"
+exec 3<>"$work/commands"
+hid() { grep -qs '\[hide\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log; }
+
 measure() {  # label, then the command; prints one line of figures
   local label="$1"; shift
-  "$@" >"$work/out.log" 2>&1 &
+  if [ -n "${ONLY:-}" ] && ! [[ "$label" =~ $ONLY ]]; then return; fi
+  rm -rf "$XDG_DATA_HOME/Gorvantile/zero-logs"
+  TARBIK_DEBUG_WINDOWS="$work/commands" "$@" >"$work/out.log" 2>&1 &
   local pid=$!
   # Start-up is not what we measure, nor the pet's delayed start-up work: the look for coding-agent
   # programs 20 s after start (a login shell each) and the first update check at 30 s.
@@ -65,6 +75,19 @@ measure() {  # label, then the command; prints one line of figures
   if [ "$label" = "tarbik hidden" ]; then
     dbus-send --session --type=signal /ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged boolean:true
     sleep 1
+  fi
+  if [ "$label" = "tarbik hiding" ]; then
+    # Freed from its pin, it hides where it stands; asked again while it is busy with something else.
+    printf 'say liberati\n' >&3
+    sleep 2
+    for _ in $(seq 1 10); do
+      printf 'say nascondino\n' >&3
+      sleep 2
+      hid && break
+    done
+    hid || echo "the pet did not hide: the hiding line measures something else"
+    # Its opening line shows for 2 s and is dropped at 4 s.
+    sleep 5
   fi
   local p0 x0 c0 s0 v0 t0 p1 x1 c1 s1 v1 t1
   p0="$(ticks "$pid")"; x0="$(ticks "$xserver")"; c0="$(ticks "$comp")"; s0="$(switches "$pid")"; v0="$(preemptions "$pid")"
@@ -90,10 +113,11 @@ awk -v s="$secs" -v hz="$hz" 'BEGIN { printf "CPU share of one core over %d s (c
 measure "tarbik behaving" "$prog"
 measure "tarbik held calm" "$prog" --hold-calm
 measure "tarbik hidden" "$prog"
+measure "tarbik hiding" "$prog"
 if command -v xpenguins >/dev/null; then
   measure "xpenguins" xpenguins
   # The totals as ratios to xpenguins' flock in this same run.
-  sed -E 's/^(.{16}).* total +([0-9.]+)%.*/\1|\2/' "$work/figures" \
+  grep -q '^xpenguins' "$work/figures" 2>/dev/null && sed -E 's/^(.{16}).* total +([0-9.]+)%.*/\1|\2/' "$work/figures" \
     | awk -F'|' '{ name[NR] = $1; tot[NR] = $2 }
                  END { for (i = 1; i < NR; ++i) if (tot[NR] > 0)
                          printf "%s %4.1f× xpenguins (totals)\n", name[i], tot[i] / tot[NR] }'

@@ -322,7 +322,10 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
     using Pace = FrameTimer::Pace;
     timer_->setPetPace(PetView::petIsCalm(*world_) ? Pace::calm
                        : petView_->movingInPlace() ? Pace::inPlace
-                       : petView_->hidingInScene() ? Pace::hidingScene
+                       : petView_->hidingInScene()
+                           ? (petView_->hidingStillFor() >= FrameTimer::kHidingStillInterval ? Pace::hidingStill
+                              : petView_->hidingSceneHz() < PetView::kHidingSceneHz     ? Pace::inPlace
+                                                                                         : Pace::hidingScene)
                                                    : Pace::visible);
     petView_->setCalmPaced(timer_->calmPaced());
     petView_->setTickInterval(timer_->lowPowerTicking() ? 0 : timer_->interval());

@@ -49,6 +49,7 @@ double FrameTimer::intervalFor(Pace pace) {
     case Pace::calm: return kCalmInterval;
     case Pace::inPlace: return kInPlaceInterval;
     case Pace::hidingScene: return kHidingSceneInterval;
+    case Pace::hidingStill: return kHidingStillInterval;
     case Pace::visible: break;
     }
     return kVisibleInterval;

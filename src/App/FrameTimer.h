@@ -9,9 +9,9 @@ class Clock;
 // cannot (display asleep, screen locked, session switched away, overlay covered). In the slow mode
 // each tick reports the time the view will not simulate, so the caller can credit it to the pet.
 // While the pet is calm the visible rate drops to ten ticks a second, while it walks in place
-// (pinned) to fifteen, and while it hides in a scene to the scene's thirty: its drawing changes
-// only that often (a resting body a few times a second, a walk cycle at its pose pace, a scene at
-// its own), and the view steps the world in pieces no longer than its step cap, so no simulated
+// (pinned) to fifteen, and while it hides in a scene to the scene's thirty (ten while the scene
+// stands still between two peeks of its eye): its drawing changes only that often (a resting body a
+// few times a second, a walk cycle at its pose pace, a scene at its own), and the view steps the world in pieces no longer than its step cap, so no simulated
 // time is lost.
 class FrameTimer : public QObject {
     Q_OBJECT
@@ -22,6 +22,9 @@ public:
     static constexpr double kCalmInterval = 0.1;
     // A pet hiding in its scene: the scene's own pace, the only thing that moves.
     static constexpr double kHidingSceneInterval = 1.0 / 30.0;
+    // Its scene standing still for a while (the eye gone between two peeks): the calm pace, so the
+    // tick after it comes before the scene moves again when that is at least this far away.
+    static constexpr double kHidingStillInterval = kCalmInterval;
     // The part of each slow tick that the view still simulates itself.
     static constexpr double kViewStepShare = 0.05;
     static constexpr int kWindowRefreshEvery = 10;
@@ -43,7 +46,7 @@ public:
     void setScreenLocked(bool v) { screenLocked_ = v; updateTickRateForVisibility(); }
     void setSessionInactive(bool v) { sessionInactive_ = v; updateTickRateForVisibility(); }
     void setPetWindowOccluded(bool v) { petWindowOccluded_ = v; updateTickRateForVisibility(); }
-    enum class Pace { visible, inPlace, calm, hidingScene };
+    enum class Pace { visible, inPlace, calm, hidingScene, hidingStill };
     // Told after every tick how the pet moves now.
     void setPetPace(Pace pace);
     void setPetCalm(bool calm) { setPetPace(calm ? Pace::calm : Pace::visible); }

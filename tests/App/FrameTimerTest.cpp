@@ -77,6 +77,9 @@ TEST(FrameTimer, CalmPetTicksAtItsRedrawPaceOnlyWhileVisible) {
     EXPECT_NEAR(timer.interval(), 1.0 / 15, 1e-9);
     timer.setPetPace(FrameTimer::Pace::hidingScene);
     EXPECT_NEAR(timer.interval(), 1.0 / 30, 1e-9);
+    timer.setPetPace(FrameTimer::Pace::hidingStill);
+    EXPECT_FALSE(timer.calmPaced());
+    EXPECT_DOUBLE_EQ(timer.interval(), FrameTimer::kCalmInterval);
     timer.setPetPace(FrameTimer::Pace::calm);
     timer.setScreenLocked(true);
     EXPECT_FALSE(timer.calmPaced());

@@ -156,6 +156,36 @@ TEST(HidingScenes, TheSameStateDrawsTheSameImageAndTheHiddenStretchShowsOnlyTheE
     }
 }
 
+// Between two peeks of the eye a scene stands still until the next peek or the next cycle: the
+// view may sleep that long. Every scene draws the same image through the whole stretch it claims.
+TEST(HidingScenes, ASceneStandsStillOnlyWhileItsDrawingCannotChange) {
+    struct Case {
+        double t, still;
+    };
+    // The eye of the timer's rhythm peeks past 1.9 s of every 2.5, the cycle's from 4.4 s to 5.0 s.
+    const Case cases[] = {{3.0, 0},   {3.99, 0},   {4.0, 0.4}, {4.5, 0},  {5.2, 0.8},
+                          {10.2, 0.2}, {11.95, 0}, {16.0, 0.4}, {17.6, 0.4}};
+    for (const Case& c : cases) EXPECT_NEAR(stillFor(0, c.t), c.still, 1e-9) << c.t;
+    // The candle's smoke drifts on through the hidden stretch.
+    EXPECT_EQ(stillFor(10, 5.2), 0);
+    // Half the pace only while the wooden or the plain door stands open; the crystal door's rainbow
+    // climbs faster, the steam door sparks twenty times a second.
+    EXPECT_EQ(sceneHz(0, 2.0, 30), 15);
+    EXPECT_EQ(sceneHz(12, 8.0, 30), 15);
+    for (const double t : {0.2, 1.0, 2.7, 3.5}) EXPECT_EQ(sceneHz(0, t, 30), 30) << t;
+    for (const int realm : {1, 3, 5, 7, 9}) EXPECT_EQ(sceneHz(realm, 2.0, 30), 30) << realm;
+    for (int realm = 0; realm <= 12; ++realm) {
+        for (double t = 4.01; t < 30; t += 0.37) {
+            const double still = stillFor(realm, t);
+            if (still <= 0) continue;
+            renderScene(realm, t);  // warm the cache of repeated shapes
+            const QImage now = renderScene(realm, t);
+            EXPECT_EQ(renderScene(realm, t + still / 2), now) << realm << " at " << t;
+            EXPECT_EQ(renderScene(realm, t + still - 1e-3), now) << realm << " at " << t;
+        }
+    }
+}
+
 TEST(HidingScenes, OnlyAHidingPetGetsAScene) {
     FakeClock clock;
     Pet pet(clock);

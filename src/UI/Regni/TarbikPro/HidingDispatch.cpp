@@ -170,6 +170,23 @@ quint64 redrawKey(int realm, double t, double hz) {
     return (3ULL << 62) | quint64(qint64(std::floor(t / 6)));
 }
 
+double sceneHz(int realm, double t, double hz) {
+    const double cycle = t - 6 * std::floor(t / 6);
+    const QString key = doorKeyFor(realm);
+    const bool plainDoor = (realm == 0 || realm >= 12) && (key == QLatin1String("bio") || key == QLatin1String("default"));
+    return plainDoor && cycle >= 1.2 && cycle < 2.6 ? hz / 2 : hz;
+}
+
+double stillFor(int realm, double t) {
+    const double cycle = t - 6 * std::floor(t / 6);
+    if (cycle < 4.0 || realm == 10 || timerPeek(t) || cyclePeek(t)) return 0;
+    // Until the next cycle begins, or either rhythm's eye starts to peek (past 1.9 s of its 2.5).
+    double still = 6 - cycle;
+    still = std::min(still, 1.9 - std::fmod(t, 2.5));
+    if (cycle <= 4.4) still = std::min(still, 4.4 - cycle);
+    return std::max(still, 0.0);
+}
+
 bool drawGuest(QPainter& p, const Input& in, double g, const QColor& fill, const QColor& outline, double& ex,
                double& ey, double& w, double& h) {
     if (g <= 0.05) return false;

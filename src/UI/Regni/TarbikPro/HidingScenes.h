@@ -56,6 +56,14 @@ Rect sceneBounds(int realm, const Input& in);
 // A number that changes whenever the drawing of `realm`'s scene at `t` seconds may have: `hz`
 // times a second while something in it moves, never while only a still remnant (or nothing) shows.
 quint64 redrawKey(int realm, double t, double hz);
+// How many times a second the scene of `realm` at `t` seconds needs drawing while something in it
+// moves: `hz`, or half that while the young pet's wooden door (and the plain one) stands wide open,
+// where only the guest's wobble, the fireflies, the bird and the ladybird move, none by more than
+// half a point in a fifteenth of a second.
+double sceneHz(int realm, double t, double hz);
+// How long from `t` the drawing of `realm`'s scene stays as it is (the hidden stretch between two
+// peeks of the eye); 0 while something in it moves.
+double stillFor(int realm, double t);
 
 // How far the door leaf of the door-type scenes swings open: 81°, counter-clockwise in the y-up
 // world, so the leaf turns over to the left of the doorway.
