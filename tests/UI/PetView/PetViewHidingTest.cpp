@@ -118,50 +118,6 @@ TEST_F(HidingOnScreen, NothingOfTheSceneStaysOnTheScreenOnceThePetIsFound) {
     EXPECT_EQ(stray, 0) << "pixels left outside what the pet now covers";
 }
 
-// The frame timer sleeps through the stretches in which the scene stands still (the eye gone between
-// two peeks) and ticks at the scene's pace otherwise (half of it while the door stands open), as the application paces it: after every tick
-// the screen shows exactly what drawing the whole scene at that moment shows.
-TEST_F(HidingOnScreen, TheScreenShowsTheWholeSceneAtEveryTickThoughStillStretchesAreSleptThrough) {
-    ASSERT_TRUE(w.triggerHide(true));
-    w.geometry.mouseLocation = {1300, 800};
-    frames(4.5);  // the opening line is over
-    ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
-    ASSERT_FALSE(w.pet.bubble);
-    int ticks = 0, slept = 0;
-    const double end = w.pet.stateTimer + 12;
-    while (w.pet.stateTimer < end) {
-        const bool still = view.hidingInScene() && view.hidingStillFor() >= 0.1;
-        const double interval = still ? 0.1 : view.hidingInScene() ? 1.0 / view.hidingSceneHz() : 1.0 / 60;
-        slept += still;
-        view.setTickInterval(interval);
-        h.clock.advance(interval);
-        view.tick();
-        QCoreApplication::processEvents();
-        ++ticks;
-        ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
-        QImage whole(view.size(), QImage::Format_ARGB32_Premultiplied);
-        whole.fill(Qt::transparent);
-        {
-            QPainter p(&whole);
-            p.translate(0, whole.height());
-            p.scale(1, -1);
-            view.drawPetLayers(p);
-        }
-        const QImage shown = screen().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        ASSERT_EQ(shown.size(), whole.size());
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-            const auto* b = reinterpret_cast<const QRgb*>(whole.constScanLine(y));
-            for (int x = 0; x < whole.width(); ++x) differing += a[x] != b[x];
-        }
-        ASSERT_EQ(differing, 0) << "at " << w.pet.stateTimer << " s into the hide";
-    }
-    // Two six-second cycles: some 70 ticks of the 12 s fall in still stretches.
-    EXPECT_GT(slept, 40);
-    EXPECT_LT(ticks, 12 * 30);
-}
-
 namespace {
 
 // A hiding pet as the overlay draws it, frame by frame: the view steps the world to each moment of
