@@ -166,13 +166,13 @@ TEST(SpinningRegnoView, SpinsUntilStopped) {
 TEST(BubbleRow, MarksStackedOnOneCharacterAreBounded) {
     const QString acute(QChar(0x0301));
     const QString ring(QChar(0x20DD));                        // enclosing
-    const QString stem = QString::fromUcs4(U"\U0001D165");  // a mark outside the basic plane
+    const QString tremolo = QString::fromUcs4(U"\U0001D167");  // a mark outside the basic plane
     const int most = BubbleRow::kMaxMarksOnACharacter;
     struct Case { QString text, drawn; };
     const Case cases[] = {
         {"a" + acute.repeated(15999), "a" + acute.repeated(most)},
         {acute.repeated(100) + "b", acute.repeated(most) + "b"},
-        {"x" + stem.repeated(40) + "y" + acute.repeated(most), "x" + stem.repeated(most) + "y" + acute.repeated(most)},
+        {"x" + tremolo.repeated(40) + "y" + acute.repeated(most), "x" + tremolo.repeated(most) + "y" + acute.repeated(most)},
         {("o" + acute.repeated(most + 5) + " ").repeated(3), ("o" + acute.repeated(most) + " ").repeated(3)},
         {"a" + ring.repeated(20) + acute.repeated(20), "a" + ring.repeated(20) + acute.repeated(most - 20)},
         // Vietnamese, Devanagari, emoji with their selectors and skin tones: nothing goes.
