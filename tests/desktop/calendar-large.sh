@@ -64,7 +64,7 @@ touch "$work/answered"
 answer_ms=$(( ($(date +%s%N) - asked) / 1000000 ))
 echo "agenda, $answer_ms ms after the question: $answer"
 [ -n "$answer" ] || fail "no answer to the agenda question"
-grep -qE '^oggi hai [0-9]+ eventi:' <<<"$answer" || fail "today's events in the large export were not found: $answer"
+grep -qE '^oggi hai (almeno )?[0-9]+ eventi:' <<<"$answer" || fail "today's events in the large export were not found: $answer"
 grep -q '00:00 — Riunione 0$' <<<"$answer" || fail "the agenda does not start with the day's first event: $answer"
 grep -qF '⚠️ però 2 file del calendario sono troppo grandi per me: potrebbe mancare qualcosa' <<<"$answer" ||
   fail "the answer does not say which files it could not read whole: $answer"
