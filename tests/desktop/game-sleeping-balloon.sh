@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Game mode turned on while the pet sleeps: the pet stays asleep (nothing in game mode wakes it) and
+# says the game's line; the balloon above it must show the line's words, not only its frame. The
+# sleeping frames are drawn in a colour of their own, so a screenshot tells when the pet sleeps; the
+# pointer stays far from it all the while, or it would wake.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+
+fail() {
+  echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -20 "$work/app.log"
+  [ -f "$work/shot.png" ] && cp "$work/shot.png" /tmp/tarbik-game-sleeping-balloon-fail.png &&
+    echo "last screen: /tmp/tarbik-game-sleeping-balloon-fail.png"
+  exit 1
+}
+
+skin="$XDG_DATA_HOME/Tarbik/skins/sonnotest"
+for action in idle walk running alert scratch sleep fall climb_up climb_down; do
+  mkdir -p "$skin/actions/$action"
+  colour='#ff00ff'; [ "$action" = sleep ] && colour='#00ffff'
+  convert -size 138x153 xc:none -fill "$colour" -draw 'rectangle 30,40 108,153' "$skin/actions/$action/${action}_00.png"
+done
+echo '{}' >"$skin/manifest.json"
+# Hardware reactions off: a busy machine keeps the pet from falling asleep. Nothing listens on the
+# services' addresses: nothing leaves the machine.
+dead="$(free_port)"
+desktop_defaults "{\"skin.active\": \"sonnotest\", \"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
+                   \"gemini.baseURL\": \"http://127.0.0.1:$dead\", \"ollama.baseURL\": \"http://127.0.0.1:$dead\"}"
+
+start_desktop --compositor
+xdotool mousemove 1020 4
+mkfifo "$work/commands"
+exec 3<>"$work/commands"
+TARBIK_DEBUG_WINDOWS="$work/commands" "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
+send() { printf '%s\n' "$*" >&3; }
+
+# The box "x0 y0 x1 y1" (y down) of the largest blob of colour `$1` (fuzz `$2`) on a new screenshot,
+# or nothing.
+colour_box() {
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -fuzz "$2" -fill black +opaque "$1" -fill white -opaque "$1" \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 30) print box }'
+}
+# The box of the sleeping pet, or nothing while it is awake.
+asleep() { colour_box '#00ffff' 10%; }
+# How many text pixels (dark, or strongly coloured like an emoji) lie inside the box "x0 y0 x1 y1",
+# 5 px in from its edges, so the balloon's outline is not counted.
+ink_in() {
+  local x0 y0 x1 y1; read -r x0 y0 x1 y1 <<<"$1"
+  convert "$work/shot.png" -crop "$((x1 - x0 - 10))x$((y1 - y0 - 10))+$((x0 + 5))+$((y0 + 5))" +repage \
+    -colorspace gray -threshold 60% -negate -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+deadline=$((SECONDS + 180))
+box=""
+while [ -z "$box" ] && [ "$SECONDS" -lt "$deadline" ]; do
+  kill -0 "$app" 2>/dev/null || fail "the program ended early"
+  box="$(asleep)"
+  [ -n "$box" ] || sleep 0.5
+done
+[ -n "$box" ] || fail "the pet never fell asleep"
+echo "asleep at $box"
+
+# The ring, opened without the pointer coming near; its game-mode button is the only one of its colour.
+before="$(grep -c "showPetActionMenu" "$work/app.log" || true)"
+send open ring
+for _ in $(seq 1 40); do
+  [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$before" ] && break; sleep 0.25
+done
+button=""
+for _ in $(seq 1 20); do button="$(colour_box 'srgb(199,235,245)' 2%)"; [ -n "$button" ] && break; sleep 0.25; done
+[ -n "$button" ] || fail "no game-mode button in the ring"
+read -r bx0 by0 bx1 by1 <<<"$button"
+xdotool mousemove $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2)) click 1
+sleep 0.3
+xdotool mousemove 1020 4
+
+# The line stays 4.5 s; look at it while it is fully drawn.
+shown=""
+for _ in $(seq 1 16); do
+  sleep 0.25
+  [ -n "$(window_sized "$app" 760 50)" ] && { shown=1; break; }
+done
+[ -n "$shown" ] || fail "game mode did not turn on"
+sleep 0.8
+[ -n "$(asleep)" ] || fail "turning game mode on woke the pet"
+read -r px0 py0 px1 py1 <<<"$box"
+# The balloon: the largest near-white blob above the pet.
+balloon="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
+  -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+  awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+       END { if (best > 300) print box }')"
+[ -n "$balloon" ] || fail "no balloon above the sleeping pet"
+ink="$(ink_in "$balloon")"
+echo "balloon at $balloon, $ink text pixels"
+[ "$ink" -gt 40 ] || fail "the balloon above the sleeping pet is empty"
+echo "PASS: the sleeping pet's game line shows its words"
