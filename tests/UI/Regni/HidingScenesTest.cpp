@@ -168,12 +168,9 @@ TEST(HidingScenes, ASceneStandsStillOnlyWhileItsDrawingCannotChange) {
     for (const Case& c : cases) EXPECT_NEAR(stillFor(0, c.t), c.still, 1e-9) << c.t;
     // The candle's smoke drifts on through the hidden stretch.
     EXPECT_EQ(stillFor(10, 5.2), 0);
-    // Half the pace only while the wooden or the plain door stands open; the crystal door's rainbow
-    // climbs faster, the steam door sparks twenty times a second.
-    EXPECT_EQ(sceneHz(0, 2.0, 30), 15);
-    EXPECT_EQ(sceneHz(12, 8.0, 30), 15);
-    for (const double t : {0.2, 1.0, 2.7, 3.5}) EXPECT_EQ(sceneHz(0, t, 30), 30) << t;
-    for (const int realm : {1, 3, 5, 7, 9}) EXPECT_EQ(sceneHz(realm, 2.0, 30), 30) << realm;
+    // Whatever moves is drawn at the scene's whole pace, whatever the door.
+    for (int realm = 0; realm <= 12; ++realm)
+        for (const double t : {0.2, 1.0, 2.0, 2.7, 3.5}) EXPECT_EQ(sceneHz(realm, t, 30), 30) << realm << " " << t;
     for (int realm = 0; realm <= 12; ++realm) {
         for (double t = 4.01; t < 30; t += 0.37) {
             const double still = stillFor(realm, t);

@@ -170,11 +170,10 @@ quint64 redrawKey(int realm, double t, double hz) {
     return (3ULL << 62) | quint64(qint64(std::floor(t / 6)));
 }
 
-double sceneHz(int realm, double t, double hz) {
-    const double cycle = t - 6 * std::floor(t / 6);
-    const QString key = doorKeyFor(realm);
-    const bool plainDoor = (realm == 0 || realm >= 12) && (key == QLatin1String("bio") || key == QLatin1String("default"));
-    return plainDoor && cycle >= 1.2 && cycle < 2.6 ? hz / 2 : hz;
+double sceneHz(int, double, double hz) {
+    // Every scene keeps its whole pace while something moves: a slower one would show slow movers
+    // in coarser steps, and the savings come from the still stretches instead.
+    return hz;
 }
 
 double stillFor(int realm, double t) {

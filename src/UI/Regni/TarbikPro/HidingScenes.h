@@ -57,9 +57,7 @@ Rect sceneBounds(int realm, const Input& in);
 // times a second while something in it moves, never while only a still remnant (or nothing) shows.
 quint64 redrawKey(int realm, double t, double hz);
 // How many times a second the scene of `realm` at `t` seconds needs drawing while something in it
-// moves: `hz`, or half that while the young pet's wooden door (and the plain one) stands wide open,
-// where only the guest's wobble, the fireflies, the bird and the ladybird move, none by more than
-// half a point in a fifteenth of a second.
+// moves.
 double sceneHz(int realm, double t, double hz);
 // How long from `t` the drawing of `realm`'s scene stays as it is (the hidden stretch between two
 // peeks of the eye); 0 while something in it moves.
