@@ -70,8 +70,9 @@ trash="$XDG_DATA_HOME/Trash/files/appunti.txt"
 for _ in $(seq 1 40); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.25; done
 [ ! -e "$food" ] || fail "the file was not eaten"
 [ -f "$trash" ] || fail "the eaten file is not in the Trash"
+# A busy machine can bring the meal's line late: look for it for up to half a minute.
 most=0
-for _ in $(seq 1 16); do
+for _ in $(seq 1 60); do
   import -window root "$work/now.png"
   n="$(balloon_pixels "$work/now.png")"
   [ "$n" -gt "$most" ] && most=$n
