@@ -324,9 +324,8 @@ void AppDelegate::tick(const FrameTimer::Tick& t) {
                        : petView_->movingInPlace() ? Pace::inPlace
                        : petView_->hidingInScene()
                            ? (petView_->hidingStillFor() >= FrameTimer::kHidingStillInterval ? Pace::hidingStill
-                              : petView_->hidingSceneHz() < PetView::kHidingSceneHz     ? Pace::inPlace
-                                                                                         : Pace::hidingScene)
-                                                   : Pace::visible);
+                                                                                              : Pace::hidingScene)
+                           : Pace::visible);
     petView_->setCalmPaced(timer_->calmPaced());
     petView_->setTickInterval(timer_->lowPowerTicking() ? 0 : timer_->interval());
     petView_->setUnseen(timer_->lowPowerTicking());

@@ -11,8 +11,8 @@ class Clock;
 // While the pet is calm the visible rate drops to ten ticks a second, while it walks in place
 // (pinned) to fifteen, and while it hides in a scene to the scene's thirty (ten while the scene
 // stands still between two peeks of its eye): its drawing changes only that often (a resting body a
-// few times a second, a walk cycle at its pose pace, a scene at its own), and the view steps the world in pieces no longer than its step cap, so no simulated
-// time is lost.
+// few times a second, a walk cycle at its pose pace, a scene at its own), and the view steps the
+// world in pieces no longer than its step cap, so no simulated time is lost.
 class FrameTimer : public QObject {
     Q_OBJECT
 public:

@@ -62,9 +62,9 @@ bool isHeld(const QString& path);
 enum class AsideReason { corrupt, tooLarge, tooManyValues };
 
 // Moves `path` to `<path>.corrupt-<unixSeconds>` (".toolarge-" for a file over its ceiling or
-// holding too many values) and
-// returns the new path, or an empty string when the move failed. An existing file of that name gets
-// a numeric suffix rather than being replaced. A successful move is noted for the user.
+// holding too many values) and returns the new path, or an empty string when the move failed. An
+// existing file of that name gets a numeric suffix rather than being replaced. A successful move is
+// noted for the user.
 QString moveAside(const QString& path, qint64 unixSeconds, AsideReason reason = AsideReason::corrupt);
 
 // What happened to the user's files that the user should hear about: a file held (exists, cannot

@@ -87,4 +87,8 @@ bool isOwnProgramName(const QString& name) {
     return n.compare(u"tarbik", Qt::CaseInsensitive) == 0 || n.compare(u"tarbik-pages", Qt::CaseInsensitive) == 0;
 }
 
+bool isOwnApplication(qint64 pid, const QString& name, const std::optional<QString>& bundleID) {
+    return isOwnProgramName(name) || (bundleID && isOwnProgramName(*bundleID)) || isOurs(pid);
+}
+
 }  // namespace OwnProcesses

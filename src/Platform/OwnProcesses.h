@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // This program's own processes: the pet itself and whatever it started, such as the pages program
@@ -12,5 +14,7 @@ bool descendsFrom(qint64 pid, qint64 self, const QString& procRoot = QStringLite
 bool isOurs(qint64 pid);
 // Whether an application's name or class is one of this program's own ("tarbik", "tarbik-pages").
 bool isOwnProgramName(const QString& name);
+// Whether an application is this program or one of its own: by its process, its name or its class.
+bool isOwnApplication(qint64 pid, const QString& name, const std::optional<QString>& bundleID = std::nullopt);
 
 }  // namespace OwnProcesses

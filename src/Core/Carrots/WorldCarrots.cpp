@@ -35,7 +35,7 @@ std::optional<QString> frontmostIdentity(World& w, bool& ours) {
     if (!w.services().desktop) return std::nullopt;
     const auto app = w.services().desktop->frontmostApplication();
     if (!app) return std::nullopt;
-    if (app->pid == w.pid || OwnProcesses::isOurs(app->pid) || OwnProcesses::isOwnProgramName(app->name)) ours = true;
+    if (app->pid == w.pid || OwnProcesses::isOwnApplication(app->pid, app->name, app->bundleID)) ours = true;
     if (app->bundleID && !app->bundleID->isEmpty()) return app->bundleID;
     if (!app->name.isEmpty()) return app->name;
     return std::nullopt;

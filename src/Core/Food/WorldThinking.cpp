@@ -10,6 +10,7 @@
 #include "Brain/Prompts/PromptBuilder.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/Food/FoodReply.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Random.h"
@@ -95,7 +96,7 @@ void World::startThinking() {
 
     pet.bubble.reset();
     pet.bubbleQueue.clear();
-    pet.showBubble(QStringLiteral("…"), thinkingDuration, false);
+    OwedAnswers::showWaiting(pet, QStringLiteral("…"), thinkingDuration);
     pet.setState(PetState::thinking, thinkingDuration);
 
     TranscriptLogger& transcript = TranscriptLogger::shared();

@@ -5,36 +5,9 @@
 #include "Core/Pet/Pet.h"
 #include "Platform/Clock.h"
 
-namespace {
-
-// The texts of the place holders said lately (main thread only). A handful is plenty: a place
-// holder lives until its answer comes, and few answers are awaited at once.
-constexpr std::size_t kRememberedWaitingLines = 16;
-
-std::vector<QString>& waitingLines() {
-    static std::vector<QString> lines;
-    return lines;
-}
-
-void rememberWaiting(const QString& text) {
-    auto& lines = waitingLines();
-    std::erase(lines, text);
-    lines.push_back(text);
-    if (lines.size() > kRememberedWaitingLines) lines.erase(lines.begin());
-}
-
-bool holdsPlace(const QString& text) {
-    // The thinking dots, whoever put them up.
-    if (text == QStringLiteral("…") || text == QStringLiteral("...")) return true;
-    const auto& lines = waitingLines();
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-
-}  // namespace
-
 namespace OwedAnswers {
 
-bool owed(const SpeechBubble& line) { return !line.isSpontaneous && !holdsPlace(line.text); }
+bool owed(const SpeechBubble& line) { return !line.isSpontaneous && !line.holdsPlace; }
 
 std::vector<SpeechBubble> take(Pet& pet) {
     std::vector<SpeechBubble> kept;
@@ -59,20 +32,23 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
     }
 }
 
-void showNow(Pet& pet, const QString& text, double duration) {
+namespace {
+void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
     std::vector<SpeechBubble> kept = take(pet);
-    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false};
+    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false, holdsPlace};
     follow(pet, std::move(kept));
 }
+}  // namespace
 
-void showWaitingNow(Pet& pet, const QString& text, double duration) {
-    rememberWaiting(text);
-    showNow(pet, text, duration);
-}
+void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
+
+void showWaitingNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, true); }
 
 void showWaiting(Pet& pet, const QString& text, double duration) {
-    rememberWaiting(text);
+    // A line that is not the pet's own always finds a place: shown, or last in the queue.
+    const bool shownAtOnce = !pet.bubble;
     pet.showBubble(text, duration, false);
+    (shownAtOnce ? *pet.bubble : pet.bubbleQueue.back()).holdsPlace = true;
 }
 
 void dropOwnLines(Pet& pet) { follow(pet, take(pet)); }

@@ -9,4 +9,7 @@ struct SpeechBubble {
     double startTime = 0;
     double duration = 0;
     bool isSpontaneous = false;
+    // It only holds the place of an answer still to come (the thinking dots, "I'm on it"): the
+    // answer replaces it, and it never follows one.
+    bool holdsPlace = false;
 };

@@ -46,9 +46,8 @@ ActiveWindowInfo World::fallbackActiveWindowInfo() const {
     ActiveWindowInfo info;
     auto front = services_.desktop->frontmostApplication();
     // The pet never names its own windows as what the user is busy with.
-    if (front && (front->pid == static_cast<int>(pid) || OwnProcesses::isOurs(front->pid) ||
-                  OwnProcesses::isOwnProgramName(front->name) ||
-                  (front->bundleID && OwnProcesses::isOwnProgramName(*front->bundleID))))
+    if (front && (front->pid == static_cast<int>(pid) ||
+                  OwnProcesses::isOwnApplication(front->pid, front->name, front->bundleID)))
         front.reset();
     info.appName = front && !front->name.isEmpty() ? front->name : QStringLiteral("qualcosa");
     if (front) info.bundleID = front->bundleID;

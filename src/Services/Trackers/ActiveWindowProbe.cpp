@@ -13,10 +13,6 @@ struct Cand {
     Rect rect;
     double area;
 };
-
-bool isOwnApplication(const DesktopSource::Application& app) {
-    return OwnProcesses::isOwnProgramName(app.name) || (app.bundleID && OwnProcesses::isOwnProgramName(*app.bundleID));
-}
 }  // namespace
 
 std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& screenFrame, int excludePID) {
@@ -28,16 +24,18 @@ std::optional<ActiveWindowInfo> current(DesktopSource& source, const Rect& scree
     const auto own = [&](int pid) {
         const auto known = ownByPid.find(pid);
         if (known != ownByPid.end()) return known->second;
-        bool ours = pid == excludePID || OwnProcesses::isOurs(pid);
+        bool ours = pid == excludePID;
         if (!ours) {
             const auto app = source.application(pid);
-            ours = app && isOwnApplication(*app);
+            ours = OwnProcesses::isOwnApplication(pid, app ? app->name : QString(),
+                                                  app ? app->bundleID : std::nullopt);
         }
         ownByPid.emplace(pid, ours);
         return ours;
     };
     auto front = source.frontmostApplication();
-    if (front && (isOwnApplication(*front) || own(front->pid))) front.reset();
+    if (front && (front->pid == excludePID || OwnProcesses::isOwnApplication(front->pid, front->name, front->bundleID)))
+        front.reset();
     const int preferred = front ? front->pid : -1;
 
     std::vector<Cand> cands;

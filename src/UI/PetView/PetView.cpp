@@ -255,17 +255,12 @@ void PetView::tick() {
     const double pose = poseHz(pet.state.kind());
     movingInPlace_ = !petIsCalm(world_) && pose > 0 && pose <= kWalkPoseHz && drawingIsKeyed(world_) &&
                      wholeX == lastWholeX_ && wholeY == lastWholeY_;
-    hidingInScene_ = pet.state.is(PetState::Kind::hiding) && !pet.bubble && pet.bubbleQueue.empty() &&
-                     !world_.cameo.flight && hidingSceneRealm(world_) && drawingIsKeyed(world_) &&
-                     !needsContinuousRedraw() && wholeX == lastWholeX_ && wholeY == lastWholeY_;
-    hidingStillFor_ = 0;
-    hidingSceneHz_ = kHidingSceneHz;
-    if (hidingInScene_) {
-        if (const auto realm = hidingSceneRealm(world_)) {
-            hidingStillFor_ = HidingScenes::stillFor(*realm, pet.stateTimer);
-            hidingSceneHz_ = HidingScenes::sceneHz(*realm, pet.stateTimer, kHidingSceneHz);
-        }
-    }
+    const bool hiding = pet.state.is(PetState::Kind::hiding) && !pet.bubble && pet.bubbleQueue.empty() &&
+                        !world_.cameo.flight;
+    const std::optional<int> sceneRealm = hiding ? hidingSceneRealm(world_) : std::nullopt;
+    hidingInScene_ = sceneRealm && drawingIsKeyed(world_) && !needsContinuousRedraw() && wholeX == lastWholeX_ &&
+                     wholeY == lastWholeY_;
+    hidingStillFor_ = hidingInScene_ ? HidingScenes::stillFor(*sceneRealm, pet.stateTimer) : 0;
     lastWholeX_ = wholeX;
     lastWholeY_ = wholeY;
     if (tally_) {
@@ -576,8 +571,7 @@ std::optional<quint64> PetView::redrawKey(const QRect& area) {
         // remnant of it shows.
         k.part(RedrawTally::bodyClock);
         k.add(qint64(*scene));
-        k.add(qint64(HidingScenes::redrawKey(*scene, pet.stateTimer,
-                                             HidingScenes::sceneHz(*scene, pet.stateTimer, kHidingSceneHz))));
+        k.add(qint64(HidingScenes::redrawKey(*scene, pet.stateTimer, kHidingSceneHz)));
     } else if (SpriteSkinRenderer* renderer = activeSpriteRenderer()) {
         const auto frame = renderer->prepare(pet);
         k.part(RedrawTally::spriteFrame);

@@ -57,8 +57,6 @@ public:
     // While it hides in its scene: how long from the last tick its drawing stays as it is (0 while
     // something in the scene moves), so the frame timer may sleep until then.
     double hidingStillFor() const { return hidingStillFor_; }
-    // How many times a second its scene needs drawing now (kHidingSceneHz, or less while little moves).
-    double hidingSceneHz() const { return hidingSceneHz_; }
     // The pet cannot be seen (screen locked, display asleep, overlay covered): the world goes on,
     // nothing is drawn until it can be seen again.
     void setUnseen(bool unseen) { unseen_ = unseen; }
@@ -221,7 +219,6 @@ private:
     bool movingInPlace_ = false;
     bool hidingInScene_ = false;
     double hidingStillFor_ = 0;
-    double hidingSceneHz_ = kHidingSceneHz;
     bool unseen_ = false;
     qint64 lastWholeX_ = 0, lastWholeY_ = 0;
     qint64 frameTick_ = 0;

@@ -117,7 +117,7 @@ TEST_F(PetFixture, AnAnswerNeverThrowsAwayAnEarlierOne) {
     const double now = clock.now();
     pet.bubble = SpeechBubble{"earlier answer", now - 3, 4, false};
     pet.bubbleQueue = {{"musing", now - 2, 3, true},
-                       {"…", now - 2, 60, false},
+                       {"…", now - 2, 60, false, true},
                        {"confirmation", now - 400, 2, false}};
     OwedAnswers::showNow(pet, "new answer", 6);
     ASSERT_TRUE(pet.bubble);

@@ -168,9 +168,6 @@ TEST(HidingScenes, ASceneStandsStillOnlyWhileItsDrawingCannotChange) {
     for (const Case& c : cases) EXPECT_NEAR(stillFor(0, c.t), c.still, 1e-9) << c.t;
     // The candle's smoke drifts on through the hidden stretch.
     EXPECT_EQ(stillFor(10, 5.2), 0);
-    // Whatever moves is drawn at the scene's whole pace, whatever the door.
-    for (int realm = 0; realm <= 12; ++realm)
-        for (const double t : {0.2, 1.0, 2.0, 2.7, 3.5}) EXPECT_EQ(sceneHz(realm, t, 30), 30) << realm << " " << t;
     for (int realm = 0; realm <= 12; ++realm) {
         for (double t = 4.01; t < 30; t += 0.37) {
             const double still = stillFor(realm, t);

@@ -170,12 +170,6 @@ quint64 redrawKey(int realm, double t, double hz) {
     return (3ULL << 62) | quint64(qint64(std::floor(t / 6)));
 }
 
-double sceneHz(int, double, double hz) {
-    // Every scene keeps its whole pace while something moves: a slower one would show slow movers
-    // in coarser steps, and the savings come from the still stretches instead.
-    return hz;
-}
-
 double stillFor(int realm, double t) {
     const double cycle = t - 6 * std::floor(t / 6);
     if (cycle < 4.0 || realm == 10 || timerPeek(t) || cyclePeek(t)) return 0;

@@ -56,9 +56,6 @@ Rect sceneBounds(int realm, const Input& in);
 // A number that changes whenever the drawing of `realm`'s scene at `t` seconds may have: `hz`
 // times a second while something in it moves, never while only a still remnant (or nothing) shows.
 quint64 redrawKey(int realm, double t, double hz);
-// How many times a second the scene of `realm` at `t` seconds needs drawing while something in it
-// moves.
-double sceneHz(int realm, double t, double hz);
 // How long from `t` the drawing of `realm`'s scene stays as it is (the hidden stretch between two
 // peeks of the eye); 0 while something in it moves.
 double stillFor(int realm, double t);

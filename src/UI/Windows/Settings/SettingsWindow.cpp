@@ -56,10 +56,6 @@ QColor sidebarBackground() {
 }
 }  // namespace SettingsWindowDetail
 
-namespace {
-constexpr int kBrainSection = 1;  // "Cervello", see sections()
-}  // namespace
-
 const std::vector<SettingsWindow::Section>& SettingsWindow::sections() {
     static const std::vector<Section> list = {
         {QStringLiteral("Identità"), QStringLiteral("identita"), QStringLiteral("👤")},
@@ -218,8 +214,13 @@ void SettingsWindow::showSection() {
     }
 }
 
+bool SettingsWindow::brainSectionShown() const {
+    return selectedSectionIndex_ >= 0 && selectedSectionIndex_ < int(sections().size()) &&
+           sections()[size_t(selectedSectionIndex_)].iconAsset == QLatin1String("cervello");
+}
+
 void SettingsWindow::sectionOpened() {
-    if (selectedSectionIndex_ == kBrainSection) relistLocalModels();
+    if (brainSectionShown()) relistLocalModels();
 }
 
 QCoro::Task<void> SettingsWindow::relistLocalModels() {
@@ -242,7 +243,7 @@ QCoro::Task<void> SettingsWindow::relistLocalModels() {
     // models, so only a list the server gave replaces the one shown.
     if (models.isEmpty() || models == OllamaBackend::cachedInstalledModels()) co_return;
     OllamaBackend::setCachedInstalledModels(std::move(models));
-    if (selectedSectionIndex_ == kBrainSection) reloadTabs();
+    if (brainSectionShown()) reloadTabs();
 }
 
 void SettingsWindow::reloadTabs() {

@@ -54,6 +54,7 @@ public:
 
 private:
     void showSection();
+    bool brainSectionShown() const;
     // A section was brought in front of the user (the window opened, or the sidebar chose it).
     void sectionOpened();
     // The brain section lists what the local model server holds now, not what it held when the pet
