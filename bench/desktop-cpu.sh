@@ -2,7 +2,7 @@
 # Cost of the pet on a desktop: runs the program for 20 s on a virtual display with openbox and
 # xcompmgr and reports the CPU share (CPU time / wall time) of the program, of the X server and of
 # the compositor, its wake-ups and its peak memory: behaving, held calm, and in the 1 Hz mode
-# (screen locked), and hiding behind its door; then xpenguins' default flock in the same run, and
+# (screen locked), walking free, and hiding behind its door; then xpenguins' default flock in the same run, and
 # the ratios to it. Not run by ctest.
 #   bench/desktop-cpu.sh [path/to/tarbik] [seconds]
 # ONLY=hiding (a pattern matched against the lines' labels) runs only the lines it names.
@@ -76,6 +76,11 @@ measure() {  # label, then the command; prints one line of figures
     dbus-send --session --type=signal /ScreenSaver org.freedesktop.ScreenSaver.ActiveChanged boolean:true
     sleep 1
   fi
+  if [ "$label" = "tarbik walking" ]; then
+    # Freed from its pin, it goes about its day: walks, climbs, idles, as a user's pet does.
+    printf 'say liberati\n' >&3
+    sleep 5
+  fi
   if [ "$label" = "tarbik hiding" ]; then
     # Freed from its pin, it hides where it stands; asked again while it is busy with something else.
     printf 'say liberati\n' >&3
@@ -113,6 +118,7 @@ awk -v s="$secs" -v hz="$hz" 'BEGIN { printf "CPU share of one core over %d s (c
 measure "tarbik behaving" "$prog"
 measure "tarbik held calm" "$prog" --hold-calm
 measure "tarbik hidden" "$prog"
+measure "tarbik walking" "$prog"
 measure "tarbik hiding" "$prog"
 if command -v xpenguins >/dev/null; then
   measure "xpenguins" xpenguins
