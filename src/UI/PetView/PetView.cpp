@@ -14,6 +14,7 @@
 #include <QPolygonF>
 
 #include "Core/World/Services/SystemMonitor.h"
+#include "Core/Moves/HidingHush.h"
 #include "Core/World/World.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Platform/Defaults.h"
@@ -255,8 +256,9 @@ void PetView::tick() {
     const double pose = poseHz(pet.state.kind());
     movingInPlace_ = !petIsCalm(world_) && pose > 0 && pose <= kWalkPoseHz && drawingIsKeyed(world_) &&
                      wholeX == lastWholeX_ && wholeY == lastWholeY_;
-    const bool hiding = pet.state.is(PetState::Kind::hiding) && !pet.bubble && pet.bubbleQueue.empty() &&
-                        !world_.cameo.flight;
+    // Answers waiting behind the door are not drawn until the pet comes out: they do not hurry the scene.
+    const bool hiding = pet.state.is(PetState::Kind::hiding) && !pet.bubble &&
+                        (pet.bubbleQueue.empty() || HidingHush::active(pet)) && !world_.cameo.flight;
     const std::optional<int> sceneRealm = hiding ? hidingSceneRealm(world_) : std::nullopt;
     hidingInScene_ = sceneRealm && drawingIsKeyed(world_) && !needsContinuousRedraw() && wholeX == lastWholeX_ &&
                      wholeY == lastWholeY_;

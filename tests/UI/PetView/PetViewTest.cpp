@@ -412,6 +412,12 @@ TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
     EXPECT_LE(drawnBetween(4.0, 4.4), 1);
     // 4.4 to 5.0 s: the eye slides out.
     EXPECT_GE(drawnBetween(4.4, 5.0), 10);
+    // An answer the user is owed waits behind the door, undrawn: the scene keeps its slow pace.
+    w.pet.bubbleQueue.push_back(SpeechBubble{QStringLiteral("Sono le cinque."), h.clock.now(), 4.0, false});
+    drawnBetween(5.5, 6.5);
+    EXPECT_TRUE(view.hidingInScene()) << "a waiting answer put the hiding pet back on the full frame rate";
+    EXPECT_EQ(w.pet.bubbleQueue.size(), 1u);
+    w.pet.bubbleQueue.clear();
     w.pet.setState(PetState::walk, 100);
     h.clock.advance(1.0 / 60);
     view.tick();
