@@ -61,23 +61,24 @@ read -r wx wy <<<"$at"
 xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
 xdotool mousemove 900 100
 
-# Near-white pixels (a speech balloon) above the pet.
+# Near-white pixels (a speech balloon) above the pet, read straight from the screen: one process a
+# look, so that even a busy machine looks several times within the meal line's 2.6 s.
 balloon_pixels() {
-  convert "$1" -crop 600x360+0+380 +repage -fuzz 4% -fill white -opaque white \
+  convert x:root -crop 600x360+0+380 +repage -fuzz 4% -fill white -opaque white \
     -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
 }
 trash="$XDG_DATA_HOME/Trash/files/appunti.txt"
-for _ in $(seq 1 40); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.25; done
+for _ in $(seq 1 100); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.1; done
 [ ! -e "$food" ] || fail "the file was not eaten"
 [ -f "$trash" ] || fail "the eaten file is not in the Trash"
-# A busy machine can bring the meal's line late: look for it for up to half a minute.
+# The meal's line comes 1.6 s after the file is gone and shows for 2.6 s; a busy machine can bring
+# it late: look without pause for up to half a minute.
 most=0
-for _ in $(seq 1 60); do
-  import -window root "$work/now.png"
-  n="$(balloon_pixels "$work/now.png")"
+until=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$until" ]; do
+  n="$(balloon_pixels)"
   [ "$n" -gt "$most" ] && most=$n
   [ "$most" -gt 1500 ] && break
-  sleep 0.3
 done
 echo "balloon pixels after the meal: $most"
 [ "$most" -gt 1500 ] || fail "no bubble after the meal"
