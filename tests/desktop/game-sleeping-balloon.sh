@@ -83,14 +83,19 @@ for _ in $(seq 1 16); do
   [ -n "$(window_sized "$app" 760 50)" ] && { shown=1; break; }
 done
 [ -n "$shown" ] || fail "game mode did not turn on"
-sleep 0.8
-[ -n "$(asleep)" ] || fail "turning game mode on woke the pet"
 read -r px0 py0 px1 py1 <<<"$box"
-# The balloon: the largest near-white blob above the pet.
-balloon="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
-  -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-  awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
-       END { if (best > 300) print box }')"
+# The balloon: the largest near-white blob above the pet. It fades in and out, and a busy machine
+# brings it late: look a few times while the line is up.
+balloon=""
+for _ in $(seq 1 12); do
+  sleep 0.4
+  [ -n "$(asleep)" ] || fail "turning game mode on woke the pet"
+  balloon="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 300) print box }')"
+  [ -n "$balloon" ] && break
+done
 [ -n "$balloon" ] || fail "no balloon above the sleeping pet"
 ink="$(ink_in "$balloon")"
 echo "balloon at $balloon, $ink text pixels"
