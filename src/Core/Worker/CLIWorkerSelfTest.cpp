@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/World/World.h"
@@ -65,6 +66,35 @@ int selfTestCountProcesses(const QString& name, const QString& arg) {
         }
     }
     return count;
+}
+
+// Processes still at work in a job's folder: what the job started and its kill left alive, whatever
+// they became. Other agents running on the machine at the same time (the user's own, another job)
+// are not this job's residue. A process being killed takes a moment to go: it is looked for again
+// for up to two seconds before it counts.
+int selfTestCountLeftIn(const QString& jobDir) {
+    const QString dir = QFileInfo(jobDir).canonicalFilePath();
+    if (dir.isEmpty()) return 0;
+    const qint64 self = QCoreApplication::applicationPid();
+    const auto count = [&] {
+        int n = 0;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numeric = false;
+            const qint64 pid = entry.toLongLong(&numeric);
+            if (!numeric || pid == self) continue;
+            const QString cwd = QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/cwd"));
+            if (cwd == dir || cwd.startsWith(dir + QLatin1Char('/'))) ++n;
+        }
+        return n;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    int n = count();
+    while (n > 0 && waited.elapsed() < 2000) {
+        QThread::msleep(100);
+        n = count();
+    }
+    return n;
 }
 
 void selfTestStage0() {
@@ -150,7 +180,8 @@ void selfTestStall() {
     selfTestPrint(QStringLiteral("timedOut=") + (result && result->timedOut ? QStringLiteral("true") : QStringLiteral("false")) +
                   QStringLiteral(" exit=") + QString::number(result ? result->exitCode : -99) + QStringLiteral(" in ") +
                   QString::number(clock.elapsed() / 1000.0, 'f', 1) + QStringLiteral("s"));
-    const QString residual = QString::number(selfTestCountProcesses(QStringLiteral("gemini"), QStringLiteral("-p")));
+    const QString residual = QString::number(result ? selfTestCountLeftIn(result->jobDir)
+                                                    : selfTestCountProcesses(QStringLiteral("gemini"), QStringLiteral("-p")));
     selfTestPrint(QStringLiteral("processi gemini residui: ") + residual);
     if (!result || !result->timedOut || residual != QLatin1String("0")) ++selfTestFails;
 }
