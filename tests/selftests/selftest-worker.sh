@@ -19,7 +19,7 @@ mkdir -p "$home/.gemini"; : >"$home/.gemini/oauth_creds.json"
 
 # Here-strings, not pipes: grep -q leaving at its first match would end a writer still writing, and
 # under pipefail that reads as a failure.
-out=$("$1" --selftest-worker --stage2 --claude 2>/dev/null)
+out=$("$1" --selftest-worker --stage2 --claude 2>/dev/null) || { printf '%s\n' "$out"; exit 1; }
 printf '%s\n' "$out"
 for engine in claude gemini antigravity; do
   grep -q "^\[$engine\] ready=true state=ready($fakes/" <<<"$out" || { echo "FAIL: $engine not ready"; exit 1; }
@@ -31,16 +31,17 @@ grep -qF 'parse [worker gemini: y] → cli=antigravity task="y"' <<<"$out"
 [ "$(tail -n 1 <<<"$out")" = 'CLIWorker self-test: OK' ]
 ls "$HOME/Documents/Tarbik/worker/"*/ciao.txt >/dev/null
 
-stall=$(FAKE_AGENT_MODE=silent "$1" --selftest-worker --stall-test 2>/dev/null)
+# Each test's own lines are shown before its verdict is judged, a failed one included.
+stall=$(FAKE_AGENT_MODE=silent "$1" --selftest-worker --stall-test 2>/dev/null) || { printf '%s\n' "$stall"; exit 1; }
 printf '%s\n' "$stall"
 grep -q '^timedOut=true exit=' <<<"$stall"
 grep -qx 'processi gemini residui: 0' <<<"$stall"
 [ "$(ls "$HOME/Documents/Tarbik/.worker-log/" | wc -l)" -ge 3 ]
 grep -l 'WATCHDOG: nessun output iniziale entro 3s' "$HOME/Documents/Tarbik/.worker-log/"*_gemini_*.log >/dev/null
 
-continuity=$("$1" --selftest-worker --continuity-test 2>/dev/null)
+continuity=$("$1" --selftest-worker --continuity-test 2>/dev/null) || { printf '%s\n' "$continuity"; exit 1; }
 grep -q '^✅ continuità OK' <<<"$continuity"
-autosave=$(FAKE_AGENT_MODE=long "$1" --selftest-worker --autosave-test 2>/dev/null)
+autosave=$(FAKE_AGENT_MODE=long "$1" --selftest-worker --autosave-test 2>/dev/null) || { printf '%s\n' "$autosave"; exit 1; }
 grep -q '^✅ auto-save OK' <<<"$autosave"
 
 # A job that produces nothing is a failed stage: the verdict and the exit status say so.
