@@ -235,7 +235,9 @@ QCoro::Task<void> SettingsWindow::relistLocalModels() {
     QStringList models;
     do {
         relistAgain_ = false;
-        models = co_await OllamaSetup::listInstalledModels();
+        // Named before awaiting: a temporary inside the awaiting expression is freed twice by this compiler.
+        auto listTask = OllamaSetup::listInstalledModels();
+        models = co_await listTask;
         if (!self) co_return;
     } while (relistAgain_);
     relistingLocalModels_ = false;
