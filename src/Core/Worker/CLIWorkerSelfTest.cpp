@@ -46,26 +46,31 @@ std::optional<WorkerResult> selfTestJob(WorkerCLI cli, const QString& prompt, co
     return CLIWorker::runBlocking(job, [](const QString& line) { selfTestPrint(QStringLiteral("  progress: ") + line); });
 }
 
-// Processes whose command line holds a program named `name` followed by the argument `arg`: read
-// from /proc, so no outside tool is needed.
-int selfTestCountProcesses(const QString& name, const QString& arg) {
+// How many processes other than this one `matches` (given each one's /proc folder): read from /proc,
+// so no outside tool is needed.
+template <typename Matches>
+int selfTestCountMatching(const Matches& matches) {
     int count = 0;
     const qint64 self = QCoreApplication::applicationPid();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric || pid == self) continue;
-        QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-        if (!cmdline.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> args = cmdline.readAll().split('\0');
-        for (qsizetype i = 0; i + 1 < args.size(); ++i) {
-            if (QFileInfo(QString::fromLocal8Bit(args[i])).fileName() == name && QString::fromLocal8Bit(args[i + 1]) == arg) {
-                ++count;
-                break;
-            }
-        }
+        if (numeric && pid != self && matches(QStringLiteral("/proc/") + entry)) ++count;
     }
     return count;
+}
+
+// Processes whose command line holds a program named `name` followed by the argument `arg`.
+int selfTestCountProcesses(const QString& name, const QString& arg) {
+    return selfTestCountMatching([&](const QString& proc) {
+        QFile cmdline(proc + QStringLiteral("/cmdline"));
+        if (!cmdline.open(QIODevice::ReadOnly)) return false;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        for (qsizetype i = 0; i + 1 < args.size(); ++i)
+            if (QFileInfo(QString::fromLocal8Bit(args[i])).fileName() == name && QString::fromLocal8Bit(args[i + 1]) == arg)
+                return true;
+        return false;
+    });
 }
 
 // Processes still at work in a job's folder: what the job started and its kill left alive, whatever
@@ -75,17 +80,11 @@ int selfTestCountProcesses(const QString& name, const QString& arg) {
 int selfTestCountLeftIn(const QString& jobDir) {
     const QString dir = QFileInfo(jobDir).canonicalFilePath();
     if (dir.isEmpty()) return 0;
-    const qint64 self = QCoreApplication::applicationPid();
     const auto count = [&] {
-        int n = 0;
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool numeric = false;
-            const qint64 pid = entry.toLongLong(&numeric);
-            if (!numeric || pid == self) continue;
-            const QString cwd = QFile::symLinkTarget(QStringLiteral("/proc/") + entry + QStringLiteral("/cwd"));
-            if (cwd == dir || cwd.startsWith(dir + QLatin1Char('/'))) ++n;
-        }
-        return n;
+        return selfTestCountMatching([&](const QString& proc) {
+            const QString cwd = QFile::symLinkTarget(proc + QStringLiteral("/cwd"));
+            return cwd == dir || cwd.startsWith(dir + QLatin1Char('/'));
+        });
     };
     QElapsedTimer waited;
     waited.start();

@@ -235,7 +235,8 @@ QCoro::Task<void> SettingsWindow::relistLocalModels() {
     QStringList models;
     do {
         relistAgain_ = false;
-        // Named before awaiting: a temporary inside the awaiting expression is freed twice by this compiler.
+        // Named before awaiting: this compiler can destroy a temporary of an awaiting expression twice,
+        // and the one crash met here (under load, not met again) pointed that way.
         auto listTask = OllamaSetup::listInstalledModels();
         models = co_await listTask;
         if (!self) co_return;
