@@ -85,19 +85,22 @@ done
 [ -n "$shown" ] || fail "game mode did not turn on"
 read -r px0 py0 px1 py1 <<<"$box"
 # The balloon: the largest near-white blob above the pet. It fades in and out, and a busy machine
-# brings it late: look a few times while the line is up.
-balloon=""
+# brings it late: look a few times while the line is up and keep the look with the most words. An
+# empty balloon has no words on any look.
+balloon="" ink=-1
 for _ in $(seq 1 12); do
   sleep 0.4
   [ -n "$(asleep)" ] || fail "turning game mode on woke the pet"
-  balloon="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
+  seen="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
     -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
     awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
          END { if (best > 300) print box }')"
-  [ -n "$balloon" ] && break
+  [ -n "$seen" ] || continue
+  words="$(ink_in "$seen")"
+  [ "$words" -gt "$ink" ] && { balloon="$seen"; ink="$words"; }
+  [ "$ink" -gt 40 ] && break
 done
 [ -n "$balloon" ] || fail "no balloon above the sleeping pet"
-ink="$(ink_in "$balloon")"
 echo "balloon at $balloon, $ink text pixels"
 [ "$ink" -gt 40 ] || fail "the balloon above the sleeping pet is empty"
 echo "PASS: the sleeping pet's game line shows its words"
