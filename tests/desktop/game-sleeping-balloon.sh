@@ -76,31 +76,54 @@ xdotool mousemove $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2)) click 1
 sleep 0.3
 xdotool mousemove 1020 4
 
-# The line stays 4.5 s; look at it while it is fully drawn.
+# The box of the largest near-white blob above the pet on the last screenshot (the balloon), or
+# nothing.
+balloon_box() {
+  read -r _ py0 _ _ <<<"$box"
+  convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
+    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
+         END { if (best > 300) print box }'
+}
+
+# Checks that the game's line `$1` ("on", "off") above the sleeping pet shows its words. A line
+# fades in and out, and a busy machine brings it late: look a few times while it is up and keep the
+# look with the most words. An empty balloon has no words on any look.
+words_shown() {
+  local balloon="" ink=-1 seen words
+  for _ in $(seq 1 12); do
+    sleep 0.4
+    [ -n "$(asleep)" ] || fail "turning game mode $1 woke the pet"
+    seen="$(balloon_box)"
+    [ -n "$seen" ] || continue
+    words="$(ink_in "$seen")"
+    [ "$words" -gt "$ink" ] && { balloon="$seen"; ink="$words"; }
+    [ "$ink" -gt 40 ] && break
+  done
+  [ -n "$balloon" ] || fail "no balloon above the sleeping pet after game mode $1"
+  echo "game mode $1: balloon at $balloon, $ink text pixels"
+  [ "$ink" -gt 40 ] || fail "the balloon above the sleeping pet is empty after game mode $1"
+}
+
 shown=""
 for _ in $(seq 1 16); do
   sleep 0.25
   [ -n "$(window_sized "$app" 760 50)" ] && { shown=1; break; }
 done
 [ -n "$shown" ] || fail "game mode did not turn on"
-read -r px0 py0 px1 py1 <<<"$box"
-# The balloon: the largest near-white blob above the pet. It fades in and out, and a busy machine
-# brings it late: look a few times while the line is up and keep the look with the most words. An
-# empty balloon has no words on any look.
-balloon="" ink=-1
-for _ in $(seq 1 12); do
-  sleep 0.4
-  [ -n "$(asleep)" ] || fail "turning game mode on woke the pet"
-  seen="$(convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
-    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
-         END { if (best > 300) print box }')"
-  [ -n "$seen" ] || continue
-  words="$(ink_in "$seen")"
-  [ "$words" -gt "$ink" ] && { balloon="$seen"; ink="$words"; }
-  [ "$ink" -gt 40 ] && break
+words_shown on
+
+# Off again with Escape, which the badge takes while the mode is on, once the first line (4.5 s)
+# has gone, so the balloon then holds the second line alone.
+sleep 4.5
+read -r gx gy _ <<<"$(window_sized "$app" 760 50)"
+[ -n "${gx:-}" ] || fail "the game-mode badge went before Escape"
+xdotool key Escape
+gone=""
+for _ in $(seq 1 16); do
+  sleep 0.25
+  [ -z "$(window_sized "$app" 760 50)" ] && { gone=1; break; }
 done
-[ -n "$balloon" ] || fail "no balloon above the sleeping pet"
-echo "balloon at $balloon, $ink text pixels"
-[ "$ink" -gt 40 ] || fail "the balloon above the sleeping pet is empty"
-echo "PASS: the sleeping pet's game line shows its words"
+[ -n "$gone" ] || fail "Escape did not turn game mode off"
+words_shown off
+echo "PASS: the sleeping pet's game lines show their words"
