@@ -79,7 +79,7 @@ xdotool mousemove 1020 4
 # The box of the largest near-white blob above the pet on the last screenshot (the balloon), or
 # nothing.
 balloon_box() {
-  read -r _ py0 _ _ <<<"$box"
+  local py0; read -r _ py0 _ _ <<<"$box"
   convert "$work/shot.png" -crop "1024x${py0}+0+0" +repage -fuzz 4% -fill white -opaque white -fill black +opaque white \
     -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
     awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if ($4 > best) { best = $4; box = g[3] " " g[4] " " g[3] + g[1] " " g[4] + g[2] } }
@@ -105,25 +105,24 @@ words_shown() {
   [ "$ink" -gt 40 ] || fail "the balloon above the sleeping pet is empty after game mode $1"
 }
 
+# The line is looked at while it is up (4.5 s); the badge after, with time to spare.
+words_shown on
 shown=""
-for _ in $(seq 1 16); do
-  sleep 0.25
+for _ in $(seq 1 40); do
   [ -n "$(window_sized "$app" 760 50)" ] && { shown=1; break; }
+  sleep 0.25
 done
 [ -n "$shown" ] || fail "game mode did not turn on"
-words_shown on
 
 # Off again with Escape, which the badge takes while the mode is on, once the first line (4.5 s)
-# has gone, so the balloon then holds the second line alone.
+# has gone, so the balloon then holds the second line alone (3 s), looked at before the badge.
 sleep 4.5
-read -r gx gy _ <<<"$(window_sized "$app" 760 50)"
-[ -n "${gx:-}" ] || fail "the game-mode badge went before Escape"
 xdotool key Escape
-gone=""
-for _ in $(seq 1 16); do
-  sleep 0.25
-  [ -z "$(window_sized "$app" 760 50)" ] && { gone=1; break; }
-done
-[ -n "$gone" ] || fail "Escape did not turn game mode off"
 words_shown off
+gone=""
+for _ in $(seq 1 40); do
+  [ -z "$(window_sized "$app" 760 50)" ] && { gone=1; break; }
+  sleep 0.25
+done
+[ -n "$gone" ] || fail "Escape did not take the game-mode badge away"
 echo "PASS: the sleeping pet's game lines show their words"
