@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "App/AppDelegate.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "App/BrainHandlers.h"
 #include "App/HandlerPrompts.h"
 #include "App/LocalModelHandlers.h"
@@ -157,13 +158,11 @@ void AppDelegate::presentOllamaInstallDialog() {
     box.exec();
     if (box.clickedButton() == open) {
         if (!QDesktopServices::openUrl(QUrl(QStringLiteral("https://ollama.com/download/linux"))) && world_)
-            world_->pet.showBubble(QStringLiteral("non riesco ad aprire il browser: vai su ollama.com/download/linux"), 6.0,
-                                   false);
+            OwedAnswers::showNow(world_->pet, QStringLiteral("non riesco ad aprire il browser: vai su ollama.com/download/linux"), 6.0);
     } else if (box.clickedButton() == copy) {
         QGuiApplication::clipboard()->setText(QStringLiteral("curl -fsSL https://ollama.com/install.sh | sh"));
         if (world_)
-            world_->pet.showBubble(QStringLiteral("ho copiato il comando: incollalo in un terminale e premi Invio"), 6.0,
-                                   false);
+            OwedAnswers::showNow(world_->pet, QStringLiteral("ho copiato il comando: incollalo in un terminale e premi Invio"), 6.0);
     }
 }
 
@@ -204,10 +203,9 @@ void AppDelegate::showInstallLlamaInstructions() {
     QClipboard* clip = QGuiApplication::clipboard();
     if (clip) clip->setText(command);
     if (answer == 0)
-        world_->pet.showBubble(QStringLiteral("comando copiato! incollalo nel terminale"), 3.5, false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("comando copiato! incollalo nel terminale"), 3.5);
     else if (opened)
-        world_->pet.showBubble(QStringLiteral("ti ho aperto il Terminale + copiato il comando"), 4.0, false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("ti ho aperto il Terminale + copiato il comando"), 4.0);
     else
-        world_->pet.showBubble(QStringLiteral("non trovo un terminale da aprire: ho copiato il comando, incollalo tu"), 5.0,
-                               false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("non trovo un terminale da aprire: ho copiato il comando, incollalo tu"), 5.0);
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "App/AppDelegate.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "App/EvolutionHandlers.h"
 #include "App/GrowthMenu.h"
 #include "App/HandlerPrompts.h"
@@ -41,7 +42,7 @@ void AppDelegate::installIntrospection() {
     };
     // The pages program could not start or answer: the pet says so.
     connect(&PagesHost::shared(), &PagesHost::failed, this, [this](const QString& reason) {
-        if (world_) world_->pet.showBubble(reason, 4.0, false);
+        if (world_) OwedAnswers::showNow(world_->pet, reason, 4.0);
     });
     // The report written to a folder without clicking through the program, then the end of the run.
     if (qEnvironmentVariableIsSet("TARBIK_WRAPPED_DUMP")) {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "App/AppDelegate.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Pet/Pet.h"
 #include "Core/World/World.h"
 #include "Core/World/Services/Pasteboard.h"
@@ -68,12 +69,12 @@ void AppDelegate::pasteFromHistory(const ClipboardEntry& entry) {
     if (!world_) return;
     QClipboard* clip = QGuiApplication::clipboard();
     if (!clip) {
-        world_->pet.showBubble(QStringLiteral("non riesco a scrivere negli appunti"), 3.0, false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("non riesco a scrivere negli appunti"), 3.0);
         return;
     }
     clip->setText(entry.text);
     // The pet's own paste is neither added to the history again nor remarked on.
     world_->clipboard.clipboardSelfPasteUntil = world_->clock().now() + 1.5;
     if (world_->services().pasteboard) world_->clipboard.clipboardLastChangeCount = world_->services().pasteboard->changeCount();
-    world_->pet.showBubble(QStringLiteral("rimesso negli appunti 📋"), 3.0, false);
+    OwedAnswers::showNow(world_->pet, QStringLiteral("rimesso negli appunti 📋"), 3.0);
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "App/AppDelegate.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Services/Worker/WorkerModelCatalog.h"
 #include "App/BehaviourToggles.h"
 #include "App/BrainHandlers.h"
@@ -35,7 +36,7 @@
 TARBIK_DEFINE_LOG(lcAppSettings, "AppDelegate")
 
 void AppDelegate::say(const QString& text, double seconds) {
-    if (world_) world_->pet.showBubble(text, seconds, false);
+    if (world_) OwedAnswers::showNow(world_->pet, text, seconds);
 }
 
 void AppDelegate::openSettingsWindow() {
@@ -196,7 +197,7 @@ void AppDelegate::pickStatusPanelPalette(const QString& represented) {
 namespace AppSettingsFolders {
 void open(AppDelegate& d, const QString& dir) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(dir)) && d.world())
-        d.world()->pet.showBubble(QStringLiteral("non riesco ad aprire la cartella: ") + dir, 4.0, false);
+        OwedAnswers::showNow(d.world()->pet, QStringLiteral("non riesco ad aprire la cartella: ") + dir, 4.0);
 }
 }  // namespace AppSettingsFolders
 

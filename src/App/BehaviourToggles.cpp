@@ -1,5 +1,6 @@
 #include "App/BehaviourToggles.h"
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 
@@ -38,7 +39,7 @@ std::optional<bool> toggle(World& world, const QString& action) {
     d.setBool(key, !d.boolValue(key, true));
     // Worded from the value read back: the bubble tells the state now in force.
     const bool now = d.boolValue(key, true);
-    world.pet.showBubble(QString::fromUtf8(now ? t->onLine : t->offLine), t->seconds, false);
+    OwedAnswers::showNow(world.pet, QString::fromUtf8(now ? t->onLine : t->offLine), t->seconds);
     return now;
 }
 

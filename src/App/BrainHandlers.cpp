@@ -1,4 +1,5 @@
 #include "App/BrainHandlers.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Model/JsonParse.h"
 #include "App/LocalBrainWatch.h"
 
@@ -45,7 +46,7 @@ BrainHandlers::BrainHandlers(World& world, std::function<void()> refreshPanel,
 
 LLMRouter* BrainHandlers::router() const { return dynamic_cast<LLMRouter*>(world_.services().router.get()); }
 
-void BrainHandlers::say(const QString& text, double seconds) { world_.pet.showBubble(text, seconds, false); }
+void BrainHandlers::say(const QString& text, double seconds) { OwedAnswers::showNow(world_.pet, text, seconds); }
 
 void BrainHandlers::update(const std::function<void(LLMSettings&)>& change) {
     LLMRouter* r = router();

@@ -1,5 +1,6 @@
 #include "App/EvolutionHandlers.h"
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/HandlerPrompts.h"
 #include "Core/Evolution/AscensionOffer.h"
 #include "Core/Evolution/DNAScorer.h"
@@ -26,14 +27,14 @@ bool setEvolutionPreset(World& world, const QString& storedName, double bubbleSe
     if (!preset) return false;
     world.setEvolutionPreset(*preset);
     if (refresh) refresh();
-    world.pet.showBubble(QStringLiteral("ritmo: ") + presetLabel(*preset), bubbleSeconds, false);
+    OwedAnswers::showNow(world.pet, QStringLiteral("ritmo: ") + presetLabel(*preset), bubbleSeconds);
     return true;
 }
 
 void resetEvolutionPreset(World& world, const Refresh& refresh) {
     world.setEvolutionPreset(EvolutionConfig::Preset::standard);
     if (refresh) refresh();
-    world.pet.showBubble(QStringLiteral("ritmo: 🌱 Standard"), 2.5, false);
+    OwedAnswers::showNow(world.pet, QStringLiteral("ritmo: 🌱 Standard"), 2.5);
 }
 
 bool ascensionDue(const PetStats& stats) { return stats.currentEra >= 4 && !stats.ascensionPath; }
@@ -71,7 +72,7 @@ namespace {
 // A choice made while the ascension already runs (or ran while the dialog was open) would change
 // nothing: the pet says so instead of letting the click fall silently.
 AscensionOutcome alreadyChosen(World& world) {
-    world.pet.showBubble(QStringLiteral("ho già scelto la mia strada ✨"), 3.0, false);
+    OwedAnswers::showNow(world.pet, QStringLiteral("ho già scelto la mia strada ✨"), 3.0);
     return AscensionOutcome::refused;
 }
 }  // namespace
@@ -141,7 +142,7 @@ bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh) 
 void showEvolutionTelemetry(World& world) {
     world.pet.bubble.reset();
     world.pet.bubbleQueue.clear();
-    world.pet.showBubble(EvolutionTelemetry::evolutionTelemetryReply(world, EvolutionTelemetry::EvoTelemetryIntent::full), 12.0, false);
+    OwedAnswers::showNow(world.pet, EvolutionTelemetry::evolutionTelemetryReply(world, EvolutionTelemetry::EvoTelemetryIntent::full), 12.0);
 }
 
 }  // namespace EvolutionHandlers

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Brain/LLMBackend.h"
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Brain/Ollama/OllamaSetup.h"
@@ -32,7 +33,7 @@ void LocalModelHandlers::say(const QString& text, double seconds, bool replace) 
     if (!world_) return;
     if (replace) dropWaiting();
     if (seconds >= 8.0) waitingLines_ << text;
-    world_->pet.showBubble(text, seconds, false);
+    OwedAnswers::showNow(world_->pet, text, seconds);
 }
 
 void LocalModelHandlers::dropWaiting() {

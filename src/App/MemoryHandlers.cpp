@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/HandlerPrompts.h"
 #include "App/PetActionMenu.h"
 #include "Brain/Embeddings/EmbeddingService.h"
@@ -31,7 +32,7 @@ const QString kRetrievalKey = QStringLiteral("zero.retrievalEnabled");
 const QString kAutoSnapshotKey = QStringLiteral("BrainSnapshot.autoCreated");
 const QString kNomicPrefix = QStringLiteral("nomic… ");
 
-void memorySay(World& w, const QString& text, double seconds) { w.pet.showBubble(text, seconds, false); }
+void memorySay(World& w, const QString& text, double seconds) { OwedAnswers::showNow(w.pet, text, seconds); }
 void memoryRefresh(const MemoryHandlers::Hooks& hooks) {
     if (hooks.refreshPanel) hooks.refreshPanel();
 }

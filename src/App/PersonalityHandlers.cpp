@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/HandlerPrompts.h"
 #include "Brain/LLMTask.h"
 #include "Brain/Router/ModelRouter.h"
@@ -17,7 +18,7 @@
 #include "Storage/TarbikMDStore.h"
 
 namespace {
-void personalitySay(World& w, const QString& text, double seconds) { w.pet.showBubble(text, seconds, false); }
+void personalitySay(World& w, const QString& text, double seconds) { OwedAnswers::showNow(w.pet, text, seconds); }
 }  // namespace
 
 PersonalityHandlers::PersonalityHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks)

@@ -6,6 +6,7 @@
 
 #include "App/HandlerPrompts.h"
 #include "App/PetActionMenu.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Services/Calendar/CalendarService.h"
@@ -21,11 +22,12 @@ QString searchingLine(const QString& q) { return QStringLiteral("🔎 cerco ") +
 const QString kLocatingLine = QStringLiteral("📍 cerco dove sei…");
 const QString kAskingCalendarLine = QStringLiteral("📆 chiedo accesso al calendario…");
 
-// The outcome takes the place of its waiting line at once: the line on show goes, and the waiting
-// line wherever it still is (queued behind another, or kept while the pet hides).
+// The outcome takes the place of its waiting line at once, wherever that line still is (on show,
+// queued, or kept while the pet hides), and of any line of the pet's own on show; an answer on
+// show, such as an earlier search's outcome, keeps its time and the outcome follows it.
 void replaceWaiting(Pet& pet, const QString& waiting) {
-    pet.bubble.reset();
     std::erase_if(pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return b.text == waiting; });
+    if (pet.bubble && (pet.bubble->text == waiting || !OwedAnswers::owed(*pet.bubble))) pet.bubble.reset();
 }
 }  // namespace
 
@@ -34,7 +36,9 @@ PlaceHandlers::PlaceHandlers(World& world, std::shared_ptr<HandlerPrompts> promp
     : world_(world), prompts_(std::move(prompts)), refreshPanel_(std::move(refreshPanel)),
       reloadSettings_(std::move(reloadSettings)) {}
 
-void PlaceHandlers::say(const QString& text, double seconds) const { world_.pet.showBubble(text, seconds, false); }
+// What the user just asked for is confirmed at once, not behind older lines.
+void PlaceHandlers::say(const QString& text, double seconds) const { OwedAnswers::showNow(world_.pet, text, seconds); }
+void PlaceHandlers::sayWaiting(const QString& text) const { OwedAnswers::showWaitingNow(world_.pet, text, 6.0); }
 void PlaceHandlers::reload() const {
     if (reloadSettings_) reloadSettings_();
 }
@@ -73,7 +77,7 @@ QCoro::Task<void> PlaceHandlers::requestCalendarAccess() {
         co_return;
     case A::notDetermined: break;
     }
-    say(kAskingCalendarLine, 6.0);
+    sayWaiting(kAskingCalendarLine);
     auto task = askCalendarAccess(QPointer<World>(&world_), refreshPanel_);
     co_await task;
 }
@@ -89,7 +93,7 @@ QCoro::Task<void> PlaceHandlers::askCalendarAccess(QPointer<World> world, std::f
 }
 
 void PlaceHandlers::useMyLocationForWeather() {
-    say(kLocatingLine, 6.0);
+    sayWaiting(kLocatingLine);
     auto* requester = new LocationRequester(&world_);
     requester->request(kLocationTimeoutMs, [world = QPointer<World>(&world_), reload = reloadSettings_](
                                                LocationRequester::Result result) {
@@ -147,7 +151,7 @@ QCoro::Task<void> PlaceHandlers::searchCityForWeather() {
     if (answer.button != 0) co_return;
     const QString query = answer.field.trimmed();
     if (query.isEmpty()) co_return;
-    say(searchingLine(query), 6.0);
+    sayWaiting(searchingLine(query));
     auto task = lookUpCity(QPointer<World>(&world_), query, reloadSettings_);
     co_await task;
 }

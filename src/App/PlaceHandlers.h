@@ -51,6 +51,8 @@ private:
     static void applyWeatherLocation(World& world, const PetPlace& place, const QString& confirmation,
                                      const std::function<void()>& reloadSettings);
     void say(const QString& text, double seconds) const;
+    // Says at once a line that only holds the place of an outcome still to come.
+    void sayWaiting(const QString& text) const;
     void reload() const;
 
     World& world_;

@@ -2,6 +2,7 @@
 
 #include "App/SettingsExternalActions.h"
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/AppDelegate.h"
 #include "App/PetActionMenu.h"
 #include "Core/World/World.h"
@@ -14,7 +15,7 @@ namespace SettingsExternalActions {
 
 void notAvailableYet(World* world, const QString& feature) {
     qCInfo(lcSettingsExternal).noquote() << "SettingsExternalActions: not available yet:" << feature;
-    if (world) world->pet.showBubble(PetActionMenu::notYetLine(), 3.0, false);
+    if (world) OwedAnswers::showNow(world->pet, PetActionMenu::notYetLine(), 3.0);
 }
 
 }  // namespace SettingsExternalActions

@@ -1,4 +1,5 @@
 #include "App/SkinHandlers.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Wrapped/TarbikWrapped.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ SkinHandlers::~SkinHandlers() {
     guard_.reset();
 }
 
-void SkinHandlers::say(const QString& text, double seconds) const { world_.pet.showBubble(text, seconds, false); }
+void SkinHandlers::say(const QString& text, double seconds) const { OwedAnswers::showNow(world_.pet, text, seconds); }
 
 void SkinHandlers::refresh() const {
     if (hooks_.refreshPanel) hooks_.refreshPanel();

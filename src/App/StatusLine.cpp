@@ -1,5 +1,6 @@
 #include "App/StatusLine.h"
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Model/PetStats.h"
@@ -18,7 +19,7 @@ QString text(const PetStats& s) {
 
 void show(World& world) {
     const QString line = text(world.pet.stats);
-    world.pet.showBubble(line, 4.0, false);
+    OwedAnswers::showNow(world.pet, line, 4.0);
     Voice* voice = world.services().voice.get();
     if (voice && voice->maySpeak()) voice->speakInternal(line);
 }

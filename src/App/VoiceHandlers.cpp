@@ -1,5 +1,6 @@
 #include "App/VoiceHandlers.h"
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/HandlerPrompts.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Tools/WebSearchTool.h"
@@ -27,7 +28,7 @@ VoiceHandlers::VoiceHandlers(World& world, PetVoice& voice, std::shared_ptr<Hand
 void VoiceHandlers::refresh() const {
     if (hooks_.refreshPanel) hooks_.refreshPanel();
 }
-void VoiceHandlers::say(const QString& text, double seconds) const { world_.pet.showBubble(text, seconds, false); }
+void VoiceHandlers::say(const QString& text, double seconds) const { OwedAnswers::showNow(world_.pet, text, seconds); }
 void VoiceHandlers::sample(const QString& line) {
     if (voice_.enabled()) voice_.speakInternal(line);
 }

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "App/HandlerPrompts.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -28,7 +29,7 @@ WorkerHandlers::WorkerHandlers(World& world, std::shared_ptr<HandlerPrompts> pro
     : world_(&world), prompts_(std::move(prompts)), hooks_(std::move(hooks)) {}
 
 void WorkerHandlers::say(const QString& text, double seconds) const {
-    if (world_) world_->pet.showBubble(text, seconds, false);
+    if (world_) OwedAnswers::showNow(world_->pet, text, seconds);
 }
 
 void WorkerHandlers::startUp() {

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <map>
+
 #include "App/PlaceHandlers.h"
 #include "Services/Calendar/CalendarService.h"
 #include "Services/RealWorld/PetLocation.h"
@@ -171,8 +173,8 @@ TEST(PlaceHandlers, AccessibilityAndThePositionRequestAnswerInABubble) {
     f.handlers.promptAccessibility();
     // The position is asked of the desktop's location service; the pet says it is looking.
     f.handlers.useMyLocationForWeather();
-    EXPECT_EQ(f.bubbles(), QStringList({"accendi l'accessibilità del desktop (in GNOME: Impostazioni → Accessibilità) e riprova",
-                                        "📍 cerco dove sei…"}));
+    // The newest request is the one on show; its outcome will take the waiting line's place.
+    EXPECT_EQ(f.bubbles(), QStringList{"📍 cerco dove sei…"});
 }
 
 TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
@@ -186,4 +188,43 @@ TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
     QCoro::waitFor(f.handlers.requestCalendarAccess());
     EXPECT_EQ(f.bubbles(), QStringList{"📆 ho già accesso al calendario! Chiedimi 'eventi oggi'"});
     CalendarService::shared().setRootOverride(std::nullopt);
+}
+
+// Two searches a couple of seconds apart: each outcome is shown for its whole time, the second
+// after the first, and the second search's waiting line never outlives its outcome.
+TEST(PlaceHandlers, TwoSearchesAreEachAnsweredInFull) {
+    PlaceFixture f;
+    World& w = f.h.world();
+    f.geocoding.setHandler([](const FakeHttpServer::Request& r) {
+        const bool rome = r.query.contains("Roma");
+        return FakeHttpServer::Response{
+            200,
+            rome ? R"({"results":[{"name":"Roma","latitude":41.89,"longitude":12.51,"country":"Italia"}]})"
+                 : R"({"results":[{"name":"Milano","latitude":45.46,"longitude":9.19,"country":"Italia"}]})",
+            "application/json", 400};
+    });
+    f.prompts->press(0, "Milano");
+    QCoro::Task<void> first = f.handlers.searchCityForWeather();
+    f.h.clock.advance(2.4);
+    w.step(1.0 / 60);
+    f.prompts->press(0, "Roma");
+    QCoro::Task<void> second = f.handlers.searchCityForWeather();
+    EXPECT_EQ(f.bubbles().first(), "🔎 cerco \"Roma\"…");
+    QCoro::waitFor(std::move(first));
+    QCoro::waitFor(std::move(second));
+
+    QStringList seen;
+    std::map<QString, double> upFor;
+    for (int i = 0; i < 60 * 30 && (w.pet.bubble || !w.pet.bubbleQueue.empty()); ++i) {
+        if (w.pet.bubble && (seen.isEmpty() || seen.back() != w.pet.bubble->text)) seen << w.pet.bubble->text;
+        if (w.pet.bubble) upFor[w.pet.bubble->text] += 1.0 / 60;
+        f.h.clock.advance(1.0 / 60);
+        w.pet.advanceBubble();
+    }
+    const QString milano = "📍 ok: Milano, Italia. Da qui in poi so che ore fa il sole.";
+    const QString roma = "📍 ok: Roma, Italia. Da qui in poi so che ore fa il sole.";
+    EXPECT_EQ(seen, QStringList({milano, roma}));
+    EXPECT_NEAR(upFor[milano], 5.0, 0.1);
+    EXPECT_NEAR(upFor[roma], 5.0, 0.1);
+    EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
 }

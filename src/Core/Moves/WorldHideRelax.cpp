@@ -50,7 +50,11 @@ bool active(const Pet& pet) {
 }
 
 void quiet(Pet& pet) {
-    if (pet.bubble && OwedAnswers::owed(*pet.bubble)) pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
+    // An answer the door cut off before it could be read waits behind it; one that was up for most
+    // of its time has been said.
+    if (pet.bubble && OwedAnswers::owed(*pet.bubble) &&
+        pet.clock().now() - pet.bubble->startTime < pet.bubble->duration / 2)
+        pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
     pet.bubble.reset();
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !OwedAnswers::owed(b); });
     if (int(pet.bubbleQueue.size()) > Pet::maxQueuedBubbles)

@@ -9,36 +9,38 @@ namespace OwedAnswers {
 
 bool owed(const SpeechBubble& line) { return !line.isSpontaneous && !line.holdsPlace; }
 
+namespace {
+
+void dropQueuedOwnLines(Pet& pet) {
+    std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !owed(b); });
+}
+
+void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
+    dropQueuedOwnLines(pet);
+    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false, holdsPlace};
+}
+
+}  // namespace
+
 std::vector<SpeechBubble> take(Pet& pet) {
-    std::vector<SpeechBubble> kept;
-    if (pet.bubble && owed(*pet.bubble)) kept.push_back(std::move(*pet.bubble));
-    for (SpeechBubble& b : pet.bubbleQueue)
-        if (owed(b)) kept.push_back(std::move(b));
+    dropQueuedOwnLines(pet);
+    std::vector<SpeechBubble> waiting = std::move(pet.bubbleQueue);
     pet.bubble.reset();
     pet.bubbleQueue.clear();
-    return kept;
+    return waiting;
 }
 
 void follow(Pet& pet, std::vector<SpeechBubble> answers) {
-    // Each gets its whole time once everything before it has had its own, however long it waited.
-    double at = pet.clock().now();
-    if (pet.bubble) at = std::max(at, pet.bubble->startTime + pet.bubble->duration);
-    for (const SpeechBubble& b : pet.bubbleQueue) at = std::max(at, b.startTime + b.duration);
     for (SpeechBubble& b : answers) {
-        b.startTime = at;
-        at += b.duration;
-        if (!pet.bubble && pet.bubbleQueue.empty()) pet.bubble = std::move(b);
-        else pet.bubbleQueue.push_back(std::move(b));
+        if (!pet.bubble) pet.bubble = std::move(b);
+        else {
+            if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
+            pet.bubbleQueue.push_back(std::move(b));
+        }
     }
+    // A line that waited is shown for its whole time once its turn comes.
+    if (pet.bubble) pet.bubble->startTime = std::max(pet.bubble->startTime, pet.clock().now());
 }
-
-namespace {
-void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
-    std::vector<SpeechBubble> kept = take(pet);
-    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false, holdsPlace};
-    follow(pet, std::move(kept));
-}
-}  // namespace
 
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
 
@@ -51,6 +53,14 @@ void showWaiting(Pet& pet, const QString& text, double duration) {
     (shownAtOnce ? *pet.bubble : pet.bubbleQueue.back()).holdsPlace = true;
 }
 
-void dropOwnLines(Pet& pet) { follow(pet, take(pet)); }
+void dropOwnLines(Pet& pet) {
+    if (pet.bubble && !owed(*pet.bubble)) pet.bubble.reset();
+    dropQueuedOwnLines(pet);
+    if (!pet.bubble && !pet.bubbleQueue.empty()) {
+        pet.bubble = std::move(pet.bubbleQueue.front());
+        pet.bubbleQueue.erase(pet.bubbleQueue.begin());
+        pet.bubble->startTime = std::max(pet.bubble->startTime, pet.clock().now());
+    }
+}
 
 }  // namespace OwedAnswers

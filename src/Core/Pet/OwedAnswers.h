@@ -8,26 +8,29 @@
 
 class Pet;
 
-// An answer to something the user asked, or a confirmation of something the user did, is never
-// thrown away by another answer: the new one is shown at once and the earlier ones follow it, each
-// for its whole time. The pet's own lines may go, and so may the lines that only held the place of
-// an answer still to come (the thinking dots, "wait, I'm on it"), which the answer replaces.
+// Answers to what the user asked or did. Each is shown once, while it is new: a newer answer
+// takes the place of the line on show at once (a line that has been up has been said, and the
+// chat window keeps it), and an answer not yet shown waits its turn in the queue, within its cap.
+// The pet's own lines and the lines that only held the place of an answer still to come (the
+// thinking dots, "wait, I'm on it") give way to any answer.
 namespace OwedAnswers {
 
-// Whether the user is still owed this line.
+// Whether the user is still owed this line while it waits in the queue.
 bool owed(const SpeechBubble& line);
-// Says an answer at once; the answers still owed follow it.
+// Says an answer, or the confirmation of a control just used, at once; the answers waiting in the
+// queue, never shown yet, follow it.
 void showNow(Pet& pet, const QString& text, double duration);
-// Says at once a line that holds the place of an answer to come; the answers still owed follow it.
+// Says at once a line that holds the place of an answer to come; the waiting answers follow it.
 void showWaitingNow(Pet& pet, const QString& text, double duration);
 // Queues a line that holds the place of an answer, as showBubble queues any line.
 void showWaiting(Pet& pet, const QString& text, double duration);
-// Drops the pet's own lines and the place holders, shown or queued; the answers still owed stay,
-// one after the other from now, each for its whole time.
+// Drops the pet's own lines and the place holders, shown or queued; an answer on show keeps its
+// time and the waiting answers keep their turn.
 void dropOwnLines(Pet& pet);
-// Empties the bubble and the queue and hands back the answers still owed, oldest first.
+// Empties the bubble and the queue and hands back the answers that were waiting, never shown,
+// oldest first.
 std::vector<SpeechBubble> take(Pet& pet);
-// Queues answers set aside to follow everything shown and queued now, each for its whole time.
+// Queues answers set aside by take() behind everything shown and queued now, within the cap.
 void follow(Pet& pet, std::vector<SpeechBubble> answers);
 
 }  // namespace OwedAnswers

@@ -71,12 +71,20 @@ void Pet::pruneStaleBubbles() {
 void Pet::advanceBubble() {
     const double now = clock_->now();
     if (bubble && !bubbleFrozen && now - bubble->startTime > bubble->duration) bubble.reset();
-    if (!bubble && !bubbleQueue.empty()) {
-        pruneStaleBubbles();
-        if (!bubbleQueue.empty()) {
-            bubble = std::move(bubbleQueue.front());
-            bubbleQueue.erase(bubbleQueue.begin());
+    if (bubble || bubbleQueue.empty()) return;
+    pruneStaleBubbles();
+    while (!bubble && !bubbleQueue.empty()) {
+        SpeechBubble next = std::move(bubbleQueue.front());
+        bubbleQueue.erase(bubbleQueue.begin());
+        if (next.isSpontaneous) {
+            // Shown for a single frame it would only flicker.
+            if (now - next.startTime > next.duration) continue;
+        } else {
+            // Something the user did or asked is answered for as long as the answer was meant to
+            // stay, not for what is left of it after waiting behind other lines.
+            next.startTime = std::max(next.startTime, now);
         }
+        bubble = std::move(next);
     }
 }
 

@@ -56,14 +56,16 @@ public:
     // whole duration: a line queued behind a long greeting would otherwise have run out unseen by
     // the time its turn came. A full queue makes room as showBubble does.
     void showBubbleAfterCurrent(const QString& text, double duration);
+    // Drops the oldest spontaneous queued line, or the oldest line when none is spontaneous.
+    void makeRoomForAnswer();
     // Enters a state and restarts the state clock. Relaxing keeps a perch, a jump keeps only the
     // pending perch, any other state leaves both.
     void setState(PetState newState, double duration = 0);
     // Drops queued spontaneous lines queued more than 300 s ago; answers are never dropped.
     void pruneStaleBubbles();
     // Once per frame: expires the shown bubble unless frozen, then brings the next queued line in.
-    // A queued line keeps the start time of its queueing, so one that waited past its duration
-    // goes at the next frame.
+    // A line said to the user gets its whole time from the moment it shows, however long it
+    // waited; a line of the pet's own whose time ran out while it waited is not said at all.
     void advanceBubble();
     // The pointer entered (true) or left (false) the bubble: a frozen bubble never expires, and
     // on leaving it stays for its whole duration from that moment.
@@ -235,8 +237,6 @@ public:
     int lastAnnouncedStage = -1;
 
 private:
-    // Drops the oldest spontaneous queued line, or the oldest line when none is spontaneous.
-    void makeRoomForAnswer();
 
     const Clock* clock_;
 };

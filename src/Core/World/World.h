@@ -818,6 +818,9 @@ signals:
     void spaceSettingsChanged();
 
 private:
+    // The last line the log saw on show, so each line a user sees is logged once as it appears.
+    QString loggedBubbleText_;
+    bool bubbleWasUp_ = false;
     // Puts a user's line in the queue (writing it into the chat first if it is not there yet).
     void parkUserLine(const QString& id, const QString& text, bool bypassRegistry);
     // Notes the yes/no question on screen before a typed line is answered over it.

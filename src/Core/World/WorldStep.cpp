@@ -15,6 +15,9 @@
 #include "Core/World/Services/SystemMonitor.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcBubble, "Bubble")
 
 namespace {
 
@@ -276,6 +279,14 @@ void World::updateBubble() {
     // The answers queued behind a hiding pet's door wait there, unseen.
     if (HidingHush::active(pet)) return;
     pet.advanceBubble();
+    // Only a change costs a log line: a line that shows again after others is there to be seen.
+    if (!pet.bubble) {
+        bubbleWasUp_ = false;
+    } else if (!bubbleWasUp_ || pet.bubble->text != loggedBubbleText_) {
+        bubbleWasUp_ = true;
+        loggedBubbleText_ = pet.bubble->text;
+        qCInfo(lcBubble).noquote() << QStringLiteral("Bubble: shows \"") + loggedBubbleText_.left(160) + QStringLiteral("\"");
+    }
 }
 
 void World::clearSignatureMove() {

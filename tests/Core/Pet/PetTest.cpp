@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
+#include "Core/Moves/HidingHush.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/Pet/Pet.h"
 #include "support/FakeClock.h"
@@ -87,65 +91,151 @@ TEST_F(PetFixture, PruningDropsOnlySpontaneousLinesOlderThan300s) {
     EXPECT_EQ(queueTexts(), (Texts{"old answer", "edge musing"}));
 }
 
-TEST_F(PetFixture, NextQueuedLineKeepsItsQueueingTime) {
-    const double now = clock.now();
-    pet.bubble = SpeechBubble{"shown", now - 10, 5, false};
-    pet.bubbleQueue = {{"stale musing", now - 301, 4, true},
-                       {"late answer", now - 301, 4, false},
-                       {"fresh", now - 1, 4, true}};
-    // The expired bubble goes; the stale musing is pruned rather than shown; the answer is shown
-    // however long it waited, and having waited past its duration it goes at the next frame.
-    pet.advanceBubble();
-    ASSERT_TRUE(pet.bubble);
-    EXPECT_EQ(pet.bubble->text, "late answer");
-    EXPECT_EQ(pet.bubble->startTime, now - 301);
-    pet.advanceBubble();
-    ASSERT_TRUE(pet.bubble);
-    EXPECT_EQ(pet.bubble->text, "fresh");
-    clock.advance(2.9);
-    pet.advanceBubble();
-    EXPECT_EQ(pet.bubble->text, "fresh");  // 3.9 s of its 4
-    clock.advance(0.2);
-    pet.advanceBubble();
-    EXPECT_FALSE(pet.bubble);
+namespace {
+
+// A line as it stands before the case's action: how long it has been up (or queued), its time,
+// and what it is.
+struct Line {
+    const char* text;
+    double age;
+    double duration;
+    bool spontaneous = false;
+    bool holdsPlace = false;
+};
+
+// What the user sees from now on, frame after frame: each line as it appears, and how long it
+// stays up.
+struct Seen {
+    QString text;
+    double seconds;
+};
+
+std::vector<Seen> watch(Pet& pet, FakeClock& clock, double horizon = 120) {
+    std::vector<Seen> seen;
+    const double step = 0.05;
+    bool wasUp = false;
+    for (double t = 0; t < horizon; t += step) {
+        pet.advanceBubble();
+        if (!pet.bubble && pet.bubbleQueue.empty()) break;
+        const bool up = pet.bubble && pet.bubble->startTime <= clock.now();
+        if (up && (!wasUp || seen.back().text != pet.bubble->text)) seen.push_back({pet.bubble->text, 0});
+        if (up) seen.back().seconds += step;
+        wasUp = up;
+        clock.advance(step);
+    }
+    return seen;
 }
 
-// An answer is shown at once; an earlier answer, shown or queued, is not thrown away but follows it
-// for its whole time, however long it waited. The pet's own lines and the lines that only held the
-// place of an answer go.
-TEST_F(PetFixture, AnAnswerNeverThrowsAwayAnEarlierOne) {
-    const double now = clock.now();
-    pet.bubble = SpeechBubble{"earlier answer", now - 3, 4, false};
-    pet.bubbleQueue = {{"musing", now - 2, 3, true},
-                       {"…", now - 2, 60, false, true},
-                       {"confirmation", now - 400, 2, false}};
-    OwedAnswers::showNow(pet, "new answer", 6);
-    ASSERT_TRUE(pet.bubble);
-    EXPECT_EQ(pet.bubble->text, "new answer");
-    EXPECT_EQ(pet.bubble->startTime, now);
-    EXPECT_FALSE(pet.bubble->isSpontaneous);
-    EXPECT_EQ(queueTexts(), (Texts{"earlier answer", "confirmation"}));
-    EXPECT_EQ(pet.bubbleQueue[0].startTime, now + 6);
-    EXPECT_EQ(pet.bubbleQueue[1].startTime, now + 10);
+}  // namespace
 
-    // A line that stands in for the answer is replaced by it and never comes back.
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    OwedAnswers::showWaitingNow(pet, "controllo il meteo…", 8);
-    OwedAnswers::showWaiting(pet, "aspetta", 2.5);
-    OwedAnswers::showNow(pet, "eccomi", 8);
-    EXPECT_EQ(pet.bubble->text, "eccomi");
-    EXPECT_TRUE(pet.bubbleQueue.empty());
+// The bubble's rules, each as a user meets them: an answer is shown once, while it is new; a line
+// that has been up is never shown again; an answer not shown yet waits its turn within the cap and
+// then gets its whole time; the confirmation of a control shows at once; the pet's own lines and
+// the place holders give way.
+TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
+    using Action = std::function<void(Pet&)>;
+    struct Case {
+        const char* name;
+        std::optional<Line> shown;
+        std::vector<Line> queued;
+        Action action;
+        std::vector<std::pair<QString, double>> expected;  // text, seconds up (0: not checked)
+    };
+    const Case cases[] = {
+        {"a new answer over one already up takes its place at once, and the old one never comes back",
+         Line{"old answer", 1, 6}, {},
+         [](Pet& p) { OwedAnswers::showNow(p, "new answer", 6); },
+         {{"new answer", 6}}},
+        {"an answer never shown waits its turn behind the new one and then has its whole time",
+         Line{"up", 1, 4}, {Line{"never shown", 0.5, 4}},
+         [](Pet& p) { OwedAnswers::showNow(p, "newest", 5); },
+         {{"newest", 5}, {"never shown", 4}}},
+        {"place holders and the pet's own lines give way to the answer",
+         Line{"…", 3, 60, false, true}, {Line{"musing", 1, 3, true}, Line{"aspetta", 1, 2.5, false, true}},
+         [](Pet& p) { OwedAnswers::showNow(p, "eccomi", 8); },
+         {{"eccomi", 8}}},
+        {"a full queue keeps three, the oldest giving way, each shown once for its whole time",
+         Line{"up", 0, 2}, {Line{"q0", 0, 2}, Line{"q1", 0, 2}, Line{"q2", 0, 2}},
+         [](Pet& p) { p.showBubble("q3", 2, false); },
+         {{"up", 2}, {"q1", 2}, {"q2", 2}, {"q3", 2}}},
+        {"a musing is not queued into a full queue", Line{"up", 0, 2}, {Line{"q0", 0, 2}, Line{"q1", 0, 2}, Line{"q2", 0, 2}},
+         [](Pet& p) { p.showBubble("musing", 2, true); },
+         {{"up", 2}, {"q0", 2}, {"q1", 2}, {"q2", 2}}},
+        {"a control's confirmation shows at once over an old jab, the answer still owed after it",
+         Line{"old jab", 2, 6}, {Line{"owed answer", 1, 6}},
+         [](Pet& p) { OwedAnswers::showNow(p, "ora penso in locale", 2); },
+         {{"ora penso in locale", 2}, {"owed answer", 6}}},
+        {"a reply queued behind a line with little time left is shown for its own whole time",
+         Line{"prendo una pausa", 0.5, 3.5}, {},
+         [](Pet& p) { p.showBubble("sono inchiodato qui, ricordi? prima liberami.", 2.8, false); },
+         {{"prendo una pausa", 0}, {"sono inchiodato qui, ricordi? prima liberami.", 2.8}}},
+        {"a reply that waited minutes behind a held bubble still gets its whole time",
+         Line{"held", 500, 2}, {Line{"late answer", 400, 4}, Line{"stale musing", 301, 4, true}},
+         [](Pet& p) { p.bubble.reset(); },
+         {{"late answer", 4}}},
+        {"a musing whose moment passed while it waited is not said",
+         std::nullopt, {Line{"old musing", 10, 4, true}, Line{"fresh", 1, 4, true}}, [](Pet&) {},
+         {{"fresh", 3}}},
+        {"dropping the pet's own lines leaves the answer on show its time, not a new one",
+         Line{"answer", 2, 6}, {Line{"musing", 1, 3, true}, Line{"waiting answer", 1, 3}},
+         [](Pet& p) { OwedAnswers::dropOwnLines(p); },
+         {{"answer", 4}, {"waiting answer", 3}}},
+        {"dropping a musing on show brings the waiting answer at once, for its whole time",
+         Line{"musing", 1, 3, true}, {Line{"waiting answer", 1, 3}},
+         [](Pet& p) { OwedAnswers::dropOwnLines(p); },
+         {{"waiting answer", 3}}},
+        {"the door keeps an answer it cut off before it could be read",
+         Line{"just shown", 0.5, 6}, {Line{"queued", 0.2, 4}, Line{"musing", 0.1, 3, true}},
+         [](Pet& p) { HidingHush::quiet(p); },
+         {{"just shown", 6}, {"queued", 4}}},
+        {"the door lets go of an answer that was up for most of its time",
+         Line{"read", 5, 6}, {Line{"queued", 0.2, 4}},
+         [](Pet& p) { HidingHush::quiet(p); },
+         {{"queued", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pet.bubble.reset();
+        pet.bubbleQueue.clear();
+        const double now = clock.now();
+        const auto make = [now](const Line& l) {
+            return SpeechBubble{l.text, now - l.age, l.duration, l.spontaneous, l.holdsPlace};
+        };
+        if (c.shown) pet.bubble = make(*c.shown);
+        for (const Line& l : c.queued) pet.bubbleQueue.push_back(make(l));
+        c.action(pet);
+        EXPECT_LE(pet.bubbleQueue.size(), size_t(Pet::maxQueuedBubbles));
+        const std::vector<Seen> seen = watch(pet, clock);
+        ASSERT_EQ(seen.size(), c.expected.size());
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].text, c.expected[i].first) << i;
+            if (c.expected[i].second > 0) EXPECT_NEAR(seen[i].seconds, c.expected[i].second, 0.11) << i;
+        }
+    }
+}
 
-    // Dropping the pet's own lines leaves the answers, from now on.
-    pet.bubble = SpeechBubble{"musing", now, 3, true};
-    pet.bubbleQueue = {{"answer", now - 50, 4, false}, {"another musing", now, 3, true}};
-    clock.advance(1);
-    OwedAnswers::dropOwnLines(pet);
-    ASSERT_TRUE(pet.bubble);
-    EXPECT_EQ(pet.bubble->text, "answer");
-    EXPECT_EQ(pet.bubble->startTime, clock.now());
-    EXPECT_TRUE(pet.bubbleQueue.empty());
+// Thirty lines at a user's pace, each answered at once, some with a confirmation or a waiting line
+// between: when the user stops, the last answer has its time and the bubble goes quiet; no earlier
+// answer comes back.
+TEST_F(PetFixture, ALongConversationLeavesNothingToReplay) {
+    std::vector<QString> said;
+    for (int i = 0; i < 30; ++i) {
+        OwedAnswers::showWaitingNow(pet, "…", 30);
+        for (int f = 0; f < 20; ++f, clock.advance(0.05)) pet.advanceBubble();
+        const QString answer = QString("risposta %1").arg(i);
+        OwedAnswers::showNow(pet, answer, 6 + i % 3);
+        if (i % 7 == 3) pet.showBubble(QString("conferma %1").arg(i), 3, false);
+        if (i % 5 == 0) pet.showBubble("pensiero", 4, true);
+        for (int f = 0; f < 100; ++f, clock.advance(0.05)) pet.advanceBubble();
+    }
+    const std::vector<Seen> seen = watch(pet, clock);
+    double total = 0;
+    for (const Seen& s : seen) {
+        EXPECT_FALSE(s.text.startsWith("risposta ") && s.text != "risposta 29") << s.text.toStdString();
+        total += s.seconds;
+    }
+    EXPECT_LE(total, 8 + 3 * 8) << "quiet within the queue's time";
+    EXPECT_LE(seen.size(), size_t(1 + Pet::maxQueuedBubbles));
 }
 
 TEST_F(PetFixture, FrozenBubbleNeverExpiresAndRestartsOnRelease) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Storage/ChatUpdates.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
@@ -314,9 +315,9 @@ void ChatHistoryWindow::workModeSwitchChanged() {
     world_->worker.workMode = workSwitch_->isChecked();
     if (!world_->worker.workMode) {
         world_->worker.workerSession.reset();
-        world_->pet.showBubble(QStringLiteral("modalità lavoro off — torno io 🙂"), 2.0, false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("modalità lavoro off — torno io 🙂"), 2.0);
     } else {
-        world_->pet.showBubble(QStringLiteral("🛠️ modalità lavoro ON — ti rispondo come worker"), 2.5, false);
+        OwedAnswers::showNow(world_->pet, QStringLiteral("🛠️ modalità lavoro ON — ti rispondo come worker"), 2.5);
     }
     syncWorkMode();
 }

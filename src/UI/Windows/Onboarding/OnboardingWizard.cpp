@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Brain/Apple/AppleIntelligenceBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Router/LLMRouter.h"
@@ -283,7 +284,7 @@ void OnboardingWizard::send(const char* action) {
 
 void OnboardingWizard::say(const QString& text, double seconds) {
     using namespace OnboardingDetail;
-    if (world_) world_->pet.showBubble(text, seconds, false);
+    if (world_) OwedAnswers::showNow(world_->pet, text, seconds);
 }
 
 QWidget* OnboardingWizard::makePage(StepID id) {
