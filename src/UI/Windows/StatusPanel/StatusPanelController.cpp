@@ -104,7 +104,8 @@ StatusPanelController::StatusPanelController(World* world, StatusPanelCommands c
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll_);
     stack_ = new QVBoxLayout(container_);
-    stack_->setSizeConstraint(QLayout::SetFixedSize);
+    // A block that changes its size by itself resizes the panel as a rebuild does.
+    container_->installEventFilter(this);
     stack_->setSpacing(6);
     stack_->setContentsMargins(pad, pad, pad, pad);
     stack_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -113,6 +114,9 @@ StatusPanelController::StatusPanelController(World* world, StatusPanelCommands c
 void StatusPanelController::add(QWidget* block) {
     block->setFixedWidth(contentWidth);
     stack_->addWidget(block);
+    // Counted by the layout at once, also when the open panel is rebuilt (a block added to a shown
+    // panel would otherwise show, and count, only on a later turn of the event loop).
+    block->show();
 }
 
 void StatusPanelController::refresh() {
@@ -168,7 +172,8 @@ void StatusPanelController::refresh() {
 }
 
 void StatusPanelController::fitToScreen() {
-    const QSize content = container_->size();
+    const QSize content = stack_->totalSizeHint();
+    container_->setFixedSize(content);
     // The screen the panel shows on, or will show on once placed.
     const QRect area = isVisible() ? ScreenFit::availableArea(this) : area_;
     const int room = area.isValid() ? ScreenFit::room(area, QMargins(0, 4, 0, 4)).height() : content.height();
@@ -394,6 +399,11 @@ void StatusPanelController::popUpAt(QPoint anchor) {
     show();
     raise();
     activateWindow();
+}
+
+bool StatusPanelController::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == container_ && e->type() == QEvent::LayoutRequest) fitToScreen();
+    return QWidget::eventFilter(watched, e);
 }
 
 void StatusPanelController::keyPressEvent(QKeyEvent* e) {
