@@ -39,7 +39,7 @@ for try in 1 2 3; do
   xdotool mousemove 200 752 click --repeat 2 --delay 80 1
   menu=""
   for _ in $(seq 1 40); do
-    menu="$(xwininfo -root -tree | awk '/ 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; exit }')"
+    menu="$(xwininfo -root -tree | awk '!found && / 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; found = 1 }')"
     [ -n "$menu" ] && break
     sleep 0.25
   done

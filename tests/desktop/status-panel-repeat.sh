@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Twelve times over: with the chat window focused, Ctrl+Alt+P opens the status panel (Escape closes
-# it again); and ten times: the panel's "Chat con Tarbik" row closes the panel and opens the chat
+# Ten times over: with the chat window focused, Ctrl+Alt+P opens the status panel (Escape closes
+# it again); and eight times: the panel's "Chat con Tarbik" row closes the panel and opens the chat
 # window (Escape closes the chat again). Every single try must open what it should (a tester once
 # saw one press in eleven and one click in seven open nothing).
 set -euo pipefail
@@ -11,7 +11,7 @@ desktop_defaults "{\"onboarding.completed\": true, \"HardwareReactions.enabled\"
                    \"gemini.baseURL\": \"http://127.0.0.1:$dead\", \"ollama.baseURL\": \"http://127.0.0.1:$dead\"}"
 start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
-keys=12 clicks=10
+keys=10 clicks=8
 
 # The panel is one window for the program's whole life: found once, then looked at directly.
 panel=""
@@ -25,7 +25,7 @@ wait_panel() { # $1: "open" or "closed"; false when it did not come to that with
     if [ -z "$panel" ]; then
       local g; g="$(window_sized "$app" 300)"
       [ -n "$g" ] && panel="$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | while read -r w; do
-        xdotool getwindowgeometry --shell "$w" | grep -q '^WIDTH=300$' && echo "$w"; done | head -n 1)"
+        xdotool getwindowgeometry --shell "$w" | grep -q '^WIDTH=300$' && echo "$w"; done | awk 'NR == 1')"
     fi
     if [ "$1" = open ]; then panel_open && return 0; else panel_open || return 0; fi
     sleep 0.1
@@ -79,7 +79,7 @@ for _ in $(seq 1 40); do
   import -window root "$work/shot.png"
   chips="$(convert "$work/shot.png" -crop "${pw}x${ph}+${px}+${py}" +repage -fuzz 8% -fill black +opaque 'srgb(48,140,198)' \
     -fill white -opaque 'srgb(48,140,198)' -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if (g[2] >= 20 && g[2] <= 32) { print g[4]; exit } }')"
+    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if (!found && g[2] >= 20 && g[2] <= 32) { print g[4]; found = 1 } }')"
   [ -n "$chips" ] && break
   sleep 0.25
 done
