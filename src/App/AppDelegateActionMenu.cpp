@@ -17,6 +17,7 @@
 #include "Platform/Log.h"
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
+#include "UI/Windows/DialogStacking.h"
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcPieMenu, "AppDelegate")
@@ -49,8 +50,15 @@ void AppDelegate::openFilePickerForFeed() {
     // It opens where the user keeps their files, not wherever the program was started from.
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty() || !QDir(start).exists()) start = QDir::homePath();
-    const QStringList files = QFileDialog::getOpenFileNames(nullptr, QStringLiteral("Dai un file al tarbik"), start);
-    if (files.isEmpty() || !world_) return;
+    // Qt's own dialog, so that it can be stacked above the pet's floating windows (a desktop's
+    // native chooser is a window of another toolkit, out of reach).
+    QFileDialog dialog(nullptr, QStringLiteral("Dai un file al tarbik"), start);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    DialogStacking::prepare(&dialog);
+    if (dialog.exec() != QDialog::Accepted || !world_) return;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return;
     QList<QUrl> urls;
     for (const QString& f : files) urls << QUrl::fromLocalFile(f);
     world_->feedFiles(urls);

@@ -23,6 +23,7 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Storage/KeyPlace.h"
+#include "UI/Windows/DialogStacking.h"
 
 BrainHandlers* AppDelegate::brain() {
     if (!brain_ && world_)
@@ -78,7 +79,7 @@ void AppDelegate::showGeminiKeyDialog() {
     layout->addWidget(field);
     layout->addWidget(buttons);
     field->setFocus();
-    dialog.activateWindow();
+    DialogStacking::prepare(&dialog);
     dialog.exec();
     if (answer == saved) b->saveGeminiKey(field->text());
     if (answer == removed) b->removeGeminiKey();
@@ -136,6 +137,7 @@ void AppDelegate::showCustomOllamaModelDialog() {
     layout->addWidget(field);
     layout->addWidget(buttons);
     field->setFocus();
+    DialogStacking::prepare(&dialog);
     if (dialog.exec() != QDialog::Accepted) return;
     const QString id = field->text().trimmed();
     if (!id.isEmpty()) pickOllamaModel(id);
@@ -155,6 +157,7 @@ void AppDelegate::presentOllamaInstallDialog() {
     QPushButton* copy = box.addButton(QStringLiteral("Copia il comando"), QMessageBox::ActionRole);
     box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
     box.setDefaultButton(open);
+    DialogStacking::prepare(&box);
     box.exec();
     if (box.clickedButton() == open) {
         if (!QDesktopServices::openUrl(QUrl(QStringLiteral("https://ollama.com/download/linux"))) && world_)

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UI/Windows/DialogStacking.h"
+
 std::optional<QString> HandlerPrompts::promptForText(const QString& title, const QString& placeholder,
                                                      const QString& current) {
     HandlerAlert alert;
@@ -63,6 +65,8 @@ public:
         }
         layout->addWidget(box);
         if (field) field->setFocus();
+        // Above the pet's floating windows in any case; brought to the front also when asked.
+        DialogStacking::prepare(&dialog);
         if (alert.bringToFront) {
             dialog.raise();
             dialog.activateWindow();

@@ -20,6 +20,7 @@
 #include "Platform/Desktop/ScreenMapping.h"
 #include "Platform/Log.h"
 #include "UI/PetView/OverlayCoordinateSpace.h"
+#include "UI/Windows/DialogStacking.h"
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcInteractionView, "InteractionView")
@@ -49,7 +50,6 @@ bool isTranscribable(const QList<QUrl>& urls) {
 std::optional<QString> runTextDialog(const InteractionView::TextRequest& req) {
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Tarbik"));
-    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     auto* layout = new QVBoxLayout(&dialog);
     auto* message = new QLabel(req.message);
     QFont bold = message->font();
@@ -73,7 +73,7 @@ std::optional<QString> runTextDialog(const InteractionView::TextRequest& req) {
     layout->addWidget(text);
     layout->addWidget(buttons);
     text->setFocus();
-    dialog.activateWindow();
+    DialogStacking::prepare(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return text->toPlainText();
 }

@@ -1,5 +1,6 @@
 #include "UI/Windows/OverlayWindow.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "Platform/X11/X11Overlay.h"
@@ -78,6 +79,9 @@ void OverlayWindow::setFrontmost(QWidget* control) { frontmost_ = control; }
 
 QVector<WId> OverlayWindow::companionWindows() const {
     QVector<WId> ids;
+    // A dialog waiting for an answer stays above them: raised over it, the chat field or a bubble
+    // could cover its buttons.
+    if (QApplication::activeModalWidget()) return ids;
     const auto shown = [](const QWidget* w) { return w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created); };
     for (const auto& w : companions_)
         if (shown(w) && w != frontmost_) ids << w->winId();

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UI/Windows/DialogStacking.h"
+
 namespace {
 
 bool isSkinFolder(const QString& path) {
@@ -53,6 +55,7 @@ std::optional<QString> choosePackage(const QString& title, const QString& messag
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, prompt);
     dialog.setDirectory(QDir::homePath());
+    DialogStacking::prepare(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     if (!dialog.chosen.isEmpty()) return dialog.chosen;
     const QStringList files = dialog.selectedFiles();
@@ -79,8 +82,7 @@ std::optional<int> chooseFromList(const QString& message, const QString& informa
     QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(box);
-    dialog.raise();
-    dialog.activateWindow();
+    DialogStacking::prepare(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return combo->currentIndex();
 }

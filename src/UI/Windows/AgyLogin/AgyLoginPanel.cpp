@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/ScreenFit.h"
 
 std::function<std::unique_ptr<AgyLoginDriver>()>& AgyLoginDriver::factory() {
     static std::function<std::unique_ptr<AgyLoginDriver>()> make;
@@ -148,6 +150,7 @@ AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> co
     auto* panel = new AgyLoginPanel(world, std::move(completion));
     currentPanel() = panel;
     if (QScreen* s = QGuiApplication::primaryScreen()) panel->move(s->availableGeometry().center() - panel->rect().center());
+    ScreenFit::fit(panel);
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -165,7 +168,12 @@ AgyLoginPanel::AgyLoginPanel(World* world, std::function<void(bool)> completion)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Accesso Antigravity"));
     setFixedSize(480, 380);  // taller only when a screen needs it (see setRoot)
-    root_ = new QVBoxLayout(this);
+    // On a display smaller than the panel its screens scroll rather than leave the display.
+    auto* body = new QWidget;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(ScreenFit::scrollable(body, this));
+    root_ = new QVBoxLayout(body);
     root_->setContentsMargins(24, 24, 24, 24);
     root_->setSpacing(10);
     findAgy = [](std::function<void(std::optional<QString>)> done) {
@@ -205,6 +213,7 @@ void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
     // A screen with more to show than the usual height makes the window taller, never squeezes a text.
     root_->activate();
     setFixedSize(480, std::max(380, root_->totalSizeHint().height()));
+    if (isVisible()) ScreenFit::fit(this);
 }
 
 void AgyLoginPanel::renderInstalling() {

@@ -25,6 +25,7 @@
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
 #include "UI/Windows/ChatHistory/SpinningRegnoView.h"
 #include "UI/Windows/ChatWindow.h"
+#include "UI/Windows/ScreenFit.h"
 
 namespace {
 QPointer<ChatHistoryWindow> g_current;
@@ -45,6 +46,7 @@ ChatHistoryWindow* ChatHistoryWindow::current() { return g_current.data(); }
 
 ChatHistoryWindow* ChatHistoryWindow::show(World* world) {
     if (!g_current) g_current = new ChatHistoryWindow(world);
+    if (!g_current->isVisible()) ScreenFit::fit(g_current);
     g_current->QWidget::show();
     g_current->raise();
     g_current->activateWindow();

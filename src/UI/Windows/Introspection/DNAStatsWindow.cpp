@@ -1,10 +1,12 @@
 #include "UI/Windows/Introspection/DNAStatsWindow.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/Windows/Introspection/DNABarsView.h"
 #include "UI/Windows/Introspection/IntrospectionWindowSupport.h"
+#include "UI/Windows/ScreenFit.h"
 
 namespace {
 QPointer<DNAStatsWindow> g_dnaStatsCurrent;
@@ -25,7 +27,9 @@ DNAStatsWindow::DNAStatsWindow(World* world) : QWidget(nullptr, Qt::Window) {
     chart_ = new DNABarsView(world, this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(chart_);
+    // The chart keeps its whole size; on a screen smaller than the window it scrolls.
+    chart_->setMinimumSize(420, 560);
+    l->addWidget(ScreenFit::scrollable(chart_, this));
     setWindowTitle(QStringLiteral("🧬 Stats DNA · tarbik"));
     setFixedSize(420, 560);
     IntrospectionWindowSupport::centerOnScreen(this);

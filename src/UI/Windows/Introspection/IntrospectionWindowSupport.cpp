@@ -10,6 +10,7 @@
 #include "Brain/Router/ModelRouter.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "UI/Windows/ScreenFit.h"
 
 namespace IntrospectionWindowSupport {
 
@@ -21,6 +22,7 @@ void centerOnScreen(QWidget* window) {
 }
 
 void bringToFront(QWidget* window) {
+    if (!window->isVisible()) ScreenFit::fit(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -12,7 +12,7 @@ namespace IntrospectionWindowSupport {
 
 // Centres a top-level window on the screen it would open on.
 void centerOnScreen(QWidget* window);
-// Shows the window, raises it and gives it the keyboard.
+// Shows the window (fitted to its screen when it opens), raises it and gives it the keyboard.
 void bringToFront(QWidget* window);
 // A label with no frame and a clear background in the system font of `pointSize`.
 QLabel* makeLabel(double pointSize, int weight, QWidget* parent = nullptr);

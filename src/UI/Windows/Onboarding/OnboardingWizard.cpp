@@ -35,6 +35,7 @@
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/Skins/UserSkins.h"
+#include "UI/Windows/ScreenFit.h"
 #include "UI/Windows/AgyLogin/AgyLoginPanel.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
 #include "UI/Windows/Settings/SettingsAction.h"
@@ -145,6 +146,7 @@ OnboardingWizard* OnboardingWizard::show(World* world, QObject* appDelegate) {
     using namespace OnboardingDetail;
     auto& cur = currentWizard();
     if (!cur) cur = new OnboardingWizard(world, appDelegate);
+    if (!cur->isVisible()) ScreenFit::fit(cur);
     cur->QDialog::show();
     cur->raise();
     cur->activateWindow();
@@ -189,7 +191,8 @@ OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
     root->addWidget(progressLabel_);
     root->addSpacing(12);
     root->addWidget(line);
-    root->addWidget(contentContainer_, 1);
+    // On a screen smaller than the wizard the step scrolls; the buttons stay in sight under it.
+    root->addWidget(ScreenFit::scrollable(contentContainer_, this), 1);
     root->addSpacing(14);
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(24, 0, 24, 0);

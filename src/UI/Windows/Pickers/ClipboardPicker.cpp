@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "Core/World/World.h"
+#include "UI/Windows/ScreenFit.h"
 
 namespace {
 
@@ -173,6 +174,9 @@ PickerPanel::PickerPanel(QWidget* content, QSize size)
 
 void PickerPanel::presentAt(QPoint topLeft) {
     move(topLeft);
+    // Wherever it was asked to open, the whole card stays on the screen (its top-left corner first).
+    const QRect area = ScreenFit::availableArea(this);
+    if (area.isValid()) move(ScreenFit::placeInside(QRect(topLeft, size()), area).topLeft());
     show();
     raise();
     activateWindow();

@@ -23,6 +23,7 @@
 #include "Core/World/World.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
+#include "UI/Windows/ScreenFit.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
 namespace SettingsWindowDetail {
@@ -76,6 +77,7 @@ SettingsWindow* SettingsWindow::current() { return SettingsWindowDetail::current
 SettingsWindow* SettingsWindow::show(World* world, QObject* appDelegate) {
     auto& cur = SettingsWindowDetail::currentWindow();
     if (!cur) cur = new SettingsWindow(world, appDelegate);
+    if (!cur->isVisible()) ScreenFit::fit(cur);
     cur->QWidget::show();
     cur->raise();
     cur->activateWindow();

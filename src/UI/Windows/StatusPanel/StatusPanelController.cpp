@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,7 @@
 #include "UI/Skins/RealmIcon.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Text/EmojiText.h"
+#include "UI/Windows/ScreenFit.h"
 
 namespace {
 
@@ -88,16 +91,21 @@ StatusPanelController::StatusPanelController(World* world, StatusPanelCommands c
     setAccessibleName(QStringLiteral("Tarbik"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    // The panel is always exactly as big as its blocks: it grows with a new one and shrinks when one
-    // goes (a closed banner leaves no empty strip).
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    container_ = new RoundedPanelView(this);
+    container_ = new RoundedPanelView;
     container_->setCornerRadius(0);
     container_->resolve = [self = QPointer<StatusPanelController>(this)](RoundedPanelView& v) {
         v.backgroundColor = self ? self->colors_.cardBG : QColor(Qt::transparent);
     };
-    outer->addWidget(container_);
+    // The blocks are always exactly as big as they need: they grow with a new one and shrink when one
+    // goes (a closed banner leaves no empty strip). The panel is as big as they are, except on a
+    // screen too short for them: there it takes the screen's height and they scroll.
+    scroll_ = ScreenFit::scrollable(container_, this);
+    scroll_->setWidgetResizable(false);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
     stack_ = new QVBoxLayout(container_);
+    // A block that changes its size by itself resizes the panel as a rebuild does.
+    container_->installEventFilter(this);
     stack_->setSpacing(6);
     stack_->setContentsMargins(pad, pad, pad, pad);
     stack_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -106,6 +114,9 @@ StatusPanelController::StatusPanelController(World* world, StatusPanelCommands c
 void StatusPanelController::add(QWidget* block) {
     block->setFixedWidth(contentWidth);
     stack_->addWidget(block);
+    // Counted by the layout at once, also when the open panel is rebuilt (a block added to a shown
+    // panel would otherwise show, and count, only on a later turn of the event loop).
+    block->show();
 }
 
 void StatusPanelController::refresh() {
@@ -156,7 +167,20 @@ void StatusPanelController::refresh() {
     container_->update();
     // Laid out at once, from the inside out, so the size is the new blocks' and not the old ones'.
     stack_->activate();
+    fitToScreen();
     layout()->activate();
+}
+
+void StatusPanelController::fitToScreen() {
+    const QSize content = stack_->totalSizeHint();
+    container_->setFixedSize(content);
+    // The screen the panel shows on, or will show on once placed.
+    const QRect area = isVisible() ? ScreenFit::availableArea(this) : area_;
+    const int room = area.isValid() ? ScreenFit::room(area, QMargins(0, 4, 0, 4)).height() : content.height();
+    const bool scrolls = content.height() > room;
+    const int width = content.width() + (scrolls ? scroll_->verticalScrollBar()->sizeHint().width() : 0);
+    scroll_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setFixedSize(width, std::min(content.height(), room));
 }
 
 QWidget* StatusPanelController::makeHeader() {
@@ -361,11 +385,12 @@ void StatusPanelController::hideEvent(QHideEvent* e) {
 }
 
 void StatusPanelController::popUpAt(QPoint anchor) {
-    refresh();
     const QScreen* screen = QGuiApplication::screenAt(anchor);
     if (!screen) screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QSize size = sizeHint().expandedTo(QSize(contentWidth + 2 * pad, 100));
+    area_ = area;
+    refresh();
+    const QSize size = this->size();
     QPoint at(anchor.x() - size.width() / 2, anchor.y());
     if (at.y() + size.height() > area.bottom()) at.setY(anchor.y() - size.height());
     at.setX(std::clamp(at.x(), area.left() + 4, std::max(area.left() + 4, area.right() - size.width() - 4)));
@@ -374,6 +399,11 @@ void StatusPanelController::popUpAt(QPoint anchor) {
     show();
     raise();
     activateWindow();
+}
+
+bool StatusPanelController::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == container_ && e->type() == QEvent::LayoutRequest) fitToScreen();
+    return QWidget::eventFilter(watched, e);
 }
 
 void StatusPanelController::keyPressEvent(QKeyEvent* e) {

@@ -10,6 +10,7 @@
 #include "UI/DesignKit/DesignKit.h"
 
 class QKeyEvent;
+class QScrollArea;
 class QVBoxLayout;
 class RoundedPanelView;
 class World;
@@ -58,6 +59,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QWidget* makeHeader();
@@ -73,11 +75,16 @@ private:
     QWidget* makeRow(const QString& icon, const QString& title, const QString& keyHint,
                      const std::function<void()>& action);
     void closeAndRun(std::function<void()> action);
+    // As big as the blocks, or as tall as the screen's free area when they are taller (they scroll).
+    void fitToScreen();
     void add(QWidget* block);
 
     QPointer<World> world_;
     StatusPanelCommands commands_;
     RoundedPanelView* container_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    // The free area of the screen the panel last opened on.
+    QRect area_;
     QVBoxLayout* stack_ = nullptr;
     DesignKit::Colors colors_;
 };
