@@ -9,11 +9,13 @@ TEST(BehaviourToggles, EachSwitchFlipsItsKeyAndTellsTheNewState) {
     ASSERT_EQ(BehaviourToggles::table().size(), 12u);
     for (const auto& t : BehaviourToggles::table()) {
         // Absent means on: the first flip turns it off.
+        // The new state is said at once, over whatever was on show.
         EXPECT_EQ(BehaviourToggles::toggle(w, t.action), false) << t.action;
-        EXPECT_EQ(w.pet.bubbleQueue.empty() ? w.pet.bubble->text : w.pet.bubbleQueue.back().text,
-                  QString::fromUtf8(t.offLine));
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, QString::fromUtf8(t.offLine));
         EXPECT_EQ(BehaviourToggles::toggle(w, t.action), true) << t.action;
-        EXPECT_EQ(w.pet.bubbleQueue.back().text, QString::fromUtf8(t.onLine));
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, QString::fromUtf8(t.onLine));
         w.pet.bubble.reset();
         w.pet.bubbleQueue.clear();
     }

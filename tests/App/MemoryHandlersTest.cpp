@@ -116,8 +116,8 @@ TEST(MemoryHandlers, LocalEmbeddingsSwitchChecksDownloadsAndReports) {
     f.prompts->press(0);
     QCoro::waitFor(f.handlers->toggleF4Local());
     EXPECT_TRUE(f.d().boolValue("f4.localEnabled", false));
-    EXPECT_EQ(f.bubbles(), QStringList({"scarico nomic-embed-text… (~300MB)", "nomic… 100%",
-                                        "nomic pronto! memoria locale ATTIVA 🧠"}));
+    // Each step of the download takes the place of the one before.
+    EXPECT_EQ(f.bubbles(), QStringList{"nomic pronto! memoria locale ATTIVA 🧠"});
     ASSERT_EQ(f.ollama.bodies("/api/pull").size(), 1u);
 
     // A broken download leaves the switch off.
@@ -158,7 +158,7 @@ TEST(MemoryHandlers, WipeAsksFirstAndForgetsTheIndexingFlags) {
     // Indexing with no embedding model reachable adds nothing and still reports the total.
     f.quiet();
     QCoro::waitFor(f.handlers->migrateVectorMemory());
-    EXPECT_EQ(f.bubbles(), QStringList({"indicizzazione semantica in corso…", "ricordi semantici: 0 ora"}));
+    EXPECT_EQ(f.bubbles(), QStringList{"ricordi semantici: 0 ora"});
 }
 
 TEST(MemoryHandlers, RetrievalSwitchMakesOneSafetySnapshot) {
@@ -172,9 +172,10 @@ TEST(MemoryHandlers, RetrievalSwitchMakesOneSafetySnapshot) {
 
     f.quiet();
     f.handlers->toggleZeroRetrieval(false);
+    EXPECT_EQ(f.bubbles(), QStringList{"retrieval OFF"});
     f.handlers->toggleZeroRetrieval(true);
     EXPECT_EQ(BrainSnapshot::list().size(), 1u);
-    EXPECT_EQ(f.bubbles(), QStringList({"retrieval OFF", "retrieval ON"}));
+    EXPECT_EQ(f.bubbles(), QStringList{"retrieval ON"});
     EXPECT_EQ(f.refreshes, 3);
 }
 

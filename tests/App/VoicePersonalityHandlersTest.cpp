@@ -127,11 +127,13 @@ TEST(VoiceHandlers, KeysGoToTheKeyringAndBlankMeansRemoval) {
     f.handlers->showTavilyKeyDialog();
     EXPECT_EQ(f.prompts->asked.back().buttons, QStringList({"Salva", "Annulla"}));
     EXPECT_EQ(f.tavily, QString("tvly-abc"));
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"API key Tavily salvata!"});
     f.prompts->press(2);
     f.handlers->showTavilyKeyDialog();
     EXPECT_EQ(f.prompts->asked.back().buttons.size(), 3);
     EXPECT_FALSE(f.tavily);
-    EXPECT_EQ(shownLines(f.h.world()), QStringList({"API key Tavily salvata!", "key Tavily rimossa"}));
+    // Each confirmation takes the place of the one before at once.
+    EXPECT_EQ(shownLines(f.h.world()), QStringList{"key Tavily rimossa"});
 
     quietPet(f.h.world());
     f.vaultWorks = false;
@@ -258,11 +260,12 @@ TEST(PersonalityHandlers, TranslationNeedsTheCloudKeyAndSwitchesTellTheirState) 
 
     quietPet(h.world());
     handlers.toggleAutoEvolve();
+    EXPECT_EQ(shownLines(h.world()), QStringList{"auto-evoluzione spenta"});
     handlers.toggleAutoEvolve();
+    EXPECT_EQ(shownLines(h.world()), QStringList{"auto-evoluzione attiva"});
     handlers.toggleSpontaneous();
     EXPECT_FALSE(h.world().personality.spontaneousEnabled);
-    EXPECT_EQ(shownLines(h.world()), QStringList({"auto-evoluzione spenta", "auto-evoluzione attiva",
-                                                  "comportamenti spontanei: spenti"}));
+    EXPECT_EQ(shownLines(h.world()), QStringList{"comportamenti spontanei: spenti"});
     quietPet(h.world());
     handlers.showLastSpontaneous();
     EXPECT_EQ(shownLines(h.world()), QStringList{"non ho ancora detto niente di mio"});

@@ -55,12 +55,8 @@ void showWaiting(Pet& pet, const QString& text, double duration) {
 
 void dropOwnLines(Pet& pet) {
     if (pet.bubble && !owed(*pet.bubble)) pet.bubble.reset();
+    // The next frame brings a waiting answer in, unless an answer to come takes the place first.
     dropQueuedOwnLines(pet);
-    if (!pet.bubble && !pet.bubbleQueue.empty()) {
-        pet.bubble = std::move(pet.bubbleQueue.front());
-        pet.bubbleQueue.erase(pet.bubbleQueue.begin());
-        pet.bubble->startTime = std::max(pet.bubble->startTime, pet.clock().now());
-    }
 }
 
 }  // namespace OwedAnswers

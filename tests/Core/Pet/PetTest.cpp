@@ -143,11 +143,11 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
     };
     const Case cases[] = {
         {"a new answer over one already up takes its place at once, and the old one never comes back",
-         Line{"old answer", 1, 6}, {},
+         Line{"old answer", 1.5, 6}, {},
          [](Pet& p) { OwedAnswers::showNow(p, "new answer", 6); },
          {{"new answer", 6}}},
         {"an answer never shown waits its turn behind the new one and then has its whole time",
-         Line{"up", 1, 4}, {Line{"never shown", 0.5, 4}},
+         Line{"up", 2, 4}, {Line{"never shown", 0.5, 4}},
          [](Pet& p) { OwedAnswers::showNow(p, "newest", 5); },
          {{"newest", 5}, {"never shown", 4}}},
         {"place holders and the pet's own lines give way to the answer",
