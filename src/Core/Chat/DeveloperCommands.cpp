@@ -9,12 +9,16 @@
 
 #include "Core/Carrots/DesktopCarrots.h"
 #include "Core/Absence/WorldAbsence.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/Log.h"
 #include "Platform/Random.h"
+
+TARBIK_DEFINE_LOG(lcDeveloperCommands, "DeveloperCommands")
 
 namespace {
 
@@ -48,6 +52,12 @@ void debugShiftAge(World& w) {
     w.pet.stats.bornAt = w.clock().wallNow().addMSecs(-qint64(days * 86400.0 * 1000.0));
 }
 
+// Any "debug:" message, also one no command takes: the catch-all answers it.
+const QRegularExpression& debugMessagePattern() {
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*debug\s*_?\s*:)"));
+    return pattern;
+}
+
 void debugEnsureDNA(World& w) {
     if (w.pet.stats.dna.size() < 17) w.pet.stats.dna.resize(17, 0.0);
 }
@@ -57,6 +67,10 @@ void debugEnsureDNA(World& w) {
 namespace DeveloperCommands {
 
 bool enabled(const World& world) { return world.defaults().boolValue(QStringLiteral("developer.mode"), false); }
+
+bool isCommand(const World& world, const QString& text) {
+    return enabled(world) && debugMessagePattern().match(text.toLower()).hasMatch();
+}
 
 bool tryFirstGroup(World& w, const QString& text, const QString& lower) {
     if (!enabled(w)) return false;
@@ -158,6 +172,7 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
                        text);
             return true;
         }
+        const QString heldBy = pet.state.debugName();
         debugReply(w, QStringLiteral("🔧 P4 Debug: slip forzato"), text);
         pet.swingAnchor = Point(0, 0);
         pet.swingLength = 0;
@@ -174,11 +189,16 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             "aaah! che capitombolo!", "le mie braccine deboli per la fame…", "ho perso la presa, fame fame fame",
             "non ce la faccio più, ho fame!", "scivolato! lo stomaco brontola troppo", "thud! servirebbe una carota…",
             "uffa, le forze mi abbandonano", "tropp fame per arrampicarmi 😵"};
-        pet.showBubble(lines[qsizetype(w.random().index(size_t(lines.size())))], 3.0, true);
+        const QString& line = lines[qsizetype(w.random().index(size_t(lines.size())))];
+        // Behind the reply, for its whole time: queued as of now it would be over before the reply is.
+        OwedAnswers::follow(pet, {SpeechBubble{line, 0, 3.0, true}});
+        qCInfo(lcDeveloperCommands).noquote() << QStringLiteral("DeveloperCommands: slip forced from ") + heldBy +
+                                                     QStringLiteral(", says «") + line + QStringLiteral("»");
         w.memory.addMilestone(Milestone{w.clock().wallNow(), QStringLiteral("(debug) caduta forzata dal rampino")},
                               PetMemory::milestoneLimit);
         w.services().eventLog->event(QStringLiteral("p4-debug-slip"), QStringLiteral("forced"));
-        w.metabolism.lastHungerSlipAt = w.clock().wallNow();
+        // The next slip for hunger keeps its distance from this one as from one of its own.
+        w.moves.lastHungerSlipAt = w.clock().wallNow();
         pet.setState(PetState::fall, 0);
         return true;
     }
@@ -291,8 +311,7 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
         WorldAbsence::debugForceDreamRitual(w);
         return true;
     }
-    static const QRegularExpression catchAll(QStringLiteral(R"(^\s*debug\s*_?\s*:)"));
-    if (catchAll.match(lower).hasMatch()) {
+    if (debugMessagePattern().match(lower).hasMatch()) {
         debugReply(w, QStringLiteral("🔧 comando debug sconosciuto. Validi: dna, meta, state, worker, slip, caccia, peek, laser, "
                                      "cameo, anim, skin reload, carrot, ascend, evolve, sync, assenza, sogno. Un'animazione "
                                      "della skin si prova con `debug: anim <nome>` (senza nome le elenca)."),

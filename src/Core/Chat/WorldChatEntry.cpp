@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "Core/Chat/DeveloperCommands.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/ChatResponder.h"
 #include "Core/World/Services/EventLog.h"
@@ -40,10 +41,13 @@ void World::sendUserChat(const QString& text) {
     lastTypedChat = text;
     const QString id = ChatMessage::newId();
     const QString typedIn = pet.state.debugName();
-    const bool mustLand = dropActionForUserChat(text);
+    // A developer command drives the pet as it is: it neither ends what the pet does nor waits.
+    const bool developerLine = DeveloperCommands::isCommand(*this, text);
+    const bool mustLand = !developerLine && dropActionForUserChat(text);
     {
         PetMemory::TurnScope turn(memory, id);
-        if (!pet.queuedUserMessages.empty() && services_.intents->bestIntentId(text) != whatDoingIntent) {
+        if (!developerLine && !pet.queuedUserMessages.empty() &&
+            services_.intents->bestIntentId(text) != whatDoingIntent) {
             // Lines are answered in the order typed: this one goes behind those still waiting.
             services_.chat->traceBegin(*this, text);
             parkUserLine(id, text, false);
@@ -146,7 +150,8 @@ void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepe
 
     if (!isAntiRepetitionRetry) services_.chat->traceBegin(*this, text);
     const bool asking = isAskingQuestion(pet.state);
-    if (!isAntiRepetitionRetry && !isFreeForChat(pet.state) && !asking) {
+    const bool waitsForPet = !isFreeForChat(pet.state) && !asking && !DeveloperCommands::isCommand(*this, text);
+    if (!isAntiRepetitionRetry && waitsForPet) {
         if (!bypassRegistry && services_.intents->bestIntentId(text) == whatDoingIntent) {
             services_.chat->tellCurrentActivity(*this, text);
             return;

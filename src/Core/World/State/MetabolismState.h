@@ -4,9 +4,8 @@
 
 #include <QDateTime>
 
-// Hunger slips and the after-meal drowsiness.
+// The after-meal drowsiness.
 struct MetabolismState {
-    std::optional<QDateTime> lastHungerSlipAt;
     std::optional<QDateTime> abbioccoStartedAt;
     bool pendingAbbiocco = false;
 };
