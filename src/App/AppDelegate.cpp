@@ -104,6 +104,21 @@ private:
 
 namespace {
 constexpr int kSaveIntervalMs = 30'000;
+
+// The chat opens with one key everywhere: the hot key grabbed for the whole desktop, and the menu
+// entry that names it (and takes it inside the program's windows when another program holds the grab).
+constexpr GlobalHotkey::Key kChatKey = GlobalHotkey::Key::P;
+constexpr std::uint32_t kChatModifiers = GlobalHotkey::Modifiers::command | GlobalHotkey::Modifiers::shift;
+
+// A hot key as the program's windows and menus write it; Command is Control here, as for the grab.
+QKeySequence menuKeys(GlobalHotkey::Key key, std::uint32_t modifiers) {
+    const auto letter = Qt::Key(Qt::Key_A + (GlobalHotkey::letter(key) - 'A'));
+    Qt::KeyboardModifiers mods;
+    if (modifiers & GlobalHotkey::Modifiers::command) mods |= Qt::ControlModifier;
+    if (modifiers & GlobalHotkey::Modifiers::shift) mods |= Qt::ShiftModifier;
+    if (modifiers & GlobalHotkey::Modifiers::option) mods |= Qt::AltModifier;
+    return QKeySequence(QKeyCombination(mods, letter));
+}
 }  // namespace
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
@@ -224,7 +239,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Hot keys: a refused one is logged by GlobalHotkey and simply missing.
     using Mods = GlobalHotkey::Modifiers;
-    chatHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::shift},
+    chatHotkey_ = GlobalHotkey::create(kChatKey, {kChatModifiers},
                                        [self = QPointer<AppDelegate>(this)] {
                                            if (self) self->openChatHistory();
                                        });
@@ -278,7 +293,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
             self->world_->pet.showBubble(QStringLiteral("sono già qui 👋"), 3.0, false);
         };
     }
-    installEditMenu();
+    installEditMenu(overlayWindow_);
     installUpdatesMenu();
     setupUpdates();
     QTimer::singleShot(0, this, [self = QPointer<AppDelegate>(this)] {
@@ -379,7 +394,7 @@ void AppDelegate::setupStatusBar() {
                                          });
 }
 
-void AppDelegate::installEditMenu() {
+void AppDelegate::installEditMenu(QWidget* shortcutHost) {
     // No global menu bar here: the program's menu opens from the tray item, and its shortcuts
     // work in any of the program's windows.
     appMenu_ = new QMenu(QStringLiteral("Tarbik"));
@@ -390,11 +405,10 @@ void AppDelegate::installEditMenu() {
         a->setShortcut(keys);
         a->setShortcutContext(Qt::ApplicationShortcut);
         connect(a, &QAction::triggered, this, slot);
-        overlayWindow_->addAction(a);
+        if (shortcutHost) shortcutHost->addAction(a);
         return a;
     };
-    add(appMenu_, QStringLiteral("Chat con Tarbik"), QKeySequence(QStringLiteral("Ctrl+P")),
-        &AppDelegate::openChatHistory);
+    add(appMenu_, QStringLiteral("Chat con Tarbik"), menuKeys(kChatKey, kChatModifiers), &AppDelegate::openChatHistory);
     add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), &AppDelegate::openPetStatusWindow);
     add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), &AppDelegate::openSettingsWindow);
     terminalAction_ = appMenu_->addAction(QString());

@@ -37,6 +37,7 @@ class InteractionView;
 class OverlayWindow;
 class PetView;
 class QMenu;
+class QWidget;
 class SessionMonitor;
 class StatusTray;
 class World;
@@ -286,6 +287,11 @@ public slots:
     void refreshWorkerCatalogue();
 
 public:
+    // The program's menu (the tray item's right click) and its Edit menu, built once at start-up;
+    // their shortcuts work in every window holding `shortcutHost`'s actions (the overlay's).
+    void installEditMenu(QWidget* shortcutHost);
+    QMenu* appMenu() const { return appMenu_; }
+
     // The brain commands on this world; null before start-up.
     BrainHandlers* brain();
     LocalModelHandlers* localModels();
@@ -305,7 +311,6 @@ private:
     void tick(const FrameTimer::Tick& t);
     void installPowerSavingObservers();
     void setupStatusBar();
-    void installEditMenu();
     void refreshTerminalAction();
     void saveTimerFired();
     void syncShapeSink();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A job for Antigravity while `agy` is not installed, typed in the chat window. The access panel
 # ("Accesso Antigravity") opens on its install screen with the installer downloaded from a fake host
-# on loopback and not run; closing the panel drops the job with a word in the chat and nothing runs.
+# on loopback and not run; Escape closes the panel and drops the job with a word in the chat that
+# says the next try starts with the installer again, and nothing runs.
 # The second time the user presses "Installa ▶️": the script installs a fake `agy`, its login takes
 # the code typed into the panel, the panel closes by itself and the job runs, once.
 set -euo pipefail
@@ -94,18 +95,26 @@ wait_requests() {
   done
 }
 
-# 1. The panel opens on its install screen; closed, it drops the job.
+# 1. The panel opens on its install screen; Escape closes it and drops the job.
 say_in_chat "lavora agy: scrivi un file ciao.txt"
 wait_panel
 wait_requests 1
-xdotool windowactivate --sync "$panel" >/dev/null 2>&1 || true
-xdotool key alt+F4
+deadline=$((SECONDS + 30))
+while [ -n "$(window_named "Accesso Antigravity")" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "Escape did not close the panel"
+  xdotool windowactivate --sync "$panel" >/dev/null 2>&1 || true
+  xdotool key Escape
+  sleep 0.5
+done
 deadline=$((SECONDS + 30))
 until [ -f "$memory" ] && grep -qF "mi serve l'accesso a Antigravity per lavorare" "$memory"; do
   [ "$SECONDS" -lt "$deadline" ] || fail "closing the panel did not drop the job with a word"
   sleep 0.25
 done
-[ -z "$(window_named "Accesso Antigravity")" ] || fail "the panel is still open"
+# The word says what the next try does: agy is still missing, so it starts with the installer.
+grep -qF "prima ti mostro l'installer di Antigravity" "$memory" ||
+  fail "the chat does not say the next try starts with the installer: $(grep -o "mi serve l'accesso[^\"]*" "$memory")"
+grep -qF "ti riapro il browser" "$memory" && fail "the chat promises the browser although agy is not installed"
 [ ! -e "$work/installer-ran" ] || fail "the installer ran although nobody pressed Installa"
 [ ! -e "$work/agent/count" ] || fail "an agent ran for the dropped job"
 [ -z "$(ls -A "$worker" 2>/dev/null)" ] || fail "the dropped job made a job folder"

@@ -186,16 +186,25 @@ bool LLMRouter::aiForBackgroundChatter(const Defaults& defaults) {
 
 bool LLMRouter::ollamaAvailable() const { return shared_->ollamaAvailable.load(); }
 
-QString LLMRouter::localModelId() const {
-    const QString chosen = defaults_.stringValue(QStringLiteral("Ollama.model")).trimmed();
+QString LLMRouter::localModelId() const { return localModelId(defaults_); }
+
+QString LLMRouter::localModelId(const Defaults& defaults) {
+    const QString chosen = defaults.stringValue(QStringLiteral("Ollama.model")).trimmed();
     return chosen.isEmpty() ? localBrainModelId() : chosen;
+}
+
+std::optional<QString> LLMRouter::installedLocalModel(const QStringList& installed, const QString& id) {
+    if (id.isEmpty()) return std::nullopt;
+    if (installed.contains(id)) return id;
+    const QString latest = id + QStringLiteral(":latest");
+    if (installed.contains(latest)) return latest;
+    return std::nullopt;
 }
 
 bool LLMRouter::localBrainUsable() const {
     if (!ollamaAvailable() || !backends_.ollama) return false;
     const QStringList models = backends_.cachedInstalledModels ? backends_.cachedInstalledModels() : QStringList();
-    const QString id = localModelId();
-    return models.contains(id) || models.contains(id + QStringLiteral(":latest"));
+    return installedLocalModel(models, localModelId()).has_value();
 }
 
 bool LLMRouter::localModelMissing() const { return ollamaAvailable() && backends_.ollama && !localBrainUsable(); }

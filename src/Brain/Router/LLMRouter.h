@@ -105,6 +105,11 @@ public:
     static QString localBrainModelId() { return QStringLiteral("gemma4"); }
     // The model the local brain runs: the user's "Ollama.model" when set, else the default above.
     QString localModelId() const;
+    static QString localModelId(const Defaults& defaults);
+    // The name in the server's list that serves `id` when the local brain asks for it: the id itself,
+    // or its ":latest" tag (the server's reading of a name without a tag). Another tag of the same
+    // model is another model: asked for by `id`, the server would not find it.
+    static std::optional<QString> installedLocalModel(const QStringList& installed, const QString& id);
     // The server answered at the last probe but does not have the local brain's model.
     bool localModelMissing() const;
     // The local model server answered at the last probe.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include "Brain/Ollama/OllamaBackend.h"
 #include "Core/World/Services/EventLog.h"
@@ -16,6 +18,7 @@
 #include "Platform/Log.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorker.h"
+#include "Services/Worker/CLIWorkerSetup.h"
 #include "Services/Worker/WorkerModelCatalog.h"
 #include "Services/Worker/WorkerReadiness.h"
 #include "Storage/ChatUpdates.h"
@@ -100,6 +103,9 @@ QString launchLogFolder() {
 }
 
 // Ends a job that never ran: the pet walks again, says why and the flag is down.
+// Blocking (a login shell may be asked): run off the main thread.
+bool launchAgyInstalled() { return CLIWorkerSetup::findBinary(QStringLiteral("agy")).has_value(); }
+
 void launchGiveUp(World& w, QStringList& waiting, const QString& text, double seconds,
                   const std::optional<QString>& spoken) {
     w.pet.setState(PetState::walk, 0);
@@ -219,13 +225,21 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         if (!world) co_return;
         if (!loggedIn) {
             // Without the access gate nothing would reopen the browser: the pet says what to do instead.
-            launchGiveUp(*world, *l.waiting,
-                         AgyLogin::hasGate()
-                             ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti "
-                                              "riapro il browser e ti chiedo il codice)")
-                             : QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta "
-                                              "nel terminale e fai login col tuo account Google, poi riprova"),
-                         8, std::nullopt);
+            QString line = QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — lancia `agy` una volta "
+                                          "nel terminale e fai login col tuo account Google, poi riprova");
+            if (AgyLogin::hasGate()) {
+                // The next try opens the access panel again, on what is still to do: the installer
+                // while the program is missing, else the browser login.
+                QFuture<bool> looking = QtConcurrent::run(launchAgyInstalled);
+                const bool installed = co_await looking;
+                if (!world) co_return;
+                line = installed ? QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi "
+                                                  "(ti riapro il browser e ti chiedo il codice)")
+                                 : QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi "
+                                                  "(prima ti mostro l'installer di Antigravity, poi ti apro il browser e "
+                                                  "ti chiedo il codice)");
+            }
+            launchGiveUp(*world, *l.waiting, line, 8, std::nullopt);
             co_return;
         }
     }

@@ -31,7 +31,8 @@ void catalogRefresh(std::function<void()> onChange) {
     bool changed = false;
     changed |= catalogStore(WorkerCLI::antigravity, CLIWorkerSetup::findBinary(QStringLiteral("agy")).has_value());
     changed |= catalogStore(WorkerCLI::claude, CLIWorkerSetup::findBinary(QStringLiteral("claude")).has_value());
-    changed |= catalogStore(WorkerCLI::ollama, !OllamaBackend::cachedInstalledModels().isEmpty());
+    // The local engine is not looked for here: its models come from the server, whose answer the
+    // list of installed models and noteLocalModels() carry.
     if (const auto agy = CLIWorkerSetup::findBinary(QStringLiteral("agy"))) {
         const auto [status, text] = CLIWorkerSetup::runSync(*agy, {QStringLiteral("models")}, 30);
         const QStringList models = WorkerModelCatalog::parseAgyModels(text);
@@ -62,11 +63,16 @@ void refreshInBackground(std::function<void()> onChange) {
 }
 
 std::optional<bool> installed(WorkerCLI cli) {
+    // Models read from the server by anyone (the brain's probe, a refresh, the readiness check) are
+    // proof enough; outside the lock: that list has a lock of its own.
+    if (cli == WorkerCLI::ollama && !OllamaBackend::cachedInstalledModels().isEmpty()) return true;
     std::lock_guard guard(catalogLock);
     const auto it = catalogInstalled.find(cli);
     if (it == catalogInstalled.end()) return std::nullopt;
     return it->second;
 }
+
+void noteLocalModels(const QStringList& models) { catalogStore(WorkerCLI::ollama, !models.isEmpty()); }
 
 std::vector<Option> options(WorkerCLI cli) {
     switch (cli) {

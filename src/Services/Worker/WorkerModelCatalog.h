@@ -21,8 +21,12 @@ using Option = std::pair<QString, QString>;
 // Returns at once; a call while a refresh runs is dropped (its onChange never runs). onChange
 // runs on the main thread when something changed.
 void refreshInBackground(std::function<void()> onChange = {});
-// Whether the engine was found installed at the last refresh; none before the first.
+// Whether the engine was found installed at the last refresh; none before the first. The local
+// engine is installed when the local server answered with models: at the last look (noteLocalModels),
+// or whoever read the list last found some.
 std::optional<bool> installed(WorkerCLI cli);
+// The local server was just asked for its models and gave these (none: no models, or no answer).
+void noteLocalModels(const QStringList& models);
 std::vector<Option> options(WorkerCLI cli);
 // The model argument of a job; pure.
 QString resolve(WorkerCLI cli, const std::optional<QString>& pinned, const QStringList& agyKnown,

@@ -343,27 +343,32 @@ TEST(WorldWorkerJob, AntigravityWithoutAProvenLoginRunsNothingAndSaysWhatToDo) {
 
 // With the desktop's access gate connected, every Antigravity job asks it, also when the program is
 // missing: the gate's panel installs it. The job runs once when the gate answers true, and is dropped
-// with a word when it answers false.
+// with a word when it answers false that says what the next try shows first: the installer while the
+// program is missing, else the browser.
 TEST(WorldWorkerJob, AntigravityJobsWaitForTheAccessGateEvenWithTheProgramMissing) {
     struct Row {
         const char* name;
+        bool agyThere;
         bool gateInstallsAndAnswers;
         int runs;
         QString said;
     };
     const Row rows[] = {
-        {"panel closed", false, 0,
+        {"panel closed on the installer", false, false, 0,
+         QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (prima ti mostro "
+                        "l'installer di Antigravity, poi ti apro il browser e ti chiedo il codice)")},
+        {"panel closed on the login", true, false, 0,
          QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare — riprova quando vuoi (ti riapro il browser e "
                         "ti chiedo il codice)")},
-        {"installed and logged in", true, 1, QStringLiteral("Ho salvato: sito.html.")},
+        {"installed and logged in", false, true, 1, QStringLiteral("Ho salvato: sito.html.")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         WorldHarness h;
         FakeAgents agents;
-        agents.remove("agy");
+        if (!row.agyThere) agents.remove("agy");
         CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
-        if (CLIWorkerSetup::findBinary(QStringLiteral("agy"))) GTEST_SKIP() << "a real agy is installed";
+        if (!row.agyThere && CLIWorkerSetup::findBinary(QStringLiteral("agy"))) GTEST_SKIP() << "a real agy is installed";
         int asked = 0;
         AgyLogin::setGate([&asked, &agents, &row]() -> QCoro::Task<bool> {
             ++asked;

@@ -8,11 +8,13 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/World.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "UI/Windows/Settings/SettingsRowKit.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/SettingsActionProbe.h"
@@ -48,6 +50,8 @@ void turnWheel(QWidget* w, int notches) {
 TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
     WorldHarness h;
     SettingsActionProbe probe;
+    // No local server answers (not even one of the machine's own).
+    h.home.defaults().setString("ollama.baseURL", QStringLiteral("http://127.0.0.1:9"));
     auto* router = dynamic_cast<LLMRouter*>(h.world().services().router.get());
     ASSERT_TRUE(router);
     const nlohmann::json routerBefore = router->settings();
@@ -57,6 +61,11 @@ TEST(SettingsWheel, ScrollingEveryTabOverItsPopUpsChangesNoSetting) {
     w.resize(780, 560);
     w.QWidget::show();
     QApplication::setActiveWindow(&w);
+    // The worker section rebuilds once when the local server's first answer is in (its local engine
+    // is then known to be missing): let that happen before holding on to its controls.
+    w.selectSection(2);
+    ASSERT_TRUE(QTest::qWaitFor([] { return WorkerModelCatalog::installed(WorkerCLI::ollama).has_value(); }, 10000));
+    QTest::qWait(50);
     int controls = 0;
     int activations = 0;
     int scrolled = 0;
@@ -304,5 +313,70 @@ TEST(SettingsBrainTab, OpeningTheSectionListsWhatTheLocalServerHoldsNow) {
         << localModelsHint(w).toStdString();
     EXPECT_TRUE(probe.calls.isEmpty()) << probe.calls.join(", ").toStdString();  // no button pressed
 
+    OllamaBackend::setCachedInstalledModels(saved);
+}
+
+namespace {
+
+// The pop-up of the local models: the one that offers the default model.
+PopUpRow* localModelPopUp(SettingsWindow& w) {
+    for (auto* p : w.currentContent()->findChildren<PopUpRow*>())
+        if (p->findData(QStringLiteral("gemma4")) >= 0) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+// The server holds five models, none of them the one the local brain runs: the list shows that model
+// chosen and not installed (or the custom one saved), never an installed model in its place, and an
+// installed choice is shown as installed. What the list says installed is what the router would run.
+TEST(SettingsBrainTab, TheLocalModelListShowsTheModelTheLocalBrainRuns) {
+    FakeOllamaServer server;
+    ASSERT_TRUE(server.http.listening());
+    server.installed = {"llama3.2:1b", "qwen2.5:0.5b", "qwen2.5:1.5b", "gemma4:e2b", "mistral:7b"};
+    WorldHarness h;
+    Defaults& d = h.home.defaults();
+    d.setString("ollama.baseURL", server.baseUrl());
+    d.remove("Ollama.model");
+    SettingsActionProbe probe;
+    const QStringList saved = OllamaBackend::cachedInstalledModels();
+    OllamaBackend::setCachedInstalledModels({});
+
+    SettingsWindow w(&h.world(), &probe);
+    w.QWidget::show();
+    w.selectSection(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OllamaBackend::cachedInstalledModels() == server.installed; }, 10000));
+    QCoreApplication::processEvents();
+
+    struct Row {
+        const char* name;
+        std::optional<QString> saved;
+        QString chosen;
+        QString title;
+    };
+    const Row rows[] = {
+        {"nothing saved", std::nullopt, "gemma4", "🦁 gemma4 E4B ⭐ consigliato (9.4 GB — non installato)"},
+        {"the default saved", QStringLiteral("gemma4"), "gemma4", "🦁 gemma4 E4B ⭐ consigliato (9.4 GB — non installato)"},
+        {"an installed model", QStringLiteral("llama3.2:1b"), "llama3.2:1b", "(installato)"},
+        {"a model of nobody's list", QStringLiteral("phi3:mini"), "phi3:mini", "⚙️ phi3:mini (custom)"},
+    };
+    auto* router = dynamic_cast<LLMRouter*>(h.world().services().router.get());
+    ASSERT_TRUE(router);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.saved) d.setString("Ollama.model", *row.saved);
+        else d.remove("Ollama.model");
+        w.reloadTabs();
+        PopUpRow* models = localModelPopUp(w);
+        ASSERT_TRUE(models);
+        int installed = 0;
+        for (int i = 0; i < models->count(); ++i) installed += models->itemText(i).endsWith(QStringLiteral(" (installato)"));
+        EXPECT_EQ(installed, 5);
+        EXPECT_EQ(models->currentData().toString(), row.chosen);
+        EXPECT_TRUE(models->currentText().endsWith(row.title)) << models->currentText().toStdString();
+        EXPECT_EQ(router->localModelId(), row.chosen);
+        EXPECT_EQ(models->currentText().endsWith(QStringLiteral(" (installato)")),
+                  LLMRouter::installedLocalModel(server.installed, router->localModelId()).has_value());
+    }
     OllamaBackend::setCachedInstalledModels(saved);
 }

@@ -115,3 +115,74 @@ TEST(SettingsTabWorker, AnEngineTheCatalogueDidNotFindIsMarkedAndStaysChoosable)
     EXPECT_EQ(engines[1], QStringLiteral("🔵 Claude Code (abbonamento) — non installato"));
     for (auto* r : tab.view->findChildren<QRadioButton*>()) EXPECT_TRUE(r->isEnabled());
 }
+
+#include <QTcpServer>
+#include <QTest>
+
+#include "UI/Windows/Settings/SettingsWindow.h"
+#include "support/FakeOllamaServer.h"
+
+namespace {
+
+QString localEngineTitle(SettingsWindow& w) {
+    for (auto* row : w.currentContent()->findChildren<WrappingButtonRow*>())
+        if (row->titleLabel()->text().startsWith(QStringLiteral("🦙 Locale (offline, solo testo)")))
+            return row->titleLabel()->text();
+    return {};
+}
+
+}  // namespace
+
+// The local engine is installed when the local server answers with models. Opening the section asks
+// the server again: nothing answering (after the engines were looked for) reads "non installato";
+// once the server answers with five models, coming back to the section shows the engine installed
+// and its models, without the user pressing a button.
+TEST(SettingsTabWorker, TheLocalEngineIsInstalledWhenTheLocalServerAnswersWithModels) {
+    quint16 port = 0;
+    {
+        QTcpServer probeFree;
+        ASSERT_TRUE(probeFree.listen(QHostAddress::LocalHost, 0));
+        port = probeFree.serverPort();
+    }
+    WorldHarness h;
+    FakeAgents agents;
+    h.home.defaults().setString("ollama.baseURL", QStringLiteral("http://127.0.0.1:%1").arg(port));
+    const QStringList saved = OllamaBackend::cachedInstalledModels();
+    OllamaBackend::setCachedInstalledModels({});
+    // The engines looked for, as 20 s after start and each time the window opens.
+    bool looked = false;
+    WorkerModelCatalog::refreshInBackground([&looked] { looked = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return looked; }, 15000));
+    SettingsActionProbe probe;
+
+    SettingsWindow w(&h.world(), &probe);
+    w.QWidget::show();
+    w.selectSection(2);
+    const QString off = QStringLiteral("🦙 Locale (offline, solo testo) — non installato");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return localEngineTitle(w) == off; }, 10000)) << localEngineTitle(w).toStdString();
+
+    FakeOllamaServer server(port);
+    ASSERT_TRUE(server.http.listening());
+    server.installed = {"llama3.2:1b", "qwen2.5:0.5b", "qwen2.5:1.5b", "gemma4:latest", "mistral:7b"};
+    w.selectSection(0);
+    w.selectSection(2);  // the user comes back to the section
+    EXPECT_TRUE(QTest::qWaitFor([&] { return localEngineTitle(w) == QStringLiteral("🦙 Locale (offline, solo testo)"); },
+                                10000))
+        << localEngineTitle(w).toStdString();
+    PopUpRow* local = nullptr;
+    for (auto* p : w.currentContent()->findChildren<PopUpRow*>())
+        if (p->findData(QStringLiteral("__custom__")) >= 0) local = p;
+    ASSERT_TRUE(local);
+    int installed = 0;
+    for (int i = 0; i < local->count(); ++i) installed += local->itemText(i).endsWith(QStringLiteral(" (installato)"));
+    EXPECT_EQ(installed, 5);
+    EXPECT_TRUE(probe.calls.isEmpty()) << probe.calls.join(", ").toStdString();  // no button pressed
+
+    // The server now answers with no models: the engine is no longer installed.
+    server.installed.clear();
+    OllamaBackend::setCachedInstalledModels({});
+    w.selectSection(0);
+    w.selectSection(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return localEngineTitle(w) == off; }, 10000)) << localEngineTitle(w).toStdString();
+    OllamaBackend::setCachedInstalledModels(saved);
+}

@@ -68,15 +68,16 @@ SettingsOptions localModelOptions(const QStringList& installed, const QString& c
                                QStringLiteral(" (installato)"),
                            id});
     for (const KnownLocalModel& k : known) {
-        // Listed once: a known model the server holds under a tag is already among the installed.
-        if (OllamaSetup::installedListHolds(installed, k.id)) continue;
+        // Listed once: a known model the server holds (as "gemma4:latest" for "gemma4") is already
+        // among the installed. Another tag of it is not the same model: this one is still to download.
+        if (LLMRouter::installedLocalModel(installed, k.id)) continue;
         const QString size = k.sizeMB >= 1000 ? QString::asprintf("%.1f GB", k.sizeMB / 1024.0)
                                                : QString::number(k.sizeMB) + QStringLiteral(" MB");
         options.push_back({tierMark(k.tier) + QLatin1Char(' ') + k.label + QStringLiteral(" (") + size +
                                QStringLiteral(" — non installato)"),
                            k.id});
     }
-    if (!OllamaSetup::installedListHolds(installed, current) && !label(current))
+    if (!LLMRouter::installedLocalModel(installed, current) && !label(current))
         options.insert(options.begin(), {QStringLiteral("⚙️ ") + current + QStringLiteral(" (custom)"), current});
     if (options.empty()) options.push_back({QStringLiteral("(nessun modello disponibile)"), QString()});
     return options;
@@ -91,7 +92,9 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
     const std::optional<QString> claude = ClaudeCLIBackend::binaryPath();
     QString geminiModel = router ? settings.geminiModel.value_or(QStringLiteral("auto")) : QStringLiteral("auto");
     if (geminiModel.isEmpty()) geminiModel = QStringLiteral("auto");
-    const QString localId = Defaults::shared().stringValue(QStringLiteral("Ollama.model"), QStringLiteral("llama3.2:1b"));
+    // The model the local brain runs, with the router's own default: the list shows it even when it
+    // is not installed, never another model in its place.
+    const QString localId = router ? router->localModelId() : LLMRouter::localModelId(Defaults::shared());
     const QStringList installed = OllamaBackend::cachedInstalledModels();
 
     using Reason = AppleBrainAvailability::Reason;
@@ -177,7 +180,7 @@ QScrollArea* makeTabCervello(const SettingsTabContext& ctx) {
                           : QStringLiteral("Modelli installati: ") + QString::number(installed.size()) +
                                 QStringLiteral(". Tier: 🐭 EN-only (≤500M) · 🐯 IT (~1B) · 🦁 IT+ (2B+).")),
         k.popUp(localModelOptions(installed, localId),
-                OllamaSetup::installedModelNamed(installed, localId).value_or(localId), "pickOllamaModelInSettings:", 460),
+                LLMRouter::installedLocalModel(installed, localId).value_or(localId), "pickOllamaModelInSettings:", 460),
         k.row({k.button(QStringLiteral("🔄 Aggiorna lista"), "refreshOllamaModels"),
                k.button(QStringLiteral("⚙️ Custom model…"), "showCustomOllamaModelDialog"),
                k.button(QStringLiteral("🌐 Traduci personalità (EN, tier tiny)"), "translatePersonalityToEnglish")}),

@@ -21,6 +21,7 @@
 #include "Core/Moves/HidingHush.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
+#include "Services/Worker/WorkerModelCatalog.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
 #include "UI/Windows/ScreenFit.h"
@@ -221,8 +222,13 @@ bool SettingsWindow::brainSectionShown() const {
            sections()[size_t(selectedSectionIndex_)].iconAsset == QLatin1String("cervello");
 }
 
+bool SettingsWindow::localModelsSectionShown() const {
+    return brainSectionShown() || (selectedSectionIndex_ >= 0 && selectedSectionIndex_ < int(sections().size()) &&
+                                   sections()[size_t(selectedSectionIndex_)].iconAsset == QLatin1String("worker"));
+}
+
 void SettingsWindow::sectionOpened() {
-    if (brainSectionShown()) relistLocalModels();
+    if (localModelsSectionShown()) relistLocalModels();
 }
 
 QCoro::Task<void> SettingsWindow::relistLocalModels() {
@@ -244,11 +250,15 @@ QCoro::Task<void> SettingsWindow::relistLocalModels() {
         if (!self) co_return;
     } while (relistAgain_);
     relistingLocalModels_ = false;
+    // The worker's local engine is installed when the server answers with models, not otherwise.
+    const std::optional<bool> engineBefore = WorkerModelCatalog::installed(WorkerCLI::ollama);
+    WorkerModelCatalog::noteLocalModels(models);
     // No answer reads as an empty list: it could be a server that is down as well as one without
     // models, so only a list the server gave replaces the one shown.
-    if (models.isEmpty() || models == OllamaBackend::cachedInstalledModels()) co_return;
-    OllamaBackend::setCachedInstalledModels(std::move(models));
-    if (brainSectionShown()) reloadTabs();
+    const bool newList = !models.isEmpty() && models != OllamaBackend::cachedInstalledModels();
+    if (newList) OllamaBackend::setCachedInstalledModels(std::move(models));
+    if ((newList || WorkerModelCatalog::installed(WorkerCLI::ollama) != engineBefore) && localModelsSectionShown())
+        reloadTabs();
 }
 
 void SettingsWindow::reloadTabs() {

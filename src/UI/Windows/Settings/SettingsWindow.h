@@ -55,11 +55,13 @@ public:
 private:
     void showSection();
     bool brainSectionShown() const;
+    // The brain or the worker section: both list the local models and read them again when opened.
+    bool localModelsSectionShown() const;
     // A section was brought in front of the user (the window opened, or the sidebar chose it).
     void sectionOpened();
-    // The brain section lists what the local model server holds now, not what it held when the pet
-    // started: the server is asked again in the background, and a server that does not answer
-    // leaves the list as it was.
+    // The brain and worker sections list what the local model server holds now, not what it held
+    // when the pet started: the server is asked again in the background, and a server that does not
+    // answer leaves the list as it was (and the worker's local engine not installed).
     QCoro::Task<void> relistLocalModels();
     void applyPalette();
     void buildSidebar();

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
+#include "App/AppDelegate.h"
+
+// The program's menu names the chat's hot key as it is (Control, Shift and P) and that key, pressed
+// in one of the program's windows, opens the chat; Control and P alone open nothing.
+TEST(AppMenu, TheChatEntryNamesTheKeyThatOpensTheChat) {
+    AppDelegate d;
+    QWidget window;
+    d.installEditMenu(&window);
+    ASSERT_TRUE(d.appMenu());
+    QAction* chat = nullptr;
+    for (QAction* a : d.appMenu()->actions())
+        if (a->text() == QStringLiteral("Chat con Tarbik")) chat = a;
+    ASSERT_TRUE(chat);
+    // What the menu writes beside the title.
+    EXPECT_EQ(chat->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Shift+P"));
+
+    int opened = 0;
+    QObject::connect(chat, &QAction::triggered, chat, [&opened] { ++opened; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(opened, 0);
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(opened, 1);
+}
