@@ -2,7 +2,7 @@
 # Lines still owed an answer when the pet is stopped: a slow local model holds the answer to the
 # first line, three more lines typed meanwhile wait their turn (dimmed in the window), and the pet
 # gets SIGTERM. After the next start each of the four lines is answered once, in the order typed,
-# right under itself in memory.json.
+# right under itself in memory.json, and the lines the model answers are asked of it in that order.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
@@ -33,7 +33,7 @@ activate_window "$win" || fail "the chat history window did not take the keyboar
 sleep 0.5
 
 # Plain ASCII only: xdotool drops accented letters now and then under Xvfb.
-lines=("raccontami una storia lenta" "raccontami del mare" "raccontami delle stelle" "raccontami del vento")
+lines=("raccontami della barca lenta" "raccontami del mare" "raccontami delle stelle" "raccontami del vento")
 xdotool type --delay 20 "${lines[0]}"
 xdotool key Return
 for _ in $(seq 1 60); do grep -qF "chat: ${lines[0]}" "$work/fake1.log" && break; sleep 0.25; done
@@ -72,8 +72,13 @@ for i, m in enumerate(chat):
         continue
     answers = [a["text"] for a in chat if not a["isUser"] and a.get("replyTo") == m.get("id")]
     below = chat[i + 1] if i + 1 < len(chat) else None
-    if answers != ["risposta a «%s»" % m["text"]] or not below or below.get("replyTo") != m.get("id"):
+    # The model's answer names its own line; a line answered before the local server is found at
+    # start has the answer of the pet's own rules instead.
+    mine = len(answers) == 1 and (not answers[0].startswith("risposta a «") or answers[0] == "risposta a «%s»" % m["text"])
+    if not mine or not below or below.get("replyTo") != m.get("id"):
         print("%r: answered %r" % (m["text"], answers)); ok = False
+    elif answers[0].startswith("risposta a «"):
+        print("model: " + m["text"])
 sys.exit(0 if ok else 1)
 PY
 }
@@ -83,8 +88,10 @@ until conversation "${lines[@]}" >"$work/check.txt"; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the lines owed an answer were not answered after the restart: $(cat "$work/check.txt")"
   sleep 0.5
 done
+cat "$work/check.txt"
 asked="$(sed -n 's/^chat: //p' "$work/fake2.log")"
-expected="$(printf '%s\n' "${lines[@]}")"
+expected="$(sed -n 's/^model: //p' "$work/check.txt")"
+[ -n "$asked" ] || fail "after the restart the model answered none of the lines"
 [ "$asked" = "$expected" ] || fail "after the restart the model was asked, in this order: $asked"
 grep -q "lines left unanswered at the last quit wait their turn" "$work/app2.log" || fail "the restart did not take the waiting lines back"
 echo "ok"

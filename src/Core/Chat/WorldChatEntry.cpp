@@ -277,6 +277,7 @@ void World::noteWaitingLines() {
 void World::restoreWaitingLines() {
     const double now = clock().now();
     int untold = 0;
+    std::vector<Pet::QueuedUserLine> restored;
     for (const PetMemory::WaitingLine& w : memory.waiting) {
         const int at = memory.chatIndexOf(w.id);
         if (at < 0 || !memory.chat[size_t(at)].isUser || pet.isQueuedUserMessage(w.id)) continue;
@@ -291,13 +292,13 @@ void World::restoreWaitingLines() {
             ++untold;
             continue;
         }
-        pet.queuedUserMessages.push_back(
-            Pet::QueuedUserLine{w.id, memory.chat[size_t(at)].text, w.bypassRegistry, now, w.typed});
+        restored.push_back(Pet::QueuedUserLine{w.id, memory.chat[size_t(at)].text, w.bypassRegistry, now, w.typed});
     }
+    pet.queuedUserMessages.insert(pet.queuedUserMessages.begin(), restored.begin(), restored.end());
     if (untold > 0) pet.showBubble(interruptedAnswerNote, 8, false);
     noteWaitingLines();
     if (untold > 0) MemoryStore::save(memory);
-    if (!pet.queuedUserMessages.empty())
+    if (!restored.empty())
         qCInfo(lcChatEntry).noquote() << QStringLiteral("ChatEntry: %1 lines left unanswered at the last quit wait their turn")
-                                             .arg(pet.queuedUserMessages.size());
+                                             .arg(restored.size());
 }
