@@ -67,6 +67,7 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
+#include "Storage/MemoryStore.h"
 #include "Storage/StaleTemporaries.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/PersonalityStore.h"
@@ -458,6 +459,13 @@ void AppDelegate::applicationWillTerminate() {
     if (terminated_) return;
     terminated_ = true;
     QuitClock::start();
+    if (world_) {
+        // The lines still owed an answer, noted before the jobs and probes answering them stop, are
+        // answered (or said unanswered) after the next start.
+        const auto noted = world_->memory.waiting;
+        world_->noteWaitingLines();
+        if (world_->memory.waiting != noted) MemoryStore::save(world_->memory);
+    }
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
     // A probe still asking the system (ping, ps, the clipboard through xclip) would hold the quit for

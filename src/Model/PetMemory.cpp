@@ -1,5 +1,7 @@
 #include "Model/PetMemory.h"
 
+#include <algorithm>
+
 #include "Model/RecordJson.h"
 
 namespace {
@@ -104,6 +106,16 @@ void PetMemory::applyCaps() {
     }
     for (FoodEvent& e : food) e = boundedFood(std::move(e));
     for (Milestone& m : milestones) m = boundedMilestone(std::move(m));
+    // Only lines still in the chat can be answered; each once.
+    std::vector<WaitingLine> kept;
+    for (WaitingLine& w : waiting) {
+        std::optional<QString> id = w.id;
+        boundLabel(id);
+        w.id = *id;
+        const bool seen = std::any_of(kept.begin(), kept.end(), [&](const WaitingLine& k) { return k.id == w.id; });
+        if (!seen && chatIndexOf(w.id) >= 0) kept.push_back(w);
+    }
+    waiting = std::move(kept);
 }
 
 QStringList PetMemory::recentChatLines(int n) const {
@@ -136,11 +148,28 @@ QStringList PetMemory::recentMilestoneLines(int n, const QDateTime& now) const {
     return out;
 }
 
+void to_json(nlohmann::json& j, const PetMemory::WaitingLine& w) {
+    j = {{"id", w.id}, {"bypassRegistry", w.bypassRegistry}, {"typed", w.typed}};
+    if (w.interrupted) j["interrupted"] = true;
+}
+
+void from_json(const nlohmann::json& j, PetMemory::WaitingLine& w) {
+    using RecordJson::keep;
+    RecordJson::requireObject(j);
+    PetMemory::WaitingLine r;
+    RecordJson::require(j, "id", r.id);
+    keep(j, "bypassRegistry", r.bypassRegistry);
+    keep(j, "typed", r.typed);
+    keep(j, "interrupted", r.interrupted);
+    w = std::move(r);
+}
+
 void to_json(nlohmann::json& j, const PetMemory& m) {
     j = nlohmann::json::object();
     j["chat"] = m.chat;
     j["food"] = m.food;
     j["milestones"] = m.milestones;
+    if (!m.waiting.empty()) j["waiting"] = m.waiting;
 }
 
 void from_json(const nlohmann::json& j, PetMemory& m) {
@@ -150,5 +179,10 @@ void from_json(const nlohmann::json& j, PetMemory& m) {
     require(j, "chat", r.chat);
     require(j, "food", r.food);
     require(j, "milestones", r.milestones);
+    try {
+        RecordJson::keep(j, "waiting", r.waiting);
+    } catch (const nlohmann::json::exception&) {
+        r.waiting.clear();
+    }
     m = std::move(r);
 }

@@ -30,6 +30,21 @@ struct PetMemory {
     std::vector<FoodEvent> food;
     std::vector<Milestone> milestones;
 
+    // The user's lines still owed an answer when the memory was written (waiting their turn, or
+    // with the answer on its way), oldest first, by the id of their line in `chat`: the pet answers
+    // them after the next start. Older files have none.
+    struct WaitingLine {
+        QString id;
+        bool bypassRegistry = false;
+        // Typed by the user (not put in the chat by a model, a file or a window).
+        bool typed = false;
+        // Its answer was a job or a probe under way, stopped with the program: not run again
+        // unasked, the pet says instead that it did not answer.
+        bool interrupted = false;
+        bool operator==(const WaitingLine&) const = default;
+    };
+    std::vector<WaitingLine> waiting;
+
     // The user's line being answered now; not saved. While it is open, the user's line is written
     // once (a stage that writes it again writes nothing) and every line of the pet's written
     // meanwhile is its answer.
@@ -77,6 +92,9 @@ struct PetMemory {
     QStringList recentMilestoneLines(int n, const QDateTime& now) const;
 };
 
+void to_json(nlohmann::json& j, const PetMemory::WaitingLine& w);
+void from_json(const nlohmann::json& j, PetMemory::WaitingLine& w);
 void to_json(nlohmann::json& j, const PetMemory& m);
-// Strict: the three lists must be present and every element must decode.
+// Strict: the three lists must be present and every element must decode. The waiting lines are
+// optional, and a list that does not decode is left out rather than costing the whole memory.
 void from_json(const nlohmann::json& j, PetMemory& m);

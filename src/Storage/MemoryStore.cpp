@@ -34,7 +34,8 @@ bool writeList(QIODevice& out, std::string_view opening, const std::vector<T>& l
 bool writeMemory(QIODevice& out, const PetMemory& memory) {
     try {
         return writeList(out, R"({"chat":[)", memory.chat) && writeList(out, R"(,"food":[)", memory.food) &&
-               writeList(out, R"(,"milestones":[)", memory.milestones) && put(out, "}");
+               writeList(out, R"(,"milestones":[)", memory.milestones) &&
+               (memory.waiting.empty() || writeList(out, R"(,"waiting":[)", memory.waiting)) && put(out, "}");
     } catch (const nlohmann::json::exception&) {
         return false;
     }

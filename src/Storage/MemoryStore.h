@@ -19,9 +19,12 @@ inline constexpr qint64 maxChatLineBytes =
     128 + (ChatMessage::kMaxTextLength + 3 * PetMemory::kMaxLabelLength) * kWorstBytesPerUnit;
 inline constexpr qint64 maxFoodBytes = 128 + 2 * PetMemory::kMaxEntryTextLength * kWorstBytesPerUnit;
 inline constexpr qint64 maxMilestoneBytes = 64 + PetMemory::kMaxEntryTextLength * kWorstBytesPerUnit;
+// A waiting line names a line of the chat: at most one each.
+inline constexpr qint64 maxWaitingBytes = 64 + PetMemory::kMaxLabelLength * kWorstBytesPerUnit;
 inline constexpr qint64 maxFileBytes = 64 + PetMemory::chatLimit * maxChatLineBytes +
                                        PetMemory::foodLimit * maxFoodBytes +
-                                       PetMemory::milestoneLimit * maxMilestoneBytes;
+                                       PetMemory::milestoneLimit * maxMilestoneBytes +
+                                       PetMemory::chatLimit * maxWaitingBytes;
 // The JSON values (and keys) a memory may hold: the program's own hold under 7,000, a file of an
 // older version with a few thousand lines is still read (and cut to the newest). A file of the
 // size above made of nothing but tiny values would take hundreds of MB to parse; one with more

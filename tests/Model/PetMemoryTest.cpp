@@ -180,3 +180,34 @@ TEST(ClipboardEntry, RoundTripAndStrictReading) {
     EXPECT_EQ(j.get<ClipboardEntry>(), e);
     EXPECT_THROW(nlohmann::json::parse(R"({"text":"ciao"})").get<ClipboardEntry>(), nlohmann::json::exception);
 }
+
+TEST(PetMemory, WaitingLinesAreOptionalAndNeverCostTheChat) {
+    PetMemory m;
+    m.addChat(line(1), 300);
+    m.addChat(line(2), 300);
+    m.waiting = {{*m.chat[1].id, true, true}, {*m.chat[0].id, false, false}};
+    const nlohmann::json j = m;
+    EXPECT_EQ(Json::parse(Json::compact(j))->get<PetMemory>().waiting, m.waiting);
+    // Nothing waiting: the file keeps its older form, and an older file reads with nothing waiting.
+    m.waiting.clear();
+    EXPECT_FALSE(nlohmann::json(m).contains("waiting"));
+    EXPECT_TRUE(nlohmann::json(m).get<PetMemory>().waiting.empty());
+
+    // A list that does not decode is left out; the chat is read whole.
+    for (const char* waiting : {R"("x")", R"([{"typed":true}])", R"([{"id":3}])", R"([{"id":"a","typed":"si"}])"}) {
+        SCOPED_TRACE(waiting);
+        const auto read = nlohmann::json::parse(
+            std::string(R"({"chat":[{"date":"2025-03-01T12:00:00Z","isUser":true,"text":"x","id":"a"}],"food":[],)"
+                        R"("milestones":[],"waiting":)") + waiting + "}").get<PetMemory>();
+        EXPECT_EQ(read.chat.size(), 1u);
+        EXPECT_TRUE(read.waiting.empty());
+    }
+
+    // Only lines still in the chat wait, each once.
+    PetMemory capped;
+    capped.addChat(line(1), 300);
+    const QString id = *capped.chat[0].id;
+    capped.waiting = {{id, false, true}, {"sparita", false, true}, {id, true, false}};
+    capped.applyCaps();
+    EXPECT_EQ(capped.waiting, (std::vector<PetMemory::WaitingLine>{{id, false, true}}));
+}

@@ -52,6 +52,9 @@ PetMemory largestMemory(const QString& unit) {
         m.addChat(ChatMessage{kStart.addSecs(i), user, text, user ? std::nullopt : std::optional<QString>(label)},
                   PetMemory::chatLimit);
     }
+    // Every line of the user's owed an answer at once.
+    for (const ChatMessage& line : m.chat)
+        if (line.isUser) m.waiting.push_back({*line.id, true, true});
     for (int i = 0; i < PetMemory::foodLimit; ++i) m.addFood(FoodEvent{kStart.addSecs(i), entry, entry, i % 2 == 0}, PetMemory::foodLimit);
     for (int i = 0; i < PetMemory::milestoneLimit; ++i)
         m.addMilestone(Milestone{kStart.addSecs(i), entry}, PetMemory::milestoneLimit);
@@ -86,6 +89,7 @@ TEST(RecordWorstCase, TheFullestMemoryComesBackWholeAfterARestart) {
         EXPECT_TRUE(read.chat == written.chat);
         EXPECT_TRUE(read.food == written.food);
         EXPECT_TRUE(read.milestones == written.milestones);
+        EXPECT_TRUE(read.waiting == written.waiting);
         EXPECT_TRUE(setAside(MemoryStore::url()).isEmpty());
         EXPECT_TRUE(FileUtil::takeNotices().empty());
     }

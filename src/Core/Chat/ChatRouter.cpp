@@ -343,7 +343,13 @@ void ChatRouter::startModelStage(World& world, const QString& text, bool isAntiR
     request.tracer = tracer_;
     if (world.memory.openTurn) {
         request.turnId = world.memory.openTurn->id;
-        world.chatEntry.repliesInFlight.push_back(request.turnId);
+        // A line already being answered (the router's own second try) keeps what it was.
+        auto& inFlight = world.chatEntry.repliesInFlight;
+        const bool again = std::any_of(inFlight.begin(), inFlight.end(),
+                                       [&](const auto& r) { return r.id == request.turnId; });
+        if (!again) inFlight.push_back({request.turnId, text == world.lastTypedChat});
+        world.noteWaitingLines();
+        MemoryStore::save(world.memory);
     }
     ChatModelStage::start(std::move(request));
 }

@@ -36,9 +36,15 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
                              bool isFallback, bool isLocal, const QString& turnId) {
     // Whatever was said meanwhile, this reply is the answer to its own line.
     std::optional<PetMemory::TurnScope> answering;
+    std::optional<ChatEntryState::ReplyInFlight> wasInFlight;
     if (!turnId.isEmpty()) {
         auto& inFlight = chatEntry.repliesInFlight;
-        if (const auto it = std::find(inFlight.begin(), inFlight.end(), turnId); it != inFlight.end()) inFlight.erase(it);
+        const auto it = std::find_if(inFlight.begin(), inFlight.end(), [&](const auto& r) { return r.id == turnId; });
+        if (it != inFlight.end()) {
+            wasInFlight = *it;
+            inFlight.erase(it);
+            noteWaitingLines();
+        }
         answering.emplace(memory, turnId);
     }
     // A model's reply is bounded where it enters: a runaway answer must not reach the memory, the
@@ -71,6 +77,8 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
                 quoted +
                 QStringLiteral("…\" già detta poco fa. RIFORMULA da zero con angolatura diversa, lessico diverso, "
                                "struttura diversa. Niente copy-paste, niente rimaneggiamenti minori.]");
+            // Still being answered, as the line it was.
+            if (wasInFlight) chatEntry.repliesInFlight.push_back(*wasInFlight);
             askLLMChat(retry, true, true, std::nullopt);
             return;
         }

@@ -24,6 +24,8 @@ TARBIK_DEFINE_LOG(lcChatEntry, "ChatEntry")
 namespace {
 
 const QString whatDoingIntent = QStringLiteral("pet.what-doing");
+const QString interruptedAnswerNote = QStringLiteral(
+    "⚠️ a questo non ho finito di rispondere: mi sono fermato mentre ci lavoravo. Se ti serve ancora, chiedimelo di nuovo");
 
 }  // namespace
 
@@ -165,17 +167,18 @@ void World::askLLMChat(const QString& text, bool bypassRegistry, bool isAntiRepe
 }
 
 void World::parkUserLine(const QString& id, const QString& text, bool bypassRegistry) {
-    if (memory.chatIndexOf(id) < 0) {
-        // The line is the user's: on disk at once, whatever happens to the pet before it answers.
+    if (memory.chatIndexOf(id) < 0)
         memory.addChat(ChatMessage{clock().wallNow(), true, text, std::nullopt, id}, PetMemory::chatLimit);
-        MemoryStore::save(memory);
-    }
     if (!pet.isQueuedUserMessage(id)) {
-        Pet::QueuedUserLine line{id, text, bypassRegistry, clock().now()};
+        Pet::QueuedUserLine line{id, text, bypassRegistry, clock().now(), text == lastTypedChat};
         // A line sent back while it was being answered keeps its place at the head.
         if (chatEntry.drainingId == id) pet.queuedUserMessages.insert(pet.queuedUserMessages.begin(), line);
         else pet.queuedUserMessages.push_back(line);
     }
+    // The line is the user's, and owed an answer: on disk at once, whatever happens to the pet (or
+    // the program) before it answers.
+    noteWaitingLines();
+    MemoryStore::save(memory);
     ChatUpdates::shared().post();
     if (isFreeForChat(pet.state) || isAskingQuestion(pet.state)) {
         // Free, only behind earlier lines: it is answered in a moment, no need to ask for patience.
@@ -242,9 +245,65 @@ void World::drainQueuedChat() {
     {
         PetMemory::TurnScope turn(memory, line.id);
         chatEntry.drainingId = line.id;
+        // Its turn has come: a line the user typed goes where it would have gone had the pet been
+        // free when it was typed, also to the worker or the shell, whatever was typed after it.
+        if (line.typed) lastTypedChat = line.text;
         askLLMChat(line.text, line.queuedUserMessageBypassRegistry, false, std::nullopt);
         chatEntry.drainingId.reset();
     }
+    noteWaitingLines();
+    MemoryStore::save(memory);
     // The line no longer waits: the chat windows show it plain.
     ChatUpdates::shared().post();
+}
+
+void World::noteWaitingLines() {
+    std::vector<std::pair<int, PetMemory::WaitingLine>> owed;
+    const auto add = [&](const QString& id, bool bypassRegistry, bool typed, bool interrupted) {
+        const int at = memory.chatIndexOf(id);
+        if (at < 0 || !memory.chat[size_t(at)].isUser) return;
+        for (const auto& o : owed)
+            if (o.second.id == id) return;
+        owed.push_back({at, PetMemory::WaitingLine{id, bypassRegistry, typed, interrupted}});
+    };
+    // A job or a probe stopped midway is not run again unasked (it may be why the pet was stopped);
+    // a model's answer is only asked again.
+    if (worker.workerBusy && worker.workerJobLineId) add(*worker.workerJobLineId, false, false, true);
+    for (const auto& d : chatEntry.deferredAnswers) add(d.turnId, false, false, true);
+    for (const auto& r : chatEntry.repliesInFlight) add(r.id, false, r.typed, false);
+    for (const auto& q : pet.queuedUserMessages) add(q.id, q.queuedUserMessageBypassRegistry, q.typed, false);
+    // The order typed: an answer on its way may belong to a line typed after one still waiting
+    // (lines typed while the pet asks its own question go out side by side).
+    std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    memory.waiting.clear();
+    for (auto& o : owed) memory.waiting.push_back(std::move(o.second));
+}
+
+void World::restoreWaitingLines() {
+    const double now = clock().now();
+    int untold = 0;
+    std::vector<Pet::QueuedUserLine> restored;
+    for (const PetMemory::WaitingLine& w : memory.waiting) {
+        const int at = memory.chatIndexOf(w.id);
+        if (at < 0 || !memory.chat[size_t(at)].isUser || pet.isQueuedUserMessage(w.id)) continue;
+        // An answer written just before the pet stopped needs no second one.
+        const bool answered = std::any_of(memory.chat.begin(), memory.chat.end(),
+                                          [&](const ChatMessage& m) { return !m.isUser && m.replyTo == w.id; });
+        if (answered) continue;
+        if (w.interrupted) {
+            memory.addChat(ChatMessage{clock().wallNow(), false, interruptedAnswerNote, QStringLiteral("zero"),
+                                       std::nullopt, w.id},
+                           PetMemory::chatLimit);
+            ++untold;
+            continue;
+        }
+        restored.push_back(Pet::QueuedUserLine{w.id, memory.chat[size_t(at)].text, w.bypassRegistry, now, w.typed});
+    }
+    pet.queuedUserMessages.insert(pet.queuedUserMessages.begin(), restored.begin(), restored.end());
+    if (untold > 0) pet.showBubble(interruptedAnswerNote, 8, false);
+    noteWaitingLines();
+    if (untold > 0) MemoryStore::save(memory);
+    if (!restored.empty())
+        qCInfo(lcChatEntry).noquote() << QStringLiteral("ChatEntry: %1 lines left unanswered at the last quit wait their turn")
+                                             .arg(restored.size());
 }

@@ -17,6 +17,7 @@
 #include "Core/World/WorldServices.h"
 #include "Platform/DesktopSource.h"
 #include "Intents/CityTimezones.h"
+#include "Core/Chat/HelpPickerChat.h"
 #include "Core/Chat/WrappedReport.h"
 #include "Services/System/MachineFacts.h"
 #include "Services/System/VolumeControl.h"
@@ -130,8 +131,24 @@ void WorldIntentContext::notYet() {
                              userMessage_, 6.0, true);
 }
 
+// A card or window opened from the chat is the answer to the line that asked for it: the line
+// stays in the chat with the pet's word about it under it, as any other answer.
+void WorldIntentContext::openHelpPicker() {
+    if (!HelpPickerChat::open()) {
+        notYet();
+        return;
+    }
+    world_.popInterceptReply(QStringLiteral("📚 ti ho aperto la lista di cosa puoi chiedermi"), QStringLiteral("help"),
+                             userMessage_, 6.0, false);
+}
+
 void WorldIntentContext::openTarbikWrapped() {
-    if (!WrappedReport::open()) notYet();
+    if (!WrappedReport::open()) {
+        notYet();
+        return;
+    }
+    world_.popInterceptReply(QStringLiteral("🎁 ti apro il mio Wrapped…"), QStringLiteral("wrapped"), userMessage_, 2.5,
+                             false);
 }
 
 void WorldIntentContext::pinFromIntent(const QString& userMessage) { world_.pinFromIntent(userMessage); }

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "Core/Chat/HelpPickerChat.h"
 #include "Core/World/World.h"
 #include "Intents/IntentContext.h"
 
@@ -22,9 +21,7 @@ public:
     void event(const QString& tag, const QString& text) override;
     void addUserChatTurn(const QString& text) override;
 
-    void openHelpPicker() override {
-        if (!HelpPickerChat::open()) notYet();
-    }
+    void openHelpPicker() override;
     void openTarbikWrapped() override;
 
     void popLetGoConfirmation() override;

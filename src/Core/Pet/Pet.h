@@ -155,6 +155,9 @@ public:
         QString text;
         bool queuedUserMessageBypassRegistry = false;
         double queuedUserMessageAt = 0;  // media time it started waiting
+        // Typed by the user: when its turn comes it is the typed line being answered, and goes
+        // wherever a typed line goes (a job for the worker, a command for the shell).
+        bool typed = false;
     };
     std::vector<QueuedUserLine> queuedUserMessages;
     // The text of the line answered next, if any.

@@ -57,6 +57,8 @@ struct WorkerLaunch {
     QString removeAfterJob;
     // The job's waiting lines shown so far: each gives way to the next, and the outcome to them all.
     std::shared_ptr<QStringList> waiting = std::make_shared<QStringList>();
+    // The chat line the job answers: its outcome stands under it.
+    std::optional<QString> answersId;
 };
 
 // Removes the job's private input folder however the job ends.
@@ -67,8 +69,9 @@ struct LaunchInputRemover {
     }
 };
 
-void launchRecordReply(World& w, const QString& text) {
-    w.memory.addChat(ChatMessage{w.clock().wallNow(), false, text, QStringLiteral("worker")}, PetMemory::chatLimit);
+void launchRecordReply(World& w, const QString& text, const std::optional<QString>& answersId = std::nullopt) {
+    w.memory.addChat(ChatMessage{w.clock().wallNow(), false, text, QStringLiteral("worker"), std::nullopt, answersId},
+                     PetMemory::chatLimit);
     MemoryStore::save(w.memory);
     ChatUpdates::shared().post();
 }
@@ -106,14 +109,15 @@ QString launchLogFolder() {
 // Blocking (a login shell may be asked): run off the main thread.
 bool launchAgyInstalled() { return CLIWorkerSetup::findBinary(QStringLiteral("agy")).has_value(); }
 
-void launchGiveUp(World& w, QStringList& waiting, const QString& text, double seconds,
+void launchGiveUp(World& w, const WorkerLaunch& l, const QString& text, double seconds,
                   const std::optional<QString>& spoken) {
     w.pet.setState(PetState::walk, 0);
-    launchDropWaiting(w, waiting);
+    launchDropWaiting(w, *l.waiting);
     w.pet.showBubble(text, seconds, false);
     if (spoken) launchSpeak(w, *spoken);
-    launchRecordReply(w, text);
+    launchRecordReply(w, text, l.answersId);
     w.worker.workerBusy = false;
+    w.worker.workerJobLineId.reset();
 }
 
 QString launchInlineFile(const QString& path) {
@@ -143,7 +147,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         const QString text = QStringLiteral("⚠️ il worker non è partito (vedi log in .worker-log/)");
         w.pet.showBubble(text, 7, false);
         launchSpeak(w, QStringLiteral("non sono riuscito a partire"));
-        launchRecordReply(w, text);
+        launchRecordReply(w, text, l.answersId);
         return;
     }
     QStringList names;
@@ -155,7 +159,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         w.pet.showBubble(text, 9, false);
         launchSpeak(w, QStringLiteral("si è impuntato, riprova tra poco"));
         launchEvent(w, QStringLiteral("TIMEOUT cli=") + raw);
-        launchRecordReply(w, text);
+        launchRecordReply(w, text, l.answersId);
         return;
     }
     const QString exit = QString::number(result->exitCode);
@@ -175,7 +179,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         w.pet.showBubble(text, 8, false);
         launchSpeak(w, QStringLiteral("qualcosa è andato storto"));
         launchEvent(w, QStringLiteral("FAIL cli=") + raw + QStringLiteral(" exit=") + exit);
-        launchRecordReply(w, text);
+        launchRecordReply(w, text, l.answersId);
         return;
     } else if (World::looksLikeWorkerQuestion(result->finalText)) {
         question = true;
@@ -192,7 +196,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
     const QUrl jobDir = QUrl::fromLocalFile(result->jobDir);
     w.worker.lastWorkerJobDir = jobDir;
     w.worker.workerSession = WorkerSession{result->sessionId, l.cli, jobDir, w.clock().wallNow(), question};
-    launchRecordReply(w, record);
+    launchRecordReply(w, record, l.answersId);
     launchEvent(w, successEvent);
     w.recordWorkGrowth(l.prompt, names);
 }
@@ -239,7 +243,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
                                                   "(prima ti mostro l'installer di Antigravity, poi ti apro il browser e "
                                                   "ti chiedo il codice)");
             }
-            launchGiveUp(*world, *l.waiting, line, 8, std::nullopt);
+            launchGiveUp(*world, l, line, 8, std::nullopt);
             co_return;
         }
     }
@@ -252,7 +256,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
     const WorkerReadiness readiness = co_await CLIWorkerSetup::detectAsync(l.cli, true);
     if (!world) co_return;
     if (!readiness.isReady()) {
-        launchGiveUp(*world, *l.waiting, CLIWorkerSetup::guidance(l.cli, readiness), 9,
+        launchGiveUp(*world, l, CLIWorkerSetup::guidance(l.cli, readiness), 9,
                      QStringLiteral("mi serve una cosa prima di lavorare"));
         co_return;
     }
@@ -273,7 +277,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
                 QStringLiteral("🦙 ") + *pinned + QStringLiteral(" non è ancora scaricato: per questo lavoro uso ") + l.model;
             launchDropWaiting(*world, *l.waiting);
             world->pet.showBubble(note, 6, false);
-            launchRecordReply(*world, note);
+            launchRecordReply(*world, note, l.answersId);
             launchEvent(*world, QStringLiteral("MODEL ") + *pinned + QStringLiteral(" missing, using ") + l.model);
         }
         launchShowWaiting(*world, *l.waiting, QStringLiteral("🦙 genero in locale… (può volerci un po')"), 8);
@@ -304,6 +308,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
     if (!world) co_return;
     launchOutcome(*world, l, result);
     world->worker.workerBusy = false;
+    world->worker.workerJobLineId.reset();
     ChatUpdates::shared().post();
 }
 
@@ -315,16 +320,27 @@ void World::launchWorker(WorkerCLI cli, const QString& model, const QString& pro
                          const std::optional<QUrl>& resumeJobDir, bool restricted, const QString& removeAfterJob) {
     if (worker.workerBusy) {
         if (!removeAfterJob.isEmpty()) QDir(removeAfterJob).removeRecursively();
-        pet.showBubble(QStringLiteral("🛠️ sto già lavorando a una cosa — aspetta che finisco"), 5, false);
+        const QString busy = QStringLiteral("🛠️ sto già lavorando a una cosa — aspetta che finisco");
+        pet.showBubble(busy, 5, false);
+        if (userEcho) {
+            // The user's line is kept like any other, with the refusal under it.
+            const QString id = memory.openTurn ? memory.openTurn->id : ChatMessage::newId();
+            memory.addChat(ChatMessage{clock().wallNow(), true, *userEcho, std::nullopt, id}, PetMemory::chatLimit);
+            launchRecordReply(*this, busy, id);
+        }
         return;
     }
     worker.workerBusy = true;
+    WorkerLaunch l;
+    if (memory.openTurn) l.answersId = memory.openTurn->id;
     if (userEcho) {
-        memory.addChat(ChatMessage{clock().wallNow(), true, *userEcho, std::nullopt}, PetMemory::chatLimit);
+        // The line of an open turn is written under the turn's id; any other under a new one.
+        if (!l.answersId) l.answersId = ChatMessage::newId();
+        memory.addChat(ChatMessage{clock().wallNow(), true, *userEcho, std::nullopt, l.answersId}, PetMemory::chatLimit);
         MemoryStore::save(memory);
         ChatUpdates::shared().post();
     }
-    WorkerLaunch l;
+    worker.workerJobLineId = l.answersId;
     l.cli = cli;
     l.model = model;
     l.modelFromSettings = model == workerModel(cli);

@@ -81,6 +81,7 @@ World::World(const Rect& frame, WorldServices services, QObject* parent)
     std::optional<QString> personalityError;
     loadPersonality(personalityError);
     memory = MemoryStore::load();
+    restoreWaitingLines();
     std::tie(evolutionConfig, evolutionPreset) = EvolutionConfig::load(defaults());
     tarbikMD = services_.diary->loadOrCreate(personality);
     ensureDefaultsSnapshot();

@@ -139,6 +139,12 @@ public:
     static constexpr double queuedChatReadingSeconds = 1.5;
     // A model is writing the answer to one of the user's lines.
     bool chatReplyInFlight() const { return !chatEntry.repliesInFlight.empty(); }
+    // Notes in the memory (saved by the caller) the user's lines still owed an answer: those
+    // waiting in the queue and those whose answer a model is writing, in the order of the chat.
+    void noteWaitingLines();
+    // At start: the lines the memory says were owed an answer when the pet last stopped wait in
+    // the queue again, in the order typed, unless an answer stands under them already.
+    void restoreWaitingLines();
     // After an answer while the pet's question waits: the question comes back behind the answer.
     void bringBackHeldQuestion();
     // A local answer that finishes later, under `tag`, answers the line open now; the finishing
@@ -191,7 +197,8 @@ public:
     void handleTerminalCommand(const QString& cmd, const QString& userMessage);
     void handleCdCommand(const QString& target);
     void finishTerminalRun(const QString& command, int status, const QString& output);
-    // The last message the user typed in chat: only such a line may reach the terminal.
+    // The user's typed line being answered: the last one typed, or a waiting one whose turn has
+    // come. Only such a line may reach the terminal or hand work to the worker.
     QString lastTypedChat;
 
     // What the pet knows of itself.

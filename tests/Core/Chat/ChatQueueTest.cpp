@@ -12,8 +12,11 @@
 #include <QRegularExpression>
 
 #include "Core/Chat/ChatRouter.h"
+#include "Platform/BackgroundWriter.h"
+#include "Services/Worker/CLIWorker.h"
 #include "Storage/MemoryStore.h"
 #include "support/ChatFakes.h"
+#include "support/FakeAgents.h"
 #include "support/WorldFakes.h"
 
 using namespace std::chrono_literals;
@@ -56,6 +59,29 @@ struct QueueFixture : ::testing::Test {
         w.pet.setState(PetState::walk, 0);
     }
     World& w() { return h.world(); }
+    // The program ends and starts again on the same files: nothing but what is on disk survives.
+    void restart() {
+        BackgroundWriter::drain();
+        h.reset();
+        World& world = h.world();
+        world.pet.bubble.reset();
+        world.pet.bubbleQueue.clear();
+        h.placeOnGround();
+        world.pet.setState(PetState::walk, 0);
+    }
+    // The user's lines in the chat, in order, each with what stands right under it.
+    QStringList conversation() {
+        QStringList out;
+        const auto& chat = w().memory.chat;
+        for (size_t i = 0; i < chat.size(); ++i) {
+            if (!chat[i].isUser) continue;
+            QString under;
+            for (size_t j = i + 1; j < chat.size() && !chat[j].isUser; ++j)
+                if (chat[j].replyTo == chat[i].id) under += " → " + chat[j].source.value_or("?") + ": " + chat[j].text.section('\n', 0, 0);
+            out << chat[i].text + under;
+        }
+        return out;
+    }
     std::string dump() {
         QString out = "\nprompts: " + QString::number(backend->prompts.size()) + "\n";
         for (const auto& m : w().memory.chat) out += (m.isUser ? "U: " : "P: ") + m.text + "\n";
@@ -216,4 +242,111 @@ TEST_F(QueueFixture, ALinePassedBackToTheQueueKeepsItsPlaceAndIsAskedOnce) {
     w().pet.setState(PetState::walk, 0);
     ASSERT_TRUE(allAnswered({"raccontami del prato", "raccontami del cielo"}));
     expectEachAnsweredOnceUnderItself({"raccontami del prato", "raccontami del cielo"}, "passed back");
+}
+
+TEST_F(QueueFixture, JobLinesThatWaitedStartTheirJobsInTheOrderTyped) {
+    // Three job lines, the last two typed while the first job runs: each starts its own job when
+    // its turn comes, none is answered by the model or by the no-model brain.
+    FakeAgents agents;
+    const QStringList jobs = {"lavora claude: primo compito di prova", "lavora claude: secondo compito di prova",
+                              "lavora claude: terzo compito di prova"};
+    w().sendUserChat(jobs[0]);
+    ASSERT_TRUE(w().worker.workerBusy);
+    runUntil([] { return false; }, 100ms);
+    w().sendUserChat(jobs[1]);
+    w().sendUserChat(jobs[2]);
+    ASSERT_EQ(w().pet.queuedUserMessages.size(), 2u) << dump();
+    ASSERT_TRUE(runUntil([&] { return agents.runs() == 3 && !w().worker.workerBusy; }, 60000ms))
+        << "jobs run: " << agents.runs() << dump();
+    runUntil([] { return false; }, 300ms);
+    for (int run = 1; run <= 3; ++run) {
+        const QStringList args = agents.args(run);
+        const qsizetype p = args.indexOf("-p");
+        ASSERT_GE(p, 0) << run;
+        EXPECT_TRUE(args.mid(p + 1).join('\n').endsWith(jobs[run - 1].mid(QString("lavora claude: ").size())))
+            << run << ": " << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(backend->prompts.isEmpty());
+    QStringList users;
+    for (const auto& m : w().memory.chat) {
+        if (m.isUser) users << m.text;
+        EXPECT_NE(m.source, QString("zero")) << m.text.toStdString();
+    }
+    EXPECT_EQ(users, jobs);
+}
+
+TEST_F(QueueFixture, AJobLineWhileAJobRunsIsRefusedPlainlyAndKept) {
+    // Picked up and put down, the pet is free while its job still runs: a second job is refused
+    // in words, and the line stays in the chat with the refusal under it.
+    FakeAgents agents;
+    w().sendUserChat("lavora claude: primo compito di prova");
+    ASSERT_TRUE(w().worker.workerBusy);
+    w().pet.setState(PetState::walk, 0);
+    w().sendUserChat("lavora claude: secondo compito di prova");
+    const QString busy = "🛠️ sto già lavorando a una cosa — aspetta che finisco";
+    ASSERT_TRUE(w().pet.bubble);
+    EXPECT_EQ(w().pet.bubble->text, busy);
+    ASSERT_TRUE(runUntil([&] { return !w().worker.workerBusy; }, 30000ms));
+    EXPECT_EQ(agents.runs(), 1);
+    EXPECT_EQ(conversation().value(1), "lavora claude: secondo compito di prova → worker: " + busy) << dump();
+}
+
+TEST_F(QueueFixture, LinesOwedAnAnswerWhenThePetStopsAreAnsweredAfterTheNextStart) {
+    // A slow model holds the first answer; three lines wait behind it, one of them a job. The
+    // program stops: after the next start each line is answered, in the order typed, under itself,
+    // and the job line starts its job.
+    FakeAgents agents;
+    slow = {{"raccontami una storia lenta", 3000ms}};
+    const QStringList chat = {"raccontami una storia lenta", "raccontami del mare", "lavora claude: scrivi un file dopo.txt",
+                              "raccontami delle stelle"};
+    w().sendUserChat(chat[0]);
+    runUntil([] { return false; }, 100ms);
+    for (int i = 1; i < 4; ++i) w().sendUserChat(chat[i]);
+    ASSERT_EQ(w().pet.queuedUserMessages.size(), 3u) << dump();
+    ASSERT_EQ(asked[chat[0]], 1);
+
+    restart();
+    slow.clear();
+    EXPECT_EQ(w().pet.queuedUserMessages.size(), 4u) << dump();
+    ASSERT_TRUE(runUntil([&] { return w().pet.queuedUserMessages.empty() && agents.runs() == 1 && !w().worker.workerBusy &&
+                                      answersOf(chat[3]) == 1; }, 30000ms))
+        << dump();
+    runUntil([] { return false; }, 300ms);
+    const QStringList expected = {"raccontami una storia lenta → cloud: risposta a «raccontami una storia lenta»",
+                                  "raccontami del mare → cloud: risposta a «raccontami del mare»",
+                                  "lavora claude: scrivi un file dopo.txt",
+                                  "raccontami delle stelle → cloud: risposta a «raccontami delle stelle»"};
+    QStringList got = conversation();
+    // The job's outcome is the worker's own line, after it.
+    if (got.size() == 4) got[2] = got[2].section(" → ", 0, 0);
+    EXPECT_EQ(got, expected) << dump();
+    EXPECT_EQ(asked[chat[1]], 1);
+    EXPECT_EQ(asked[chat[3]], 1);
+    EXPECT_TRUE(agents.args(1).join('\n').endsWith("scrivi un file dopo.txt"));
+    EXPECT_TRUE(w().memory.waiting.empty());
+
+    // Answered once: nothing is owed at the start after.
+    restart();
+    EXPECT_TRUE(w().pet.queuedUserMessages.empty());
+}
+
+TEST_F(QueueFixture, AJobStoppedWithTheProgramIsSaidUnansweredAndNotRunAgain) {
+    FakeAgents agents;
+    qputenv("FAKE_AGENT_DELAY", "3");
+    w().sendUserChat("lavora claude: un lavoro lungo");
+    ASSERT_TRUE(runUntil([&] { return agents.runs() == 1; }, 20000ms));
+    // What the program does as it quits.
+    w().noteWaitingLines();
+    MemoryStore::save(w().memory);
+    CLIWorker::cancelAll();
+    restart();
+    qunsetenv("FAKE_AGENT_DELAY");
+    const QString note =
+        "⚠️ a questo non ho finito di rispondere: mi sono fermato mentre ci lavoravo. Se ti serve ancora, chiedimelo di nuovo";
+    EXPECT_EQ(conversation(), QStringList{"lavora claude: un lavoro lungo → zero: " + note});
+    EXPECT_TRUE(w().pet.queuedUserMessages.empty());
+    EXPECT_EQ(MemoryStore::load().chat.size(), 2u);
+    runUntil([] { return false; }, 4000ms);  // the old job's end reaches no one
+    EXPECT_EQ(agents.runs(), 1);
+    EXPECT_FALSE(w().worker.workerBusy);
 }

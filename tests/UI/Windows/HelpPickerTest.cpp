@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Core/Chat/ChatRouter.h"
 #include "Core/Chat/HelpPickerChat.h"
 #include "Core/World/World.h"
-#include "Core/Chat/WorldIntentContext.h"
 #include "Intents/BuiltInTable.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
+#include "Storage/MemoryStore.h"
+#include "support/ChatFakes.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -241,22 +243,49 @@ TEST(HelpPicker, DrawsTheCardAndTheSelection) {
     EXPECT_EQ(img.pixelColor(3, 3).alpha(), 0);
 }
 
-TEST(HelpPicker, AskingInChatOpensTheCardWhenTheShellIsThere) {
+TEST(HelpPicker, AskingInChatOpensTheCardAndTheLineStaysWithItsAnswer) {
+    // Typed in the chat, through the real router: the card opens, the line is the user's like any
+    // other with the pet's word under it, on disk too, and the line's own trace is closed by it.
     WorldHarness h;
+    auto tracer = std::make_shared<RecordingChatTracer>();
+    auto models = std::make_shared<ScriptedModelRouter>();
+    models->backend = std::make_shared<ScriptedBackend>();
+    h.router = models;
+    h.responder = std::make_shared<ChatRouter>(tracer);
     World& w = h.world();
+    w.memory.chat.clear();
     w.pet.bubble.reset();
     w.pet.bubbleQueue.clear();
+    h.placeOnGround();
+    w.pet.setState(PetState::walk, 0);
     int opened = 0;
     HelpPickerChat::setOpener([&] {
         ++opened;
         return true;
     });
-    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
+    w.sendUserChat("che cosa sai fare?");
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(w.pet.bubble);
+    const QString said = "📚 ti ho aperto la lista di cosa puoi chiedermi";
+    for (const std::vector<ChatMessage>& chat : {w.memory.chat, MemoryStore::load().chat}) {
+        ASSERT_EQ(chat.size(), 2u);
+        EXPECT_TRUE(chat[0].isUser);
+        EXPECT_EQ(chat[0].text, "che cosa sai fare?");
+        EXPECT_FALSE(chat[1].isUser);
+        EXPECT_EQ(chat[1].text, said);
+        EXPECT_EQ(chat[1].replyTo, chat[0].id);
+    }
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, said);
+    EXPECT_EQ(tracer->begins, 1);
+    EXPECT_EQ(tracer->finishes, 1);
+    EXPECT_EQ(tracer->lastFinish(), "finish: " + said + " | help");
 
-    // Without a desktop shell the pet says it cannot show it yet.
+    // Without a desktop shell the pet says it cannot show it yet, and claims nothing opened.
     HelpPickerChat::setOpener({});
-    WorldIntentContext(w, "cosa puoi fare").openHelpPicker();
-    EXPECT_TRUE(w.pet.bubble);
+    w.pet.bubble.reset();
+    w.sendUserChat("aiuto");
+    ASSERT_EQ(w.memory.chat.size(), 4u);
+    EXPECT_EQ(w.memory.chat[2].text, "aiuto");
+    EXPECT_EQ(w.memory.chat[3].text, "questo non lo so ancora fare, arriverà presto 🌱");
+    EXPECT_EQ(w.memory.chat[3].replyTo, w.memory.chat[2].id);
 }

@@ -18,6 +18,7 @@
 #   nologin   (agy) `agy models` fails as without a login
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
 #             ~/.gemini/oauth_creds.json
+# FAKE_AGENT_DELAY, when set, is how many seconds a job takes before it answers.
 name="$(basename "$0")"
 mode="${FAKE_AGENT_MODE:-ok}"
 log="${FAKE_AGENT_LOG:-}"
@@ -46,6 +47,7 @@ if [ -n "$log" ]; then
   pwd > "$log/cwd.$n"
   echo $$ > "$log/pid.$n"
 fi
+[ -n "${FAKE_AGENT_DELAY:-}" ] && sleep "$FAKE_AGENT_DELAY"
 prompt=""; model=""; resume=""
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -9,8 +9,12 @@
 
 // The world's side of the chat entry: which typed lines are being answered and by what.
 struct ChatEntryState {
-    // Lines whose answer a model is writing now (their ids), oldest first.
-    std::vector<QString> repliesInFlight;
+    // Lines whose answer a model is writing now, oldest first.
+    struct ReplyInFlight {
+        QString id;
+        bool typed = false;  // the user typed the line
+    };
+    std::vector<ReplyInFlight> repliesInFlight;
     // Local answers that come later, by the tag they finish under, with the line each answers.
     struct DeferredAnswer {
         QString tag;

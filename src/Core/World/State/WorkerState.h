@@ -22,6 +22,8 @@ struct WorkerSession {
 // the transcription of dropped audio.
 struct WorkerState {
     bool workerBusy = false;
+    // The chat line the running job answers, if any.
+    std::optional<QString> workerJobLineId;
     std::optional<QUrl> lastWorkerJobDir;
     static constexpr double workerSessionTimeout = 600;
     bool workMode = false;
