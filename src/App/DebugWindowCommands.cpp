@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -64,6 +66,9 @@ void DebugWindowCommands::run(const QString& line) {
         if (World* w = delegate_->world()) w->sendUserChat(rest);
     } else if (verb == QLatin1String("release")) {
         FreedMemory::release();
+    } else if (verb == QLatin1String("calendar-check")) {
+        // Whatever the frame time adds, the minute is up: the next frame runs the check as usual.
+        if (World* w = delegate_->world()) w->calendar.calendarCheckAccum = std::numeric_limits<double>::infinity();
     }
 }
 

@@ -9,7 +9,9 @@ class QWidget;
 
 // Opens and closes the program's windows on command, for the window memory benchmark
 // (bench/window-memory.sh): with TARBIK_DEBUG_WINDOWS set to a named pipe, each line read from it
-// is "open NAME [ARG]", "close", "say TEXT" or "release". Nothing happens without the variable.
+// is "open NAME [ARG]", "close", "say TEXT", "release" or "calendar-check" (the minute's calendar
+// check comes at the next frame rather than up to a minute later, for the desktop tests that time
+// it). Nothing happens without the variable.
 class DebugWindowCommands : public QObject {
     Q_OBJECT
 public:

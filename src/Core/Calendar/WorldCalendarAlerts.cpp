@@ -8,6 +8,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include "Core/Calendar/CalendarAlertDigest.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -17,28 +18,21 @@
 namespace {
 
 constexpr double kCalendarAlertPeriod = 60;
-constexpr qint64 kImminentMin = 300, kImminentMax = 420, kImminentLookahead = 480;
 constexpr qint64 kBackToBackLookahead = 21600;
 constexpr size_t kNotifiedLimit = 50;
 // "buongiorno" belongs to the morning: a pet first free in the afternoon skips that day's brief.
 constexpr int kBriefingFirstHour = 8, kBriefingLastHour = 12;
 
-QString calendarAlertTitle(const CalendarEvent& e, const QString& fallback) {
-    const QString raw = e.title.value_or(fallback);
-    qsizetype b = 0, end = raw.size();
-    while (b < end && (raw[b] == QLatin1Char(' ') || raw[b] == QLatin1Char('\t'))) ++b;
-    while (end > b && (raw[end - 1] == QLatin1Char(' ') || raw[end - 1] == QLatin1Char('\t'))) --end;
-    return raw.mid(b, end - b);
-}
-
-// The alerts read the calendar folder off the main thread, through a service of their own (one
-// reading at a time), so a folder of many or slow files never holds a frame.
+// The alerts read the calendar folder off the main thread, on the calendar's own thread, and work
+// out there what the check needs: a folder of many or slow files never holds a frame, and a crowded
+// day reaches the main thread as a digest, not as its events.
 struct CalendarAlertRead {
     bool readable = false;
-    std::vector<CalendarEvent> events;
-    CalendarService::Gaps gaps;
+    CalendarAlertDigest digest;
 };
 
+// One reading at a time, whichever world asked: a second would only queue behind the first on the
+// calendar's one thread.
 std::atomic<bool> calendarAlertReading{false};
 
 CalendarAlertRead calendarAlertRead(QString root, QDateTime now, QDateTime from, QDateTime to) {
@@ -48,36 +42,26 @@ CalendarAlertRead calendarAlertRead(QString root, QDateTime now, QDateTime from,
     CalendarAlertRead r;
     r.readable = reader.authorizationStatus() == CalendarService::Authorization::fullAccess;
     if (r.readable) {
-        CalendarService::Reading read = reader.read(from, to);
-        r.events = std::move(read.events);
-        r.gaps = read.gaps;
+        const CalendarService::Reading read = reader.read(from, to);
+        r.digest = CalendarAlertDigest::of(read.events, now, read.gaps);
     }
     return r;
 }
 
-bool calendarAlertOverlaps(const CalendarEvent& e, const QDateTime& from, const QDateTime& to) {
-    if (e.startDate > to) return false;
-    if (e.endDate > e.startDate) return e.endDate > from;
-    return e.startDate >= from;
-}
-
-std::vector<CalendarEvent> calendarAlertWithin(const std::vector<CalendarEvent>& all, const QDateTime& from,
-                                               const QDateTime& to) {
-    std::vector<CalendarEvent> out;
-    for (const CalendarEvent& e : all)
-        if (calendarAlertOverlaps(e, from, to)) out.push_back(e);
-    return out;
-}
-
-QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime now) {
+// A plain function makes the future, outside the coroutine's frame.
+QFuture<CalendarAlertRead> calendarAlertReadLater(const QString& root, const QDateTime& now) {
     const QDateTime from = std::min(CalendarService::startOfDay(now), now);
     const QDateTime to = std::max(CalendarService::addDays(CalendarService::startOfDay(now), 1),
                                   now.addSecs(kBackToBackLookahead));
-    const CalendarAlertRead read =
-        co_await QtConcurrent::run(&CalendarService::thread(), calendarAlertRead, root, now, from, to);
+    return QtConcurrent::run(&CalendarService::thread(), calendarAlertRead, root, now, from, to);
+}
+
+QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime now) {
+    QFuture<CalendarAlertRead> reading = calendarAlertReadLater(root, now);
+    const CalendarAlertRead read = co_await reading;
     calendarAlertReading = false;
     if (!world || !read.readable) co_return;
-    world->applyCalendarAlerts(read.events, now, read.gaps);
+    world->applyCalendarAlerts(read.digest, now);
 }
 
 }  // namespace
@@ -97,12 +81,7 @@ void World::updateCalendarAlerts(double dt) {
     calendarAlertRun(QPointer<World>(this), CalendarService::shared().root(), clock().wallNow().toLocalTime());
 }
 
-void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now) {
-    applyCalendarAlerts(read, now, CalendarGaps{});
-}
-
-void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now,
-                                const CalendarGaps& gaps) {
+void World::applyCalendarAlerts(const CalendarAlertDigest& read, const QDateTime& now) {
     // The pet may have started something while the calendar was read.
     if (!(pet.state.isIdle() || pet.state == PetState::walk) || pet.bubble || services_.voice->isBusy()) return;
 
@@ -113,53 +92,38 @@ void World::applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QD
     if (hour >= kBriefingFirstHour && hour < kBriefingLastHour && (!calendar.lastMorningBriefingDay ||
                       calendar.lastMorningBriefingDay->toLocalTime().date() != today.date())) {
         calendar.lastMorningBriefingDay = today;
-        std::vector<CalendarEvent> timed;
-        for (const CalendarEvent& e : calendarAlertWithin(read, today, CalendarService::addDays(today, 1).addSecs(-1)))
-            if (!e.isAllDay) timed.push_back(e);
         QString line;
         // A file left unread may hold today's appointments: no "giornata libera" then.
-        if (timed.empty() && gaps.any())
-            line = QStringLiteral("buongiorno! oggi non vedo impegni, però ") + CalendarService::gapsPhrase(gaps) +
+        if (read.timedToday == 0 && read.gaps.any())
+            line = QStringLiteral("buongiorno! oggi non vedo impegni, però ") + CalendarService::gapsPhrase(read.gaps) +
                    QStringLiteral(" 😕");
-        else if (timed.empty()) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
-        else if (timed.size() == 1)
-            line = QStringLiteral("buongiorno! oggi solo \"") + timed.front().title.value_or(QStringLiteral("un appuntamento")) +
+        else if (read.timedToday == 0) line = QStringLiteral("buongiorno! oggi giornata libera 🎉");
+        else if (read.timedToday == 1)
+            line = QStringLiteral("buongiorno! oggi solo \"") + read.firstTimedTitle.value_or(QStringLiteral("un appuntamento")) +
                    QLatin1Char('"');
-        else line = QStringLiteral("buongiorno! oggi hai ") + QString::number(timed.size()) + QStringLiteral(" eventi in agenda");
+        else line = QStringLiteral("buongiorno! oggi hai ") + QString::number(read.timedToday) + QStringLiteral(" eventi in agenda");
         pet.showBubble(line, 6.0, true);
         if (voice.maySpeak()) voice.speakInternal(line);
         services_.eventLog->event(QStringLiteral("calendar-briefing"),
-                                  QStringLiteral("morning brief, ") + QString::number(timed.size()) + QStringLiteral(" events today"));
+                                  QStringLiteral("morning brief, ") + QString::number(read.timedToday) + QStringLiteral(" events today"));
         return;
     }
 
-    for (const CalendarEvent& e : calendarAlertWithin(read, now, now.addSecs(kImminentLookahead))) {
-        if (e.isAllDay) continue;
-        const qint64 delta = now.secsTo(e.startDate);
-        const double exact = double(now.msecsTo(e.startDate)) / 1000.0;
-        if (exact < double(kImminentMin) || exact > double(kImminentMax)) continue;
-        // An event the file names no identifier for is known by its title and start instead.
-        const QString id = e.identifier.isEmpty()
-                               ? calendarAlertTitle(e, {}) + QLatin1Char('@') + e.startDate.toUTC().toString(Qt::ISODate)
-                               : e.identifier;
-        if (calendar.calendarNotifiedIDs.count(id)) continue;
-        calendar.calendarNotifiedIDs.insert(id);
-        const QString title = calendarAlertTitle(e, QStringLiteral("evento"));
-        const qint64 minutes = delta / 60;
-        const QString line = QStringLiteral("📞 hai \"") + title + QStringLiteral("\" tra ") + QString::number(minutes) +
+    for (const CalendarAlertDigest::Imminent& e : read.imminent) {
+        if (calendar.calendarNotifiedIDs.count(e.key)) continue;
+        calendar.calendarNotifiedIDs.insert(e.key);
+        const QString line = QStringLiteral("📞 hai \"") + e.title + QStringLiteral("\" tra ") + QString::number(e.minutes) +
                              QStringLiteral(" min");
         pet.showBubble(line, 7.0, true);
         if (voice.enabled()) voice.speakInternal(line);
-        services_.eventLog->event(QStringLiteral("calendar-alert"), QStringLiteral("imminent: '") + title +
-                                                                         QStringLiteral("' in ") + QString::number(minutes) +
+        services_.eventLog->event(QStringLiteral("calendar-alert"), QStringLiteral("imminent: '") + e.title +
+                                                                         QStringLiteral("' in ") + QString::number(e.minutes) +
                                                                          QStringLiteral("min"));
         if (calendar.calendarNotifiedIDs.size() > kNotifiedLimit) calendar.calendarNotifiedIDs.clear();
         return;
     }
 
-    int count = 0;
-    for (const CalendarEvent& e : calendarAlertWithin(read, now, now.addSecs(kBackToBackLookahead)))
-        if (!e.isAllDay && e.startDate >= now) ++count;
+    const int count = read.timedComing;
     if (count < 3) return;
     const QString key = QStringLiteral("back-to-back-") + QString::number(hour / 2);
     if (calendar.calendarNotifiedIDs.count(key)) return;

@@ -155,7 +155,8 @@ bool tryRealWorldHoliday(World& w, const QDateTime& now, const QTimeZone& cal) {
     const QDate today = now.toTimeZone(cal).date();
     const QDateTime dayStart(today, QTime(0, 0), cal);
     std::vector<RealWorldContext::CalendarDayEvent> day;
-    for (const CalendarEvent& e : calendar.events(dayStart, dayStart.addDays(1).addSecs(-1)))
+    // Only an all-day event can name the day: a crowded day's timed events are never copied here.
+    for (const CalendarEvent& e : calendar.allDayEvents(dayStart, dayStart.addDays(1).addSecs(-1)))
         day.push_back({e.title.value_or(QString()), e.isAllDay,
                        e.calendarTitle.isEmpty() ? std::nullopt : std::optional<QString>(e.calendarTitle)});
     // The desktop subscribes to no holiday calendar: the built-in one stands in for it, after the

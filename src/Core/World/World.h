@@ -58,8 +58,7 @@ class DockTracker;
 class LLMBackend;
 class WindowTracker;
 
-struct CalendarEvent;
-struct CalendarGaps;
+struct CalendarAlertDigest;
 struct CalendarIntent;
 struct DiceRequest;
 struct PasswordRequest;
@@ -687,9 +686,8 @@ public:
     void updateAmbientWatch(double dt);
     void updateCarrots(double dt);
     void updateCalendarAlerts(double dt);
-    // The alerts' decisions on the events read off the main thread for the moment `now`.
-    void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now);
-    void applyCalendarAlerts(const std::vector<CalendarEvent>& read, const QDateTime& now, const CalendarGaps& gaps);
+    // The alerts' decisions on what was read off the main thread for the moment `now`.
+    void applyCalendarAlerts(const CalendarAlertDigest& read, const QDateTime& now);
     void updateRealWorldAwareness(double dt);
     void updateKaomojiBubbles(double dt);
     void updatePlayfulMoves(double dt);

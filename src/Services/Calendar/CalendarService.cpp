@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -58,6 +59,17 @@ bool calendarOverlaps(const CalendarEvent& e, const QDateTime& from, const QDate
     if (e.startDate > to) return false;
     if (e.endDate > e.startDate) return e.endDate > from;
     return e.startDate >= from;
+}
+
+// The same on instants (an invalid time comes before every valid one, as QDateTime orders them).
+qint64 calendarInstant(const QDateTime& t) {
+    return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+bool calendarOverlaps(qint64 start, qint64 end, qint64 from, qint64 to) {
+    if (start > to) return false;
+    if (end > start) return end > from;
+    return start >= from;
 }
 
 }  // namespace
@@ -305,10 +317,17 @@ void CalendarService::refreshJob(CalendarService* shared, QString root, QDateTim
         shared->refreshing_ = false;
         return;
     }
+    std::vector<std::pair<qint64, qint64>> spans;
+    spans.reserve(reading.events.size());
+    for (const CalendarEvent& e : reading.events) spans.emplace_back(calendarInstant(e.startDate), calendarInstant(e.endDate));
+    std::optional<Snapshot> fresh =
+        Snapshot{root, from, to, std::move(reading), std::move(spans), std::chrono::steady_clock::now()};
     {
         QMutexLocker lock(&shared->snapshotLock_);
-        shared->snapshot_ = Snapshot{root, from, to, std::move(reading), std::chrono::steady_clock::now()};
+        shared->snapshot_.swap(fresh);
     }
+    // The agenda it replaces is freed here, not while the main thread may be waiting for the lock.
+    fresh.reset();
     shared->refreshing_ = false;
 }
 
@@ -337,14 +356,36 @@ void CalendarService::refreshInBackground(bool force) {
 }
 
 std::optional<CalendarService::Reading> CalendarService::recent(const QDateTime& from, const QDateTime& to) {
+    return recentWhere(from, to, false);
+}
+
+std::optional<CalendarService::Reading> CalendarService::recentWhere(const QDateTime& from, const QDateTime& to,
+                                                                    bool allDayOnly) {
     if (authorizationStatus() != Authorization::fullAccess) return Reading{};
     refreshInBackground();
+    const QString path = root();
+    const qint64 fromMs = calendarInstant(from), toMs = calendarInstant(to);
     QMutexLocker lock(&snapshotLock_);
-    if (!snapshot_ || snapshot_->root != root() || from < snapshot_->from || to > snapshot_->to) return std::nullopt;
+    if (!snapshot_ || snapshot_->root != path || from < snapshot_->from || to > snapshot_->to) return std::nullopt;
     Reading out;
     out.gaps = snapshot_->reading.gaps;
-    for (const CalendarEvent& e : snapshot_->reading.events)
-        if (calendarOverlaps(e, from, to)) out.events.push_back(e);
+    const std::vector<CalendarEvent>& events = snapshot_->reading.events;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (allDayOnly && !events[i].isAllDay) continue;
+        if (calendarOverlaps(snapshot_->spans[i].first, snapshot_->spans[i].second, fromMs, toMs))
+            out.events.push_back(events[i]);
+    }
+    return out;
+}
+
+std::vector<CalendarEvent> CalendarService::allDayEvents(const QDateTime& from, const QDateTime& to) {
+    if (backgroundOnly_) {
+        auto seen = recentWhere(from, to, true);
+        return seen ? std::move(seen->events) : std::vector<CalendarEvent>{};
+    }
+    std::vector<CalendarEvent> out;
+    for (CalendarEvent& e : read(from, to).events)
+        if (e.isAllDay) out.push_back(std::move(e));
     return out;
 }
 

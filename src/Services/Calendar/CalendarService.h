@@ -101,6 +101,9 @@ public:
     // running or the last is recent; `force` ignores its age. What it last read, for a range inside.
     void refreshInBackground(bool force = false);
     std::optional<Reading> recent(const QDateTime& from, const QDateTime& to);
+    // The all-day events of a range (a holiday is one): of the background read for the shared
+    // service, without copying a crowded day's timed events on the main thread.
+    std::vector<CalendarEvent> allDayEvents(const QDateTime& from, const QDateTime& to);
 
     std::vector<CalendarEvent> eventsToday();
     std::vector<CalendarEvent> eventsTomorrow();
@@ -173,8 +176,12 @@ private:
         QString root;
         QDateTime from, to;
         Reading reading;
+        // Each event's start and end as instants, worked out on the calendar's thread: the main
+        // thread picks a range out of a crowded agenda without asking for a zone's offset per event.
+        std::vector<std::pair<qint64, qint64>> spans;
         std::chrono::steady_clock::time_point readAt;
     };
+    std::optional<Reading> recentWhere(const QDateTime& from, const QDateTime& to, bool allDayOnly);
     mutable QMutex snapshotLock_;
     std::optional<Snapshot> snapshot_;
     std::atomic<bool> refreshing_{false};
