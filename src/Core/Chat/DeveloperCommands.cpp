@@ -191,7 +191,8 @@ bool trySecondGroup(World& w, const QString& text, const QString& lower) {
             "uffa, le forze mi abbandonano", "tropp fame per arrampicarmi 😵"};
         const QString& line = lines[qsizetype(w.random().index(size_t(lines.size())))];
         // Behind the reply, for its whole time: queued as of now it would be over before the reply is.
-        OwedAnswers::follow(pet, {SpeechBubble{line, 0, 3.0, true}});
+        const double afterReply = pet.bubble ? pet.bubble->startTime + pet.bubble->duration : w.clock().now();
+        OwedAnswers::follow(pet, {SpeechBubble{line, afterReply, 3.0, true}});
         qCInfo(lcDeveloperCommands).noquote() << QStringLiteral("DeveloperCommands: slip forced from ") + heldBy +
                                                      QStringLiteral(", says «") + line + QStringLiteral("»");
         w.memory.addMilestone(Milestone{w.clock().wallNow(), QStringLiteral("(debug) caduta forzata dal rampino")},
