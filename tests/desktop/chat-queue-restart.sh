@@ -48,7 +48,9 @@ sleep 0.5
 kill -TERM "$app"
 rc=0; wait "$app" || rc=$?
 [ "$rc" = 0 ] || fail "the pet ended with status $rc when asked to quit"
-grep -q "^chat: raccontami del" "$work/fake1.log" && fail "a waiting line was asked before the quit"
+for l in "${lines[@]:1}"; do
+  ! grep -qxF "chat: $l" "$work/fake1.log" || fail "the waiting line \"$l\" was asked before the quit"
+done
 
 # Second run, on a server that answers at once.
 port="$(free_port)"

@@ -260,11 +260,9 @@ TEST_F(QueueFixture, JobLinesThatWaitedStartTheirJobsInTheOrderTyped) {
         << "jobs run: " << agents.runs() << dump();
     runUntil([] { return false; }, 300ms);
     for (int run = 1; run <= 3; ++run) {
-        const QStringList args = agents.args(run);
-        const qsizetype p = args.indexOf("-p");
-        ASSERT_GE(p, 0) << run;
-        EXPECT_TRUE(args.mid(p + 1).join('\n').endsWith(jobs[run - 1].mid(QString("lavora claude: ").size())))
-            << run << ": " << args.join(' ').toStdString();
+        const QString args = agents.args(run).join('\n');
+        EXPECT_TRUE(args.contains("\n---\n\n" + jobs[run - 1].mid(QString("lavora claude: ").size())))
+            << run << ": " << args.toStdString();
     }
     EXPECT_TRUE(backend->prompts.isEmpty());
     QStringList users;
@@ -284,8 +282,9 @@ TEST_F(QueueFixture, AJobLineWhileAJobRunsIsRefusedPlainlyAndKept) {
     w().pet.setState(PetState::walk, 0);
     w().sendUserChat("lavora claude: secondo compito di prova");
     const QString busy = "🛠️ sto già lavorando a una cosa — aspetta che finisco";
-    ASSERT_TRUE(w().pet.bubble);
-    EXPECT_EQ(w().pet.bubble->text, busy);
+    bool told = w().pet.bubble && w().pet.bubble->text == busy;
+    for (const auto& b : w().pet.bubbleQueue) told |= b.text == busy;
+    EXPECT_TRUE(told);
     ASSERT_TRUE(runUntil([&] { return !w().worker.workerBusy; }, 30000ms));
     EXPECT_EQ(agents.runs(), 1);
     EXPECT_EQ(conversation().value(1), "lavora claude: secondo compito di prova → worker: " + busy) << dump();
@@ -322,7 +321,7 @@ TEST_F(QueueFixture, LinesOwedAnAnswerWhenThePetStopsAreAnsweredAfterTheNextStar
     EXPECT_EQ(got, expected) << dump();
     EXPECT_EQ(asked[chat[1]], 1);
     EXPECT_EQ(asked[chat[3]], 1);
-    EXPECT_TRUE(agents.args(1).join('\n').endsWith("scrivi un file dopo.txt"));
+    EXPECT_TRUE(agents.args(1).join('\n').contains("\n---\n\nscrivi un file dopo.txt"));
     EXPECT_TRUE(w().memory.waiting.empty());
 
     // Answered once: nothing is owed at the start after.

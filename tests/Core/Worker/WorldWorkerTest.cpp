@@ -223,11 +223,14 @@ TEST(WorldWorkerJob, AStalledJobIsRetriedOnceThenReported) {
     w.launchWorker(WorkerCLI::claude, QString(), "resta zitto", std::nullopt, {}, std::nullopt, std::nullopt,
                    std::nullopt, false);
     EXPECT_TRUE(w.worker.workerBusy);
-    // Busy: a second launch is refused with a bubble and records no echo.
+    // Busy: a second launch is refused, and the user's line stays with the refusal under it.
     const size_t chatBefore = w.memory.chat.size();
     w.launchWorker(WorkerCLI::claude, QString(), "altro", std::nullopt, {}, QStringLiteral("eco"), std::nullopt,
                    std::nullopt, false);
-    EXPECT_EQ(w.memory.chat.size(), chatBefore);
+    ASSERT_EQ(w.memory.chat.size(), chatBefore + 2);
+    EXPECT_EQ(w.memory.chat[chatBefore].text, "eco");
+    EXPECT_EQ(w.memory.chat[chatBefore + 1].text, "🛠️ sto già lavorando a una cosa — aspetta che finisco");
+    EXPECT_EQ(w.memory.chat[chatBefore + 1].replyTo, w.memory.chat[chatBefore].id);
     // Each attempt is ended as the watchdog would end it, without waiting out its 35 s.
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QElapsedTimer t;
