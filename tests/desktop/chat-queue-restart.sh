@@ -74,9 +74,9 @@ for i, m in enumerate(chat):
         continue
     answers = [a["text"] for a in chat if not a["isUser"] and a.get("replyTo") == m.get("id")]
     below = chat[i + 1] if i + 1 < len(chat) else None
-    # The model's answer names its own line; a line answered before the local server is found at
-    # start has the answer of the pet's own rules instead.
-    mine = len(answers) == 1 and (not answers[0].startswith("risposta a «") or answers[0] == "risposta a «%s»" % m["text"])
+    # The model's answer names its own line: the lines given back at start wait for the local
+    # server to be found rather than getting the pet's own rules' answer.
+    mine = len(answers) == 1 and answers[0] == "risposta a «%s»" % m["text"]
     if not mine or not below or below.get("replyTo") != m.get("id"):
         print("%r: answered %r" % (m["text"], answers)); ok = False
     elif answers[0].startswith("risposta a «"):

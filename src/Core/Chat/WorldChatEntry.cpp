@@ -24,6 +24,9 @@ TARBIK_DEFINE_LOG(lcChatEntry, "ChatEntry")
 namespace {
 
 const QString whatDoingIntent = QStringLiteral("pet.what-doing");
+// Lines given back at start wait this long: the brain the user chose (a local server) is still
+// being looked for, and the first of them would otherwise get the rule brain's answer.
+constexpr double restoredLineGrace = 5.0;
 const QString interruptedAnswerNote = QStringLiteral(
     "⚠️ a questo non ho finito di rispondere: mi sono fermato mentre ci lavoravo. Se ti serve ancora, chiedimelo di nuovo");
 
@@ -236,6 +239,7 @@ void World::drainQueuedChat() {
         }
         return;
     }
+    if (pet.queuedUserMessages.front().queuedUserMessageAt > now) return;
     // The answer just shown stays readable a moment before the next one takes its place.
     if (pet.bubble && !pet.bubble->isSpontaneous && now - pet.bubble->startTime < queuedChatReadingSeconds) return;
 
@@ -297,7 +301,8 @@ void World::restoreWaitingLines() {
             ++untold;
             continue;
         }
-        restored.push_back(Pet::QueuedUserLine{w.id, memory.chat[size_t(at)].text, w.bypassRegistry, now, w.typed});
+        restored.push_back(
+            Pet::QueuedUserLine{w.id, memory.chat[size_t(at)].text, w.bypassRegistry, now + restoredLineGrace, w.typed});
     }
     pet.queuedUserMessages.insert(pet.queuedUserMessages.begin(), restored.begin(), restored.end());
     if (untold > 0) pet.showBubble(interruptedAnswerNote, 8, false);
