@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The strict figures of the desktop tests that time the program: how long its window went without
-# answering the window manager while a large calendar was read, while a heavy chat history opened,
-# scrolled and resized, and while a clipboard owner that never answers was asked; how soon the chat
+# answering the window manager while a large calendar was read, across the minute's calendar check of
+# a crowded one, while a heavy chat history opened, scrolled and resized, and while a clipboard owner that never answers was asked; how soon the chat
 # opened then; how long a quit after a busy session took (from the signal, and by the program's own
 # clock); how long the idea panel stayed up. Each test runs as ctest runs it (it passes or fails by
 # margins only a fault crosses) and prints its figures; this script runs them one after the other,
@@ -14,7 +14,7 @@ prog="$(realpath "${1:-$root/build/tarbik}")"
 rounds="${2:-3}"
 shift $(( $# > 2 ? 2 : $# ))
 tests=("$@")
-[ "${#tests[@]}" -gt 0 ] || tests=(calendar-large chat-history-heavy clipboard quit-after-session ambient-panel)
+[ "${#tests[@]}" -gt 0 ] || tests=(calendar-large calendar-alert-stall chat-history-heavy clipboard quit-after-session ambient-panel)
 [ -x "$prog" ] || { echo "no program at $prog (build it first)" >&2; exit 2; }
 
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT

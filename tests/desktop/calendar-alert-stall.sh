@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The minute's calendar check on a crowded synced calendar, through the real program on a virtual
+# desktop: a vdir of 100,000 one-event files, every event today, a call starting at each minute. The
+# check gives its "📞 hai …" line, and the window keeps answering the window manager from the start
+# until a while after: a check that read or sorted the day's events on the main thread would freeze
+# it for a second and more, while a busy machine delays a window that keeps answering by a fraction
+# of that. The check is brought on by the test pipe rather than waited a minute for. One check: the
+# folder is read whole at each, on a thread that gives way to the pet's, so on a busy small machine
+# a check takes tens of seconds. The strict figure (a tenth of a second) is bench/desktop-stalls.sh's
+# to report.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+
+# The pet's clock reads early afternoon wherever and whenever the test runs (past the morning brief,
+# and calls still to come today): a whole-hour zone picked for it, the same for the files' "today".
+utc_hour=$(date -u +%H)
+shift_hours=$(( (14 - 10#$utc_hour + 24) % 24 ))
+[ "$shift_hours" -gt 12 ] && shift_hours=$(( shift_hours - 24 ))
+export TZ="TEST$(( -shift_hours ))"
+
+desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}'
+calendar="$XDG_DATA_HOME/Tarbik/calendar/lavoro"
+mkdir -p "$calendar"
+python3 - "$calendar" <<'PY'
+import datetime, os, sys
+folder = sys.argv[1]
+today = datetime.datetime.now().strftime("%Y%m%d")
+# Floating times, as many synced calendars keep them: today in the pet's own zone. A half-hour call
+# at every minute of the day, over and over.
+event = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//vdirsyncer//EN\r\nBEGIN:VEVENT\r\nUID:e%d@test\r\n"
+         "DTSTAMP:20240101T000000Z\r\nDTSTART:" + today + "T%02d%02d00\r\nDTEND:" + today + "T%02d%02d00\r\n"
+         "SUMMARY:Chiamata %d\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL
+for i in range(100000):
+    m = i % 1440
+    e = min(m + 30, 1439)
+    fd = os.open("%s/e%06d.ics" % (folder, i), flags, 0o600)
+    os.write(fd, (event % (i, m // 60, m % 60, e // 60, e % 60, i)).encode())
+    os.close(fd)
+PY
+
+commands="$work/commands"
+mkfifo "$commands"
+start_desktop
+TARBIK_DEBUG_WINDOWS="$commands" "$prog" >"$work/app.log" 2>&1 &
+app=$!; track $app
+exec 3<>"$commands"
+for _ in $(seq 1 100); do grep -q "DebugWindowCommands: listening" "$work/app.log" && break; sleep 0.2; done
+grep -q "DebugWindowCommands: listening" "$work/app.log" || fail "the program did not open the test pipe"
+
+# The pet's own window does not take the window manager's pings: the chat window does, and it is
+# served by the same thread.
+xdotool key ctrl+shift+p
+win="$(wait_window "Chat con" 30)"
+[ -n "$win" ] || fail "Ctrl+Shift+P did not open the chat history window"
+
+events="$XDG_DATA_HOME/Gorvantile/zero-logs"
+alerts() { cat "$events"/*.log 2>/dev/null | grep -c "calendar-alert" || true; }
+
+stall_file="$work/stall"
+( while [ ! -e "$work/checked" ]; do gui_stall "$app" 2; done ) >"$stall_file" 2>/dev/null &
+watcher=$!; track $watcher
+
+for check in 1; do
+  before=$(alerts)
+  started=$(date +%s%N)
+  # A check finds the pet busy now and then (a line of its own on screen): it is asked again,
+  # and one asked while a reading is still going is passed over.
+  for _ in $(seq 1 12); do
+    echo calendar-check >&3
+    for _ in $(seq 1 40); do [ "$(alerts)" -gt "$before" ] && break; sleep 0.25; done
+    [ "$(alerts)" -gt "$before" ] && break
+  done
+  [ "$(alerts)" -gt "$before" ] || { touch "$work/checked"; fail "calendar check $check gave no alert"; }
+  echo "check $check: alerted $(( ($(date +%s%N) - started) / 1000000 )) ms after it was asked"
+done
+# The line is on screen, and the minute's other looks at the calendar come meanwhile.
+sleep 4
+touch "$work/checked"
+wait "$watcher" 2>/dev/null || true
+
+lines="$(cat "$events"/*.log | grep "calendar-alert")"
+echo "$lines" | sed 's/^/  /'
+# Five to seven minutes ahead.
+grep -qE "imminent: 'Chiamata [0-9]+' in [567]min" <<<"$lines" || fail "the alert does not name a call a few minutes ahead"
+
+stall="$(sort -n "$stall_file" | tail -n 1)"
+[ -n "$stall" ] || fail "the window could not be watched"
+echo "longest wait of the window across the check: $stall ms; peak memory: $(awk '/VmHWM/ { print $2, $3 }' /proc/$app/status)"
+echo "figure calendar-alert-stall.stall $stall ms (strict < 100)"
+[ "$stall" -lt 1000 ] || fail "the window stopped answering the window manager for $stall ms during a calendar check"
+echo "calendar-alert-stall desktop test: OK"
