@@ -68,6 +68,7 @@
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/MemoryStore.h"
+#include "UI/Windows/DialogStacking.h"
 #include "Storage/StaleTemporaries.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/PersonalityStore.h"
@@ -500,12 +501,13 @@ void AppDelegate::toggleTerminal() {
     const bool on = defaults.boolValue(QStringLiteral("Terminal.enabled"), false);
     if (!on) {
         // The chat can then run shell commands as this user: asked once, plainly, every time.
-        const auto answer = QMessageBox::question(
-            nullptr, QStringLiteral("Comandi terminale"),
-            QStringLiteral("Accendendo i comandi terminale, i messaggi che scrivi in chat con \"$ \" o \"term:\" "
-                           "vengono eseguiti come comandi sul tuo computer. Vuoi accenderli?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer != QMessageBox::Yes) return;
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Comandi terminale"),
+                        QStringLiteral("Accendendo i comandi terminale, i messaggi che scrivi in chat con \"$ \" o "
+                                       "\"term:\" vengono eseguiti come comandi sul tuo computer. Vuoi accenderli?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        DialogStacking::prepare(&box);
+        if (box.exec() != QMessageBox::Yes) return;
     }
     defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
     refreshTerminalAction();
