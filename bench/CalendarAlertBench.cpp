@@ -53,6 +53,33 @@ struct CrowdedDayFolder {
     }
 };
 
+// A world at 14:00 of the crowded day, the shared calendar reading that folder on that clock.
+struct CrowdedCalendarWorld {
+    CrowdedDayFolder& folder;
+    WorldHarness h;
+
+    explicit CrowdedCalendarWorld(int files) : folder(CrowdedDayFolder::of(files)) {
+        h.clock.setWall(QDateTime(folder.day, QTime(14, 0), Qt::LocalTime));
+        CalendarService& shared = CalendarService::shared();
+        shared.setRootOverride(folder.tmp.path());
+        shared.setNowSource([this] { return h.clock.wallNow(); });
+    }
+    ~CrowdedCalendarWorld() {
+        // Let the calendar's thread finish whatever the checks asked of it before the folder goes.
+        CalendarService::thread().waitForDone();
+        CalendarService& shared = CalendarService::shared();
+        shared.setRootOverride(std::nullopt);
+        shared.setNowSource({});
+    }
+    // A walking pet with nothing to say, free to take whatever the minute brings.
+    void freePet() {
+        World& w = h.world();
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.setState(PetState::walk, 0);
+    }
+};
+
 // One minute's calendar check of a free pet, from the frame that starts it to the line it gives
 // (a call starts in six minutes at every check). The time reported is the longest the main thread
 // was held in one go (what the window manager sees as a window not answering); the whole check,
@@ -60,19 +87,13 @@ struct CrowdedDayFolder {
 // thread keeps what it read between checks, as it does in the pet all day; the first check reads
 // the folder cold.
 void BM_CalendarAlertCheckMainThread(benchmark::State& state) {
-    CrowdedDayFolder& folder = CrowdedDayFolder::of(int(state.range(0)));
-    WorldHarness h;
-    h.clock.setWall(QDateTime(folder.day, QTime(14, 0), Qt::LocalTime));
-    CalendarService& shared = CalendarService::shared();
-    shared.setRootOverride(folder.tmp.path());
-    shared.setNowSource([&h] { return h.clock.wallNow(); });
+    CrowdedCalendarWorld run(int(state.range(0)));
+    WorldHarness& h = run.h;
     World& w = h.world();
     double longest = 0, mainTotal = 0, checkTotal = 0;
     int lines = 0;
     for (auto _ : state) {
-        w.pet.bubble.reset();
-        w.pet.bubbleQueue.clear();
-        w.pet.setState(PetState::walk, 0);
+        run.freePet();
         w.calendar.calendarNotifiedIDs.clear();
         h.clock.setWall(h.clock.wallNow().addSecs(60));
         double stretch = 0, main = 0;
@@ -98,10 +119,6 @@ void BM_CalendarAlertCheckMainThread(benchmark::State& state) {
     state.counters["main_ms"] = benchmark::Counter(mainTotal, benchmark::Counter::kAvgIterations);
     state.counters["check_ms"] = benchmark::Counter(checkTotal, benchmark::Counter::kAvgIterations);
     state.counters["lines"] = lines;
-    // Let the calendar's thread finish whatever the checks asked of it before the folder goes.
-    CalendarService::thread().waitForDone();
-    shared.setRootOverride(std::nullopt);
-    shared.setNowSource({});
 }
 BENCHMARK(BM_CalendarAlertCheckMainThread)
     ->Arg(100000)
@@ -112,28 +129,18 @@ BENCHMARK(BM_CalendarAlertCheckMainThread)
 // The other minute's look at today's calendar on the main thread: the real-world tick asks whether
 // today is a holiday, of the agenda the calendar's thread last read (a free pet, so it gets there).
 void BM_RealWorldMinuteWithCrowdedCalendar(benchmark::State& state) {
-    CrowdedDayFolder& folder = CrowdedDayFolder::of(int(state.range(0)));
-    WorldHarness h;
-    h.clock.setWall(QDateTime(folder.day, QTime(14, 0), Qt::LocalTime));
-    CalendarService& shared = CalendarService::shared();
-    shared.setRootOverride(folder.tmp.path());
-    shared.setNowSource([&h] { return h.clock.wallNow(); });
-    shared.refreshInBackground(true);
+    CrowdedCalendarWorld run(int(state.range(0)));
+    CalendarService::shared().refreshInBackground(true);
     CalendarService::thread().waitForDone();
-    World& w = h.world();
+    World& w = run.h.world();
     w.personality.spontaneousEnabled = true;
     w.personality.talkativeness = 0;  // nothing said: every minute looks again
     for (auto _ : state) {
-        w.pet.bubble.reset();
-        w.pet.bubbleQueue.clear();
-        w.pet.setState(PetState::walk, 0);
+        run.freePet();
         const auto t0 = BenchClock::now();
         w.updateRealWorldAwareness(60);
         state.SetIterationTime(msSince(t0) / 1000.0);
     }
-    CalendarService::thread().waitForDone();
-    shared.setRootOverride(std::nullopt);
-    shared.setNowSource({});
 }
 BENCHMARK(BM_RealWorldMinuteWithCrowdedCalendar)
     ->Arg(100000)

@@ -9,24 +9,10 @@ start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 
 # The chat window, by its hot key, on the right of the screen across the middle.
-chat=""
-for _ in 1 2 3; do
-  kill -0 "$app" 2>/dev/null || fail "the program ended early"
-  xdotool key ctrl+shift+p
-  chat="$(wait_window "Chat con" 10)"
-  [ -n "$chat" ] && break
-done
+chat="$(open_chat_window 10)"
 [ -n "$chat" ] || fail "the chat window did not open"
 activate_window "$chat" || fail "the chat window did not take the focus"
 
-# "x y w h" of a client window with the frame the window manager draws around it.
-frame_of() {
-  local ext
-  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
-  xwininfo -id "$1" 2>/dev/null | awk -v ext="${ext:-0 0 0 0}" 'BEGIN { split(ext, e, " ") }
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /^ *Width/ { w = $NF } /^ *Height/ { h = $NF }
-    END { print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
-}
 # The position of a window id in the window manager's list, bottom to top.
 stack_index() {
   xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v id="$(printf '0x%x' "$1")" '{ for (i = 5; i <= NF; i++) if ($i == id) print i - 5 }'

@@ -105,16 +105,6 @@ done
 echo "galaxy pixels in the snapshot window: $drawn"
 [ "$drawn" -gt 200000 ] || fail "the snapshot window stays blank"
 
-# The frame "x y w h" of window `$1` on screen: its own place and size (xwininfo's absolute corner;
-# xdotool's counts the frame twice) widened by the frame the window manager drew around it.
-frame_of() {
-  local ext
-  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')"
-  xwininfo -id "$1" 2>/dev/null | awk -v ext="${ext:-0,0,0,0}" '
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
-    END { split(ext, e, ","); print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
-}
-
 # Both viewers sit in the middle of the 1024 × 768 screen, wholly on it. The window is placed before
 # the window manager has framed it, so its frame may sit lower by half its title bar.
 for w in $(xdotool search --onlyvisible --name "Snapshot" 2>/dev/null); do

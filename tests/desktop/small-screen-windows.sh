@@ -11,14 +11,7 @@ desktop_defaults "{\"onboarding.completed\": true, \"HardwareReactions.enabled\"
 start_desktop --compositor
 QT_SCALE_FACTOR=3 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 
-# "x y w h" of a window with the window manager's frame, and its least size "w h" (none: "0 0").
-frame_of() {
-  local ext
-  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
-  xwininfo -id "$1" 2>/dev/null | awk -v ext="${ext:-0 0 0 0}" 'BEGIN { split(ext, e, " ") }
-    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /^ *Width/ { w = $NF } /^ *Height/ { h = $NF }
-    END { print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
-}
+# The least size "w h" a window asks of the window manager (none: "0 0").
 least_of() {
   xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null | awk '/minimum size/ { w = $(NF - 2); h = $NF } END { print w + 0, h + 0 }'
 }
@@ -40,13 +33,7 @@ settle() {
   done
 }
 
-chat=""
-for _ in 1 2 3; do
-  kill -0 "$app" 2>/dev/null || fail "the program ended early"
-  xdotool key ctrl+shift+p
-  chat="$(wait_window "Chat con" 15)"
-  [ -n "$chat" ] && break
-done
+chat="$(open_chat_window 15)"
 [ -n "$chat" ] || fail "the chat window did not open"
 settle "$chat"
 check_fits "$chat" "the chat window"

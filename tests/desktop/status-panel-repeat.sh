@@ -41,13 +41,7 @@ close_chat() {
 }
 
 # The chat window, by its own hot key (tried again while the program starts).
-chat=""
-for _ in 1 2 3; do
-  kill -0 "$app" 2>/dev/null || fail "the program ended early"
-  xdotool key ctrl+shift+p
-  chat="$(wait_window "Chat con" 15)"
-  [ -n "$chat" ] && break
-done
+chat="$(open_chat_window 15)"
 [ -n "$chat" ] || fail "the chat window did not open"
 
 missed=0

@@ -110,6 +110,29 @@ wait_window() {
   echo "$w"
 }
 
+# Opens the chat window by its hot key and prints its id (nothing when it never opened): a program
+# still starting may miss the first press, so up to three, waiting `$1` seconds (10) after each.
+open_chat_window() {
+  local w=""
+  for _ in 1 2 3; do
+    [ -n "${app:-}" ] && ! kill -0 "$app" 2>/dev/null && break
+    xdotool key ctrl+shift+p
+    w="$(wait_window "Chat con" "${1:-10}")"
+    [ -n "$w" ] && break
+  done
+  echo "$w"
+}
+
+# "x y w h" of window `$1` on screen with the frame the window manager drew around it (xwininfo's
+# absolute corner: xdotool's counts the frame twice).
+frame_of() {
+  local ext
+  ext="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')"
+  xwininfo -id "$1" 2>/dev/null | awk -v ext="${ext:-0 0 0 0}" 'BEGIN { split(ext, e, " ") }
+    /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /^ *Width/ { w = $NF } /^ *Height/ { h = $NF }
+    END { print x - e[1], y - e[3], w + e[1] + e[2], h + e[3] + e[4] }'
+}
+
 # Activates window `$1` and waits (ten seconds at most) until it is the active one; false otherwise.
 activate_window() {
   for _ in $(seq 1 50); do

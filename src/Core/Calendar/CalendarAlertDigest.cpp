@@ -1,27 +1,11 @@
 #include "Core/Calendar/CalendarAlertDigest.h"
 
-#include <limits>
-
 #include "Services/Calendar/CalendarService.h"
 
 namespace {
 
 constexpr qint64 kImminentMinMs = 300 * 1000, kImminentMaxMs = 420 * 1000, kImminentLookaheadSecs = 480;
 constexpr qint64 kComingLookaheadSecs = 21600;
-
-// Local times are compared as instants: worked out once per event, not at every comparison (each
-// one asks the C library for the zone's offset).
-qint64 alertInstant(const QDateTime& t) {
-    return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-}
-
-// The calendar's own rule: an event touches a range when it starts by its end and ends after its
-// start (an instant event: when it lies inside).
-bool alertOverlaps(qint64 start, qint64 end, qint64 from, qint64 to) {
-    if (start > to) return false;
-    if (end > start) return end > from;
-    return start >= from;
-}
 
 QString alertTrimmedTitle(const CalendarEvent& e, const QString& fallback) {
     const QString raw = e.title.value_or(fallback);
@@ -38,16 +22,18 @@ CalendarAlertDigest CalendarAlertDigest::of(const std::vector<CalendarEvent>& ev
     CalendarAlertDigest out;
     out.gaps = gaps;
     const QDateTime today = CalendarService::startOfDay(now);
-    const qint64 nowMs = alertInstant(now);
-    const qint64 dayFrom = alertInstant(today), dayTo = alertInstant(CalendarService::addDays(today, 1).addSecs(-1));
-    const qint64 imminentTo = alertInstant(now.addSecs(kImminentLookaheadSecs));
-    const qint64 comingTo = alertInstant(now.addSecs(kComingLookaheadSecs));
+    const auto instant = &CalendarService::instantOf;
+    const auto overlaps = &CalendarService::overlaps;
+    const qint64 nowMs = instant(now);
+    const qint64 dayFrom = instant(today), dayTo = instant(CalendarService::addDays(today, 1).addSecs(-1));
+    const qint64 imminentTo = instant(now.addSecs(kImminentLookaheadSecs));
+    const qint64 comingTo = instant(now.addSecs(kComingLookaheadSecs));
     for (const CalendarEvent& e : events) {
         if (e.isAllDay) continue;
-        const qint64 start = alertInstant(e.startDate), end = alertInstant(e.endDate);
-        if (alertOverlaps(start, end, dayFrom, dayTo) && out.timedToday++ == 0) out.firstTimedTitle = e.title;
-        if (alertOverlaps(start, end, nowMs, comingTo) && start >= nowMs) ++out.timedComing;
-        if (!alertOverlaps(start, end, nowMs, imminentTo)) continue;
+        const qint64 start = instant(e.startDate), end = instant(e.endDate);
+        if (overlaps(start, end, dayFrom, dayTo) && out.timedToday++ == 0) out.firstTimedTitle = e.title;
+        if (overlaps(start, end, nowMs, comingTo) && start >= nowMs) ++out.timedComing;
+        if (!overlaps(start, end, nowMs, imminentTo)) continue;
         const qint64 ahead = start - nowMs;
         if (ahead < kImminentMinMs || ahead > kImminentMaxMs) continue;
         // An event the file names no identifier for is known by its title and start instead.

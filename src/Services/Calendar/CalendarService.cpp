@@ -61,18 +61,18 @@ bool calendarOverlaps(const CalendarEvent& e, const QDateTime& from, const QDate
     return e.startDate >= from;
 }
 
-// The same on instants (an invalid time comes before every valid one, as QDateTime orders them).
-qint64 calendarInstant(const QDateTime& t) {
+}  // namespace
+
+qint64 CalendarService::instantOf(const QDateTime& t) {
+    // QDateTime orders an invalid time before every valid one: so do the instants.
     return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
-bool calendarOverlaps(qint64 start, qint64 end, qint64 from, qint64 to) {
+bool CalendarService::overlaps(qint64 start, qint64 end, qint64 from, qint64 to) {
     if (start > to) return false;
     if (end > start) return end > from;
     return start >= from;
 }
-
-}  // namespace
 
 QString CalendarService::WriteError::localizedDescription() const {
     switch (kind) {
@@ -319,7 +319,7 @@ void CalendarService::refreshJob(CalendarService* shared, QString root, QDateTim
     }
     std::vector<std::pair<qint64, qint64>> spans;
     spans.reserve(reading.events.size());
-    for (const CalendarEvent& e : reading.events) spans.emplace_back(calendarInstant(e.startDate), calendarInstant(e.endDate));
+    for (const CalendarEvent& e : reading.events) spans.emplace_back(instantOf(e.startDate), instantOf(e.endDate));
     std::optional<Snapshot> fresh =
         Snapshot{root, from, to, std::move(reading), std::move(spans), std::chrono::steady_clock::now()};
     {
@@ -364,7 +364,7 @@ std::optional<CalendarService::Reading> CalendarService::recentWhere(const QDate
     if (authorizationStatus() != Authorization::fullAccess) return Reading{};
     refreshInBackground();
     const QString path = root();
-    const qint64 fromMs = calendarInstant(from), toMs = calendarInstant(to);
+    const qint64 fromMs = instantOf(from), toMs = instantOf(to);
     QMutexLocker lock(&snapshotLock_);
     if (!snapshot_ || snapshot_->root != path || from < snapshot_->from || to > snapshot_->to) return std::nullopt;
     Reading out;
@@ -372,7 +372,7 @@ std::optional<CalendarService::Reading> CalendarService::recentWhere(const QDate
     const std::vector<CalendarEvent>& events = snapshot_->reading.events;
     for (size_t i = 0; i < events.size(); ++i) {
         if (allDayOnly && !events[i].isAllDay) continue;
-        if (calendarOverlaps(snapshot_->spans[i].first, snapshot_->spans[i].second, fromMs, toMs))
+        if (overlaps(snapshot_->spans[i].first, snapshot_->spans[i].second, fromMs, toMs))
             out.events.push_back(events[i]);
     }
     return out;

@@ -137,6 +137,13 @@ public:
     static QDateTime startOfDay(const QDateTime& t);
     static QDateTime addDays(const QDateTime& t, int days);
 
+    // Local times compared as instants, worked out once per event rather than at every comparison
+    // (each asks the C library for the zone's offset); an invalid time comes before every valid one.
+    static qint64 instantOf(const QDateTime& t);
+    // The calendar's rule on instants: an event touches a range when it starts by the range's end and
+    // ends after its start (an instant event: when it lies inside).
+    static bool overlaps(qint64 start, qint64 end, qint64 from, qint64 to);
+
 private:
     explicit CalendarService(bool backgroundOnly);
 
