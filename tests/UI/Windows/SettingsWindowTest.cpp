@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include "App/AppDelegate.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/ScreenFit.h"
 #include "UI/Windows/Settings/SettingsAction.h"
 #include "UI/Windows/Settings/SettingsRowKit.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
@@ -188,6 +190,40 @@ TEST_F(SettingsWindowFixture, EverySectionRendersInTheDarkAndTheLightPalette) {
     }
 }
 
+
+// At the size it was designed for every section's cards fit the width; on a screen too small for
+// them (1280 × 800 at a scale of 3) the window gives way to the screen and what no longer fits
+// across scrolls into view instead of being cut off.
+TEST_F(SettingsWindowFixture, SectionsScrollAcrossOnlyWhenTheScreenIsTooNarrow) {
+    SettingsWindow w(&h.world(), &probe);
+    struct Case {
+        QRect screen;
+        bool scrollsAcross;
+    };
+    for (const Case c : {Case{QRect(0, 0, 1920, 1080), false}, Case{QRect(0, 0, 427, 267), true}}) {
+        w.resize(780, 560);
+        ScreenFit::fit(&w, c.screen);
+        w.QWidget::show();
+        int wider = 0;
+        for (int i = 0; i < int(SettingsWindow::sections().size()); ++i) {
+            w.selectSection(i);
+            QCoreApplication::processEvents();
+            QScrollArea* content = w.currentContent();
+            ASSERT_NE(content, nullptr) << i;
+            QScrollBar* across = content->horizontalScrollBar();
+            const bool wide = content->widget()->minimumSizeHint().width() > content->viewport()->width();
+            wider += wide;
+            if (c.scrollsAcross) {
+                if (wide) EXPECT_TRUE(across->isVisible() && across->maximum() > 0) << "section " << i;
+            } else {
+                EXPECT_FALSE(wide) << "section " << i;
+                EXPECT_FALSE(across->isVisible()) << "section " << i;
+            }
+        }
+        if (c.scrollsAcross) EXPECT_GT(wider, 0) << "no section is wider than the small screen";
+        w.hide();
+    }
+}
 
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Storage/KeyPlace.h"

@@ -481,7 +481,9 @@ QScrollArea* SettingsRowKit::makeScrollableStack(const std::vector<QWidget*>& ro
     auto* scroll = new QScrollArea();
     scroll->resize(620, 500);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The cards fill the width the window gives them; on a screen too small for their least width
+    // (a large scale factor) the rest of them scrolls into view rather than being cut off.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* document = new QWidget();
