@@ -134,18 +134,19 @@ TEST(WorldDiaryEvolution, TheAnswerThatMakesAReflectionDueIsShownBeforeIt) {
         w.pet.setState(PetState::thinking, 240);
         w.deliverChatReply(QStringLiteral("risposta numero venti"), false, QStringLiteral("parlami del venti"), false, true);
 
+        // The line on show, then the queue.
         const auto texts = [&w] {
             QStringList out;
             if (w.pet.bubble) out << w.pet.bubble->text;
             for (const SpeechBubble& b : w.pet.bubbleQueue) out << b.text;
-            return out;
+            return out.join(QStringLiteral(" | ")).toStdString();
         };
         ASSERT_EQ(s.diaryPrompts().size(), 1);
         EXPECT_EQ(w.pet.state, PetState::thinking);
-        EXPECT_EQ(texts(), (QStringList{"risposta numero venti", "risposta in attesa", "sto riflettendo su di me…"}));
+        EXPECT_EQ(texts(), "risposta numero venti | risposta in attesa | sto riflettendo su di me…");
         QTest::qWait(150);
         EXPECT_EQ(w.pet.state, PetState::walk);
-        EXPECT_EQ(texts(), (QStringList{"risposta numero venti", "risposta in attesa", QString::fromUtf8(c.told)}));
+        EXPECT_EQ(texts(), std::string("risposta numero venti | risposta in attesa | ") + c.told);
 
         // A reflection that found nothing new is tried again at the next answer, which is shown too.
         if (w.diary.interactionsSinceEvolution == 0) continue;
