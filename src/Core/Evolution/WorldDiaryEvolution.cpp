@@ -8,6 +8,7 @@
 #include "Brain/LLMTask.h"
 #include "Brain/Prompts/SpontaneousPrompt.h"
 #include "Brain/Router/ModelRouter.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/Settings/FeatureSwitches.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Notifier.h"
@@ -55,7 +56,8 @@ void diaryEvolutionApply(World& w, const std::optional<QString>& reply, const QS
     // Only a pet still waiting on this reflection goes back to walking; one that has started
     // something else since keeps doing it.
     if (w.pet.state == PetState::thinking) {
-        w.pet.bubble.reset();
+        // Only the reflecting line goes: an answer on show, or still to come, is the user's.
+        OwedAnswers::dropOwnLines(w.pet);
         w.pet.setState(PetState::walk, 0);
     }
     const QString delta = reply.value_or(QString()).trimmed();
@@ -157,8 +159,9 @@ void World::evolvePersonality(const QString& triggeredBy) {
     transcript.startSession(QStringLiteral("evolve"), triggeredBy);
     transcript.section(QStringLiteral("DIARY EVOLUTION (") + triggeredBy + QLatin1Char(')'));
 
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
+    // The reflection that falls due comes right after the answer that made it due: that answer, and
+    // any still waiting their turn, are shown first and the reflecting line follows them.
+    OwedAnswers::dropOwnLines(pet);
     pet.showBubble(QStringLiteral("sto riflettendo su di me…"), 60.0, true);
     pet.setState(PetState::thinking, 60.0);
 

@@ -115,6 +115,51 @@ TEST(WorldDiaryEvolution, NothingNewOrABrokenMergeLeavesTheDiaryAlone) {
     EXPECT_EQ(w.pet.stats.evolutionNoOpCount, 0);
 }
 
+// The answer that makes a reflection due, and an earlier one still waiting its turn, are the user's:
+// both stay, and the pet's lines about its diary come after them, whatever the reflection brings.
+TEST(WorldDiaryEvolution, TheAnswerThatMakesAReflectionDueIsShownBeforeIt) {
+    const struct {
+        const char* reply;
+        const char* told;
+    } cases[] = {{"## ADD: Cosa ho imparato\n- parla di numeri", "ho aggiunto qualcosa al mio diario"},
+                 {"", "oggi non ho niente di nuovo da scrivere"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        EvolveHarness s;
+        World& w = s.world();
+        w.diary.interactionsSinceEvolution = DiaryReflectionState::evolutionThreshold - 1;
+        s.model->delayMs = 30;
+        s.model->replies.push_back(QString::fromUtf8(c.reply));
+        w.pet.bubbleQueue.push_back(SpeechBubble{QStringLiteral("risposta in attesa"), s.h.clock.now(), 8, false});
+        w.pet.setState(PetState::thinking, 240);
+        w.deliverChatReply(QStringLiteral("risposta numero venti"), false, QStringLiteral("parlami del venti"), false, true);
+
+        // The line on show, then the queue.
+        const auto texts = [&w] {
+            QStringList out;
+            if (w.pet.bubble) out << w.pet.bubble->text;
+            for (const SpeechBubble& b : w.pet.bubbleQueue) out << b.text;
+            return out.join(QStringLiteral(" | ")).toStdString();
+        };
+        ASSERT_EQ(s.diaryPrompts().size(), 1);
+        EXPECT_EQ(w.pet.state, PetState::thinking);
+        EXPECT_EQ(texts(), "risposta numero venti | risposta in attesa | sto riflettendo su di me…");
+        QTest::qWait(150);
+        EXPECT_EQ(w.pet.state, PetState::walk);
+        EXPECT_EQ(texts(), std::string("risposta numero venti | risposta in attesa | ") + c.told);
+
+        // A reflection that found nothing new is tried again at the next answer, which is shown too.
+        if (w.diary.interactionsSinceEvolution == 0) continue;
+        s.model->replies.push_back(QString());
+        w.deliverChatReply(QStringLiteral("risposta numero ventuno"), false, QStringLiteral("e il ventuno"), false, true);
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, QStringLiteral("risposta numero ventuno"));
+        QTest::qWait(150);
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, QStringLiteral("risposta numero ventuno"));
+    }
+}
+
 TEST(WorldDiaryEvolution, BusyPetAndResetInFlight) {
     {
         EvolveHarness s;
