@@ -1,7 +1,11 @@
 #include "UI/Skins/SpriteSkin.h"
 
+#include <array>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThreadPool>
@@ -40,9 +44,66 @@ UiCaches& uiCaches() {
     return *c;
 }
 
+quint32 bigEndian32(const char* p) {
+    const auto* u = reinterpret_cast<const uchar*>(p);
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
+}
+
+// Qt's PNG reader lays out a 16-bit RGB picture with a colour key (a tRNS chunk, what ImageMagick
+// writes for a frame with one transparent colour) as if it had four channels while the decoder gives
+// three: the frame comes out in see-through stripes with its colours shifted. Such a file is read
+// without its key, which is then applied here to the full 16-bit samples, as the PNG format compares
+// them. Every other file is left to the reader untouched. Returns the key's red, green and blue.
+std::optional<std::array<quint16, 3>> takeWideColourKey(QByteArray& bytes) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (!bytes.startsWith(QByteArrayView(kSignature, 8)) || bytes.size() < 33) return std::nullopt;
+    const char* d = bytes.constData();
+    if (QByteArrayView(d + 12, 4) != "IHDR" || bigEndian32(d + 8) != 13) return std::nullopt;
+    const int bitDepth = uchar(d[24]), colourType = uchar(d[25]);
+    if (bitDepth != 16 || colourType != 2) return std::nullopt;
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const quint32 length = bigEndian32(d + at);
+        const QByteArrayView type(d + at + 4, 4);
+        if (length > quint32(bytes.size() - at - 12)) return std::nullopt;
+        if (type == "IDAT" || type == "IEND") return std::nullopt;
+        if (type == "tRNS") {
+            if (length != 6) return std::nullopt;
+            const auto* k = reinterpret_cast<const uchar*>(d + at + 8);
+            const std::array<quint16, 3> key{quint16(k[0] << 8 | k[1]), quint16(k[2] << 8 | k[3]),
+                                             quint16(k[4] << 8 | k[5])};
+            bytes.remove(at, qsizetype(length) + 12);
+            return key;
+        }
+        at += qsizetype(length) + 12;
+    }
+    return std::nullopt;
+}
+
+QImage withColourKey(const QImage& image, const std::array<quint16, 3>& key) {
+    QImage out = image.convertToFormat(QImage::Format_RGBA64);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (row[x].red() == key[0] && row[x].green() == key[1] && row[x].blue() == key[2]) row[x].setAlpha(0);
+    }
+    return out;
+}
+
 // The first image of a file, in a format that draws fast; a null image when it does not decode.
 QImage decodeFile(const QString& path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCInfo(lcSpriteSkin).noquote() << "SpriteSkin: immagine illeggibile, scartata:" << path << "("
+                                       << file.errorString() << ")";
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const auto colourKey = takeWideColourKey(bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull()) {
@@ -50,6 +111,7 @@ QImage decodeFile(const QString& path) {
                                        << reader.errorString() << ")";
         return {};
     }
+    if (colourKey) image = withColourKey(image, *colourKey);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -23,6 +23,44 @@ QList<int> numbers(const QList<QImage>& frames) {
     return out;
 }
 
+// A PNG file as ImageMagick writes a frame with one transparent colour: RGB samples of `bits` bits
+// (8 or 16) and a colour key. Each 16-bit sample is its 8-bit value repeated, so both widths show the
+// same picture; only the red of the pixel at `nudged` is one 16-bit step off.
+QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key, QPoint nudged = {-1, -1}) {
+    auto be = [](quint32 v, int bytes) {
+        QByteArray out;
+        for (int i = bytes - 1; i >= 0; --i) out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    auto crc = [](const QByteArray& data) {
+        quint32 c = 0xffffffffu;
+        for (char ch : data) {
+            c ^= uchar(ch);
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray body = QByteArray(type) + data;
+        return be(quint32(data.size()), 4) + body + be(crc(body), 4);
+    };
+    const int sampleBytes = bits / 8;
+    auto sample = [&](int v8, int extra) { return be(quint32(sampleBytes == 2 ? v8 * 257 + extra : v8), sampleBytes); };
+    QByteArray raw;
+    for (int y = 0; y < rows.size(); ++y) {
+        raw.append('\0');
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const QColor& c = rows[y][x];
+            raw += sample(c.red(), QPoint(x, y) == nudged ? 1 : 0) + sample(c.green(), 0) + sample(c.blue(), 0);
+        }
+    }
+    const QByteArray ihdr = be(quint32(rows.first().size()), 4) + be(quint32(rows.size()), 4) + char(bits) + char(2) +
+                            char(0) + char(0) + char(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+           chunk("tRNS", sample(key.red(), 0) + sample(key.green(), 0) + sample(key.blue(), 0)) +
+           chunk("IDAT", qCompress(raw).mid(4)) + chunk("IEND", {});
+}
+
 class SpriteSkinTest : public SkinTestBase {};
 
 }  // namespace
@@ -43,6 +81,39 @@ TEST_F(SpriteSkinTest, FramesInNaturalOrderSkippingExtrasAndBrokenFiles) {
     user_.frames("s", "walk", 2);
     EXPECT_TRUE(skin->frames("walk").isEmpty());
     EXPECT_EQ(SpriteSkin::load("s")->frames("walk").size(), 2);
+}
+
+TEST_F(SpriteSkinTest, ColourKeyedFramesLookAsTheyDoInAViewer) {
+    // Key pixels every other column, the way a wrongly laid out decode shows as stripes.
+    const QColor key(0x12, 0x34, 0x56), red(200, 30, 20), white(Qt::white), grey(128, 128, 128);
+    const QList<QList<QColor>> rows{{key, red, key, white, key, grey},
+                                    {red, key, white, key, grey, key},
+                                    {key, key, red, red, white, white}};
+    QImage expected(6, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x) expected.setPixelColor(x, y, rows[y][x] == key ? QColor(Qt::transparent) : rows[y][x]);
+    expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    // What ImageMagick writes for such a frame, and its 8-bit copy; both as frames and as still images.
+    for (int bits : {8, 16}) {
+        user_.file("s", QString("actions/b%1/0.png").arg(bits), colourKeyedPng(bits, rows, key));
+        user_.file("s", QString("actions/still/b%1.png").arg(bits), colourKeyedPng(bits, rows, key));
+    }
+    // In 16 bits a colour one step from the key is another colour, and stays.
+    user_.file("s", "actions/near/0.png", colourKeyedPng(16, rows, key, {0, 0}));
+    const auto skin = SpriteSkin::load("s");
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        const QList<QImage> frames = skin->frames(QString("b%1").arg(bits));
+        ASSERT_EQ(frames.size(), 1);
+        EXPECT_EQ(frames.first(), expected);
+        EXPECT_EQ(skin->actionAsset("still", QString("b%1.png").arg(bits)), expected);
+    }
+    const QList<QImage> near = skin->frames("near");
+    ASSERT_EQ(near.size(), 1);
+    QImage nearExpected = expected;
+    nearExpected.setPixel(0, 0, key.rgb());
+    EXPECT_EQ(near.first(), nearExpected);
 }
 
 TEST_F(SpriteSkinTest, PrefetchedFramesMatchDecodedOnes) {
