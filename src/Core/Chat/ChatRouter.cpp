@@ -235,6 +235,11 @@ bool ChatRouter::tryIntentTable(World& world, const QString& text, bool compound
         zeroIsChatBackend ? std::nullopt : IntentRegistry::llmThreshold(text, compound);
     const auto found = registry_->match(text, threshold);
     if (!found) return false;
+    // "quanti gradi" is one way to ask how hot the computer runs, yet "quanti gradi fa a Bologna?"
+    // asks for the weather there: a heat question that names a city is left to the weather stage.
+    if (found->intent.id == QLatin1String("mac.thermal"))
+        if (const auto city = WorldRealWorld::detectWeatherIntent(text.toLower()); city && !city->isEmpty())
+            return false;
     const QString score = QString::asprintf("%.2f", found->match.score);
     world.services().eventLog->event(QStringLiteral("intent-match"),
                                      QStringLiteral("id=") + found->intent.id + QStringLiteral(" score=") + score);

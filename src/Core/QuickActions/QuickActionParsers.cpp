@@ -126,22 +126,25 @@ std::optional<RandomKind> World::tryRandomKind(const QString& lower) {
     });
     if (quickActionAnyMatch(coin, lower)) return RandomKind::coin();
 
-    static const QRegularExpression range = quickActionPattern(
-        QStringLiteral(R"(numero\s+(?:casuale|random|a\s+caso)\s+(?:da\s+|tra\s+)?(\-?\d+)\s*(?:a|-|–)\s*(\-?\d+))"));
+    static const auto asked = quickActionPatterns({
+        R"(\b(?:pensa|inventa|dimmi|dammi)\s+(?:a\s+)?(?:un|uno)\s+numer)",
+        R"(\bnumero\s+(?:casuale|random|a\s+caso)\b)",
+    });
+    if (!quickActionAnyMatch(asked, lower)) return std::nullopt;
+    // The range the user names is the one drawn from, however it is said: "da 1 a 10", "da 1 al 10",
+    // "tra 1 e 10", "fra l'1 e il 10", "1-10", "1–10"; with none, from 1 to 100.
+    static const QRegularExpression range = quickActionPattern(QStringLiteral(
+        R"((?:\b(?:da|tra|fra)\s+(?:l['’]\s*|il\s+)?(\-?\d+)\s+(?:a|al|all['’]|e|ed)\s*(?:il\s+|l['’]\s*)?(\-?\d+)(?!\d))|(?:(?<![\d-])(\-?\d+)\s*(?:-|–)\s*(\-?\d+)(?!\d)))"));
     if (const auto m = range.match(lower); m.hasMatch()) {
-        const auto a = quickActionNumber(m, 1);
-        const auto b = quickActionNumber(m, 2);
+        const int first = m.capturedLength(1) > 0 ? 1 : 3;
+        const auto a = quickActionNumber(m, first);
+        const auto b = quickActionNumber(m, first + 1);
         if (a && b) {
             const qint64 lo = std::min(*a, *b), hi = std::max(*a, *b);
             return RandomKind::number(quickActionClamp(lo, INT_MIN, INT_MAX), quickActionClamp(hi, INT_MIN, INT_MAX));
         }
     }
-
-    static const auto plain = quickActionPatterns({
-        R"(\b(?:pensa|inventa|dimmi|dammi)\s+(?:a\s+)?(?:un|uno)\s+numer)",
-        R"(\bnumero\s+(?:casuale|random|a\s+caso)\b)",
-    });
-    if (quickActionAnyMatch(plain, lower)) return RandomKind::number(1, 100);
+    return RandomKind::number(1, 100);
     return std::nullopt;
 }
 

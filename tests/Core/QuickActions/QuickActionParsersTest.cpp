@@ -47,9 +47,19 @@ TEST(QuickActionParsers, RandomPicks) {
     EXPECT_EQ(World::tryRandomKind("numero casuale da 10 a 1"), RandomKind::number(1, 10));
     EXPECT_EQ(World::tryRandomKind("numero casuale da -5 a 5"), RandomKind::number(-5, 5));
     EXPECT_EQ(World::tryRandomKind(QString::fromUtf8("numero a caso 3–7")), RandomKind::number(3, 7));
-    // "e" separates no range: a plain random number.
-    EXPECT_EQ(World::tryRandomKind("numero casuale tra 1 e 10"), RandomKind::number(1, 100));
-    EXPECT_EQ(World::tryRandomKind("pensa a un numero"), RandomKind::number(1, 100));
+    // However the range is said, it is the one drawn from; with none, 1 to 100.
+    const std::pair<const char*, RandomKind> ranges[] = {
+        {"numero casuale tra 1 e 10", RandomKind::number(1, 10)},
+        {"pensa un numero da 1 a 10", RandomKind::number(1, 10)},
+        {"dimmi un numero fra 5 e 50", RandomKind::number(5, 50)},
+        {"pensa a un numero da 1 al 6", RandomKind::number(1, 6)},
+        {"pensa a un numero tra l'1 e il 20", RandomKind::number(1, 20)},
+        {"dammi un numero 1-10", RandomKind::number(1, 10)},
+        {"dammi un numero 10 - 1", RandomKind::number(1, 10)},
+        {"pensa a un numero", RandomKind::number(1, 100)},
+        {"pensa a un numero da 1 a 99999999999999999999", RandomKind::number(1, 100)},
+    };
+    for (const auto& [text, want] : ranges) EXPECT_EQ(World::tryRandomKind(QString::fromUtf8(text)), want) << text;
     EXPECT_EQ(World::tryRandomKind("come stai"), std::nullopt);
 }
 

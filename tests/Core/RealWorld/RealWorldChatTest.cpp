@@ -117,6 +117,38 @@ TEST_F(RealWorldChat, WeatherQuestionsAnswerFromTheService) {
     EXPECT_EQ(bubble(), QStringLiteral("non riesco a trovare atlantide sulla mappa"));
 }
 
+// What a question names is what is answered: the city's weather rather than the computer's heat,
+// the range the user gave rather than 1 to 100.
+TEST_F(RealWorldChat, TheCityOrRangeAQuestionNamesIsTheOneAnswered) {
+    struct Case {
+        const char* text;
+        const char* trace;  // the router's step that takes it
+        int low = 0, high = 0;  // the range of a number thought of
+    };
+    const Case cases[] = {
+        {"quanti gradi ci sono a Torino?", "await: meteo città=torino"},
+        {"quanti gradi fa a Bologna", "await: meteo città=bologna"},
+        {"quanti gradi ha la cpu?", "step: intent mac.thermal"},
+        {"pensa un numero da 1 a 10", "await: random", 1, 10},
+        {"pensa un numero tra 1 e 10", "await: random", 1, 10},
+        {"pensa un numero 1-10", "await: random", 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        freshPet();
+        w().pet.thoughtNumber.reset();
+        tracer->calls.clear();
+        w().sendUserChat(QString::fromUtf8(c.text));
+        EXPECT_TRUE(tracer->calls.filter(QString::fromUtf8(c.trace)).size() == 1) << tracer->calls.join("\n").toStdString();
+        if (c.high > 0) {
+            ASSERT_TRUE(w().pet.thoughtNumber);
+            EXPECT_EQ(w().pet.thoughtNumber->low, c.low);
+            EXPECT_EQ(w().pet.thoughtNumber->high, c.high);
+        }
+        if (w().memory.chat.empty() || w().memory.chat.back().isUser) waitForReply();
+    }
+}
+
 TEST_F(RealWorldChat, SunTimesSentences) {
     const QTimeZone rome("Europe/Rome");
     const QDate day(2026, 12, 1);
