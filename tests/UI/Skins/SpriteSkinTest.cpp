@@ -46,6 +46,8 @@ QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key
     };
     const int sampleBytes = bits / 8;
     auto sample = [&](int v8, int extra) { return be(quint32(sampleBytes == 2 ? v8 * 257 + extra : v8), sampleBytes); };
+    // The key takes two bytes a sample whatever the depth.
+    auto keySample = [&](int v8) { return be(quint32(sampleBytes == 2 ? v8 * 257 : v8), 2); };
     QByteArray raw;
     for (int y = 0; y < rows.size(); ++y) {
         raw.append('\0');
@@ -57,7 +59,7 @@ QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key
     const QByteArray ihdr = be(quint32(rows.first().size()), 4) + be(quint32(rows.size()), 4) + char(bits) + char(2) +
                             char(0) + char(0) + char(0);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
-           chunk("tRNS", sample(key.red(), 0) + sample(key.green(), 0) + sample(key.blue(), 0)) +
+           chunk("tRNS", keySample(key.red()) + keySample(key.green()) + keySample(key.blue())) +
            chunk("IDAT", qCompress(raw).mid(4)) + chunk("IEND", {});
 }
 

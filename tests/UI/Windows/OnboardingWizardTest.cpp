@@ -329,3 +329,49 @@ TEST(OnboardingWizard, EveryTextOfEveryPageFitsItsLabel) {
     }
     delete w;
 }
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+// At its default size every page shows whole: nothing hides behind the page's edge, no scroll bar.
+TEST(OnboardingWizard, EveryPageFitsTheWindowAtItsDefaultSize) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.mode("ok");  // the brain page offers the Claude choice too
+    struct Variant {
+        const char* name;
+        OnboardingWizard::WorkerCheck worker;
+    };
+    const Variant variants[] = {
+        {"nothing installed", {WorkerReadiness::notInstalled(), {}}},
+        {"not logged in", {WorkerReadiness::notLoggedIn("/usr/bin/agy"), {}}},
+        {"another engine ready", {WorkerReadiness::notInstalled(), {{WorkerCLI::claude, WorkerReadiness::ready("/usr/bin/claude")}}}},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        h.home.defaults().setInt("onboarding.step", 0);
+        dropClosedWindows();
+        auto* w = OnboardingWizard::show(&h.world(), nullptr);
+        w->checkWorker = [&v](std::function<void(OnboardingWizard::WorkerCheck)> done) { done(v.worker); };
+        w->machineSuitsLocalModel = [] { return false; };
+        const QSize defaultSize = w->size();
+        for (int step = 0; step < int(w->steps().size()); ++step) {
+            w->showStep(step);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QImage shot(w->size(), QImage::Format_ARGB32);
+            w->render(&shot);
+            EXPECT_EQ(w->size(), defaultSize);
+            int pages = 0;
+            for (auto* scroll : w->findChildren<QScrollArea*>()) {
+                if (!scroll->isVisibleTo(w) || !scroll->widget()) continue;
+                ++pages;
+                const int needed = scroll->widget()->minimumSizeHint().height();
+                EXPECT_LE(needed, scroll->viewport()->height()) << "step " << step;
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "step " << step;
+            }
+            EXPECT_GE(pages, 2) << "step " << step;  // the window's and the page's own
+        }
+        delete w;
+    }
+}

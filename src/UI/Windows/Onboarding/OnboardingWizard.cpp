@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
@@ -93,21 +94,61 @@ QPushButton* smallButton(const QString& title, bool large, std::function<void()>
 QWidget* spacer(int h) {
     auto* w = new QWidget();
     w->setFixedHeight(h);
+    w->setProperty("wizardSpacer", true);
     return w;
 }
 
-// A page: its emoji and title, then its rows, centred in the window; a tall page scrolls.
+// A page's scroll area that, at the window's own size, draws a tall page's rows closer together
+// (smaller gaps, then smaller margins, then without its blank spacers) rather than hiding the last
+// lines behind the page's edge; it scrolls only once even the tightest layout does not fit, as on a
+// screen smaller than the window.
+class PageScroll : public QScrollArea {
+public:
+    PageScroll(QVBoxLayout* outer, QVBoxLayout* column) : outer_(outer), column_(column) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        fitTo(e->size().height() - 2 * frameWidth());
+        QScrollArea::resizeEvent(e);
+    }
+
+private:
+    struct Tightness {
+        int spacing, margin;
+        bool spacers;
+    };
+    void apply(const Tightness& t) {
+        column_->setSpacing(t.spacing);
+        const QMargins m = outer_->contentsMargins();
+        outer_->setContentsMargins(m.left(), t.margin, m.right(), t.margin);
+        for (QWidget* s : widget()->findChildren<QWidget*>())
+            if (s->property("wizardSpacer").toBool()) s->setVisible(t.spacers);
+    }
+    void fitTo(int room) {
+        if (!widget() || room <= 0) return;
+        static const Tightness steps[] = {{10, 24, true}, {9, 24, true}, {8, 24, true}, {7, 24, true},
+                                          {6, 24, true},  {5, 24, true}, {4, 24, true}, {4, 16, true},
+                                          {4, 8, true},   {4, 8, false}, {2, 8, false}};
+        for (const Tightness& t : steps) {
+            apply(t);
+            if (widget()->minimumSizeHint().height() <= room) return;
+        }
+    }
+    QVBoxLayout* outer_;
+    QVBoxLayout* column_;
+};
+
+// A page: its emoji and title, then its rows, centred in the window.
 QWidget* page(const QString& emoji, const QString& title, const std::vector<QWidget*>& rows) {
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* root = new QWidget();
-    scroll->setWidget(root);
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(28, 24, 28, 24);
     outer->addStretch(1);
     auto* column = new QVBoxLayout();
+    auto* scroll = new PageScroll(outer, column);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->setSpacing(10);
     auto* e = label(emoji, 56, QFont::Normal, {}, 460);
     column->addWidget(e, 0, Qt::AlignHCenter);
@@ -115,6 +156,7 @@ QWidget* page(const QString& emoji, const QString& title, const std::vector<QWid
     for (QWidget* w : rows) column->addWidget(w, 0, Qt::AlignHCenter);
     outer->addLayout(column);
     outer->addStretch(1);
+    scroll->setWidget(root);
     return scroll;
 }
 
