@@ -53,14 +53,19 @@ quint32 bigEndian32(const char* p) {
 // writes for a frame with one transparent colour) as if it had four channels while the decoder gives
 // three: the frame comes out in see-through stripes with its colours shifted. Such a file is read
 // without its key, which is then applied here to the full 16-bit samples, as the PNG format compares
-// them. Every other file is left to the reader untouched. Returns the key's red, green and blue.
-std::optional<std::array<quint16, 3>> takeWideColourKey(QByteArray& bytes) {
+// them. Every other file is left to the reader untouched.
+bool isWideRgbPng(const QByteArray& head) {
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (!bytes.startsWith(QByteArrayView(kSignature, 8)) || bytes.size() < 33) return std::nullopt;
+    if (!head.startsWith(QByteArrayView(kSignature, 8)) || head.size() < 26) return false;
+    const char* d = head.constData();
+    if (QByteArrayView(d + 12, 4) != "IHDR" || bigEndian32(d + 8) != 13) return false;
+    return uchar(d[24]) == 16 && uchar(d[25]) == 2;  // bit depth, colour type
+}
+
+// Takes the key out of such a file's bytes; returns its red, green and blue, or nothing without one.
+std::optional<std::array<quint16, 3>> takeWideColourKey(QByteArray& bytes) {
+    if (!isWideRgbPng(bytes)) return std::nullopt;
     const char* d = bytes.constData();
-    if (QByteArrayView(d + 12, 4) != "IHDR" || bigEndian32(d + 8) != 13) return std::nullopt;
-    const int bitDepth = uchar(d[24]), colourType = uchar(d[25]);
-    if (bitDepth != 16 || colourType != 2) return std::nullopt;
     qsizetype at = 8;
     while (at + 12 <= bytes.size()) {
         const quint32 length = bigEndian32(d + at);
@@ -98,12 +103,18 @@ QImage decodeFile(const QString& path) {
                                        << file.errorString() << ")";
         return {};
     }
-    QByteArray bytes = file.readAll();
-    file.close();
-    const auto colourKey = takeWideColourKey(bytes);
+    // Only such a file is read whole; any other goes to the reader straight from the disk.
+    QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    std::optional<std::array<quint16, 3>> colourKey;
+    QIODevice* source = &file;
+    if (isWideRgbPng(file.peek(26))) {
+        bytes = file.readAll();
+        colourKey = takeWideColourKey(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        source = &buffer;
+    }
+    QImageReader reader(source);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull()) {
