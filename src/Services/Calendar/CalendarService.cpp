@@ -1,12 +1,15 @@
 #include "Services/Calendar/CalendarService.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -43,10 +46,33 @@ bool calendarFolderReadable(const QString& path) {
     return QFileInfo(path).isDir() && calendarFolderAllows(path, R_OK | X_OK);
 }
 
+enum class CalendarOpen { opened, failed, notAFile };
+
+// Only a regular file (after links) is read from the calendar folder: a device never ends and a
+// FIFO holds its reader until a writer comes, and neither is a calendar. The open itself never
+// waits (a FIFO would block it), and the check is made on what was opened, not on a name that may
+// point elsewhere by then. `size` is the opened file's.
+CalendarOpen openCalendarFile(const QString& path, QFile& f, qint64& size) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return CalendarOpen::failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return CalendarOpen::notAFile;
+    }
+    // Regular files take no notice of the flag; cleared all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A read-only open of a valid descriptor does not fail; the handle is the file's from here on.
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return CalendarOpen::failed;
+    size = st.st_size;
+    return CalendarOpen::opened;
+}
+
 QString calendarDisplayName(const QString& folder) {
     // vdirsyncer keeps the server's name for the calendar beside its events.
-    QFile f(QDir(folder).filePath(QStringLiteral("displayname")));
-    if (f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    qint64 size = 0;
+    if (openCalendarFile(QDir(folder).filePath(QStringLiteral("displayname")), f, size) == CalendarOpen::opened) {
         const QString name = QString::fromUtf8(f.read(512)).trimmed();
         if (!name.isEmpty()) return name;
     }
@@ -160,10 +186,26 @@ std::vector<CalendarService::Calendar> CalendarService::calendars() const {
     std::vector<Calendar> out;
     const QDir dir(path);
     const QStringList subs = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // A folder reached twice (a link beside the folder it points to) is one calendar, read once and
+    // known by the folder's own name rather than the link's.
+    struct Found {
+        QString folder, real;
+        bool link;
+    };
+    std::vector<Found> found;
     for (const QString& sub : subs) {
         const QString folder = dir.filePath(sub);
         if (!calendarFolderReadable(folder)) continue;
-        out.push_back({folder, calendarDisplayName(folder), calendarFolderAllows(folder, W_OK | X_OK)});
+        const QFileInfo info(folder);
+        found.push_back({folder, info.canonicalFilePath(), info.isSymLink()});
+    }
+    std::set<QString> reached, taken;
+    for (const bool links : {false, true})
+        for (const Found& f : found)
+            if (f.link == links && reached.insert(f.real).second) taken.insert(f.folder);
+    for (const Found& f : found) {
+        if (!taken.count(f.folder)) continue;
+        out.push_back({f.folder, calendarDisplayName(f.folder), calendarFolderAllows(f.folder, W_OK | X_OK)});
     }
     if (out.empty()) out.push_back({path, calendarDisplayName(path), calendarFolderAllows(path, W_OK | X_OK)});
     return out;
@@ -186,10 +228,25 @@ CalendarService::CachedFile CalendarService::readFile(const QString& path, qint6
         out.state = CachedFile::State::tooBig;
         return out;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        qCDebug(lcCalendarService).noquote() << "Calendar: cannot open" << path << f.errorString();
-        out.state = CachedFile::State::unreadable;
+    QFile f;
+    qint64 opened = 0;
+    switch (openCalendarFile(path, f, opened)) {
+    case CalendarOpen::opened: break;
+    case CalendarOpen::failed: {
+        const int error = errno;
+        qCDebug(lcCalendarService).noquote() << "Calendar: cannot open" << path << ::strerror(error);
+        out.state = CachedFile::State::notOpened;
+        return out;
+    }
+    case CalendarOpen::notAFile:
+        qCDebug(lcCalendarService).noquote() << "Calendar: skipping what is not a regular file:" << path;
+        out.state = CachedFile::State::notOpened;
+        return out;
+    }
+    // It may have grown since it was listed.
+    if (opened > kMaxCalendarFileBytes) {
+        qCDebug(lcCalendarService).noquote() << "Calendar: skipping a file over the size cap:" << path;
+        out.state = CachedFile::State::tooBig;
         return out;
     }
     auto read = ICalendarFiles::readEvents(f, from, to, title, kMaxEventsPerFile, kMaxCalendarFileBytes, &stopping_);
@@ -207,7 +264,8 @@ CalendarService::CachedFile CalendarService::readFile(const QString& path, qint6
 
 void CalendarService::account(const CachedFile& file, const QDateTime& to, Gaps& gaps) {
     if (file.state == CachedFile::State::tooBig) ++gaps.tooBig;
-    else if (file.state == CachedFile::State::unreadable || !file.complete) ++gaps.unreadable;
+    else if (file.state == CachedFile::State::unreadable || file.state == CachedFile::State::notOpened || !file.complete)
+        ++gaps.unreadable;
     else if (file.keptBefore && *file.keptBefore <= to) {
         ++gaps.tooBig;
         ++gaps.cut;
@@ -246,7 +304,9 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
         // Names first (sorted, so equal starts come in a steady order), then one file at a time:
         // no list of file details for the whole folder.
         QStringList names;
-        for (QDirIterator it(cal.folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::Readable);
+        // Every entry that is no folder: one the pet may not open, or that is no regular file, is
+        // counted among those it cannot read, not left out without a word.
+        for (QDirIterator it(cal.folder, {QStringLiteral("*.ics")}, QDir::Files | QDir::System);
              it.hasNext() && !stopping_;) {
             it.next();
             names << it.fileName();
@@ -275,7 +335,8 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
             // Entries move from the old cache to the new one: never two copies of a large folder's.
             auto node = files_.extract(key);
             const bool known = !node.empty() && node.mapped().modifiedMs == modified &&
-                               node.mapped().size == info.size() && node.mapped().state != CachedFile::State::notKept;
+                               node.mapped().size == info.size() && node.mapped().state != CachedFile::State::notKept &&
+                               node.mapped().state != CachedFile::State::notOpened;
             if (node.empty()) node = seen.extract(seen.emplace(key, CachedFile{}).first);
             CachedFile& entry = node.mapped();
             if (!known) {

@@ -158,7 +158,9 @@ private:
     struct CachedFile {
         qint64 modifiedMs = 0;
         qint64 size = 0;
-        enum class State : quint8 { read, notKept, tooBig, unreadable } state = State::read;
+        // notOpened: no right to read it, or no regular file; looked at again at every read (a
+        // refused open costs nothing, and a permission given back shows no new modification time).
+        enum class State : quint8 { read, notKept, tooBig, unreadable, notOpened } state = State::read;
         bool complete = true;
         std::optional<QDateTime> keptBefore;
         std::vector<CalendarEvent> events;

@@ -141,17 +141,37 @@ constexpr qint64 kIcalMaxLineBytes = 1024 * 1024;
 constexpr qsizetype kIcalMaxEventBytes = 4 * 1024 * 1024;
 constexpr qsizetype kIcalMaxZonesBytes = 1024 * 1024;
 
-// One physical line into `line`, reusing `buffer`; false at the end. A line over the longest taken
-// in is read to its end but kept only in part, and `cut` says so.
-bool readIcalLine(QIODevice& in, QByteArray& buffer, QByteArray& line, bool& cut) {
+// Where a file's text comes from: the device, what is left of the bytes it may give, and the flag
+// that cuts a read short. Both limits are looked at inside a line as well, for a device that never
+// gives a newline nor an end.
+struct IcalInput {
+    QIODevice& in;
+    qint64 left;
+    const std::atomic<bool>* stop;
+    QByteArray buffer = QByteArray(64 * 1024, Qt::Uninitialized);
+};
+
+enum class IcalLine { line, end, cutShort };
+
+// One physical line into `line`, reusing the input's buffer. A line over the longest taken in is
+// read to its end but kept only in part, and `cut` says so. `cutShort` once the input gave more
+// than its cap or the stop flag was set.
+IcalLine readIcalLine(IcalInput& src, QByteArray& line, bool& cut) {
     line.resize(0);  // keeps its memory for the next line
     cut = false;
     for (;;) {
-        const qint64 n = in.readLine(buffer.data(), buffer.size());
-        if (n <= 0) return !line.isEmpty();
-        if (line.size() + n <= kIcalMaxLineBytes) line.append(buffer.constData(), n);
+        if (src.stop && src.stop->load(std::memory_order_relaxed)) return IcalLine::cutShort;
+        // readLine() takes one byte for its terminator; asking for one byte past the cap tells a
+        // file of exactly the cap from a longer one.
+        const qint64 chunk = src.buffer.size();
+        const qint64 want = src.left < chunk ? std::min<qint64>(chunk, src.left + 2) : chunk;
+        const qint64 n = src.in.readLine(src.buffer.data(), want);
+        if (n <= 0) return line.isEmpty() ? IcalLine::end : IcalLine::line;
+        if (n > src.left) return IcalLine::cutShort;
+        src.left -= n;
+        if (line.size() + n <= kIcalMaxLineBytes) line.append(src.buffer.constData(), n);
         else cut = true;
-        if (buffer[n - 1] == '\n' || in.atEnd()) return true;
+        if (src.buffer[n - 1] == '\n' || src.in.atEnd()) return IcalLine::line;
     }
 }
 
@@ -396,10 +416,12 @@ std::optional<FileEvents> readEvents(QIODevice& in, const QDateTime& from, const
     IcalReader reader(from, to, calendarTitle, std::max<size_t>(1, maxEvents));
     enum class Where { outside, zone, event } where = Where::outside;
     bool sawCalendar = false, lineTooLong = false;
-    QByteArray block;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized), line;
-    for (bool cut = false; readIcalLine(in, buffer, line, cut);) {
-        if (in.pos() > maxBytes || (stop && stop->load(std::memory_order_relaxed))) {
+    QByteArray block, line;
+    IcalInput input{in, std::max<qint64>(0, maxBytes), stop};
+    for (bool cut = false;;) {
+        const IcalLine got = readIcalLine(input, line, cut);
+        if (got == IcalLine::end) break;
+        if (got == IcalLine::cutShort) {
             reader.complete = false;
             break;
         }

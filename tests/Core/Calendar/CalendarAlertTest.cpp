@@ -167,3 +167,18 @@ TEST_F(CalendarAlerts, AWorldGoneWhileItsCalendarIsReadIsLeftAlone) {
     check();
     EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
 }
+
+// A link to a device in the folder (it never ends) holds neither the morning line nor the minute's
+// check, and the morning line does not call the day free over it.
+TEST_F(CalendarAlerts, ADeviceInTheFolderHoldsNoCheckAndLeavesNoDayFree) {
+    ASSERT_TRUE(QFile::link("/dev/zero", folder + "/zero.ics"));
+    const QDateTime morning(kAfternoon.date(), QTime(9, 0), Qt::LocalTime);
+    h.clock.setWall(morning);
+    freePet();
+    check();
+    EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un file del calendario non riesco a leggerlo 😕");
+    writeEvent("dentista", "Dentista", morning.addSecs(6 * 60 + 30));
+    freePet();
+    check();
+    EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
+}

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -457,4 +460,168 @@ TEST(CalendarShared, QuittingCutsAReadShortAndKeepsNothingOfIt) {
     EXPECT_FALSE(read->gaps.any());
     shared.setRootOverride(std::nullopt);
     shared.setNowSource({});
+}
+
+namespace {
+
+// A device that never ends, as /dev/zero does or a file a writer keeps appending to: `head` once,
+// then `pattern` over and over. Should a reader go on far past any cap it ends and says so, so a
+// reader that does not stop fails here instead of hanging. `stopAt` sets `stop` once that many
+// bytes were given, as a quitting program would.
+class EndlessDevice : public QIODevice {
+public:
+    EndlessDevice(QByteArray head, QByteArray pattern) : head_(std::move(head)), pattern_(std::move(pattern)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 given = 0;
+    bool overran = false;
+    std::atomic<bool>* stop = nullptr;
+    qint64 stopAt = 0;
+    static constexpr qint64 kLimit = 256LL * 1024 * 1024;
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        if (given >= kLimit) {
+            overran = true;
+            return -1;
+        }
+        qint64 n = 0;
+        for (; n < max; ++n, ++given) {
+            data[n] = given < head_.size() ? head_[given] : pattern_[(given - head_.size()) % pattern_.size()];
+            if (stop && given == stopAt) *stop = true;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray head_, pattern_;
+};
+
+}  // namespace
+
+TEST(ICalendarFiles, ANeverEndingInputIsReadNoFurtherThanItsCapEvenInsideALine) {
+    const QDateTime day(QDate(2026, 10, 9), QTime(0, 0), Qt::UTC);
+    const QByteArray start = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + exportEvent("oggi", day.addSecs(3600), "cena");
+    constexpr qint64 cap = 1024 * 1024;
+    struct Case {
+        const char* name;
+        QByteArray head, pattern;
+        bool calendar;  // whether what was read before the cap holds a calendar
+    } cases[] = {
+        {"zeros, no newline ever", {}, QByteArray(1, '\0'), false},
+        {"an event whose line never ends", start + "BEGIN:VEVENT\r\nX-PAD:", "x", true},
+        {"events appended without end", start, exportEvent("dopo", day.addSecs(7200), "ancora"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessDevice in(c.head, c.pattern);
+        const auto read = ICalendarFiles::readEvents(in, day, day.addDays(1), "c", 100, cap);
+        EXPECT_FALSE(in.overran);
+        EXPECT_LT(in.given, 2 * cap);
+        ASSERT_EQ(bool(read), c.calendar);
+        if (!read) continue;
+        EXPECT_FALSE(read->complete);
+        ASSERT_FALSE(read->events.empty());
+        EXPECT_EQ(read->events.front().title, "cena");
+    }
+
+    // Without a cap, the stop flag ends a line that never ends.
+    std::atomic<bool> stop{false};
+    EndlessDevice zeros({}, QByteArray(1, '\0'));
+    zeros.stop = &stop;
+    zeros.stopAt = 3 * cap;
+    ICalendarFiles::readEvents(zeros, day, day.addDays(1), "c", 100, std::numeric_limits<qint64>::max(), &stop);
+    EXPECT_FALSE(zeros.overran);
+
+    // A file of exactly the cap is read whole; one byte more is not.
+    const QByteArray whole = vcal(exportEvent("oggi", day.addSecs(3600), "cena"));
+    for (const qint64 extra : {0, 1}) {
+        QByteArray copy = whole;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        const auto read = ICalendarFiles::readEvents(buffer, day, day.addDays(1), "c", 100, whole.size() - extra);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->complete, extra == 0) << extra;
+    }
+}
+
+// Only regular files are read from the folder, after links: a device never ends and a FIFO holds
+// its reader. Each one of those is counted among the files the pet cannot read, and the rest of the
+// folder is read, at a first read and at those after it.
+TEST_F(CalendarFolder, WhatIsNoRegularFileIsCountedAndNeverHoldsTheReader) {
+    ASSERT_TRUE(grant());
+    const QDateTime today = CalendarService::startOfDay(now);
+    timed("cena", today.addSecs(23 * 3600 + 50 * 60), "Cena di controllo", "personale");
+    const QString dir = root() + "/personale";
+    ASSERT_TRUE(QFile::link("/dev/zero", dir + "/zero.ics"));
+    ASSERT_TRUE(QFile::link("/dev/urandom", dir + "/urandom.ics"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/tubo.ics").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir + "/tubo.ics", dir + "/verso-tubo.ics"));
+    // The calendar's name beside its events, as a FIFO: the name falls back to the folder's.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/displayname").constData(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray sockPath = QFile::encodeName(dir + "/presa.ics");
+    ASSERT_LT(size_t(sockPath.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.constData(), sockPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    // Today is among the kept days, a far date is not: both ways of reading.
+    for (const QDateTime& from : {today, today, CalendarService::addDays(today, 300)}) {
+        const auto read = service.read(from, CalendarService::addDays(from, 1).addSecs(-1));
+        EXPECT_EQ(read.gaps, (CalendarService::Gaps{0, 5})) << from.toString().toStdString();
+        if (from == today) {
+            EXPECT_EQ(titles(read.events), QStringList({"Cena di controllo"}));
+            EXPECT_EQ(read.events.front().calendarTitle, "personale");
+        }
+    }
+    ::close(sock);
+}
+
+// A file the pet may not open is said like one it opened and could not use, and once it may be
+// read again it is, though its modification time did not change.
+TEST_F(CalendarFolder, FilesThePetMayNotOpenAreCountedAndReadOnceAllowed) {
+    ASSERT_TRUE(grant());
+    const QDateTime today = CalendarService::startOfDay(now);
+    const QDateTime endOfDay = CalendarService::addDays(today, 1).addSecs(-1);
+    timed("dentista", today.addSecs(23 * 3600 + 30 * 60), "Dentista");
+    for (int i = 0; i < 3; ++i) timed("chiuso" + QString::number(i), today.addSecs(20 * 3600), "chiuso");
+    const QString casa = root() + "/casa/";
+    for (const QString& name : {"dentista.ics", "chiuso0.ics", "chiuso1.ics", "chiuso2.ics"})
+        ASSERT_TRUE(QFile::setPermissions(casa + name, QFileDevice::WriteOwner));
+    {
+        ReadDenied denied;
+        const auto none = service.read(today, endOfDay);
+        EXPECT_TRUE(none.events.empty());
+        EXPECT_EQ(none.gaps, (CalendarService::Gaps{0, 4}));
+        EXPECT_EQ(CalendarService::summarize(none.events, "oggi", false, none.gaps),
+                  "non vedo niente in agenda oggi, però 4 file del calendario non riesco a leggerli: "
+                  "potrebbe mancare qualcosa 😕");
+        ASSERT_TRUE(QFile::setPermissions(casa + "dentista.ics", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const auto one = service.read(today, endOfDay);
+        EXPECT_EQ(titles(one.events), QStringList({"Dentista"}));
+        EXPECT_EQ(one.gaps, (CalendarService::Gaps{0, 3}));
+    }
+    for (const QString& name : {"chiuso0.ics", "chiuso1.ics", "chiuso2.ics"})
+        QFile::setPermissions(casa + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A calendar folder linked beside the folder it points to is one calendar, read once and known by
+// the folder's own name; a new event goes to it, not to the link.
+TEST_F(CalendarFolder, ACalendarFolderReachedTwiceIsReadOnce) {
+    ASSERT_TRUE(grant());
+    timed("cena", now.addSecs(3600), "Cena", "personale");
+    ASSERT_TRUE(QFile::link(root() + "/personale", root() + "/altro"));
+    const auto today = service.eventsToday();
+    EXPECT_EQ(titles(today), QStringList({"Cena"}));
+    ASSERT_EQ(today.size(), 1u);
+    EXPECT_EQ(today.front().calendarTitle, "personale");
+    const auto saved = service.saveEvent("Nuovo", now.addSecs(7200));
+    ASSERT_TRUE(std::holds_alternative<CalendarEvent>(saved));
+    EXPECT_EQ(std::get<CalendarEvent>(saved).calendarTitle, "personale");
+    EXPECT_EQ(titles(service.eventsToday()), QStringList({"Cena", "Nuovo"}));
 }
