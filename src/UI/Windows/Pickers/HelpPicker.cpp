@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,6 +94,7 @@ std::vector<HelpCategory> HelpPickerView::buildCategories() {
 }
 
 void HelpPickerView::reset() {
+    gaveWay_ = false;
     helpCategories = buildCategories();
     rebuildRows();
     selected = 0;
@@ -292,9 +294,80 @@ void HelpPickerView::keyPressed(int key) {
     }
 }
 
+bool HelpPickerView::isCardKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+// Pressed on its own on the way to a letter (Shift for a capital, AltGr for "@"): not yet typing.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+void HelpPickerView::forward(const QKeyEvent& e, QWidget* to) {
+    QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
+                   e.text(), e.isAutoRepeat(), e.count());
+    QCoreApplication::sendEvent(to, &copy);
+}
+
+bool HelpPickerView::giveWay(const QKeyEvent& e) {
+    QWidget* target = typingTarget.data();
+    if (!target || !target->isVisible() || !target->isEnabled()) return false;
+    gaveWay_ = true;
+    if (onClose) onClose();
+    QWidget* w = target->window();
+    w->raise();
+    w->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    forward(e, target);
+    return true;
+}
+
 void HelpPickerView::keyPressEvent(QKeyEvent* e) {
-    keyPressed(e->key());
     e->accept();
+    if (gaveWay_) {
+        // Typed before the keyboard got back to the input: every key, Return included, belongs there.
+        if (typingTarget && typingTarget->isVisible()) forward(*e, typingTarget.data());
+        return;
+    }
+    if (isCardKey(e->key())) {
+        keyPressed(e->key());
+        return;
+    }
+    if (isModifierKey(e->key())) return;
+    giveWay(*e);
 }
 
 void HelpPickerView::scrolled(double deltaY) {
