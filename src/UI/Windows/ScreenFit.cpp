@@ -140,6 +140,15 @@ void fit(QWidget* window, const QRect& area) {
 
     // A window never placed is placed by the window manager, which keeps a frame that fits on the screen.
     if (!window->testAttribute(Qt::WA_Moved) && !window->isVisible()) return;
+    if (window->isVisible()) {
+        // Shown, the inside is placed: the frame is the one counted above, each side rounded up to
+        // whole points, so that the frame drawn in pixels stays inside too.
+        const QPoint corner(margins.left(), margins.top());
+        const QRect frame(window->geometry().topLeft() - corner, fitted.grownBy(margins));
+        const QRect placed = placeInside(frame, area);
+        if (placed.topLeft() != frame.topLeft()) window->setGeometry(QRect(placed.topLeft() + corner, fitted));
+        return;
+    }
     const QRect frame(window->pos(), fitted.grownBy(margins));
     const QRect placed = placeInside(frame, area);
     if (placed.topLeft() != frame.topLeft()) window->move(placed.topLeft());
