@@ -223,12 +223,14 @@ TEST(HelpPicker, WhatTheUserTypesNextGoesWhereTheyWereTyping) {
     EXPECT_EQ(f.view.selected, 1);
     EXPECT_EQ(f.closed, 0);
     EXPECT_TRUE(input->text().isEmpty());
-    // ...and the first key it does not use hides it and goes to the chat's input, like every key still
-    // on its way to the card, Return included: the line is sent, nothing in the card folds.
+    // ...and the first key it does not use goes to the chat's input, like every key still on its way to
+    // the card, Return included: the line is sent, nothing in the card folds, and the card goes.
     QTest::keyClicks(&f.view, "Che ore sono?");
-    EXPECT_EQ(f.closed, 1);
     EXPECT_EQ(input->text(), "Che ore sono?");
     QTest::keyClick(&f.view, Qt::Key_Return);
+    // It goes once the chat's window has the keyboard, or soon after all the same.
+    for (int i = 0; i < 250 && f.closed == 0; ++i) QTest::qWait(20);
+    EXPECT_EQ(f.closed, 1);
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(f.view.selected, 1);
     for (const HelpCategory& c : f.view.helpCategories) EXPECT_FALSE(c.expanded) << c.title.toStdString();

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "Core/World/World.h"
 
@@ -346,12 +348,30 @@ bool HelpPickerView::giveWay(const QKeyEvent& e) {
     QWidget* target = typingTarget.data();
     if (!target || !target->isVisible() || !target->isEnabled()) return false;
     gaveWay_ = true;
-    if (onClose) onClose();
     QWidget* w = target->window();
     w->raise();
     w->activateWindow();
     target->setFocus(Qt::OtherFocusReason);
     forward(e, target);
+    // The card goes once the window manager has given the input's window the keyboard: gone before,
+    // it would leave the keyboard to nobody for a moment, and a key typed then would be lost. Until
+    // then the keys that still reach the card are handed on. A window manager that never gives the
+    // keyboard over does not keep the card up for long.
+    if (w->isActiveWindow()) {
+        if (onClose) onClose();
+        return true;
+    }
+    auto* waiting = new QObject(this);
+    const auto close = [this, waiting] {
+        if (waiting->parent() != this) return;
+        waiting->setParent(nullptr);
+        waiting->deleteLater();
+        if (gaveWay_ && onClose) onClose();
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [w = QPointer<QWidget>(w), close] {
+        if (!w || w->isActiveWindow()) close();
+    });
+    QTimer::singleShot(3000, waiting, close);
     return true;
 }
 
