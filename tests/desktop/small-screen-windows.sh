@@ -8,6 +8,11 @@ source "$(dirname "$0")/../support/desktop-session.sh"
 dead="$(free_port)"
 desktop_defaults "{\"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
                    \"gemini.baseURL\": \"http://127.0.0.1:$dead\", \"ollama.baseURL\": \"http://127.0.0.1:$dead\"}"
+# A window manager with a tall title bar (a large title font), taller than any guess made before a
+# window is framed: the chat window must fit the frame that is really drawn.
+mkdir -p "$XDG_CONFIG_HOME/openbox"
+sed '/<font place="\(Active\|Inactive\)Window">/,/<\/font>/ s|<size>[0-9]*</size>|<size>'"${TITLE_FONT_SIZE:-20}"'</size>|' \
+  /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml"
 start_desktop --compositor
 QT_SCALE_FACTOR=3 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 

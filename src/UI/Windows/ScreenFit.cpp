@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
+
+#include "Platform/X11/X11FrameExtents.h"
 
 namespace {
 // What the window was built with, kept on the window across fits.
@@ -70,20 +74,34 @@ QRect availableArea(const QWidget* window) {
 
 QMargins frameAllowance(const QWidget* window) {
     if (!hasFrame(window)) return {};
+    const QScreen* s = screenFor(window);
+    const double dpr = s ? std::max(1.0, s->devicePixelRatio()) : 1.0;
+    const auto logical = [dpr](int pixels) { return int(std::ceil(pixels / dpr)); };
+    // The frame as the window manager drew it, once it has said so: its title bar may be taller than
+    // any allowance made beforehand.
+    if (const auto drawn = X11FrameExtents::of(window->windowHandle()))
+        return QMargins(logical(drawn->left()), logical(drawn->top()), logical(drawn->right()),
+                        logical(drawn->bottom()));
     if (window->isVisible()) {
         const QRect outer = window->frameGeometry(), inner = window->geometry();
         const QMargins drawn(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
         if (!drawn.isNull()) return drawn;
     }
-    const QScreen* s = screenFor(window);
-    const double dpr = s ? std::max(1.0, s->devicePixelRatio()) : 1.0;
-    const auto logical = [dpr](int pixels) { return int(std::ceil(pixels / dpr)); };
     return QMargins(logical(kBorderPixels), logical(kTitleBarPixels), logical(kBorderPixels), logical(kBorderPixels));
 }
 
 void fit(QWidget* window, const QRect& area) {
     if (!window || !window->isWindow() || area.isEmpty()) return;
+    // A window fitted before it was first shown could only guess its frame: fit it again when the
+    // window manager says what it drew, and whenever that changes.
+    if (hasFrame(window) && X11FrameExtents::available()) {
+        window->winId();
+        X11FrameExtents::watch(window->windowHandle(), window, [w = QPointer<QWidget>(window)] {
+            if (w && w->isVisible() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                fit(w);
+        });
+    }
     const QMargins margins = frameAllowance(window);
     const QSize r = room(area, margins);
 
@@ -122,6 +140,15 @@ void fit(QWidget* window, const QRect& area) {
 
     // A window never placed is placed by the window manager, which keeps a frame that fits on the screen.
     if (!window->testAttribute(Qt::WA_Moved) && !window->isVisible()) return;
+    if (window->isVisible()) {
+        // Shown, the inside is placed: the frame is the one counted above, each side rounded up to
+        // whole points, so that the frame drawn in pixels stays inside too.
+        const QPoint corner(margins.left(), margins.top());
+        const QRect frame(window->geometry().topLeft() - corner, fitted.grownBy(margins));
+        const QRect placed = placeInside(frame, area);
+        if (placed.topLeft() != frame.topLeft()) window->setGeometry(QRect(placed.topLeft() + corner, fitted));
+        return;
+    }
     const QRect frame(window->pos(), fitted.grownBy(margins));
     const QRect placed = placeInside(frame, area);
     if (placed.topLeft() != frame.topLeft()) window->move(placed.topLeft());

@@ -22,8 +22,9 @@ QRect placeInside(const QRect& frame, const QRect& area);
 // The room a window's inside may take in `area` once its frame `margins` are counted.
 QSize room(const QRect& area, const QMargins& margins);
 
-// The frame the window manager is expected to draw around `window`: the one it drew when the window
-// was shown, else an allowance for a title bar and borders (none for frameless windows and popups).
+// The frame the window manager is expected to draw around `window`: the one it announced once it
+// framed the window, else an allowance for a title bar and borders (none for frameless windows and
+// popups).
 QMargins frameAllowance(const QWidget* window);
 
 // The free area (without docks and panels) of the screen `window` opens on: the screen holding its
@@ -34,7 +35,8 @@ QScreen* screenFor(const QWidget* window);
 // Lowers the least size, the size and (for a window of fixed size) the greatest size of the
 // top-level `window` to the room of `area` where they exceed it, and moves it inside. The sizes the
 // window was designed with are remembered, so a later fit on a larger screen gives them back (a size
-// the window sets itself afterwards becomes its design). Call before showing the window.
+// the window sets itself afterwards becomes its design). Call before showing the window; the window
+// is fitted again by itself once the window manager says what frame it drew, and when that changes.
 void fit(QWidget* window, const QRect& area);
 // The same on the window's own screen.
 void fit(QWidget* window);

@@ -22,6 +22,7 @@
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "UI/Windows/ChatHistory/GrowingTextView.h"
+#include "support/FakeClock.h"
 #include "support/WorldFakes.h"
 
 TEST(ChatHistoryWindow, ShowsMemoryAppendsOnlyNewMessagesAndSends) {
@@ -144,6 +145,45 @@ TEST(ChatHistoryWindow, LongHistoryIsDrawnWithoutAWidgetPerLine) {
     win.updateWorkingIndicator();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(win.list()->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty());
+}
+
+TEST(ChatHistoryWindow, TimeLabelsSayTheTimeAsItIsWhileTheWindowShows) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    const QDateTime now = h.clock.wallNow();
+    w.memory.chat.push_back({now.addDays(-30), true, "un mese fa", std::nullopt});
+    w.memory.chat.push_back({now.addSecs(-70), true, "che ore sono?", std::nullopt});
+    w.memory.chat.push_back({now.addSecs(-20), false, "sono le 9:30", QString("worker")});
+    ChatHistoryWindow win(&w);
+    win.resize(380, 460);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    ChatHistoryList* list = win.list();
+    const auto shown = [&](int i) {
+        return list->bubbleDelegate()->shownCaption(ChatHistoryModel::keyOf(w.memory.chat[size_t(i)]));
+    };
+    ASSERT_EQ(shown(1), "1 min fa");
+    EXPECT_EQ(shown(2), "ora · worker");
+    EXPECT_TRUE(list->refreshingCaptions());
+    EXPECT_EQ(list->refreshCaptions(), 0);
+
+    // Six minutes on, the two recent labels are drawn again; the month-old one keeps its date.
+    h.clock.advance(6 * 60);
+    EXPECT_EQ(list->refreshCaptions(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(1), "7 min fa");
+    EXPECT_EQ(shown(2), "6 min fa · worker");
+
+    // Hidden, nothing wakes for them; shown again, they tell the time of then.
+    win.hide();
+    EXPECT_FALSE(list->refreshingCaptions());
+    h.clock.advance(60 * 60);
+    win.QWidget::show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->refreshingCaptions());
+    EXPECT_EQ(shown(1), "1 ore fa");
+    EXPECT_EQ(shown(2), "1 ore fa · worker");
 }
 
 TEST(ChatHistoryWindow, BubblesKeepTheirLook) {

@@ -382,8 +382,9 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(pointFont(BubbleRow::kCaptionPointSize));
     painter->setPen(DesignKit::Colors::make(DesignKit::currentPalette()).tertiaryText);
     // The source's emoji ("0️⃣ zero", "☁️ cloud") are colour pictures only when drawn apart.
-    EmojiText::drawLine(*painter, QRectF(l.captionRect), int(l.captionAlignment | Qt::AlignVCenter),
-                        BubbleRow::caption(item->message, item->footer));
+    const QString caption = BubbleRow::caption(item->message, item->footer, clock_->wallNow());
+    captions_[item->key] = caption;
+    EmojiText::drawLine(*painter, QRectF(l.captionRect), int(l.captionAlignment | Qt::AlignVCenter), caption);
     painter->restore();
 }
 

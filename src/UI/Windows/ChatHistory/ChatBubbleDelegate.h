@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "Core/Text/StyledText.h"
+#include "Platform/Clock.h"
 #include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 
 class QTextDocument;
@@ -68,6 +69,12 @@ public:
     // Forgets every laid-out row (the palette or the font changed).
     void clearCache();
 
+    // The wall clock the captions tell "how long ago" by.
+    void setClock(const Clock* clock) { clock_ = clock ? clock : &Clock::system(); }
+    const Clock& clock() const { return *clock_; }
+    // The caption a row showed when it was last drawn; a null string for a row never drawn.
+    QString shownCaption(const QString& key) const { return captions_.value(key); }
+
 signals:
     // A row was drawn before it was measured and its height changed.
     void rowHeightChanged() const;
@@ -95,4 +102,6 @@ private:
     mutable QCache<QString, std::shared_ptr<QTextDocument>> texts_;
     mutable QHash<QString, std::pair<int, int>> estimates_;  // → (width, height)
     mutable QHash<QString, std::vector<float>> advances_;     // by the message's key
+    const Clock* clock_ = &Clock::system();
+    mutable QHash<QString, QString> captions_;                // by the row's key
 };

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "UI/Windows/ChatHistory/BubbleRow.h"
 #include "UI/Windows/ChatHistory/ChatBubbleDelegate.h"
@@ -111,7 +112,12 @@ void ChatHistoryModel::setWorking(bool shown) {
 }
 
 ChatHistoryList::ChatHistoryList(QWidget* parent)
-    : QListView(parent), model_(new ChatHistoryModel(this)), delegate_(new ChatBubbleDelegate(this)) {
+    : QListView(parent),
+      model_(new ChatHistoryModel(this)),
+      delegate_(new ChatBubbleDelegate(this)),
+      captionTimer_(new QTimer(this)) {
+    captionTimer_->setSingleShot(true);
+    connect(captionTimer_, &QTimer::timeout, this, [this] { refreshCaptions(); });
     setModel(model_);
     setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
@@ -159,6 +165,70 @@ void ChatHistoryList::scrollContentsBy(int dx, int dy) {
     measureInView();
     placing_ = false;
     noteAnchor();
+    // Rows that came into view may be due to change sooner than those that were.
+    scheduleCaptionRefresh();
+}
+
+void ChatHistoryList::setClock(const Clock* clock) {
+    delegate_->setClock(clock);
+    if (isVisible()) refreshCaptions();
+}
+
+bool ChatHistoryList::refreshingCaptions() const { return captionTimer_->isActive(); }
+
+int ChatHistoryList::refreshCaptions() {
+    int redrawn = 0;
+    if (isVisible()) {
+        const QDateTime now = delegate_->clock().wallNow();
+        const int w = viewport()->width(), h = viewport()->height();
+        for (int r = firstRowInView(); r < model_->messageCount(); ++r) {
+            const QRect rect = visualRect(model_->index(r));
+            if (rect.top() >= h) break;
+            const int bottom = rowBottom(r);
+            if (bottom <= 0) continue;
+            const auto* item = model_->item(r);
+            const QString shown = delegate_->shownCaption(item->key);
+            // A row not drawn yet tells the time of when it is.
+            if (shown.isNull() || BubbleRow::caption(item->message, item->footer, now) == shown) continue;
+            viewport()->update(QRect(0, rect.top(), w, bottom - rect.top()));
+            ++redrawn;
+        }
+    }
+    scheduleCaptionRefresh();
+    return redrawn;
+}
+
+void ChatHistoryList::scheduleCaptionRefresh() {
+    if (!isVisible()) {
+        captionTimer_->stop();
+        return;
+    }
+    // A caption changes only when a whole minute since its line has gone by; none waits over one.
+    constexpr qint64 kMinute = 60'000;
+    const QDateTime now = delegate_->clock().wallNow();
+    const int h = viewport()->height();
+    qint64 due = kMinute;
+    for (int r = firstRowInView(); r < model_->messageCount(); ++r) {
+        if (visualRect(model_->index(r)).top() >= h) break;
+        const auto* item = model_->item(r);
+        if (item->footer) continue;
+        const qint64 age = item->message.date.msecsTo(now);
+        due = std::min(due, age < 0 ? kMinute - age : kMinute - age % kMinute);
+    }
+    // A little late rather than early, so that the caption has changed when the timer wakes.
+    const int wait = int(std::clamp<qint64>(due + 50, 250, kMinute));
+    if (!captionTimer_->isActive() || captionTimer_->remainingTime() > wait) captionTimer_->start(wait);
+}
+
+void ChatHistoryList::showEvent(QShowEvent* e) {
+    QListView::showEvent(e);
+    refreshCaptions();
+}
+
+void ChatHistoryList::hideEvent(QHideEvent* e) {
+    QListView::hideEvent(e);
+    // Hidden or minimised, nobody reads the captions; showing the list again brings them up to date.
+    captionTimer_->stop();
 }
 
 void ChatHistoryList::resizeEvent(QResizeEvent* e) {

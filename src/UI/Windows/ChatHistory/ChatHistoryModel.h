@@ -59,6 +59,8 @@ private:
 };
 
 class ChatBubbleDelegate;
+class Clock;
+class QTimer;
 
 // The list of the conversation: no selection, links open on click, a row's text copies from its
 // context menu. Only the rows in view are laid out; when that changes their heights, the row the
@@ -72,6 +74,14 @@ public:
     ChatBubbleDelegate* bubbleDelegate() const { return delegate_; }
     void doItemsLayout() override;
 
+    // The captions say how long ago each line was written as it is when the user looks: while the
+    // list shows, a timer wakes when the next caption in view is due to change, and only the rows
+    // whose caption did change are drawn again. Returns how many were.
+    int refreshCaptions();
+    // Whether that timer runs (only while the list shows).
+    bool refreshingCaptions() const;
+    void setClock(const Clock* clock);
+
 protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -79,6 +89,8 @@ protected:
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QString linkAt(const QPoint& pos) const;
@@ -93,6 +105,8 @@ private:
     // In the viewport's coordinates, also for a row taller than the view's rectangles can hold.
     int rowBottom(int row) const;
     int firstRowInView() const;
+    // Wakes the caption timer when the first caption in view is due to change.
+    void scheduleCaptionRefresh();
 
     struct Anchor {
         QString key;
@@ -105,4 +119,5 @@ private:
 
     ChatHistoryModel* model_;
     ChatBubbleDelegate* delegate_;
+    QTimer* captionTimer_;
 };

@@ -64,6 +64,11 @@ ChatHistoryWindow::ChatHistoryWindow(World* world)
     setMinimumSize(320, 320);
     setMaximumSize(600, 900);
     buildLayout();
+    // The captions tell the time by the world's clock, the one its lines are dated by.
+    if (world) {
+        list_->setClock(&world->clock());
+        connect(world, &QObject::destroyed, list_, [list = list_] { list->setClock(nullptr); });
+    }
     restorePosition();
     reloadFromMemory();
     syncWorkMode();

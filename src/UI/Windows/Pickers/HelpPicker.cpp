@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "Core/World/World.h"
 
@@ -93,6 +96,7 @@ std::vector<HelpCategory> HelpPickerView::buildCategories() {
 }
 
 void HelpPickerView::reset() {
+    gaveWay_ = false;
     helpCategories = buildCategories();
     rebuildRows();
     selected = 0;
@@ -292,9 +296,98 @@ void HelpPickerView::keyPressed(int key) {
     }
 }
 
+bool HelpPickerView::isCardKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+// Pressed on its own on the way to a letter (Shift for a capital, AltGr for "@"): not yet typing.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_unknown:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+void HelpPickerView::forward(const QKeyEvent& e, QWidget* to) {
+    QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
+                   e.text(), e.isAutoRepeat(), e.count());
+    QCoreApplication::sendEvent(to, &copy);
+}
+
+bool HelpPickerView::giveWay(const QKeyEvent& e) {
+    QWidget* target = typingTarget.data();
+    if (!target || !target->isVisible() || !target->isEnabled()) return false;
+    gaveWay_ = true;
+    QWidget* w = target->window();
+    w->raise();
+    w->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    forward(e, target);
+    // The card goes once the window manager has given the input's window the keyboard: gone before,
+    // it would leave the keyboard to nobody for a moment, and a key typed then would be lost. Until
+    // then the keys that still reach the card are handed on. A window manager that never gives the
+    // keyboard over does not keep the card up for long.
+    if (w->isActiveWindow()) {
+        if (onClose) onClose();
+        return true;
+    }
+    auto* waiting = new QObject(this);
+    const auto close = [this, waiting] {
+        if (waiting->parent() != this) return;
+        waiting->setParent(nullptr);
+        waiting->deleteLater();
+        if (gaveWay_ && onClose) onClose();
+    };
+    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [w = QPointer<QWidget>(w), close] {
+        if (!w || w->isActiveWindow()) close();
+    });
+    QTimer::singleShot(3000, waiting, close);
+    return true;
+}
+
 void HelpPickerView::keyPressEvent(QKeyEvent* e) {
-    keyPressed(e->key());
     e->accept();
+    if (gaveWay_) {
+        // Typed before the keyboard got back to the input: every key, Return included, belongs there.
+        if (typingTarget && typingTarget->isVisible()) forward(*e, typingTarget.data());
+        return;
+    }
+    if (isCardKey(e->key())) {
+        keyPressed(e->key());
+        return;
+    }
+    if (isModifierKey(e->key())) return;
+    giveWay(*e);
 }
 
 void HelpPickerView::scrolled(double deltaY) {

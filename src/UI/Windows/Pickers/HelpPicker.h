@@ -40,6 +40,10 @@ public:
     QPointer<World> world;
     // Hides the owning panel.
     std::function<void()> onClose;
+    // Where the user was typing when the card opened (the chat's input), if anywhere. A key the card
+    // does not use goes there, and the card gives way to it: a line typed after asking for the card
+    // lands in the chat, not in the list.
+    QPointer<QWidget> typingTarget;
 
     std::vector<HelpCategory> helpCategories;
     std::vector<HelpRow> rows;
@@ -67,8 +71,13 @@ public:
     void drawCard(QPainter& p);
     void pointerPressed(QPointF yUp, int clickCount);
     void scrolled(double deltaY);
-    // Every key is taken; those the list does not use do nothing.
+    // The list's own keys; any other does nothing here.
     void keyPressed(int qtKey);
+    static bool isCardKey(int qtKey);
+    // Hands a key the card does not use to where the user was typing, giving way to it; false when
+    // there is nowhere to hand it.
+    bool giveWay(const QKeyEvent& e);
+    bool gaveWay() const { return gaveWay_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -79,4 +88,7 @@ protected:
 
 private:
     void moveSelection(int to);
+    static void forward(const QKeyEvent& e, QWidget* to);
+    // Keys still on their way to the card after it gave way follow the first one.
+    bool gaveWay_ = false;
 };

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Asking the chat window what the pet can do opens the card of examples, which takes the keyboard.
+# (a) A line typed two seconds later, as a new user would and without touching the mouse, still goes
+# to the chat and is answered; the card gives way. (b) With the card open again, a click on the chat
+# window's input gives it the keyboard back, and what is typed then goes straight to the chat while
+# the card stays open.
+set -euo pipefail
+source "$(dirname "$0")/../support/desktop-session.sh"
+desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
+ "HardwareReactions.enabled": false}'
+start_desktop --compositor
+
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
+sleep 4
+kill -0 "$app" 2>/dev/null || fail "the program ended early"
+memory="$XDG_DATA_HOME/Gorvantile/memory.json"
+
+# What stands under the user's line `$1` in memory.json ("source: text" per answer); false while
+# the line is not there.
+under() { python3 - "$memory" "$1" <<'PY'
+import json, sys
+try:
+    chat = json.load(open(sys.argv[1]))["chat"]
+except Exception:
+    sys.exit(1)
+lines = [m for m in chat if m["isUser"] and m["text"] == sys.argv[2]]
+if len(lines) != 1:
+    sys.exit(1)
+for m in chat:
+    if not m["isUser"] and m.get("replyTo") == lines[0].get("id"):
+        print("%s: %s" % (m.get("source"), m["text"].splitlines()[0] if m["text"] else ""))
+PY
+}
+# Waits up to `$2` seconds for an answer under the line `$1`.
+wait_under() {
+  local end=$((SECONDS + $2))
+  until [ -n "$(under "$1" 2>/dev/null || true)" ]; do
+    kill -0 "$app" 2>/dev/null || fail "the pet died"
+    [ "$SECONDS" -lt "$end" ] || fail "nothing answers \"$1\" in memory.json: $(python3 -c '
+import json, sys
+try: print([m["text"][:40] for m in json.load(open(sys.argv[1]))["chat"]])
+except Exception as e: print(e)' "$memory")"
+    sleep 0.3
+  done
+}
+
+win="$(open_chat_window 10)"
+[ -n "$win" ] || fail "Ctrl+Shift+P did not open the chat window"
+activate_window "$win" || fail "the chat window did not take the keyboard"
+sleep 0.5
+
+# (a) The card opens and takes the keyboard; the next line is typed where the user was typing.
+xdotool type --delay 40 "che cosa sai fare?"
+xdotool key Return
+card="$(wait_window "cosa puoi chiedermi" 15)"
+[ -n "$card" ] || fail "asking what the pet can do did not open the card"
+sleep 2
+xdotool type --delay 40 "che ore sono?"
+xdotool key Return
+wait_under "che ore sono?" 40
+echo "under \"che ore sono?\": $(under "che ore sono?")"
+for _ in $(seq 1 20); do [ -z "$(window_named "cosa puoi chiedermi")" ] && break; sleep 0.25; done
+[ -z "$(window_named "cosa puoi chiedermi")" ] || fail "the card did not give way to the line typed in the chat"
+
+# (b) The card again; this time the user clicks on the chat window's input before typing.
+xdotool type --delay 40 "/help"
+xdotool key Return
+card="$(wait_window "cosa puoi chiedermi" 15)"
+[ -n "$card" ] || fail "asking for help again did not open the card"
+sleep 1
+read -r cx cy cw ch <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+  /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }')"
+# The input stands at the foot of the window, above the work-mode switch.
+xdotool mousemove $((cx + cw / 3)) $((cy + ch - 55)) click 1
+for _ in $(seq 1 20); do [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$win" ] && break; sleep 0.25; done
+[ "$(xdotool getactivewindow 2>/dev/null || true)" = "$win" ] || fail "a click on the chat window's input did not give it the keyboard"
+sleep 0.5
+xdotool type --delay 40 "dimmi la data"
+xdotool key Return
+wait_under "dimmi la data" 40
+echo "under \"dimmi la data\": $(under "dimmi la data")"
+# The keys went to the chat itself, not through the card: the card is still there to choose from.
+[ -n "$(window_named "cosa puoi chiedermi")" ] || fail "the line after the click went through the card"
+kill -0 "$app" 2>/dev/null || fail "the program ended"
+echo "PASS: lines typed after the card opened reach the chat and are answered"
