@@ -291,7 +291,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (auto* single = SingleInstance::current()) {
         single->onShow = [self = QPointer<AppDelegate>(this)] {
             if (!self || !self->world_) return;
-            if (self->statusPanel_ && !self->statusPanel_->isVisible()) self->toggleStatusPanel();
+            if (self->statusPanel_ && !self->statusPanel_->isVisible()) self->toggleStatusPanel("second start");
             self->world_->pet.showBubble(QStringLiteral("sono già qui 👋"), 3.0, false);
         };
     }
@@ -384,7 +384,7 @@ void AppDelegate::saveTimerFired() {
 
 void AppDelegate::setupStatusBar() {
     statusItem_ = new StatusTray(this);
-    connect(statusItem_, &StatusTray::clicked, this, &AppDelegate::toggleStatusPanel);
+    connect(statusItem_, &StatusTray::clicked, this, [this] { toggleStatusPanel("tray"); });
     connect(statusItem_, &StatusTray::contextClicked, this, &AppDelegate::showAppMenu);
     statusItem_->show();
     createStatusPanel();
@@ -392,7 +392,7 @@ void AppDelegate::setupStatusBar() {
     using Mods = GlobalHotkey::Modifiers;
     statusHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::option},
                                          [self = QPointer<AppDelegate>(this)] {
-                                             if (self) self->toggleStatusPanel();
+                                             if (self) self->toggleStatusPanel("hot key");
                                          });
 }
 
@@ -437,13 +437,14 @@ void AppDelegate::installEditMenu(QWidget* shortcutHost) {
     installLookMenu();
 }
 
-void AppDelegate::toggleStatusPanel() {
+void AppDelegate::toggleStatusPanel(const char* cause) {
     if (!statusPanel_) return;
     if (statusPanel_->isVisible()) {
-        statusPanel_->closePanel();
+        qCInfo(lcAppDelegate).noquote() << QStringLiteral("AppDelegate: closing the status panel (%1)").arg(QLatin1String(cause));
+        statusPanel_->closePanel(cause);
         return;
     }
-    qCInfo(lcAppDelegate).noquote() << "AppDelegate: status panel";
+    qCInfo(lcAppDelegate).noquote() << QStringLiteral("AppDelegate: status panel (%1)").arg(QLatin1String(cause));
     statusPanel_->popUpAt(statusItem_ ? statusItem_->anchor() : QCursor::pos());
 }
 

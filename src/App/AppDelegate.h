@@ -90,7 +90,8 @@ public slots:
     void quitApp();
     // The pet's pie menu of actions, at the pet.
     void showPetActionMenu();
-    void toggleStatusPanel();
+    // `cause` names in the log what asked for the panel (the tray, the hot key...).
+    void toggleStatusPanel(const char* cause = "command");
     // Switches the chat terminal; switching it on asks for confirmation.
     void toggleTerminal();
     // The one-line chat field above the pet, with the keyboard in it.

@@ -89,7 +89,7 @@ void DebugWindowCommands::open(const QString& name, const QString& arg) {
     else if (name == QLatin1String("wrapped")) d.openTarbikWrapped();
     else if (name == QLatin1String("help")) d.openHelpPicker();
     else if (name == QLatin1String("clipboard")) d.openClipboardPicker();
-    else if (name == QLatin1String("panel")) d.toggleStatusPanel();
+    else if (name == QLatin1String("panel")) d.toggleStatusPanel("debug command");
     else if (name == QLatin1String("ring")) d.showPetActionMenu();
     else if (name == QLatin1String("appmenu")) d.showAppMenu();
     else if (name == QLatin1String("wizard")) d.restartOnboarding();

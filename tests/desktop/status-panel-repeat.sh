@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Ten times over: with the chat window focused, Ctrl+Alt+P opens the status panel (Escape closes
-# it again); and eight times: the panel's "Chat con Tarbik" row closes the panel and opens the chat
-# window (Escape closes the chat again). Every single try must open what it should (a tester once
-# saw one press in eleven and one click in seven open nothing).
+# Right after the start, as a new user does it: the chat by its hot key, and 2.5 s later Ctrl+Alt+P
+# opens the status panel, which stays open. Then ten times over: with the chat window focused,
+# Ctrl+Alt+P opens the status panel and it stays open (Escape closes it again); and eight times: the
+# panel's "Chat con Tarbik" row closes the panel and opens the chat window (Escape closes the chat
+# again). Every single try must open what it should (a tester once saw one press in eleven and one
+# click in seven open nothing; on a busy machine the panel opened and closed again at once).
 set -euo pipefail
 DESKTOP_SCREEN=1280x800x24
 source "$(dirname "$0")/../support/desktop-session.sh"
@@ -13,9 +15,13 @@ start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 keys=10 clicks=8
 
-# The panel is one window for the program's whole life: found once, then looked at directly.
+# The panel's window, found by its width and then looked at directly; found again when it is gone
+# (closed by the desktop, the panel shows in a new native window the next time).
 panel=""
-panel_open() { [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable; }
+panel_open() {
+  [ -n "$panel" ] && ! xwininfo -id "$panel" >/dev/null 2>&1 && panel=""
+  [ -n "$panel" ] && xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable
+}
 panel_geometry() {
   xwininfo -id "$panel" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }'
@@ -32,6 +38,9 @@ wait_panel() { # $1: "open" or "closed"; false when it did not come to that with
   done
   return 1
 }
+# Open now and still open a second and a half later (a panel the desktop closes again at once is
+# no panel to the user).
+panel_stays() { wait_panel open || return 1; sleep 1.5; panel_open; }
 wait_chat_closed() { for _ in $(seq 1 100); do [ -z "$(window_named "Chat con")" ] && return 0; sleep 0.1; done; return 1; }
 close_chat() {
   local w; w="$(window_named "Chat con")"; [ -n "$w" ] || return 0
@@ -40,9 +49,17 @@ close_chat() {
   wait_chat_closed || fail "Escape did not close the chat window"
 }
 
-# The chat window, by its own hot key (tried again while the program starts).
+# The chat window, by its own hot key (tried again while the program starts), and the panel 2.5 s
+# later while the program is still starting.
 chat="$(open_chat_window 15)"
 [ -n "$chat" ] || fail "the chat window did not open"
+sleep 2.5
+xdotool mousemove 1100 10
+xdotool key ctrl+alt+p
+panel_stays || fail "right after the start, Ctrl+Alt+P with the chat open showed no panel"
+xdotool key Escape
+wait_panel closed || fail "Escape did not close the status panel after the start"
+echo "right after the start: the panel opened over the chat"
 
 missed=0
 for i in $(seq 1 "$keys"); do
@@ -51,7 +68,7 @@ for i in $(seq 1 "$keys"); do
   activate_window "$chat" || fail "the chat window did not take the focus (try $i)"
   xdotool mousemove 1100 10
   xdotool key ctrl+alt+p
-  if wait_panel open; then
+  if panel_stays; then
     xdotool key Escape
     wait_panel closed || fail "Escape did not close the status panel (try $i)"
   else

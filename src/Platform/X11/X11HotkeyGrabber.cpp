@@ -99,9 +99,24 @@ void X11HotkeyGrabber::unregisterHotkey(std::uint32_t id) {
     grabs_.erase(it);
 }
 
+bool X11HotkeyGrabber::isRootKeyGrabFocusOut(const void* xcbEvent) {
+    const auto* ev = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    if ((ev->response_type & 0x7f) != XCB_FOCUS_OUT) return false;
+    const auto* out = static_cast<const xcb_focus_out_event_t*>(xcbEvent);
+    // The grab window is an ancestor of the focused window: the root. A grab on a window of its
+    // own (a menu, a popup) is nonlinear to it and stays a real focus-out.
+    return out->mode == XCB_NOTIFY_MODE_GRAB && out->detail == XCB_NOTIFY_DETAIL_ANCESTOR;
+}
+
 bool X11HotkeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t" || grabs_.empty()) return false;
     auto* ev = static_cast<xcb_generic_event_t*>(message);
+    // Pressing a hot key grabs the keyboard, and the focused window hears it as a focus-out. Taken
+    // for one, it makes the program inactive whenever the focus-in of the key's release is read
+    // more than a moment later (a busy machine, a panel being built), and going inactive closes
+    // every open popup: the status panel the same key has just opened among them. The focus never
+    // left, so the program does not hear of it.
+    if (isRootKeyGrabFocusOut(ev)) return true;
     if ((ev->response_type & 0x7f) != XCB_KEY_PRESS) return false;
     auto* key = reinterpret_cast<xcb_key_press_event_t*>(ev);
     const unsigned int relevant = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;

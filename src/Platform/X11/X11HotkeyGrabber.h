@@ -22,6 +22,11 @@ public:
     // X modifier mask for a shortcut's modifiers: Command → Control, Option → Alt (Mod1).
     static unsigned int xModifiers(GlobalHotkey::Modifiers modifiers);
 
+    // True for the focus-out an X event `xcbEvent` reports when a key grab on the root window
+    // (a hot key's, ours or another program's) takes the keyboard for as long as the key is down:
+    // the focus stays where it was and comes back with the key's release, so it is no focus change.
+    static bool isRootKeyGrabFocusOut(const void* xcbEvent);
+
 private:
     X11HotkeyGrabber() = default;
     struct Grab {

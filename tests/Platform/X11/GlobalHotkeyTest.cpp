@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <X11/X.h>
+#include <xcb/xcb.h>
 
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11HotkeyGrabber.h"
@@ -99,4 +100,34 @@ TEST(X11HotkeyGrabber, CommandBecomesControl) {
     using G = GlobalHotkey::Modifiers;
     EXPECT_EQ(X11HotkeyGrabber::xModifiers({G::command | G::shift}), unsigned(ControlMask | ShiftMask));
     EXPECT_EQ(X11HotkeyGrabber::xModifiers({G::command | G::option}), unsigned(ControlMask | Mod1Mask));
+}
+
+// Only the focus-out of a key grab on the root window (a hot key held down) is no focus change; the
+// focus-outs of a real focus change and of a grab on a window (a popup's) still make the program
+// inactive, and focus-ins are never held back.
+TEST(X11HotkeyGrabber, OnlyARootKeyGrabFocusOutIsHeldBack) {
+    struct Case {
+        std::uint8_t type, mode, detail;
+        bool heldBack;
+    };
+    const Case cases[] = {
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
+        {XCB_FOCUS_OUT | 0x80, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, true},
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_NORMAL, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_WHILE_GRABBED, XCB_NOTIFY_DETAIL_NONLINEAR, false},
+        {XCB_FOCUS_OUT, XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {XCB_FOCUS_IN, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {XCB_FOCUS_IN, XCB_NOTIFY_MODE_UNGRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+        {XCB_KEY_PRESS, XCB_NOTIFY_MODE_GRAB, XCB_NOTIFY_DETAIL_ANCESTOR, false},
+    };
+    for (const Case& c : cases) {
+        xcb_focus_out_event_t ev{};
+        ev.response_type = c.type;
+        ev.mode = c.mode;
+        ev.detail = c.detail;
+        EXPECT_EQ(X11HotkeyGrabber::isRootKeyGrabFocusOut(&ev), c.heldBack)
+            << "type " << int(c.type) << " mode " << int(c.mode) << " detail " << int(c.detail);
+    }
 }

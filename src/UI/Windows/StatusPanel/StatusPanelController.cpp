@@ -19,6 +19,7 @@
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Platform/Log.h"
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/ClosureButton.h"
 #include "UI/DesignKit/PanelRowView.h"
@@ -28,6 +29,8 @@
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Text/EmojiText.h"
 #include "UI/Windows/ScreenFit.h"
+
+TARBIK_DEFINE_LOG(lcStatusPanel, "StatusPanel")
 
 namespace {
 
@@ -372,15 +375,29 @@ QWidget* StatusPanelController::makeFooter() {
 }
 
 void StatusPanelController::closeAndRun(std::function<void()> action) {
-    closePanel();
+    closePanel("row");
     // The command runs after the panel has gone, on a later turn of the event loop.
     QTimer::singleShot(0, [action] { run(action); });
 }
 
-void StatusPanelController::closePanel() { hide(); }
+void StatusPanelController::closePanel(const char* cause) {
+    closeCause_ = cause;
+    hide();
+    closeCause_ = nullptr;
+}
+
+void StatusPanelController::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    qCInfo(lcStatusPanel).noquote() << QStringLiteral("StatusPanel: shown in 0x%1 at %2,%3")
+                                           .arg(winId(), 0, 16).arg(x()).arg(y());
+}
 
 void StatusPanelController::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
+
+    qCInfo(lcStatusPanel).noquote() << QStringLiteral("StatusPanel: hidden (%1) in 0x%2")
+                                           .arg(QLatin1String(closeCause_ ? closeCause_ : "by the system"))
+                                           .arg(winId(), 0, 16);
     emit closed();
 }
 
@@ -411,7 +428,7 @@ void StatusPanelController::keyPressEvent(QKeyEvent* e) {
     // (it ends the game, and the panel shows it).
     if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
     if (e->key() == Qt::Key_Escape) {
-        closePanel();
+        closePanel("Escape");
         return;
     }
     QWidget::keyPressEvent(e);

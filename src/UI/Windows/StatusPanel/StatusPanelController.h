@@ -45,7 +45,8 @@ public:
     void refresh();
     // Shows the panel with its top edge under the given Qt point (clamped into that screen).
     void popUpAt(QPoint anchor);
-    void closePanel();
+    // `cause` says in the log what closed it.
+    void closePanel(const char* cause = "command");
 
     // Read by the tests: the texts of the blocks in order, and the chips with their selection.
     QStringList blockTexts() const;
@@ -58,6 +59,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -87,4 +89,6 @@ private:
     QRect area_;
     QVBoxLayout* stack_ = nullptr;
     DesignKit::Colors colors_;
+    // What asked the panel to close, for the log line of its hiding (none: the system closed it).
+    const char* closeCause_ = nullptr;
 };
