@@ -173,8 +173,9 @@ TEST(PlaceHandlers, AccessibilityAndThePositionRequestAnswerInABubble) {
     f.handlers.promptAccessibility();
     // The position is asked of the desktop's location service; the pet says it is looking.
     f.handlers.useMyLocationForWeather();
-    // The newest request is the one on show; its outcome will take the waiting line's place.
-    EXPECT_EQ(f.bubbles(), QStringList{"📍 cerco dove sei…"});
+    // The answer on show keeps its time; the waiting line follows it until the outcome takes its place.
+    ASSERT_EQ(f.bubbles().size(), 2);
+    EXPECT_EQ(f.bubbles().last(), "📍 cerco dove sei…");
 }
 
 TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
