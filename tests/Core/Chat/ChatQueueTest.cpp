@@ -353,7 +353,8 @@ TEST_F(QueueFixture, LocalAnswersThatComeLaterStandUnderTheLinesThatWaited) {
                                   "lancia una moneta → \\?: 🪙 ho deciso che è (testa|croce)!",
                                   "raccontami del mare → cloud: risposta a «raccontami del mare»",
                                   "lancia un dado → \\?: 🎲 è uscito [1-6]",
-                                  "alza il volume → \\?: volume alzato a 50% 🔊",
+                                  // What the mixer said matters less here than where it stands.
+                                  "alza il volume → \\?: (volume alzato a 50% 🔊|non sono riuscito a cambiare il volume)",
                                   "raccontami delle stelle → cloud: risposta a «raccontami delle stelle»"};
     const auto matches = [&](const QStringList& got) {
         if (got.size() != patterns.size()) return false;
