@@ -173,8 +173,9 @@ TEST(PlaceHandlers, AccessibilityAndThePositionRequestAnswerInABubble) {
     f.handlers.promptAccessibility();
     // The position is asked of the desktop's location service; the pet says it is looking.
     f.handlers.useMyLocationForWeather();
-    // The newest request is the one on show; its outcome will take the waiting line's place.
-    EXPECT_EQ(f.bubbles(), QStringList{"📍 cerco dove sei…"});
+    // The answer on show keeps its time; the waiting line follows it until the outcome takes its place.
+    ASSERT_EQ(f.bubbles().size(), 2);
+    EXPECT_EQ(f.bubbles().last(), "📍 cerco dove sei…");
 }
 
 TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
@@ -190,41 +191,90 @@ TEST(PlaceHandlers, CalendarAccessIsAskedOnceThenConfirmed) {
     CalendarService::shared().setRootOverride(std::nullopt);
 }
 
+namespace {
+
+// Milano or Roma, whichever the query names, after `delayMs`.
+FakeHttpServer::Response twoCities(const FakeHttpServer::Request& r, int delayMs) {
+    const bool rome = r.query.contains("Roma");
+    return FakeHttpServer::Response{
+        200,
+        rome ? R"({"results":[{"name":"Roma","latitude":41.89,"longitude":12.51,"country":"Italia"}]})"
+             : R"({"results":[{"name":"Milano","latitude":45.46,"longitude":9.19,"country":"Italia"}]})",
+        "application/json", delayMs};
+}
+
+const QString milanoFound = "📍 ok: Milano, Italia. Da qui in poi so che ore fa il sole.";
+const QString romaFound = "📍 ok: Roma, Italia. Da qui in poi so che ore fa il sole.";
+
+}  // namespace
+
 // Two searches a couple of seconds apart: each outcome is shown for its whole time, the second
-// after the first, and the second search's waiting line never outlives its outcome.
+// after the first, and the second search's waiting line never outlives its outcome nor cuts the
+// first outcome short.
 TEST(PlaceHandlers, TwoSearchesAreEachAnsweredInFull) {
+    for (const bool firstFound : {false, true}) {
+        SCOPED_TRACE(firstFound ? "the first found before the second is asked" : "the first still searching");
+        PlaceFixture f;
+        World& w = f.h.world();
+        f.geocoding.setHandler([](const FakeHttpServer::Request& r) { return twoCities(r, 400); });
+        QStringList seen;
+        std::map<QString, double> upFor;
+        const auto frames = [&](double seconds) {
+            for (int i = 0; i < int(seconds * 60) && (w.pet.bubble || !w.pet.bubbleQueue.empty()); ++i) {
+                if (w.pet.bubble && (seen.isEmpty() || seen.back() != w.pet.bubble->text)) seen << w.pet.bubble->text;
+                if (w.pet.bubble) upFor[w.pet.bubble->text] += 1.0 / 60;
+                f.h.clock.advance(1.0 / 60);
+                w.pet.advanceBubble();
+            }
+        };
+        f.prompts->press(0, "Milano");
+        QCoro::Task<void> first = f.handlers.searchCityForWeather();
+        if (firstFound) {
+            QCoro::waitFor(std::move(first));
+            frames(1.07);
+        } else {
+            f.h.clock.advance(2.4);
+            w.step(1.0 / 60);
+        }
+        f.prompts->press(0, "Roma");
+        QCoro::Task<void> second = f.handlers.searchCityForWeather();
+        EXPECT_EQ(f.bubbles().first(), firstFound ? milanoFound : QString("🔎 cerco \"Roma\"…"));
+        if (!firstFound) QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        frames(30);
+        EXPECT_EQ(seen, QStringList({milanoFound, romaFound}));
+        EXPECT_NEAR(upFor[milanoFound], 5.0, 0.1);
+        EXPECT_NEAR(upFor[romaFound], 5.0, 0.1);
+        EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
+    }
+}
+
+// Two cities searched while the pet hides and no settings are on screen: both outcomes wait
+// behind the door and come out in the order they were found.
+TEST(PlaceHandlers, SearchesWhileThePetHidesComeOutInTheirOrder) {
     PlaceFixture f;
     World& w = f.h.world();
-    f.geocoding.setHandler([](const FakeHttpServer::Request& r) {
-        const bool rome = r.query.contains("Roma");
-        return FakeHttpServer::Response{
-            200,
-            rome ? R"({"results":[{"name":"Roma","latitude":41.89,"longitude":12.51,"country":"Italia"}]})"
-                 : R"({"results":[{"name":"Milano","latitude":45.46,"longitude":9.19,"country":"Italia"}]})",
-            "application/json", 400};
-    });
-    f.prompts->press(0, "Milano");
-    QCoro::Task<void> first = f.handlers.searchCityForWeather();
-    f.h.clock.advance(2.4);
-    w.step(1.0 / 60);
-    f.prompts->press(0, "Roma");
-    QCoro::Task<void> second = f.handlers.searchCityForWeather();
-    EXPECT_EQ(f.bubbles().first(), "🔎 cerco \"Roma\"…");
-    QCoro::waitFor(std::move(first));
-    QCoro::waitFor(std::move(second));
-
-    QStringList seen;
-    std::map<QString, double> upFor;
-    for (int i = 0; i < 60 * 30 && (w.pet.bubble || !w.pet.bubbleQueue.empty()); ++i) {
-        if (w.pet.bubble && (seen.isEmpty() || seen.back() != w.pet.bubble->text)) seen << w.pet.bubble->text;
-        if (w.pet.bubble) upFor[w.pet.bubble->text] += 1.0 / 60;
-        f.h.clock.advance(1.0 / 60);
-        w.pet.advanceBubble();
+    f.geocoding.setHandler([](const FakeHttpServer::Request& r) { return twoCities(r, 0); });
+    f.h.placeOnGround();
+    w.pet.setState(PetState::walk, 0);
+    w.geometry.mouseLocation = Point(5000, 5000);
+    ASSERT_TRUE(w.triggerHide(true));
+    const auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            f.h.clock.advance(1.0 / 60);
+            w.step(1.0 / 60);
+        }
+    };
+    frames(5);  // past the hide's opening line
+    for (const char* city : {"Milano", "Roma"}) {
+        f.prompts->press(0, city);
+        QCoro::waitFor(f.handlers.searchCityForWeather());
+        frames(1);
     }
-    const QString milano = "📍 ok: Milano, Italia. Da qui in poi so che ore fa il sole.";
-    const QString roma = "📍 ok: Roma, Italia. Da qui in poi so che ore fa il sole.";
-    EXPECT_EQ(seen, QStringList({milano, roma}));
-    EXPECT_NEAR(upFor[milano], 5.0, 0.1);
-    EXPECT_NEAR(upFor[roma], 5.0, 0.1);
-    EXPECT_EQ(PetLocation::current(f.d())->name, "Roma, Italia");
+    ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
+    EXPECT_FALSE(w.pet.bubble) << "nothing over the hiding pet";
+    w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
+    frames(1);
+    ASSERT_FALSE(w.pet.state.is(PetState::Kind::hiding));
+    EXPECT_EQ(f.bubbles(), QStringList({"mi hai trovato!", milanoFound, romaFound}));
 }

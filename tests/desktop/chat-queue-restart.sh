@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Lines still owed an answer when the pet is stopped: a slow local model holds the answer to the
-# first line, three more lines typed meanwhile wait their turn (dimmed in the window), and the pet
-# gets SIGTERM. After the next start each of the four lines is answered once, in the order typed,
-# right under itself in memory.json, and the lines the model answers are asked of it in that order.
+# first line, four more lines typed meanwhile wait their turn (dimmed in the window), one of them a
+# coin the pet tosses itself, and the pet gets SIGTERM. After the next start each of the five lines
+# is answered once, in the order typed, right under itself in memory.json, and the lines the model
+# answers are asked of it in that order.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 fake="$(dirname "$prog")/tests/tarbik_fake_servers"
@@ -33,16 +34,18 @@ activate_window "$win" || fail "the chat history window did not take the keyboar
 sleep 0.5
 
 # Plain ASCII only: xdotool drops accented letters now and then under Xvfb.
-lines=("raccontami della barca lenta" "raccontami del mare" "raccontami delle stelle" "raccontami del vento")
+lines=("raccontami della barca lenta" "raccontami del mare" "lancia una moneta" "raccontami delle stelle"
+       "raccontami del vento")
 xdotool type --delay 20 "${lines[0]}"
 xdotool key Return
 for _ in $(seq 1 60); do grep -qF "chat: ${lines[0]}" "$work/fake1.log" && break; sleep 0.25; done
 grep -qF "chat: ${lines[0]}" "$work/fake1.log" || fail "the first line never reached the model"
 for l in "${lines[@]:1}"; do xdotool type --delay 20 "$l"; xdotool key Return; done
+waiting=$((${#lines[@]} - 1))
 for _ in $(seq 1 60); do
-  [ "$(grep -c "waits its turn" "$work/app.log" || true)" -ge 3 ] && break; sleep 0.25
+  [ "$(grep -c "waits its turn" "$work/app.log" || true)" -ge "$waiting" ] && break; sleep 0.25
 done
-[ "$(grep -c "waits its turn" "$work/app.log" || true)" -ge 3 ] ||
+[ "$(grep -c "waits its turn" "$work/app.log" || true)" -ge "$waiting" ] ||
   fail "the lines typed during the slow answer did not wait: $(grep ChatEntry "$work/app.log")"
 sleep 0.5
 kill -TERM "$app"
@@ -60,7 +63,7 @@ wait_listening "$work/fake2.log" "the second fake local server"
 "$prog" >"$work/app2.log" 2>&1 & app=$!; track $app
 
 conversation() { python3 - "$memory" "$@" <<'PY'
-import json, sys
+import json, re, sys
 try:
     chat = json.load(open(sys.argv[1]))["chat"]
 except Exception:
@@ -77,6 +80,9 @@ for i, m in enumerate(chat):
     # The model's answer names its own line: the lines given back at start wait for the local
     # server to be found rather than getting the pet's own rules' answer.
     mine = len(answers) == 1 and answers[0] == "risposta a «%s»" % m["text"]
+    # The coin is tossed by the pet itself, a moment after its turn comes.
+    if m["text"] == "lancia una moneta":
+        mine = len(answers) == 1 and re.fullmatch("🪙 ho deciso che è (testa|croce)!", answers[0]) is not None
     if not mine or not below or below.get("replyTo") != m.get("id"):
         print("%r: answered %r" % (m["text"], answers)); ok = False
     elif answers[0].startswith("risposta a «"):

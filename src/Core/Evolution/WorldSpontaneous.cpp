@@ -180,8 +180,8 @@ void World::fireSpontaneous(SpontaneousKind kind) {
         spontaneous.affinityGreetedThisSession = true;
         applyAffinityGain(0.4, QStringLiteral("greeting"));
     }
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
+    // The thought to come waits behind any answer on show or waiting; the pet's own lines give way.
+    OwedAnswers::dropOwnLines(pet);
     std::shared_ptr<ModelRouter> router = services().router;
     const auto backend = router->backend(LLMTask::spontaneous);
     const double wait = backend && backend->isLocal() ? 240 : 60;
@@ -208,7 +208,8 @@ void World::deliverSpontaneous(const std::optional<QString>& reply, SpontaneousK
                                    QStringLiteral("late reply dropped (") + kindName(kind) + QStringLiteral(")"));
         return;
     }
-    if (awaited) pet.bubble.reset();
+    // Its thinking dots go; an answer that took their place stays, and the thought follows it.
+    if (awaited) OwedAnswers::dropOwnLines(pet);
     const QString trimmed = reply.value_or(QString()).trimmed();
     const bool fromBackend = !trimmed.isEmpty();
     const std::optional<QString> line = fromBackend ? std::optional<QString>(trimmed) : spontaneousCannedFallback(kind);
@@ -216,7 +217,7 @@ void World::deliverSpontaneous(const std::optional<QString>& reply, SpontaneousK
         if (awaited) pet.setState(PetState::walk, 0);
         return;
     }
-    pet.showBubble(*line, kThoughtBubble, true);
+    OwedAnswers::sayOwn(pet, *line, kThoughtBubble);
     // Done thinking before speaking: a thinking pet keeps its voice quiet, so the other order
     // would never let a thought be heard.
     if (awaited) pet.setState(PetState::walk, 0);
@@ -298,9 +299,8 @@ void World::deliverDream(const QString& text, bool fromLLM) {
         spontaneous.dreamInFlight = false;
         return;
     }
-    pet.bubble.reset();
-    pet.bubbleQueue.clear();
-    pet.showBubble(QStringLiteral("💤 ") + dream, 7.0, true);
+    // An answer the user is reading, or one still to come, is not cut short by a dream.
+    OwedAnswers::sayOwn(pet, QStringLiteral("💤 ") + dream, 7.0);
     spontaneous.lastSpontaneousText = dream;
     if (const auto diary = TarbikMDStore::addDream(dream, tarbikMD, 8, &CannedGrowthStore::isNearDuplicate)) {
         storeDiary(*diary);

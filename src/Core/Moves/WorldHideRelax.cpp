@@ -49,17 +49,21 @@ bool active(const Pet& pet) {
            !devedSkin();
 }
 
-void quiet(Pet& pet) {
+void quiet(Pet& pet, double shutAt) {
     // An answer the door cut off before it could be read waits behind it; one that was up for most
     // of its time has been said.
     if (pet.bubble && OwedAnswers::owed(*pet.bubble) &&
-        pet.clock().now() - pet.bubble->startTime < pet.bubble->duration / 2)
-        pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(*pet.bubble));
+        pet.clock().now() - pet.bubble->startTime < pet.bubble->duration / 2) {
+        const auto at = pet.bubble->startTime > shutAt ? pet.bubbleQueue.end() : pet.bubbleQueue.begin();
+        pet.bubbleQueue.insert(at, std::move(*pet.bubble));
+    }
     pet.bubble.reset();
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !OwedAnswers::owed(b); });
     if (int(pet.bubbleQueue.size()) > Pet::maxQueuedBubbles)
         pet.bubbleQueue.erase(pet.bubbleQueue.begin(), pet.bubbleQueue.end() - Pet::maxQueuedBubbles);
 }
+
+void quiet(Pet& pet) { quiet(pet, pet.clock().now()); }
 
 void replay(Pet& pet, double from) {
     for (SpeechBubble& b : pet.bubbleQueue) {
@@ -122,7 +126,7 @@ void World::stepHiding(double dt) {
         return;
     }
     if (pet.stateTimer < hideQuietStart) return;
-    HidingHush::quiet(pet);
+    HidingHush::quiet(pet, clock().now() - (pet.stateTimer - hideQuietStart));
     const double d = geometry.mouseLocation.distance(Point(pet.hidingDoorX, pet.hidingDoorY + 18));
     if (d < hideFoundRadius || pet.stateTimer > hideGiveUp) {
         pet.hidingFoundOpening = true;

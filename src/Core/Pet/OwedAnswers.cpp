@@ -44,7 +44,32 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
 
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
 
-void showWaitingNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, true); }
+void showWaitingNow(Pet& pet, const QString& text, double duration) {
+    if (!pet.bubble || !owed(*pet.bubble)) {
+        showAtOnce(pet, text, duration, true);
+        return;
+    }
+    // The answer on show is read to its end; an older place holder is outdated by this one.
+    dropQueuedOwnLines(pet);
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) return;
+    pet.bubbleQueue.push_back(SpeechBubble{text, pet.clock().now(), duration, false, true});
+}
+
+void sayOwn(Pet& pet, const QString& text, double duration) {
+    if (pet.bubble && pet.bubble->isSpontaneous) pet.bubble.reset();
+    std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return b.isSpontaneous; });
+    if (!pet.bubble && pet.bubbleQueue.empty()) {
+        pet.showBubble(text, duration, true);
+        return;
+    }
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) return;
+    // Its time counts from when the lines ahead of it have had theirs, or it would run out unseen
+    // while it waits.
+    double at = pet.clock().now();
+    if (pet.bubble) at = std::max(at, pet.bubble->startTime + pet.bubble->duration);
+    for (const SpeechBubble& b : pet.bubbleQueue) at = std::max(at, b.startTime) + b.duration;
+    pet.bubbleQueue.push_back(SpeechBubble{text, at, duration, true});
+}
 
 void showWaiting(Pet& pet, const QString& text, double duration) {
     // A line that is not the pet's own always finds a place: shown, or last in the queue.

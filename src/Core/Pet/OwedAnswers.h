@@ -12,7 +12,8 @@ class Pet;
 // takes the place of the line on show at once (a line that has been up has been said, and the
 // chat window keeps it), and an answer not yet shown waits its turn in the queue, within its cap.
 // The pet's own lines and the lines that only held the place of an answer still to come (the
-// thinking dots, "wait, I'm on it") give way to any answer.
+// thinking dots, "wait, I'm on it") give way to any answer, and never take the place of one: they
+// wait behind it.
 namespace OwedAnswers {
 
 // Whether the user is still owed this line while it waits in the queue.
@@ -21,9 +22,14 @@ bool owed(const SpeechBubble& line);
 // queue, never shown yet, follow it.
 void showNow(Pet& pet, const QString& text, double duration);
 // Says at once a line that holds the place of an answer to come; the waiting answers follow it.
+// An answer on show keeps its time: the line waits behind everything queued, and is left out when
+// the queue is full of answers.
 void showWaitingNow(Pet& pet, const QString& text, double duration);
 // Queues a line that holds the place of an answer, as showBubble queues any line.
 void showWaiting(Pet& pet, const QString& text, double duration);
+// Says a line of the pet's own: its earlier own lines give way to it, and it goes behind
+// everything else shown or waiting, or is not said when the queue is full.
+void sayOwn(Pet& pet, const QString& text, double duration);
 // Drops the pet's own lines and the place holders, shown or queued; an answer on show keeps its
 // time and the waiting answers keep their turn.
 void dropOwnLines(Pet& pet);

@@ -21,12 +21,16 @@
 
 namespace {
 
-QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble, QString spoken, QString userMessage) {
+QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble, QString spoken, QString userMessage,
+                             QString tag) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(int(delay * 1000));
     co_await timer;
     if (!world) co_return;
+    // Stored under the line it answers, wherever that line stands by now.
+    std::optional<PetMemory::TurnScope> answering;
+    if (const auto id = world->takeDeferredAnswer(tag)) answering.emplace(world->memory, *id);
     OwedAnswers::showNow(world->pet, bubble, 7.0);
     if (world->services().voice->enabled()) world->services().voice->speakInternal(spoken);
     world->memory.addChat(ChatMessage{world->clock().wallNow(), false, bubble, std::nullopt}, PetMemory::chatLimit);
@@ -39,7 +43,12 @@ QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble
 }  // namespace
 
 void World::handleRandomAnimated(const RandomKind& kind, const QString& userMessage) {
+    std::optional<PetMemory::TurnScope> ownTurn;
+    if (!memory.openTurn) ownTurn.emplace(memory, ChatMessage::newId());
+    // One tag per line: a number thought of lands sooner than a die thrown before it.
+    const QString answerTag = QStringLiteral("random ") + memory.openTurn->id;
     memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
+    noteDeferredAnswer(answerTag);
     MemoryStore::save(memory);
     ChatUpdates::shared().post();
     applyAffinityGain(0.5, QStringLiteral("gioco"));
@@ -128,5 +137,5 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
         break;
     }
     }
-    randomPickLand(QPointer<World>(this), delay, bubble, spoken, userMessage);
+    randomPickLand(QPointer<World>(this), delay, bubble, spoken, userMessage, answerTag);
 }

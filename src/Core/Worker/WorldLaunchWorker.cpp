@@ -10,6 +10,7 @@
 #include <QCoro/QCoroFuture>
 
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
@@ -113,7 +114,9 @@ void launchGiveUp(World& w, const WorkerLaunch& l, const QString& text, double s
                   const std::optional<QString>& spoken) {
     w.pet.setState(PetState::walk, 0);
     launchDropWaiting(w, *l.waiting);
-    w.pet.showBubble(text, seconds, false);
+    // The answer to the user's line: a line of the pet's own on show (a dream while the user
+    // closed the access panel) gives way to it.
+    OwedAnswers::showNow(w.pet, text, seconds);
     if (spoken) launchSpeak(w, *spoken);
     launchRecordReply(w, text, l.answersId);
     w.worker.workerBusy = false;
@@ -140,12 +143,13 @@ QCoro::Task<std::optional<QString>> launchLocalGenerate(QString model, QString t
 
 void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerResult>& result) {
     w.pet.setState(PetState::walk, 0);
-    // The result replaces "mi preparo…" and the other waiting lines instead of queueing behind them.
+    // The result replaces "mi preparo…" and the other waiting lines instead of queueing behind them,
+    // as it does a line of the pet's own.
     launchDropWaiting(w, *l.waiting);
     const QString raw = WorkerCLIs::rawValue(l.cli);
     if (!result) {
         const QString text = QStringLiteral("⚠️ il worker non è partito (vedi log in .worker-log/)");
-        w.pet.showBubble(text, 7, false);
+        OwedAnswers::showNow(w.pet, text, 7);
         launchSpeak(w, QStringLiteral("non sono riuscito a partire"));
         launchRecordReply(w, text, l.answersId);
         return;
@@ -156,7 +160,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         // Spoken of as the second attempt: a stall with nothing produced has had its retry already.
         const QString text = QStringLiteral(
             "⏱️ si è impuntato anche al secondo tentativo — riprova tra poco o cambia modello in Impostazioni → Worker");
-        w.pet.showBubble(text, 9, false);
+        OwedAnswers::showNow(w.pet, text, 9);
         launchSpeak(w, QStringLiteral("si è impuntato, riprova tra poco"));
         launchEvent(w, QStringLiteral("TIMEOUT cli=") + raw);
         launchRecordReply(w, text, l.answersId);
@@ -176,7 +180,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
     } else if (result->exitCode != 0 || result->finalText.startsWith(QLatin1String("(nessun testo"))) {
         const QString text = QStringLiteral("⚠️ qualcosa è andato storto (dettagli nel log: ") + launchLogFolder() +
                              QLatin1Char(')');
-        w.pet.showBubble(text, 8, false);
+        OwedAnswers::showNow(w.pet, text, 8);
         launchSpeak(w, QStringLiteral("qualcosa è andato storto"));
         launchEvent(w, QStringLiteral("FAIL cli=") + raw + QStringLiteral(" exit=") + exit);
         launchRecordReply(w, text, l.answersId);
@@ -191,7 +195,7 @@ void launchOutcome(World& w, const WorkerLaunch& l, const std::optional<WorkerRe
         spoken = QStringLiteral("ho finito il lavoro");
         record = result->finalText;
     }
-    w.pet.showBubble(bubble, seconds, false);
+    OwedAnswers::showNow(w.pet, bubble, seconds);
     launchSpeak(w, spoken);
     const QUrl jobDir = QUrl::fromLocalFile(result->jobDir);
     w.worker.lastWorkerJobDir = jobDir;

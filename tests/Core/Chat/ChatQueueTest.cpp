@@ -17,6 +17,7 @@
 #include "Storage/MemoryStore.h"
 #include "support/ChatFakes.h"
 #include "support/FakeAgents.h"
+#include "support/FakePrograms.h"
 #include "support/WorldFakes.h"
 
 using namespace std::chrono_literals;
@@ -327,6 +328,44 @@ TEST_F(QueueFixture, LinesOwedAnAnswerWhenThePetStopsAreAnsweredAfterTheNextStar
     // Answered once: nothing is owed at the start after.
     restart();
     EXPECT_TRUE(w().pet.queuedUserMessages.empty());
+}
+
+// Answers the pet gives itself a moment later (a coin, dice, the mixer) to lines that waited
+// through a restart: each stands right under its own line, in memory and on disk.
+TEST_F(QueueFixture, LocalAnswersThatComeLaterStandUnderTheLinesThatWaited) {
+    FakePrograms programs;
+    addFakeWpctl(programs, "0.40");
+    slow = {{"raccontami una storia lenta", 3000ms}};
+    const QStringList chat = {"raccontami una storia lenta", "lancia una moneta", "raccontami del mare",
+                              "lancia un dado", "alza il volume", "raccontami delle stelle"};
+    w().sendUserChat(chat[0]);
+    runUntil([] { return false; }, 100ms);
+    for (int i = 1; i < chat.size(); ++i) w().sendUserChat(chat[i]);
+    ASSERT_EQ(w().pet.queuedUserMessages.size(), size_t(chat.size() - 1)) << dump();
+
+    restart();
+    slow.clear();
+    ASSERT_TRUE(runUntil([&] { return w().pet.queuedUserMessages.empty() && conversation().join('\n').count(" → ") == 6; },
+                         30000ms))
+        << dump();
+    runUntil([] { return false; }, 300ms);
+    const QStringList patterns = {"raccontami una storia lenta → cloud: risposta a «raccontami una storia lenta»",
+                                  "lancia una moneta → \\?: 🪙 ho deciso che è (testa|croce)!",
+                                  "raccontami del mare → cloud: risposta a «raccontami del mare»",
+                                  "lancia un dado → \\?: 🎲 è uscito [1-6]",
+                                  // What the mixer said matters less here than where it stands.
+                                  "alza il volume → \\?: (volume alzato a 50% 🔊|non sono riuscito a cambiare il volume)",
+                                  "raccontami delle stelle → cloud: risposta a «raccontami delle stelle»"};
+    const auto matches = [&](const QStringList& got) {
+        if (got.size() != patterns.size()) return false;
+        for (int i = 0; i < patterns.size(); ++i)
+            if (!QRegularExpression("^" + patterns[i] + "$").match(got[i]).hasMatch()) return false;
+        return true;
+    };
+    EXPECT_TRUE(matches(conversation())) << conversation().join('\n').toStdString();
+    BackgroundWriter::drain();
+    w().memory = MemoryStore::load();
+    EXPECT_TRUE(matches(conversation())) << "on disk:\n" << conversation().join('\n').toStdString();
 }
 
 TEST_F(QueueFixture, AJobStoppedWithTheProgramIsSaidUnansweredAndNotRunAgain) {

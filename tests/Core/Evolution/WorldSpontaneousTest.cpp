@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Platform/Paths.h"
 #include "Storage/PersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
@@ -150,6 +151,39 @@ TEST(WorldDreams, ASleepingPetDreamsIntoItsDiaryOnce) {
     w.deliverDream(QStringLiteral("un sogno tardivo"), true);
     EXPECT_EQ(w.tarbikMD, diary);
     EXPECT_TRUE(t.h.log->texts("dream").last().startsWith("delivered-while-awake :: scartato (fromLLM=true)"));
+}
+
+// The pet's own line, a dream or a thought it was thinking, never cuts short an answer on show:
+// the answer keeps its time, and the pet's line follows it.
+TEST(WorldDreams, AnAnswerOnShowIsNotCutShortByTheSleepersDreamOrAThought) {
+    const QString answer = QStringLiteral("🔧 V8 Debug: usa wilt / expire / spawn");
+    const auto expectAnswerThen = [&](World& w, const QString& own) {
+        ASSERT_TRUE(w.pet.bubble);
+        EXPECT_EQ(w.pet.bubble->text, answer);
+        ASSERT_EQ(w.pet.bubbleQueue.size(), 1u);
+        EXPECT_EQ(w.pet.bubbleQueue.back().text, own);
+    };
+    {
+        ThoughtHarness t(false);
+        World& w = t.world();
+        w.pet.setState(PetState::sleep, 600);
+        OwedAnswers::showNow(w.pet, answer, 6);
+        t.h.clock.advance(0.5);
+        w.deliverDream(QStringLiteral("mi piacerebbe assaggiare un font, magari un corsivo"), false);
+        expectAnswerThen(w, QStringLiteral("💤 mi piacerebbe assaggiare un font, magari un corsivo"));
+    }
+    {
+        ThoughtHarness t;
+        World& w = t.world();
+        w.pet.setState(PetState::walk, 0);
+        t.model->replies.push_back(QStringLiteral("il desktop oggi sembra più largo"));
+        t.model->delayMs = 50;
+        w.forceSpontaneous();
+        // The answer to a line typed meanwhile takes the place of the thinking dots.
+        OwedAnswers::showNow(w.pet, answer, 6);
+        t.waitUntil([&] { return w.pet.state != PetState::thinking; });
+        expectAnswerThen(w, QStringLiteral("il desktop oggi sembra più largo"));
+    }
 }
 
 TEST(WorldReset, LettingGoRestoresTheSeedAndKeepsTheUsersSettings) {

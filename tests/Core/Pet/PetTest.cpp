@@ -154,6 +154,33 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
          Line{"…", 3, 60, false, true}, {Line{"musing", 1, 3, true}, Line{"aspetta", 1, 2.5, false, true}},
          [](Pet& p) { OwedAnswers::showNow(p, "eccomi", 8); },
          {{"eccomi", 8}}},
+        {"a place holder waits behind an answer on show, which keeps its time",
+         Line{"📍 ok: Milano, Italia", 1.07, 5}, {},
+         [](Pet& p) { OwedAnswers::showWaitingNow(p, "🔎 cerco \"Roma\"…", 6); },
+         {{"📍 ok: Milano, Italia", 3.93}, {"🔎 cerco \"Roma\"…", 6}}},
+        {"a place holder waiting behind an answer is dropped when its own answer comes",
+         Line{"RISPOSTA-PRONTA 2", 0.32, 8}, {Line{"owed", 0.2, 4}},
+         [](Pet& p) {
+             OwedAnswers::showWaitingNow(p, "…", 60);
+             OwedAnswers::showNow(p, "RISPOSTA-PRONTA 3", 8);
+         },
+         {{"RISPOSTA-PRONTA 3", 8}, {"owed", 4}}},
+        {"a place holder still takes the place of the pet's own line or of another place holder",
+         Line{"musing", 1, 3, true}, {Line{"…", 0.5, 60, false, true}},
+         [](Pet& p) { OwedAnswers::showWaitingNow(p, "🔎 cerco \"Roma\"…", 6); },
+         {{"🔎 cerco \"Roma\"…", 6}}},
+        {"the pet's own line waits behind the answers, shown and queued, and then has its time",
+         Line{"🔧 V8 Debug: usa wilt / expire / spawn", 0.5, 6}, {Line{"owed", 0.1, 4}, Line{"musing", 0.1, 3, true}},
+         [](Pet& p) { OwedAnswers::sayOwn(p, "💤 mi piacerebbe assaggiare un font", 7); },
+         {{"🔧 V8 Debug: usa wilt / expire / spawn", 5.5}, {"owed", 4}, {"💤 mi piacerebbe assaggiare un font", 7}}},
+        {"the pet's own line takes the place of its earlier own line",
+         Line{"musing", 1, 3, true}, {},
+         [](Pet& p) { OwedAnswers::sayOwn(p, "💤 vorrei un laser", 7); },
+         {{"💤 vorrei un laser", 7}}},
+        {"an answer behind the pet's own line takes its place at once",
+         Line{"💤 vorrei un laser", 0.5, 7, true}, {},
+         [](Pet& p) { OwedAnswers::showNow(p, "🔑 mi serve l'accesso", 8); },
+         {{"🔑 mi serve l'accesso", 8}}},
         {"a full queue keeps three, the oldest giving way, each shown once for its whole time",
          Line{"up", 0, 2}, {Line{"q0", 0, 2}, Line{"q1", 0, 2}, Line{"q2", 0, 2}},
          [](Pet& p) { p.showBubble("q3", 2, false); },
@@ -188,6 +215,15 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
          Line{"just shown", 0.5, 6}, {Line{"queued", 0.2, 4}, Line{"musing", 0.1, 3, true}},
          [](Pet& p) { HidingHush::quiet(p); },
          {{"just shown", 6}, {"queued", 4}}},
+        {"answers that came while the door was shut wait behind it oldest first",
+         Line{"📍 ok: Milano", 0.3, 5}, {},
+         [](Pet& p) {
+             HidingHush::quiet(p);
+             p.showBubble("📍 ok: Roma", 5, false);
+             HidingHush::quiet(p, p.clock().now() - 0.1);
+             HidingHush::replay(p, p.clock().now());
+         },
+         {{"📍 ok: Milano", 5}, {"📍 ok: Roma", 5}}},
         {"the door lets go of an answer that was up for most of its time",
          Line{"read", 5, 6}, {Line{"queued", 0.2, 4}},
          [](Pet& p) { HidingHush::quiet(p); },
