@@ -195,8 +195,10 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return pagesProbe(host, "page", "String(nodes[0].x > 0)", "galaxy-shown") == "true"; }, 20000))
             << "the galaxy was never laid out";
+        // It settles after a number of frames, and a page drawn in software on a busy machine
+        // draws few of them a second: the wait is generous.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return pagesProbe(host, "page", "String(window.galaxyIsRunning())", "galaxy-shown") == "false"; }, 60000))
+            [&] { return pagesProbe(host, "page", "String(window.galaxyIsRunning())", "galaxy-shown") == "false"; }, 100000))
             << "the simulation never settled";
         const QString woke = pagesProbe(
             host, "page", "try { updateDNA([0.9," + QString("0,").repeated(15) + "0], 'sage', 0); String(galaxyIsRunning()) } catch (e) { 'E:' + e }",
