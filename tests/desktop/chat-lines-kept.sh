@@ -30,31 +30,6 @@ win="$(timeout 10 xdotool search --sync --onlyvisible --name "Chat con" | head -
 activate_window "$win" || fail "the chat history window did not take the keyboard"
 sleep 0.5
 
-# What stands under the user's line `$1` in memory.json ("source: text" per answer); false while
-# the line is not there.
-under() { python3 - "$memory" "$1" <<'PY'
-import json, sys
-try:
-    chat = json.load(open(sys.argv[1]))["chat"]
-except Exception:
-    sys.exit(1)
-lines = [m for m in chat if m["isUser"] and m["text"] == sys.argv[2]]
-if len(lines) != 1:
-    sys.exit(1)
-for m in chat:
-    if not m["isUser"] and m.get("replyTo") == lines[0].get("id"):
-        print("%s: %s" % (m.get("source"), m["text"].splitlines()[0] if m["text"] else ""))
-PY
-}
-# Waits up to `$2` seconds for an answer under the line `$1`.
-wait_under() {
-  local end=$((SECONDS + $2))
-  until [ -n "$(under "$1" 2>/dev/null || true)" ]; do
-    kill -0 "$app" 2>/dev/null || fail "the pet died"
-    [ "$SECONDS" -lt "$end" ] || fail "nothing answers \"$1\" in memory.json: $(cat "$memory" 2>/dev/null | head -c 2000)"
-    sleep 0.3
-  done
-}
 
 # (a) Asking what the pet can do: the card, and the line in the chat with the pet's word under it.
 xdotool type --delay 20 "che cosa sai fare?"

@@ -13,36 +13,7 @@ start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
-memory="$XDG_DATA_HOME/Gorvantile/memory.json"
 
-# What stands under the user's line `$1` in memory.json ("source: text" per answer); false while
-# the line is not there.
-under() { python3 - "$memory" "$1" <<'PY'
-import json, sys
-try:
-    chat = json.load(open(sys.argv[1]))["chat"]
-except Exception:
-    sys.exit(1)
-lines = [m for m in chat if m["isUser"] and m["text"] == sys.argv[2]]
-if len(lines) != 1:
-    sys.exit(1)
-for m in chat:
-    if not m["isUser"] and m.get("replyTo") == lines[0].get("id"):
-        print("%s: %s" % (m.get("source"), m["text"].splitlines()[0] if m["text"] else ""))
-PY
-}
-# Waits up to `$2` seconds for an answer under the line `$1`.
-wait_under() {
-  local end=$((SECONDS + $2))
-  until [ -n "$(under "$1" 2>/dev/null || true)" ]; do
-    kill -0 "$app" 2>/dev/null || fail "the pet died"
-    [ "$SECONDS" -lt "$end" ] || fail "nothing answers \"$1\" in memory.json: $(python3 -c '
-import json, sys
-try: print([m["text"][:40] for m in json.load(open(sys.argv[1]))["chat"]])
-except Exception as e: print(e)' "$memory")"
-    sleep 0.3
-  done
-}
 
 win="$(open_chat_window 10)"
 [ -n "$win" ] || fail "Ctrl+Shift+P did not open the chat window"

@@ -191,3 +191,29 @@ wait_yesno() {
 gui_stall() {
   "$(dirname "$prog")/tests/tarbik_wm_ping" "$1" "$2" | awk '/^max_stall_ms/ { print $2 }'
 }
+
+# What stands under the user's line `$1` in memory.json ("source: text" per answer); false while
+# the line is not there.
+under() { python3 - "$XDG_DATA_HOME/Gorvantile/memory.json" "$1" <<'PY'
+import json, sys
+try:
+    chat = json.load(open(sys.argv[1]))["chat"]
+except Exception:
+    sys.exit(1)
+lines = [m for m in chat if m["isUser"] and m["text"] == sys.argv[2]]
+if len(lines) != 1:
+    sys.exit(1)
+for m in chat:
+    if not m["isUser"] and m.get("replyTo") == lines[0].get("id"):
+        print("%s: %s" % (m.get("source"), m["text"].splitlines()[0] if m["text"] else ""))
+PY
+}
+# Waits up to `$2` seconds for an answer under the line `$1`.
+wait_under() {
+  local end=$((SECONDS + $2))
+  until [ -n "$(under "$1" 2>/dev/null || true)" ]; do
+    kill -0 "$app" 2>/dev/null || fail "the pet died"
+    [ "$SECONDS" -lt "$end" ] || fail "nothing answers \"$1\" in memory.json: $(cat "$XDG_DATA_HOME/Gorvantile/memory.json" 2>/dev/null | head -c 2000)"
+    sleep 0.3
+  done
+}
