@@ -145,7 +145,6 @@ std::optional<RandomKind> World::tryRandomKind(const QString& lower) {
         }
     }
     return RandomKind::number(1, 100);
-    return std::nullopt;
 }
 
 std::optional<DiceRequest> World::parseDiceRequest(const QString& text) {
