@@ -42,6 +42,30 @@ struct PlaceFixture {
         return out;
     }
     Defaults& d() { return h.home.defaults(); }
+    // Frames as the shell runs them: the world's step, then open settings take what the pet holds.
+    void frames(double seconds) {
+        World& w = h.world();
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            h.clock.advance(1.0 / 60);
+            w.step(1.0 / 60);
+            SettingsWindow::takeHeldAnswers(w);
+        }
+    }
+    // The pet hides, the pointer far from its door, past the hide's opening line.
+    void hide() {
+        World& w = h.world();
+        h.placeOnGround();
+        w.pet.setState(PetState::walk, 0);
+        w.geometry.mouseLocation = Point(5000, 5000);
+        ASSERT_TRUE(w.triggerHide(true));
+        frames(5);
+    }
+    // The pointer at the door: the pet is found.
+    void find() {
+        World& w = h.world();
+        w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
+        frames(1);
+    }
 };
 
 }  // namespace
@@ -108,23 +132,11 @@ TEST(PlaceHandlers, CitySearchAnswerWhileThePetHidesReachesTheUser) {
         World& w = f.h.world();
         f.d().setString("weather.geocodingBaseURL", "http://127.0.0.1:1");
         const QString line = PlaceHandlers::citySearchFailureLine("Milano", OpenMeteoError{OpenMeteoError::Kind::transport});
-        f.h.placeOnGround();
-        w.pet.setState(PetState::walk, 0);
-        w.geometry.mouseLocation = Point(5000, 5000);
-        ASSERT_TRUE(w.triggerHide(true));
-        // Frames as the shell runs them: the world's step, then the settings take what the pet holds.
-        const auto frames = [&](double seconds) {
-            for (int i = 0; i < int(seconds * 60); ++i) {
-                f.h.clock.advance(1.0 / 60);
-                w.step(1.0 / 60);
-                SettingsWindow::takeHeldAnswers(w);
-            }
-        };
-        frames(5);  // past the hide's opening line
+        ASSERT_NO_FATAL_FAILURE(f.hide());
         SettingsWindow* window = settingsOpen ? SettingsWindow::show(&w, nullptr) : nullptr;
         f.prompts->press(0, "Milano");
         QCoro::waitFor(f.handlers.searchCityForWeather());
-        frames(1);
+        f.frames(1);
         ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
         EXPECT_FALSE(w.pet.bubble) << "nothing over the hiding pet";
         if (window) {
@@ -133,8 +145,7 @@ TEST(PlaceHandlers, CitySearchAnswerWhileThePetHidesReachesTheUser) {
             delete window;
             continue;
         }
-        w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
-        frames(1);
+        f.find();
         ASSERT_FALSE(w.pet.state.is(PetState::Kind::hiding));
         EXPECT_EQ(f.bubbles(), QStringList({"mi hai trovato!", line}));
     }
@@ -255,26 +266,15 @@ TEST(PlaceHandlers, SearchesWhileThePetHidesComeOutInTheirOrder) {
     PlaceFixture f;
     World& w = f.h.world();
     f.geocoding.setHandler([](const FakeHttpServer::Request& r) { return twoCities(r, 0); });
-    f.h.placeOnGround();
-    w.pet.setState(PetState::walk, 0);
-    w.geometry.mouseLocation = Point(5000, 5000);
-    ASSERT_TRUE(w.triggerHide(true));
-    const auto frames = [&](double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            f.h.clock.advance(1.0 / 60);
-            w.step(1.0 / 60);
-        }
-    };
-    frames(5);  // past the hide's opening line
+    ASSERT_NO_FATAL_FAILURE(f.hide());
     for (const char* city : {"Milano", "Roma"}) {
         f.prompts->press(0, city);
         QCoro::waitFor(f.handlers.searchCityForWeather());
-        frames(1);
+        f.frames(1);
     }
     ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
     EXPECT_FALSE(w.pet.bubble) << "nothing over the hiding pet";
-    w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
-    frames(1);
+    f.find();
     ASSERT_FALSE(w.pet.state.is(PetState::Kind::hiding));
     EXPECT_EQ(f.bubbles(), QStringList({"mi hai trovato!", milanoFound, romaFound}));
 }
