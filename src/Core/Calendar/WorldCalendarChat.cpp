@@ -48,15 +48,12 @@ bool calendarChatTitleTrim(QChar c) {
     return chars.contains(c);
 }
 
-void recordUserLine(World& world, const QString& userMessage) {
-    world.memory.addChat(ChatMessage{world.clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
-    MemoryStore::save(world.memory);
-    ChatUpdates::shared().post();
-}
-
-// The local reply delivery for an answer whose question was recorded when it was asked.
+// The local reply delivery for an answer whose question was recorded when it was asked, under the
+// tag that line was kept with: the answer stands under it though other lines came in between.
 void deliverCalendarReply(World& world, const QString& reply, const QString& category, const QString& userMessage,
-                          bool speak) {
+                          bool speak, const QString& tag) {
+    std::optional<PetMemory::TurnScope> answering;
+    if (const auto id = world.takeDeferredAnswer(tag)) answering.emplace(world.memory, *id);
     world.services().eventLog->event(category, QStringLiteral("q: \"") + userMessage + QStringLiteral("\" → ") + reply);
     OwedAnswers::showNow(world.pet, reply, 6.0);
     if (speak && world.services().voice->enabled()) world.services().voice->speakInternal(reply);
@@ -164,7 +161,7 @@ void calendarChatSayStillReading(World& world, const QFuture<QString>& reading) 
     });
 }
 
-QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent, QString userMessage) {
+QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent, QString userMessage, QString tag) {
     if (!world) co_return;
     CalendarService& cal = CalendarService::shared();
     const QString category = QStringLiteral("calendar");
@@ -173,12 +170,12 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
     case Authorization::denied:
         deliverCalendarReply(*world,
                              QStringLiteral("🚫 il calendario è bloccato (non posso leggere la sua cartella: controlla i permessi)"),
-                             category, userMessage, false);
+                             category, userMessage, false, tag);
         co_return;
     case Authorization::writeOnly:
         deliverCalendarReply(*world,
                              QStringLiteral("📆 ho solo accesso in scrittura, non posso leggere gli eventi (controlla i permessi della cartella del calendario)"),
-                             category, userMessage, false);
+                             category, userMessage, false, tag);
         co_return;
     case Authorization::fullAccess:
         break;
@@ -189,7 +186,7 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
         if (!granted) {
             deliverCalendarReply(*world,
                                  QStringLiteral("🚫 niente accesso al calendario — non riesco a usare la sua cartella, controlla i permessi"),
-                                 category, userMessage, false);
+                                 category, userMessage, false, tag);
             co_return;
         }
         break;
@@ -200,17 +197,17 @@ QCoro::Task<> calendarQuestionTask(QPointer<World> world, CalendarIntent intent,
     calendarChatSayStillReading(*world, reading);
     const QString answer = co_await reading;
     if (!world) co_return;
-    deliverCalendarReply(*world, answer, category, userMessage, true);
+    deliverCalendarReply(*world, answer, category, userMessage, true, tag);
 }
 
 void saveRequestedEvent(World& world, const CreateEventRequest& request, const QString& userMessage,
-                        const CalendarService::SaveResult& result) {
+                        const CalendarService::SaveResult& result, const QString& tag) {
     const QString category = QStringLiteral("calendar-create");
     if (const auto* saved = std::get_if<CalendarEvent>(&result)) {
         const QString when = QLocale(QLocale::Italian, QLocale::Italy)
                                  .toString(saved->startDate.toLocalTime(), QStringLiteral("dddd d MMMM 'alle' HH:mm"));
         deliverCalendarReply(world, QStringLiteral("✅ ho aggiunto \"") + request.title + QStringLiteral("\" — ") + when,
-                             category, userMessage, true);
+                             category, userMessage, true, tag);
         world.services().eventLog->event(category, QStringLiteral("saved '") + request.title + QStringLiteral("' at ") +
                                                        request.start.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                                                        QStringLiteral(" +0000"));
@@ -219,20 +216,20 @@ void saveRequestedEvent(World& world, const CreateEventRequest& request, const Q
     const auto& error = std::get<CalendarService::WriteError>(result);
     if (error.kind == CalendarService::WriteError::Kind::noWritableCalendar) {
         deliverCalendarReply(world, QStringLiteral("🚫 nessun calendario modificabile disponibile"), category, userMessage,
-                             true);
+                             true, tag);
         return;
     }
     deliverCalendarReply(world, QStringLiteral("🚫 errore salvando l'evento: ") + error.localizedDescription(), category,
-                         userMessage, true);
+                         userMessage, true, tag);
 }
 
-QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request, QString userMessage) {
+QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request, QString userMessage, QString tag) {
     if (!world) co_return;
     CalendarService& cal = CalendarService::shared();
     const Authorization status = cal.authorizationStatus();
     if (status == Authorization::restricted || status == Authorization::denied) {
         deliverCalendarReply(*world, QStringLiteral("🚫 calendario bloccato (non posso leggere la sua cartella: controlla i permessi)"),
-                             QStringLiteral("calendar-create"), userMessage, false);
+                             QStringLiteral("calendar-create"), userMessage, false, tag);
         co_return;
     }
     if (status != Authorization::fullAccess) {
@@ -241,7 +238,7 @@ QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request,
         if (!world) co_return;
         if (!granted) {
             deliverCalendarReply(*world, QStringLiteral("🚫 niente accesso al calendario"), QStringLiteral("calendar-create"),
-                                 userMessage, false);
+                                 userMessage, false, tag);
             co_return;
         }
     }
@@ -251,7 +248,7 @@ QCoro::Task<> createEventTask(QPointer<World> world, CreateEventRequest request,
     // The agenda the model reads shows the new event at once.
     if (std::holds_alternative<CalendarEvent>(result)) CalendarService::shared().refreshInBackground(true);
     if (!world) co_return;
-    saveRequestedEvent(*world, request, userMessage, result);
+    saveRequestedEvent(*world, request, userMessage, result, tag);
 }
 
 struct CalendarChatWeekday {
@@ -411,13 +408,13 @@ std::optional<CreateEventRequest> detectCreateEventIntent(const QString& text, c
 }
 
 void handleCalendarIntent(World& world, const CalendarIntent& intent, const QString& userMessage) {
-    recordUserLine(world, userMessage);
-    calendarQuestionTask(QPointer<World>(&world), intent, userMessage);
+    const QString tag = world.keepLineForLaterAnswer(QStringLiteral("calendar"), userMessage);
+    calendarQuestionTask(QPointer<World>(&world), intent, userMessage, tag);
 }
 
 void handleCreateEvent(World& world, const CreateEventRequest& request, const QString& userMessage) {
-    recordUserLine(world, userMessage);
-    createEventTask(QPointer<World>(&world), request, userMessage);
+    const QString tag = world.keepLineForLaterAnswer(QStringLiteral("calendar-create"), userMessage);
+    createEventTask(QPointer<World>(&world), request, userMessage, tag);
 }
 
 }  // namespace WorldCalendar

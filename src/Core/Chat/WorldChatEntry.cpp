@@ -216,6 +216,17 @@ void World::noteDeferredAnswer(const QString& tag) {
     if (memory.openTurn) chatEntry.deferredAnswers.push_back({tag, memory.openTurn->id});
 }
 
+QString World::keepLineForLaterAnswer(const QString& category, const QString& userMessage) {
+    std::optional<PetMemory::TurnScope> ownTurn;
+    if (!memory.openTurn) ownTurn.emplace(memory, ChatMessage::newId());
+    // One tag per line: a later line's answer may land before an earlier one's.
+    const QString tag = category + QLatin1Char(' ') + memory.openTurn->id;
+    memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
+    noteDeferredAnswer(tag);
+    chatMemoryChanged();
+    return tag;
+}
+
 std::optional<QString> World::takeDeferredAnswer(const QString& tag) {
     auto& list = chatEntry.deferredAnswers;
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.tag == tag; });

@@ -16,7 +16,6 @@
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Pasteboard.h"
 #include "Core/World/World.h"
-#include "Platform/Clock.h"
 #include "Platform/System/ProcessRunner.h"
 #include "Services/System/VolumeControl.h"
 #include "Services/Utilities/AppLauncher.h"
@@ -71,18 +70,6 @@ QCoro::Task<> controlAnswerLater(QPointer<World> world, QFuture<QString> work, Q
     world->popInterceptReply(reply, category, userMessage, kControlReplySeconds, true);
 }
 
-// The user's line is kept at once, in its place among the lines typed, and the answer that comes
-// back under the returned tag goes under it.
-QString controlAwaitAnswer(World& w, const QString& category, const QString& userMessage) {
-    std::optional<PetMemory::TurnScope> ownTurn;
-    if (!w.memory.openTurn) ownTurn.emplace(w.memory, ChatMessage::newId());
-    const QString tag = category + QLatin1Char(' ') + w.memory.openTurn->id;
-    w.memory.addChat(ChatMessage{w.clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
-    w.noteDeferredAnswer(tag);
-    w.chatMemoryChanged();
-    return tag;
-}
-
 }  // namespace
 
 KeepAwakeProcess::KeepAwakeProcess(std::unique_ptr<QProcess> process) : process_(std::move(process)) {}
@@ -107,13 +94,13 @@ void KeepAwakeProcess::terminate() {
 void World::handleVolumeControl(const VolumeIntent& intent, const QString& userMessage) {
     services_.chat->traceAwaitAsync(QStringLiteral("volume"));
     controlAnswerLater(QPointer<World>(this), QtConcurrent::run(controlVolumeReply, intent), QStringLiteral("volume"),
-                       userMessage, controlAwaitAnswer(*this, QStringLiteral("volume"), userMessage));
+                       userMessage, keepLineForLaterAnswer(QStringLiteral("volume"), userMessage));
 }
 
 void World::handleAppLaunch(const QString& appName, const QString& userMessage) {
     services_.chat->traceAwaitAsync(QStringLiteral("app-launch"));
     controlAnswerLater(QPointer<World>(this), QtConcurrent::run(controlLaunchReply, appName),
-                       QStringLiteral("app-launch"), userMessage, controlAwaitAnswer(*this, QStringLiteral("app-launch"), userMessage));
+                       QStringLiteral("app-launch"), userMessage, keepLineForLaterAnswer(QStringLiteral("app-launch"), userMessage));
 }
 
 void World::handleCaffeinateToggle(bool on, const QString& userMessage) {

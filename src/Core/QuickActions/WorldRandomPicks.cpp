@@ -43,14 +43,8 @@ QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble
 }  // namespace
 
 void World::handleRandomAnimated(const RandomKind& kind, const QString& userMessage) {
-    std::optional<PetMemory::TurnScope> ownTurn;
-    if (!memory.openTurn) ownTurn.emplace(memory, ChatMessage::newId());
-    // One tag per line: a number thought of lands sooner than a die thrown before it.
-    const QString answerTag = QStringLiteral("random ") + memory.openTurn->id;
-    memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
-    noteDeferredAnswer(answerTag);
-    MemoryStore::save(memory);
-    ChatUpdates::shared().post();
+    // A number thought of lands sooner than a die thrown before it: each answer finds its own line.
+    const QString answerTag = keepLineForLaterAnswer(QStringLiteral("random"), userMessage);
     applyAffinityGain(0.5, QStringLiteral("gioco"));
     slow.funghiPlayAccum += 1;
     OwedAnswers::dropOwnLines(pet);

@@ -150,6 +150,9 @@ public:
     // side takes that line back to write its answer under it.
     void noteDeferredAnswer(const QString& tag);
     std::optional<QString> takeDeferredAnswer(const QString& tag);
+    // Keeps the user's line at once, in its place among the lines typed, for an answer that comes
+    // later: the returned tag (one per line, made from `category`) is what that answer takes back.
+    QString keepLineForLaterAnswer(const QString& category, const QString& userMessage);
 
     // ---- quick-action parsers: pure readings of a chat message, nothing when it is no such request
     // All take the lower-cased message (the launch request also the message as typed).

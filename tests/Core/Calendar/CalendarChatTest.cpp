@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ struct CalendarChat : ::testing::Test {
     World& w() { return h.world(); }
     // The calendar is read off the main thread: the answer is the pet's line once it comes.
     QString reply() {
+        WorldCalendar::workerPool().waitForDone();
         for (int i = 0; i < 1000 && (w().memory.chat.empty() || w().memory.chat.back().isUser); ++i) QTest::qWait(5);
         return w().memory.chat.empty() ? QString() : w().memory.chat.back().text;
     }
@@ -229,11 +231,30 @@ TEST_F(CalendarChat, QuestionsAreAnsweredAfterAReadOffTheMainThread) {
     EXPECT_TRUE(w().memory.chat.back().isUser);
     EXPECT_EQ(w().memory.chat.back().text, "cosa ho domani");
     EXPECT_EQ(bubble(), "un attimo…");
+    // A second question typed meanwhile waits for the same thread; each answer, when it comes,
+    // stands right under its own question.
+    const QString tomorrow = w().memory.chat.back().id.value_or(QString());
+    freePet();
+    EXPECT_TRUE(w().tryQuickAction("cosa ho oggi", "cosa ho oggi"));
+    const QString today = w().memory.chat.back().id.value_or(QString());
     release = true;
     calendarChatAwait(hold);
     EXPECT_NE(reader, QThread::currentThread());
-    EXPECT_EQ(reply(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
-    EXPECT_EQ(bubble(), "domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco");
+    WorldCalendar::workerPool().waitForDone();
+    const auto& chat = w().memory.chat;
+    const auto answerTo = [&](const QString& id) {
+        return std::find_if(chat.begin(), chat.end(), [&](const ChatMessage& m) { return m.replyTo == id; });
+    };
+    for (int i = 0; i < 1000 && (answerTo(tomorrow) == chat.end() || answerTo(today) == chat.end()); ++i)
+        QTest::qWait(5);
+    for (const auto& [question, text] : {std::pair{tomorrow, QString("domani hai 1 evento:\n🗓️ 15:00 — Riunione con marco")},
+                                         std::pair{today, QString("non ho niente in agenda oggi 😌")}}) {
+        const auto answer = answerTo(question);
+        ASSERT_NE(answer, chat.end()) << text.toStdString();
+        EXPECT_EQ(answer->text, text);
+        EXPECT_EQ(std::prev(answer)->id, question) << "right under its question: " << text.toStdString();
+    }
+    EXPECT_EQ(bubble(), "non ho niente in agenda oggi 😌");
 }
 
 TEST_F(CalendarChat, AnswersSayWhenACalendarFileWasTooBigToRead) {
