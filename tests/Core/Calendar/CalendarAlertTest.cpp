@@ -72,9 +72,11 @@ struct CalendarAlerts : ::testing::Test {
         h.world().pet.setState(PetState::walk, 0);
     }
     QString bubble() { return h.world().pet.bubble ? h.world().pet.bubble->text : QString(); }
-    // A minute's check, and the time for its reading to come back.
+    // A minute's check: its reading, however long a busy machine makes it, then the time for the
+    // answer to come back here.
     void check() {
         h.world().updateCalendarAlerts(60);
+        CalendarService::thread().waitForDone();
         for (int i = 0; i < 400 && bubble().isEmpty(); ++i) QTest::qWait(5);
     }
 };
@@ -161,7 +163,9 @@ TEST_F(CalendarAlerts, AWorldGoneWhileItsCalendarIsReadIsLeftAlone) {
         h.world().updateCalendarAlerts(60);
         h.reset();
     }
-    QTest::qWait(100);  // the reading comes back to no world
+    // The reading comes back to no world, however long a busy machine makes it.
+    CalendarService::thread().waitForDone();
+    QTest::qWait(100);
     // A new world's check reads again: the one in flight was let go.
     freePet();
     check();
