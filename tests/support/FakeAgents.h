@@ -30,6 +30,13 @@ public:
     FakeAgents& operator=(const FakeAgents&) = delete;
 
     void mode(const char* m) { qputenv("FAKE_AGENT_MODE", m); }
+    // Jobs that start while held wait, running, until release().
+    void hold() {
+        QDir().mkpath(log());
+        QFile f(QDir(log()).filePath(QStringLiteral("hold")));
+        f.open(QIODevice::WriteOnly);
+    }
+    void release() { QFile::remove(QDir(log()).filePath(QStringLiteral("hold"))); }
     // Hides a program: the copy is removed.
     void remove(const char* name) { QFile::remove(dir_.filePath(name)); }
     QString log() const { return dir_.filePath(QStringLiteral("log")); }

@@ -251,12 +251,14 @@ TEST_F(QueueFixture, JobLinesThatWaitedStartTheirJobsInTheOrderTyped) {
     FakeAgents agents;
     const QStringList jobs = {"lavora claude: primo compito di prova", "lavora claude: secondo compito di prova",
                               "lavora claude: terzo compito di prova"};
+    agents.hold();
     w().sendUserChat(jobs[0]);
     ASSERT_TRUE(w().worker.workerBusy);
-    runUntil([] { return false; }, 100ms);
+    ASSERT_TRUE(runUntil([&] { return agents.runs() == 1; })) << "the first job never started" << dump();
     w().sendUserChat(jobs[1]);
     w().sendUserChat(jobs[2]);
     ASSERT_EQ(w().pet.queuedUserMessages.size(), 2u) << dump();
+    agents.release();
     ASSERT_TRUE(runUntil([&] { return agents.runs() == 3 && !w().worker.workerBusy; }, 60000ms))
         << "jobs run: " << agents.runs() << dump();
     runUntil([] { return false; }, 300ms);

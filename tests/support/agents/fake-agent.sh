@@ -19,6 +19,8 @@
 #   login     (agy -p ok in a terminal) print the authorization address, read the code, write
 #             ~/.gemini/oauth_creds.json
 # FAKE_AGENT_DELAY, when set, is how many seconds a job takes before it answers.
+# A file "hold" in the log folder holds every job that starts while it is there until the test
+# removes it, so a test can type lines while a job surely still runs, however fast the machine.
 name="$(basename "$0")"
 mode="${FAKE_AGENT_MODE:-ok}"
 log="${FAKE_AGENT_LOG:-}"
@@ -48,6 +50,7 @@ if [ -n "$log" ]; then
   echo $$ > "$log/pid.$n"
 fi
 [ -n "${FAKE_AGENT_DELAY:-}" ] && sleep "$FAKE_AGENT_DELAY"
+if [ -n "$log" ]; then while [ -e "$log/hold" ]; do sleep 0.05; done; fi
 prompt=""; model=""; resume=""
 while [ $# -gt 0 ]; do
   case "$1" in
