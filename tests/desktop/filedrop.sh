@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # A file dragged from another program and dropped on the pet is eaten: a real XDND drag from the
 # drag-source window (driven with xdotool) lands on the overlay's drop target, the dropped-files
-# menu's first action feeds it, a fake local model server describes it, a click on the yes/no
-# overlay's yes button answers yes, and the file leaves its folder for the Trash with an entry in
-# the food history.
+# menu's first action feeds it, a fake local model server describes it, a press on the yes/no
+# overlay's yes button answers yes before it is let go, and the file leaves its folder for the Trash
+# with an entry in the food history.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 dir="$(dirname "$prog")"
@@ -68,8 +68,12 @@ at="$(wait_yesno "$app" 120)"
 [ -n "$at" ] || fail "the yes/no overlay did not appear"
 read -r wx wy <<<"$at"
 echo "yes/no overlay at $wx,$wy"
-# The yes button spans 6–90 × 4–34 inside the window.
-xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
+# The yes button spans 6–90 × 4–34 inside the window. It answers on the press: with the button still
+# held down the question is over and the overlay gone.
+xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 mousedown 1
+for _ in $(seq 1 50); do [ -z "$(yesno_at "$app")" ] && break; sleep 0.2; done
+[ -z "$(yesno_at "$app")" ] || { xdotool mouseup 1; fail "a press held on the yes button did not answer"; }
+xdotool mouseup 1
 
 trash="$XDG_DATA_HOME/Trash/files/ricetta.txt"
 for _ in $(seq 1 60); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.5; done

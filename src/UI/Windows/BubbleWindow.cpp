@@ -1,10 +1,13 @@
 #include "UI/Windows/BubbleWindow.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -43,6 +46,17 @@ void BubbleTextView::enterEvent(QEnterEvent* e) {
 void BubbleTextView::leaveEvent(QEvent* e) {
     QTextEdit::leaveEvent(e);
     if (onHover) onHover(false);
+}
+
+void BubbleTextView::mousePressEvent(QMouseEvent* e) {
+    // The panel appears without taking the keyboard, so the pet never interrupts typing; a press in
+    // it is the user starting a selection, and from then on the copy key has to reach this view
+    // rather than the window that had the keyboard before.
+    if (e->button() == Qt::LeftButton) {
+        if (QGuiApplication::focusWindow() != window()->windowHandle()) window()->activateWindow();
+        setFocus(Qt::MouseFocusReason);
+    }
+    QTextEdit::mousePressEvent(e);
 }
 
 void BubbleTextView::keyPressEvent(QKeyEvent* e) {

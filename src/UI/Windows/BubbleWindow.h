@@ -21,6 +21,7 @@ public:
 protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 };
 

@@ -69,13 +69,7 @@ void ButtonCell::leaveEvent(QEvent*) {
 }
 
 void ButtonCell::mousePressEvent(QMouseEvent* e) {
-    pressed_ = e->button() == Qt::LeftButton;
-}
-
-void ButtonCell::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
-    if (click && onClick) onClick();
+    if (e->button() == Qt::LeftButton && onClick) onClick();
 }
 
 YesNoWindow::YesNoWindow()

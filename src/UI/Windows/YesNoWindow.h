@@ -8,8 +8,8 @@
 #include <QWidget>
 
 // One hand-drawn rounded button of the yes/no overlay: white with a coloured border, solid in its
-// colour with white text while the pointer is over it. It acts on a click (press and release both
-// inside it), so a press on a button that moves away with the pet does nothing.
+// colour with white text while the pointer is over it. It acts on the press, without waiting for
+// the release: the answer counts at once, even while the button is held.
 class ButtonCell final : public QWidget {
 public:
     ButtonCell(QString label, QColor accent, QWidget* parent = nullptr);
@@ -28,7 +28,6 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
@@ -36,7 +35,6 @@ private:
     mutable std::optional<QFont> labelFont_;
     QColor accent_;
     bool hovering_ = false;
-    bool pressed_ = false;
 };
 
 // The two buttons the pet offers beside itself for a yes/no question: 186 × 38 points, green

@@ -7,22 +7,27 @@
 
 #include "UI/Windows/YesNoWindow.h"
 
-TEST(YesNoWindow, ButtonsActOnAClickNotABarePress) {
+TEST(YesNoWindow, ButtonsActOnThePressAlone) {
     YesNoWindow w;
     int yes = 0, no = 0;
     w.yesBtn()->onClick = [&] { ++yes; };
     w.noBtn()->onClick = [&] { ++no; };
+    // Held down: the answer has counted already, and letting go adds nothing.
     QTest::mousePress(w.yesBtn(), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(yes, 0);
+    EXPECT_EQ(yes, 1);
     QTest::mouseRelease(w.yesBtn(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(yes, 1);
-    // Pressed, then the button moved away with the pet: released outside, nothing happens.
-    QTest::mousePress(w.noBtn(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::mouseRelease(w.noBtn(), Qt::LeftButton, {}, QPoint(200, 10));
     EXPECT_EQ(no, 0);
-    // A release without a press (the press began elsewhere) is no click either.
+    // A release whose press began elsewhere, or another button of the mouse, is no answer.
     QTest::mouseRelease(w.noBtn(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mousePress(w.noBtn(), Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(no, 0);
+    QTest::mousePress(w.noBtn(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(no, 1);
+    // Without an action a press is ignored.
+    w.noBtn()->onClick = nullptr;
+    QTest::mousePress(w.noBtn(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(no, 1);
 }
 
 TEST(YesNoWindow, HoverTurnsTheButtonSolid) {
