@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <QMap>
 #include <QThread>
 #include <optional>
 #include <vector>
@@ -8,7 +9,8 @@
 #include "Platform/Accessibility/AccessibilityBus.h"
 
 // An accessibility tree held in memory: nodes by path, each with a role, states, a name, a text,
-// a selection and children. Counts the text reads so a test can tell what was looked at.
+// a selection, children and, for a document, its attributes. Counts the text reads so a test can
+// tell what was looked at.
 class FakeAccessibilityBus final : public AccessibilityBus {
 public:
     struct Item {
@@ -19,6 +21,7 @@ public:
         std::optional<QString> selection;
         std::vector<QString> children;
         std::optional<int> pid;  // applications only
+        QMap<QString, QString> document;  // a document's attributes ("DocURL", "URI")
     };
 
     bool up = true;
@@ -60,6 +63,7 @@ public:
         return find(n) ? find(n)->text : std::nullopt;
     }
     std::optional<QString> selection(const Node& n) override { return find(n) ? find(n)->selection : std::nullopt; }
+    QMap<QString, QString> documentAttributes(const Node& n) override { return find(n) ? find(n)->document : QMap<QString, QString>{}; }
 
 private:
     const Item* find(const Node& n) const {

@@ -143,13 +143,7 @@ QMap<QString, QString> World::delegateToWorker(const QString& task, const std::o
         return {{QStringLiteral("error"), QStringLiteral("sto già lavorando a un'altra cosa — aspetta che finisco")}};
     const WorkerCLI cli = workerDefaultCLI();
     // The model asked for this job, not the user: its text may come from a web page or a file, so
-    // the engine gets its file-only mode. An engine without one would refuse the job: the model is
-    // told now, rather than hearing "delegato" for a job that never runs.
-    if (cli == WorkerCLI::antigravity || cli == WorkerCLI::gemini)
-        return {{QStringLiteral("error"),
-                 QStringLiteral("da solo posso passare lavori solo a Claude Code o al modello locale: con ") +
-                     WorkerCLIs::displayName(cli) +
-                     QStringLiteral(" serve che l'utente scriva in chat \"lavora: …\" con il compito")}};
+    // the engine gets its file-only mode.
     launchWorker(cli, workerModel(cli), task, cartella, {}, std::nullopt, std::nullopt, std::nullopt, true);
     return {{QStringLiteral("status"), QStringLiteral("delegato")},
             {QStringLiteral("message"), QStringLiteral("ok, l'ho passato al worker (") + WorkerCLIs::displayName(cli) +

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <QMap>
 #include <QString>
 
 // The desktop's accessibility tree as the copilot's reader sees it: applications, their windows
@@ -29,6 +30,9 @@ public:
         roleWindow = 69,
         roleParagraph = 73,
         roleEntry = 79,
+        roleDocumentFrame = 82,
+        roleDocumentSpreadsheet = 92,
+        roleDocumentPresentation = 93,
         roleDocumentText = 94,
         roleDocumentWeb = 95,
         roleStatic = 116,
@@ -58,4 +62,10 @@ public:
     virtual std::optional<QString> text(const Node& node) = 0;
     // The first selected range's text; nothing when nothing is selected.
     virtual std::optional<QString> selection(const Node& node) = 0;
+    // A document's own attributes (a web page's address under "DocURL" or "URI"); empty when the
+    // element is no document or the bus cannot say.
+    virtual QMap<QString, QString> documentAttributes(const Node& node) {
+        Q_UNUSED(node);
+        return {};
+    }
 };

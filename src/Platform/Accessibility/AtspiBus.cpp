@@ -16,6 +16,7 @@ namespace AtspiWire {
 
 const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString textIface = QStringLiteral("org.a11y.atspi.Text");
+const QString documentIface = QStringLiteral("org.a11y.atspi.Document");
 
 QString busAddress() {
     const QByteArray env = qgetenv("AT_SPI_BUS_ADDRESS");
@@ -196,4 +197,16 @@ std::optional<QString> AtspiBus::selection(const Node& node) {
     const auto r = c->call(node, AtspiWire::textIface, QStringLiteral("GetText"), {start, end});
     if (!r) return std::nullopt;
     return r->arguments().first().toString();
+}
+
+QMap<QString, QString> AtspiBus::documentAttributes(const Node& node) {
+    Impl* c = connection();
+    if (!c) return {};
+    const auto r = c->call(node, AtspiWire::documentIface, QStringLiteral("GetAttributes"));
+    if (!r) return {};
+    const QVariant v = r->arguments().first();
+    if (!v.canConvert<QDBusArgument>()) return {};
+    QMap<QString, QString> attributes;
+    v.value<QDBusArgument>() >> attributes;
+    return attributes;
 }

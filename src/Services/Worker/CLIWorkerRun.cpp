@@ -124,6 +124,9 @@ QStringList buildArgs(WorkerCLI cli, const QString& model, const QString& prompt
           << ((!resumeSessionId && hasPreamble) ? *systemPreamble + QStringLiteral("\n\n") + prompt : prompt)
           << QStringLiteral("--dangerously-skip-permissions") << QStringLiteral("--print-timeout")
           << QStringLiteral("590s");
+        // agy has no list of allowed tools, and in print mode nobody is there to approve one: its
+        // terminal sandbox is the file-only mode, every command shut inside the job folder it runs in.
+        if (restricted) a << QStringLiteral("--sandbox");
         if (resumeSessionId && !resumeSessionId->isEmpty()) a << QStringLiteral("--conversation") << *resumeSessionId;
         if (!model.isEmpty()) a << QStringLiteral("--model") << model;
         break;
@@ -136,7 +139,7 @@ std::optional<WorkerResult> runBlocking(const WorkerJob& job, const Progress& pr
     const auto tell = [&progress](const QString& text) {
         if (progress) progress(text);
     };
-    if (job.restricted && job.cli != WorkerCLI::claude) {
+    if (job.restricted && job.cli != WorkerCLI::claude && job.cli != WorkerCLI::antigravity) {
         tell(QStringLiteral("⚠️ questo lavoro richiede permessi granulari: posso farlo solo con Claude Code"));
         return std::nullopt;
     }

@@ -203,14 +203,18 @@ TEST(WorldWorkerJob, TheModelsHandOffRunsRestricted) {
     EXPECT_TRUE(args.contains("--allowedTools"));
     EXPECT_FALSE(args.contains("bypassPermissions"));
 
-    // An engine without a file-only mode takes no job the model asked for, and the model hears so.
-    h.home.defaults().setString("worker.cli", "antigravity");
-    const auto refused = w.delegateToWorker(QStringLiteral("scrivi altro.md"), std::nullopt);
-    EXPECT_EQ(refused.value("error"), QStringLiteral("da solo posso passare lavori solo a Claude Code o al modello "
-                                                     "locale: con Antigravity (agy) serve che l'utente scriva in chat "
-                                                     "\"lavora: …\" con il compito"));
-    EXPECT_FALSE(w.worker.workerBusy);
-    EXPECT_EQ(agents.runs(), 1);  // no second job ran
+    // With the default engine (agy) the hand-off runs too, in agy's sandbox.
+    h.home.defaults().remove("worker.cli");
+    const auto agy = w.delegateToWorker(QStringLiteral("scrivi altro.md"), std::nullopt);
+    EXPECT_EQ(agy.value("status"), QStringLiteral("delegato"));
+    EXPECT_EQ(agy.value("message"), QStringLiteral("ok, l'ho passato al worker (Antigravity (agy)): ci sta lavorando, il "
+                                                   "risultato arriva in chat tra poco."));
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_EQ(agents.runs(), 2);
+    const QStringList agyArgs = agents.args(2);
+    EXPECT_TRUE(agyArgs.contains("--print-timeout"));  // agy's own flag: the default engine ran
+    EXPECT_TRUE(agyArgs.contains("--sandbox"));
+    EXPECT_TRUE(QFileInfo::exists(agents.readLog("cwd.2").trimmed() + "/altro.md"));
     h.home.defaults().setBool("worker.enabled", false);
     EXPECT_TRUE(w.delegateToWorker("x", std::nullopt).value("error").startsWith("il worker è disattivato"));
 }

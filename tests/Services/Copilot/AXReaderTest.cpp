@@ -80,6 +80,124 @@ TEST(AXReader, AShortFocusedValueGivesWayToTheWalkedWindow) {
     EXPECT_TRUE(big->truncated);
 }
 
+TEST(AXReader, APageNamesItsTitleAndAddressAndItsTextIsFolded) {
+    using B = AccessibilityBus;
+    const QString title = QStringLiteral("Meteo Roma — previsioni");
+    const QString url = QStringLiteral("https://meteo.example/roma");
+    const QString spaced = QStringLiteral("  Domani  pioggia,\n\n\tventi forti\r\n da nord-ovest e mare molto mosso.  ");
+    const QString folded = QStringLiteral("Domani pioggia, venti forti da nord-ovest e mare molto mosso.");
+    struct Case {
+        const char* what;
+        int role;                      // the page's role
+        QMap<QString, QString> attributes;
+        QString pageName;
+        QString fieldText;             // a focused field inside the page; empty: the page itself is focused
+        QString pageText;
+        bool inFrame;                  // the focus sits in a frame inside the page
+        QString text;
+        std::optional<QString> title, url;
+    };
+    const std::vector<Case> cases = {
+        {"a field on a page (Firefox)", B::roleDocumentWeb, {{"DocURL", url}}, title, spaced, QString(), false,
+         folded, title, url},
+        {"the page focused (Chromium's URI)", B::roleDocumentWeb, {{"URI", url}, {"DocType", "html"}}, title,
+         QString(), spaced, false, folded, title, url},
+        {"a frame inside the page: the page's own title and address", B::roleDocumentFrame, {{"DocURL", url}},
+         title, spaced, QString(), true, folded, title, url},
+        {"no text: title and address", B::roleDocumentWeb, {{"DocURL", url}}, title, QString(), QString(), false,
+         title + QStringLiteral(" — ") + url, title, url},
+        {"no text, a blank title: the address alone", B::roleDocumentWeb, {{"DocURL", url}},
+         QStringLiteral(" \n "), QString(), QString(), false, url, std::nullopt, url},
+        {"no text and nothing named", B::roleDocumentWeb, {}, QString(), QString(), QString(), false, QString(),
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderFixture f;
+        auto& page = f.bus->add(QStringLiteral("/page"), c.role, QStringLiteral("/win"));
+        page.name = c.pageName;
+        page.document = c.attributes;
+        page.text = c.pageText;
+        QString parent = QStringLiteral("/page");
+        if (c.inFrame) {
+            auto& frame = f.bus->add(QStringLiteral("/frame"), B::roleDocumentWeb, parent);
+            frame.name = QStringLiteral("annuncio");
+            frame.document = {{QStringLiteral("DocURL"), QStringLiteral("https://ads.example/")}};
+            parent = QStringLiteral("/frame");
+        }
+        if (!c.fieldText.isEmpty()) {
+            auto& field = f.bus->add(QStringLiteral("/field"), B::roleEntry, parent);
+            field.text = c.fieldText;
+            field.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        } else {
+            page.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        }
+        const auto ctx = AXReader::readFocused(8000);
+        ASSERT_TRUE(ctx);
+        EXPECT_EQ(ctx->text, c.text);
+        EXPECT_EQ(ctx->title, c.title);
+        EXPECT_EQ(ctx->url, c.url);
+        EXPECT_FALSE(ctx->truncated);
+    }
+}
+
+TEST(AXReader, DocumentsAreFoldedAndCutOnTheFoldedText) {
+    using B = AccessibilityBus;
+    {
+        // A page is cut as read, then folded: whatever reaches the limit counts as cut.
+        ReaderFixture f;
+        auto& page = f.bus->add(QStringLiteral("/page"), B::roleDocumentWeb, QStringLiteral("/win"));
+        page.text = QString(60, QLatin1Char('p'));
+        page.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        page.selection = QStringLiteral(" due\n  parole ");
+        auto ctx = AXReader::readFocused(60);
+        EXPECT_EQ(ctx->text, QString(60, QLatin1Char('p')));
+        EXPECT_TRUE(ctx->truncated);
+        EXPECT_EQ(ctx->selectedText, QStringLiteral("due parole"));
+        page.text = QString(58, QLatin1Char('p')) + QStringLiteral("\n\n  q");
+        ctx = AXReader::readFocused(60);
+        EXPECT_EQ(ctx->text, QString(58, QLatin1Char('p')));
+        EXPECT_FALSE(ctx->truncated);
+    }
+    {
+        // An office document is folded first and cut after; it names no title or address.
+        ReaderFixture f;
+        auto& doc = f.bus->add(QStringLiteral("/doc"), B::roleDocumentText, QStringLiteral("/win"));
+        doc.name = QStringLiteral("relazione.odt");
+        doc.document = {{QStringLiteral("DocURL"), QStringLiteral("file:///tmp/relazione.odt")}};
+        auto& para = f.bus->add(QStringLiteral("/para"), B::roleParagraph, QStringLiteral("/doc"));
+        para.text = QString(30, QLatin1Char('a')) + QStringLiteral("\n\n\n\n") + QString(30, QLatin1Char('b'));
+        para.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        para.selection = QStringLiteral("  \n ");
+        auto ctx = AXReader::readFocused(61);
+        EXPECT_EQ(ctx->text, QString(30, QLatin1Char('a')) + QLatin1Char(' ') + QString(30, QLatin1Char('b')));
+        EXPECT_FALSE(ctx->truncated);
+        EXPECT_FALSE(ctx->selectedText);
+        EXPECT_FALSE(ctx->title);
+        EXPECT_FALSE(ctx->url);
+        ctx = AXReader::readFocused(60);
+        EXPECT_EQ(ctx->text.size(), 60);
+        EXPECT_TRUE(ctx->truncated);
+    }
+    {
+        // Outside a document the text stays as written, line breaks and all.
+        ReaderFixture f;
+        const QString lines = QStringLiteral("Caro Marco,\n\nci vediamo martedì 13 oppure mercoledì 14.\n");
+        f.field(QStringLiteral("/edit"), B::roleText, lines, true);
+        EXPECT_EQ(AXReader::readFocused(8000)->text, lines);
+    }
+}
+
+TEST(AXReader, FoldingTouchesOnlySpacesTabsAndLineBreaks) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral(" \t\r\n "), QStringLiteral("")},
+        {QStringLiteral("a\r\n\tb  c"), QStringLiteral("a b c")},
+        {QStringLiteral("\u00a0a\u00a0 b "), QStringLiteral("\u00a0a\u00a0 b")},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(AXReader::normalizeWS(in), out) << in.toStdString();
+}
+
 TEST(AXReader, NeverReadsPasswordsTerminalsOrBlockedPrograms) {
     {
         // A focused password field: nothing of the window is read, not even its other fields.

@@ -96,6 +96,9 @@ TEST(CLIWorkerArgs, EachEngineGetsItsCommandLine) {
               (QStringList{"-p", "S\n\nP", "--dangerously-skip-permissions", "--print-timeout", "590s", "--model", "M"}));
     EXPECT_EQ(CLIWorker::buildArgs(WorkerCLI::antigravity, QString(), "P", d, QStringLiteral("c1"), QStringLiteral("S"), false),
               (QStringList{"-p", "P", "--dangerously-skip-permissions", "--print-timeout", "590s", "--conversation", "c1"}));
+    // agy's file-only mode: its terminal sandbox.
+    EXPECT_EQ(CLIWorker::buildArgs(WorkerCLI::antigravity, QString(), "P", d, std::nullopt, std::nullopt, true),
+              (QStringList{"-p", "P", "--dangerously-skip-permissions", "--print-timeout", "590s", "--sandbox"}));
     EXPECT_TRUE(CLIWorker::buildArgs(WorkerCLI::ollama, "M", "P", d, std::nullopt, std::nullopt, false).isEmpty());
 }
 
@@ -196,16 +199,28 @@ TEST(CLIWorkerRun, TwoJobsInOneSecondNeverShareAFolderOrALog) {
     EXPECT_TRUE(readAll(a->logURL).contains("FINAL: "));
 }
 
-TEST(CLIWorkerRun, RestrictedJobsRunOnlyOnClaude) {
+TEST(CLIWorkerRun, RestrictedJobsRunOnlyOnEnginesWithAFileOnlyMode) {
     TempHome home;
     FakeAgents agents;
     Progress progress;
-    WorkerJob job = jobFor(WorkerCLI::antigravity, QStringLiteral("x"));
+    WorkerJob job = jobFor(WorkerCLI::gemini, QStringLiteral("x"));
     job.restricted = true;
     EXPECT_FALSE(CLIWorker::runBlocking(job, progress.fn()));
     EXPECT_EQ(progress.lines, QStringList{"⚠️ questo lavoro richiede permessi granulari: posso farlo solo con Claude Code"});
     EXPECT_EQ(agents.runs(), 0);
     EXPECT_TRUE(CLIWorker::dirFiles(CLIWorker::workerDir()).isEmpty());
+
+    // agy runs it in its sandbox, inside the job folder.
+    job = jobFor(WorkerCLI::antigravity, QStringLiteral("scrivi nota.md"));
+    job.restricted = true;
+    const auto result = CLIWorker::runBlocking(job, {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    ASSERT_EQ(agents.runs(), 1);
+    EXPECT_TRUE(agents.args(1).contains("--sandbox"));
+    EXPECT_EQ(agents.readLog("cwd.1").trimmed(), result->jobDir);
+    ASSERT_EQ(result->producedFiles.size(), 1);
+    EXPECT_EQ(QFileInfo(result->producedFiles[0]).fileName(), QStringLiteral("nota.md"));
 }
 
 TEST(CLIWorkerRun, MissingProgramIsReportedAndLogged) {
