@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
             if (!explorer) explorer = new ExplorerWindow(&link);
             explorer->fill(m);
             explorer->show();
+            // Asked for again after the user minimised it, it comes back (maximised when it was).
+            if (explorer->isMinimized()) explorer->setWindowState(explorer->windowState() & ~Qt::WindowMinimized);
             explorer->raise();
             explorer->activateWindow();
         } else if (type == u"page") {

@@ -64,7 +64,7 @@ void AppDelegate::openHelpPicker() {
     // The card takes the keyboard; remember where the user was typing, so that what they type next
     // still goes there.
     if (QWidget* f = QApplication::focusWidget(); !f || f->window() != helpPicker_)
-        helpView_->typingTarget = f && f->testAttribute(Qt::WA_InputMethodEnabled) ? f : nullptr;
+        helpView_->setTypingTarget(f && f->testAttribute(Qt::WA_InputMethodEnabled) ? f : nullptr);
     helpView_->reset();
     helpPicker_->presentAt(pickerTopLeft(*world_, kHelpPickerW, kHelpPickerH));
     helpView_->setFocus();

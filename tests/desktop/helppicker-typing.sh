@@ -3,7 +3,7 @@
 # (a) A line typed two seconds later, as a new user would and without touching the mouse, still goes
 # to the chat and is answered; the card gives way. (b) With the card open again, a click on the chat
 # window's input gives it the keyboard back, and what is typed then goes straight to the chat while
-# the card stays open.
+# the card stays open; (c) Esc in the chat then closes the chat window and the card with it.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
@@ -52,5 +52,15 @@ wait_under "dimmi la data" 40
 echo "under \"dimmi la data\": $(under "dimmi la data")"
 # The keys went to the chat itself, not through the card: the card is still there to choose from.
 [ -n "$(window_named "cosa puoi chiedermi")" ] || fail "the line after the click went through the card"
+
+# (c) Esc in the chat closes the chat window, and the card it opened goes with it rather than stay
+# alone on the desktop.
+activate_window "$win" || fail "the chat window did not keep the keyboard"
+xdotool key Escape
+for _ in $(seq 1 40); do [ -z "$(window_named "Chat con")" ] && break; sleep 0.25; done
+[ -z "$(window_named "Chat con")" ] || fail "Esc in the chat did not close the chat window"
+for _ in $(seq 1 40); do [ -z "$(window_named "cosa puoi chiedermi")" ] && break; sleep 0.25; done
+[ -z "$(window_named "cosa puoi chiedermi")" ] || fail "the card stayed on the desktop after its chat window closed"
 kill -0 "$app" 2>/dev/null || fail "the program ended"
-echo "PASS: lines typed after the card opened reach the chat and are answered"
+echo "PASS: lines typed after the card opened reach the chat and are answered; the card goes with its chat"
+

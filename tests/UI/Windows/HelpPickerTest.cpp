@@ -243,6 +243,26 @@ TEST(HelpPicker, WhatTheUserTypesNextGoesWhereTheyWereTyping) {
     EXPECT_EQ(returns, 1);
 }
 
+TEST(HelpPicker, ClosesWithTheChatWindowItWasOpenedFrom) {
+    HelpFixture f;
+    QWidget chat;
+    auto* input = new QLineEdit(&chat);
+    chat.show();
+    f.view.setTypingTarget(input);
+    // Minimised, the chat is still there to come back to: the card stays.
+    chat.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(f.closed, 0);
+    chat.setWindowState(Qt::WindowNoState);
+    chat.close();
+    EXPECT_EQ(f.closed, 1);
+
+    // Opened later from outside any chat, the card no longer follows that window.
+    chat.show();
+    f.view.setTypingTarget(nullptr);
+    chat.close();
+    EXPECT_EQ(f.closed, 1);
+}
+
 TEST(HelpPicker, ScrollingKeepsTheSelectionInViewAndClicksSendOnlyOnDoubleClick) {
     HelpFixture f;
     f.view.selected = f.rowOf("Utility (9)");

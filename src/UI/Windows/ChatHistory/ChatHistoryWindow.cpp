@@ -26,6 +26,7 @@
 #include "UI/Windows/ChatHistory/SpinningRegnoView.h"
 #include "UI/Windows/ChatWindow.h"
 #include "UI/Windows/ScreenFit.h"
+#include "UI/Windows/WindowFront.h"
 
 namespace {
 QPointer<ChatHistoryWindow> g_current;
@@ -47,9 +48,7 @@ ChatHistoryWindow* ChatHistoryWindow::current() { return g_current.data(); }
 ChatHistoryWindow* ChatHistoryWindow::show(World* world) {
     if (!g_current) g_current = new ChatHistoryWindow(world);
     if (!g_current->isVisible()) ScreenFit::fit(g_current);
-    g_current->QWidget::show();
-    g_current->raise();
-    g_current->activateWindow();
+    WindowFront::present(g_current);
     return g_current.data();
 }
 

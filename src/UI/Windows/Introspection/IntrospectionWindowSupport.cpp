@@ -11,6 +11,7 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "UI/Windows/ScreenFit.h"
+#include "UI/Windows/WindowFront.h"
 
 namespace IntrospectionWindowSupport {
 
@@ -23,9 +24,7 @@ void centerOnScreen(QWidget* window) {
 
 void bringToFront(QWidget* window) {
     if (!window->isVisible()) ScreenFit::fit(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowFront::present(window);
 }
 
 QLabel* makeLabel(double pointSize, int weight, QWidget* parent) {

@@ -8,6 +8,7 @@
 
 #include "Core/World/World.h"
 #include "UI/Windows/ScreenFit.h"
+#include "UI/Windows/WindowFront.h"
 
 namespace {
 
@@ -177,9 +178,7 @@ void PickerPanel::presentAt(QPoint topLeft) {
     // Wherever it was asked to open, the whole card stays on the screen (its top-left corner first).
     const QRect area = ScreenFit::availableArea(this);
     if (area.isValid()) move(ScreenFit::placeInside(QRect(topLeft, size()), area).topLeft());
-    show();
-    raise();
-    activateWindow();
+    WindowFront::present(this);
     setFocus();
 }
 

@@ -375,6 +375,21 @@ bool HelpPickerView::giveWay(const QKeyEvent& e) {
     return true;
 }
 
+void HelpPickerView::setTypingTarget(QWidget* target) {
+    if (openerWindow_) openerWindow_->removeEventFilter(this);
+    typingTarget = target;
+    openerWindow_ = target ? target->window() : nullptr;
+    if (openerWindow_) openerWindow_->installEventFilter(this);
+}
+
+bool HelpPickerView::eventFilter(QObject* watched, QEvent* e) {
+    // The card answered a line of that chat and goes with it: left behind, it would stand alone on
+    // the desktop until the user clicked it and pressed Esc. Minimising the chat (a hide the window
+    // system makes) leaves it be.
+    if (watched == openerWindow_ && e->type() == QEvent::Hide && !e->spontaneous() && onClose) onClose();
+    return QWidget::eventFilter(watched, e);
+}
+
 void HelpPickerView::keyPressEvent(QKeyEvent* e) {
     e->accept();
     if (gaveWay_) {

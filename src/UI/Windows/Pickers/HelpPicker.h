@@ -44,6 +44,8 @@ public:
     // does not use goes there, and the card gives way to it: a line typed after asking for the card
     // lands in the chat, not in the list.
     QPointer<QWidget> typingTarget;
+    // Sets where the user was typing; the card, their chat's answer, closes with that chat's window.
+    void setTypingTarget(QWidget* target);
 
     std::vector<HelpCategory> helpCategories;
     std::vector<HelpRow> rows;
@@ -80,6 +82,7 @@ public:
     bool gaveWay() const { return gaveWay_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -91,4 +94,5 @@ private:
     static void forward(const QKeyEvent& e, QWidget* to);
     // Keys still on their way to the card after it gave way follow the first one.
     bool gaveWay_ = false;
+    QPointer<QWidget> openerWindow_;
 };

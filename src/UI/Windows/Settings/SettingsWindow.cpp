@@ -25,6 +25,7 @@
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
 #include "UI/Windows/ScreenFit.h"
+#include "UI/Windows/WindowFront.h"
 #include "UI/Windows/Settings/SettingsTabs.h"
 
 namespace SettingsWindowDetail {
@@ -79,9 +80,7 @@ SettingsWindow* SettingsWindow::show(World* world, QObject* appDelegate) {
     auto& cur = SettingsWindowDetail::currentWindow();
     if (!cur) cur = new SettingsWindow(world, appDelegate);
     if (!cur->isVisible()) ScreenFit::fit(cur);
-    cur->QWidget::show();
-    cur->raise();
-    cur->activateWindow();
+    WindowFront::present(cur);
     cur->sectionOpened();
     return cur.data();
 }
