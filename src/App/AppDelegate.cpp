@@ -508,7 +508,11 @@ void AppDelegate::toggleTerminal() {
                         QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
         DialogStacking::prepare(&box);
-        if (box.exec() != QMessageBox::Yes) return;
+        if (box.exec() != QMessageBox::Yes) {
+            // The settings box the user ticked shows the switch as it stays: off.
+            SettingsWindow::reloadCurrent();
+            return;
+        }
     }
     defaults.setBool(QStringLiteral("Terminal.enabled"), !on);
     refreshTerminalAction();

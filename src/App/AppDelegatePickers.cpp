@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "App/AppDelegate.h"
+#include "Core/Chat/ClipboardHistoryChat.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/Pet/Pet.h"
 #include "Core/World/World.h"
@@ -81,5 +82,5 @@ void AppDelegate::pasteFromHistory(const ClipboardEntry& entry) {
     // The pet's own paste is neither added to the history again nor remarked on.
     world_->clipboard.clipboardSelfPasteUntil = world_->clock().now() + 1.5;
     if (world_->services().pasteboard) world_->clipboard.clipboardLastChangeCount = world_->services().pasteboard->changeCount();
-    OwedAnswers::showNow(world_->pet, QStringLiteral("rimesso negli appunti 📋"), 3.0);
+    ClipboardHistoryChat::confirmPaste(*world_, entry.text);
 }

@@ -111,7 +111,9 @@ void AppDelegate::pickGeminiModelInSettings(const QString& represented) {
 void AppDelegate::pickOllamaModelInSettings(const QString& represented) {
     if (!world_ || represented.isEmpty()) return;
     if (world_->defaults().stringValue(QStringLiteral("Ollama.model")) == represented) return;
-    pickOllamaModel(represented);
+    // The pop-up only chooses: the model is used from the next request, with nothing unloaded or
+    // downloaded now.
+    if (auto* l = localModels()) l->pickOllamaModelInSettings(represented);
 }
 
 // ---- growth tab ----------------------------------------------------------------------------------

@@ -70,15 +70,19 @@ int runPieMenuPreview(int& argc, char** argv, const QStringList& args) {
     const QString path = *SwitchDispatcher::switchArgument(args, QStringLiteral("--piemenu-preview"));
     const auto png = ActionMenuView::renderThemesPreviewPNG();
     if (!png) {
-        std::fputs("piemenu-preview: impossibile disegnare il foglio dei temi\n", stderr);
+        std::fputs("--piemenu-preview: rendering fallito (rep/context nil)\n", stderr);
         return 1;
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(*png) != png->size() || !out.commit()) {
-        std::fprintf(stderr, "piemenu-preview: impossibile scrivere %s\n", qPrintable(path));
+        const QByteArray err = ("--piemenu-preview: scrittura fallita: " + out.errorString() + "\n").toUtf8();
+        std::fputs(err.constData(), stderr);
         return 1;
     }
-    std::printf("piemenu-preview: scritto %s (%lld byte)\n", qPrintable(path), static_cast<long long>(png->size()));
+    const QByteArray ok = (QStringLiteral("🥧🎨 anteprima pie-menu scritta in ") + path + QStringLiteral(" (") +
+                           QString::number(png->size()) + QStringLiteral(" byte)\n"))
+                              .toUtf8();
+    std::fputs(ok.constData(), stdout);
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #include "Platform/PrivateHome.h"
 
 #include <QDir>
+#include <QThreadPool>
 
+#include "Platform/BackgroundWriter.h"
 #include "Platform/Defaults.h"
 
 PrivateHome::PrivateHome() : dir_(QDir::tempPath() + QStringLiteral("/tarbik-selftest-XXXXXX")) {
@@ -23,6 +25,10 @@ PrivateHome::PrivateHome() : dir_(QDir::tempPath() + QStringLiteral("/tarbik-sel
 }
 
 PrivateHome::~PrivateHome() {
+    // Work the run started in the background (a world refreshing a store's record) writes into this
+    // home: it ends, and its writes land, before the folder goes, or it would make the folder again.
+    QThreadPool::globalInstance()->waitForDone();
+    BackgroundWriter::drain();
     if (defaults_) Defaults::setShared(nullptr);
     defaults_.reset();
     for (const auto& [name, value] : saved_) {

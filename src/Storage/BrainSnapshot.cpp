@@ -149,7 +149,13 @@ std::optional<QString> create(const QString& reason, VectorMemoryStore* store) {
                                                  .arg(copied.size()) +
                                              reason + QStringLiteral(")");
     brainPrune();
+    emit events().changed();
     return folder;
+}
+
+BrainSnapshotEvents& events() {
+    static BrainSnapshotEvents* const shared = new BrainSnapshotEvents;
+    return *shared;
 }
 
 std::vector<Entry> list() {

@@ -4,10 +4,19 @@
 #include <optional>
 #include <vector>
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 class VectorMemoryStore;
+
+// Tells what shows the backups that their list changed: a backup was made (and the oldest pruned).
+// Emitted on the thread that made the backup.
+class BrainSnapshotEvents : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
 
 // Brain backups: a folder under Gorvantile/brain-backups with copies of the files that hold what
 // the pet has learnt (model-written intent phrasings, grown canned lines, the semantic memory, the
@@ -31,6 +40,7 @@ QString backupsDir();
 std::optional<QString> create(const QString& reason, VectorMemoryStore* store = nullptr);
 // Newest first.
 std::vector<Entry> list();
+BrainSnapshotEvents& events();
 // Puts the backup's files back over the live ones; true when at least one file was put back. A
 // file whose copy fails leaves the live one as it was. The in-memory stores are reloaded.
 bool restore(const QString& folder, VectorMemoryStore* store = nullptr);

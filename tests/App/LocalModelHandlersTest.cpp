@@ -7,6 +7,7 @@
 
 #include "App/LocalModelHandlers.h"
 #include "Brain/Ollama/OllamaBackend.h"
+#include "Brain/Ollama/OllamaSetup.h"
 #include "Brain/Router/LLMRouter.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/FakeOllamaServer.h"
@@ -85,6 +86,29 @@ TEST(LocalModelHandlers, SwitchingAnnouncesTheSizeClassChange) {
     w.pet.bubbleQueue.clear();
     f.handlers.pickOllamaModelInSettings("gemma4");
     EXPECT_EQ(f.bubble(), "modello locale: 🦁 gemma4");
+}
+
+// The settings pop-up only chooses the model: nothing is asked of the server, nothing unloaded or
+// downloaded. A listing asked after the pick is the only request the server sees.
+TEST(LocalModelHandlers, PickingInSettingsStoresTheModelAndContactsNoServer) {
+    LocalFixture f;
+    f.h.home.defaults().setString("Ollama.model", "qwen2.5:1.5b");
+    f.ollama.loaded = {"qwen2.5:1.5b"};
+    const struct {
+        const char* model;
+        const char* line;
+    } picks[] = {{"gemma4", "modello locale: 🦁 gemma4"},
+                 {"qwen2.5:7b", "modello locale: 🦁 qwen2.5:7b"},
+                 {"gemma3:270m", "modello locale: 🐭 gemma3:270m"}};
+    for (const auto& p : picks) {
+        f.handlers.pickOllamaModelInSettings(p.model);
+        EXPECT_EQ(f.h.home.defaults().stringValue("Ollama.model"), p.model);
+        EXPECT_EQ(f.bubble(), QString::fromUtf8(p.line));
+    }
+    EXPECT_EQ(QCoro::waitFor(OllamaSetup::listInstalledModels()), QStringList{"gemma4:latest"});
+    ASSERT_EQ(f.ollama.http.requests().size(), 1u);
+    EXPECT_EQ(f.ollama.http.requests()[0].path, "/api/tags");
+    EXPECT_EQ(f.ollama.loaded, QStringList{"qwen2.5:1.5b"});
 }
 
 // The server holds the old model; after the switch it must hold it no more, and the new one must

@@ -154,10 +154,18 @@ read -r x y <"$work/at"
 wait_stored "$llm" geminiModel gemini-3.6-flash "cloud model"
 wheel_changes_nothing "$x" "$y" 3 "cloud model" llama3.2:1b
 
-# The local models (second item, "qwen2.5:0.5b", installed): six notches once the switch is over.
+# The local models (second item, "qwen2.5:0.5b", installed): six notches once the pick is over.
+mark="$(log_lines)"
 pick_with_clicks 9 1 1
 read -r x y <"$work/at"
 wait_stored "$defaults" Ollama.model qwen2.5:0.5b "local models"
+# The pop-up only chooses: the pet names the model with its size mark; the old model is not
+# unloaded, and nothing is downloaded (below).
+for _ in $(seq 1 80); do grep -q 'Bubble: shows "modello locale: 🐭 qwen2.5:0.5b"' "$work/app.log" && break; sleep 0.25; done
+grep -q 'Bubble: shows "modello locale: 🐭 qwen2.5:0.5b"' "$work/app.log" ||
+  fail "the pick was not named: $(grep 'Bubble: shows' "$work/app.log" | tail -n 3 | tr '\n' ' ')"
+! grep -q 'Bubble: shows "controllo Ollama' "$work/app.log" || fail "the pick started a switch of model"
+! tail -n +"$((mark + 1))" "$work/ollama.log" | grep -q '^model: .* keep_alive=0$' || fail "the pick unloaded a model"
 wheel_changes_nothing "$x" "$y" 6 "local models" qwen2.5:0.5b
 ! grep -q "request POST /api/pull" "$work/ollama.log" || fail "a model was downloaded"
 

@@ -3,7 +3,7 @@
 # write is reported and nothing is left behind.
 set -euo pipefail
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
-QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview "$work/out.png" | grep -q 'scritto'
+QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview "$work/out.png" | grep -q "^🥧🎨 anteprima pie-menu scritta in $work/out.png ([0-9]* byte)$"
 [ "$(identify -format '%wx%h' "$work/out.png")" = "1584x1672" ] || { echo "FAIL: wrong sheet size"; exit 1; }
 # The background is mid grey; the Cyber cell's button body (top-left cell, below its icon) is dark.
 [ "$(convert "$work/out.png" -format '%[fx:int(255*p{4,1660}.r)]' info:)" -ge 125 ]
@@ -13,5 +13,5 @@ grep -q 'richiede un path' "$work/err"
 if QT_QPA_PLATFORM=offscreen "$1" --piemenu-preview "$work/no/such/dir/out.png" 2>"$work/err"; then
   echo "FAIL: unwritable path accepted"; exit 1
 fi
-grep -q 'impossibile scrivere' "$work/err"
+grep -q '^--piemenu-preview: scrittura fallita: .' "$work/err"
 [ ! -e "$work/no/such/dir/out.png" ]

@@ -3,8 +3,9 @@
 # brain-pack checks, all on fixtures. The run makes its own private home: the home it is given stays
 # empty, so no saved place, setting, phrasing or grown line of the user is read or written.
 set -euo pipefail
-export HOME="$(mktemp -d)" XDG_CONFIG_HOME="" XDG_DATA_HOME="" XDG_CACHE_HOME="" XDG_STATE_HOME=""
-trap 'rm -rf "$HOME"' EXIT
+# Its throw-away home goes in a temporary folder of its own, which must be left empty.
+export HOME="$(mktemp -d)" TMPDIR="$(mktemp -d)" XDG_CONFIG_HOME="" XDG_DATA_HOME="" XDG_CACHE_HOME="" XDG_STATE_HOME=""
+trap 'rm -rf "$HOME" "$TMPDIR"' EXIT
 out=$("$1" --realworld-test)
 echo "$out"
 fail() { echo "realworld-test: $*" >&2; exit 1; }
@@ -27,3 +28,4 @@ grep -q 'non ancora disponibili' <<<"$out" && fail "una sezione è ancora segnat
 ! grep -q '41\.9028' <<<"$out" || fail "coordinate piene in un blocco"
 [ "$(tail -n1 <<<"$out")" = "--- Esito: TUTTO OK ---" ] || fail "verdetto sbagliato"
 [ -z "$(ls -A "$HOME")" ] || fail "la prova ha scritto nella casa dell'utente: $(ls -A "$HOME" | tr '\n' ' ')"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "la prova ha lasciato nella cartella temporanea: $(cd "$TMPDIR" && find . | head -n 20 | tr '\n' ' ')"

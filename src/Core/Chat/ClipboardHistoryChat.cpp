@@ -4,9 +4,11 @@
 
 #include <QRegularExpression>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Core/World/WorldServices.h"
+#include "Storage/TextCut.h"
 
 namespace {
 
@@ -51,6 +53,19 @@ bool openClipboardPicker(World& world) {
         if (voice.enabled()) voice.speakInternal(QStringLiteral("non ho ancora appunti"));
     }
     return true;
+}
+
+QString pastedPreview(const QString& text) {
+    // Counted and cut in characters as the user sees them: an emoji or an accented letter is never split.
+    if (TextCut::graphemeCount(text) < 29) return text;
+    return TextCut::leftGraphemes(text, 25) + QStringLiteral("…");
+}
+
+void confirmPaste(World& world, const QString& text) {
+    // The click on the picker asked for it: the line shows at once, ahead of the pet's own chatter.
+    OwedAnswers::showNow(world.pet, QStringLiteral("incollato: \"") + pastedPreview(text) + QLatin1Char('"'), 3.0);
+    Voice& voice = *world.services().voice;
+    if (voice.enabled()) voice.speakInternal(QStringLiteral("incollato negli appunti"));
 }
 
 }  // namespace ClipboardHistoryChat

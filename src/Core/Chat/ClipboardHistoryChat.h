@@ -14,5 +14,9 @@ bool isClipboardHistoryIntent(const QString& text);
 void setPickerOpener(std::function<bool()> opener);
 // True when the picker opened (and the pet said what there is).
 bool openClipboardPicker(World& world);
+// How a text put back on the clipboard is named: whole up to 28 characters, else its first 25 and "…".
+QString pastedPreview(const QString& text);
+// The pet confirms a text put back on the clipboard, showing what it was and saying so aloud.
+void confirmPaste(World& world, const QString& text);
 
 }  // namespace ClipboardHistoryChat

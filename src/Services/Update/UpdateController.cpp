@@ -210,15 +210,16 @@ void UpdateController::handleManifest(int status, bool transportError, const QSt
         if (manual) tell(QStringLiteral("non riesco a controllare gli aggiornamenti: sei connesso?"));
         return;
     }
+    // The server answered: that is the day's check, whatever the answer holds. A manifest that
+    // cannot be read would be as unreadable an hour later, so it is not asked for again until tomorrow.
+    defaults_.setDouble(QStringLiteral("update.lastCheck"), double(now().toSecsSinceEpoch()));
     const QString channel = currentChannel();
     const auto manifest = AppUpdater::parse(data, channel);
     if (!manifest) {
-        // Not counted as a check: the next hourly look tries again.
         updateLog(QStringLiteral("manifest illeggibile"));
         if (manual) tell(QStringLiteral("non riesco a leggere le informazioni sull'aggiornamento"));
         return;
     }
-    defaults_.setDouble(QStringLiteral("update.lastCheck"), double(now().toSecsSinceEpoch()));
     const qint64 build = currentBuild();
     const auto verdict = AppUpdater::evaluate(*manifest, build, DebugGate::unlocked(defaults_),
                                               AppUpdater::downloadHost(defaults_));

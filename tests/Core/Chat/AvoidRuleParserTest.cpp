@@ -185,4 +185,36 @@ TEST(ClipboardHistoryRequest, ThePickerOpensEvenWhenEmptyAndOnlyWhenThereIsOne) 
     ClipboardHistoryChat::setPickerOpener({});
 }
 
+// A text put back from the history is named whole while it is short, else cut to 25 characters
+// and "…"; a character is what the user sees, so an emoji or an accented letter is never split.
+TEST(ClipboardHistoryRequest, APasteIsConfirmedWithItsTextAndAloud) {
+    const QString e = QStringLiteral("👩‍💻");  // one character of five code units
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"", ""},
+        {QString(28, 'a'), QString(28, 'a')},
+        {QString(29, 'a'), QString(25, 'a') + "…"},
+        {QString(24, 'a') + e + "bbbb", QString(24, 'a') + e + "…"},
+        {e.repeated(28), e.repeated(28)},
+        {QString("è").repeated(30), QString("è").repeated(25) + "…"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClipboardHistoryChat::pastedPreview(c.text), c.shown) << c.text.toStdString();
+
+    WorldHarness h;
+    World& w = h.world();
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    ClipboardHistoryChat::confirmPaste(w, "riunione spostata a giovedì alle 15:30 in sala B");
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, "incollato: \"riunione spostata a giove…\"");
+    EXPECT_EQ(w.pet.bubble->duration, 3.0);
+    EXPECT_EQ(h.voice->spoken, QStringList{"incollato negli appunti"});
+    h.voice->on = false;
+    ClipboardHistoryChat::confirmPaste(w, "breve");
+    EXPECT_EQ(w.pet.bubble->text, "incollato: \"breve\"");
+    EXPECT_EQ(h.voice->spoken.size(), 1);
+}
+
 }  // namespace

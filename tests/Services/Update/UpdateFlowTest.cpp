@@ -99,22 +99,35 @@ struct UpdateFlowFixture {
     static QStringList leftDownloads() { return QDir(QDir::tempPath()).entryList({"tarbik-update-*"}); }
 };
 
-TEST(UpdateFlow, LastCheckMovesOnlyWhenAManifestWasRead) {
+TEST(UpdateFlow, EveryAnswerWithABodyIsTheDaysCheck) {
     UpdateFlowFixture f;
     f.manifestStatus = 404;
     f.checkAndWait(true);
     EXPECT_EQ(f.messages.last(), "non riesco a controllare gli aggiornamenti adesso, riprova più tardi");
     EXPECT_EQ(f.lastCheck(), 0);
-    // An unreadable manifest is not a check: the next hourly look asks again.
-    f.manifestStatus = 200;
-    f.manifest = "";
-    f.checkAndWait(false);
-    EXPECT_EQ(f.lastCheck(), 0);
+    // A manifest that cannot be read still counts: the hourly look does not ask again within the day.
+    for (const QByteArray& unreadable : {QByteArray(""), QByteArray("{\"version\": 13"), QByteArray("<html>oops</html>")}) {
+        f.manifestStatus = 200;
+        f.manifest = unreadable;
+        f.home.defaults().remove("update.lastCheck");
+        f.checkAndWait(true);
+        EXPECT_EQ(f.messages.last(), "non riesco a leggere le informazioni sull'aggiornamento") << unreadable.constData();
+        EXPECT_EQ(f.lastCheck(), 1'800'000'000.0) << unreadable.constData();
+    }
     const auto before = f.server.requests().size();
+    f.clock = f.clock.addSecs(3'600);
+    f.controller.hourlyTick();
+    EXPECT_FALSE(f.controller.checking);
+    EXPECT_EQ(f.server.requests().size(), before);
+    // A day later the hourly look asks again.
+    f.clock = f.clock.addSecs(86'400 - 3'600);
     QSignalSpy done(&f.controller, &UpdateController::checkFinished);
     f.controller.hourlyTick();
     ASSERT_TRUE(done.wait(10'000));
     EXPECT_EQ(f.server.requests().size(), before + 1);
+    EXPECT_EQ(f.lastCheck(), 1'800'086'400.0);
+    f.clock = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+    f.home.defaults().remove("update.lastCheck");
     // A readable one is; the hourly look then waits a day.
     f.manifest = ReleaseFixture::manifestJson({"1.2.0", 1200, f.server.baseUrl() + "/x.tar.gz", QString(64, 'a'), 10, {}, {}});
     f.checkAndWait(true);

@@ -21,7 +21,10 @@
 #include "Core/Moves/HidingHush.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
+#include "Platform/Defaults.h"
+#include "Services/RealWorld/PetLocation.h"
 #include "Services/Worker/WorkerModelCatalog.h"
+#include "Storage/BrainSnapshot.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
 #include "UI/Windows/ScreenFit.h"
@@ -128,6 +131,16 @@ SettingsWindow::SettingsWindow(World* world, QObject* appDelegate)
     root->addWidget(contentBG_, 1);
 
     connect(&DesignKit::Notifier::shared(), &DesignKit::Notifier::paletteChanged, this, &SettingsWindow::applyPalette);
+    // What changes while the window is open shows in it at once: the place's sharing turned on or
+    // off from the chat, a brain backup made by a button or in the background (counted in "Avanzate").
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(PetLocation::shareWithBrainKey)) reloadTabs();
+    });
+    connect(&BrainSnapshot::events(), &BrainSnapshotEvents::changed, this, [this] {
+        if (selectedSectionIndex_ >= 0 && selectedSectionIndex_ < int(sections().size()) &&
+            sections()[size_t(selectedSectionIndex_)].iconAsset == QLatin1String("avanzate"))
+            reloadTabs();
+    });
     applyPalette();
     SettingsRowKit::guardWheel(this);
 }
