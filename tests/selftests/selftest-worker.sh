@@ -9,7 +9,7 @@ for d in /usr/local/bin /opt/homebrew/bin /usr/bin; do
     if [ -x "$d/$n" ]; then echo "skip: a real $n is installed in $d"; exit 0; fi
   done
 done
-home="$(mktemp -d)"; fakes="$(mktemp -d)"; trap 'rm -rf "$home" "$fakes"' EXIT
+home="$(mktemp -d)"; fakes="$(mktemp -d)"; tmp="$(mktemp -d)"; trap 'rm -rf "$home" "$fakes" "$tmp"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
 export XDG_CACHE_HOME="$home/cache"
 src="${TARBIK_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}"
@@ -19,8 +19,10 @@ mkdir -p "$home/.gemini"; : >"$home/.gemini/oauth_creds.json"
 
 # Here-strings, not pipes: grep -q leaving at its first match would end a writer still writing, and
 # under pipefail that reads as a failure.
-out=$("$1" --selftest-worker --stage2 --claude 2>/dev/null) || { printf '%s\n' "$out"; exit 1; }
+out=$(TMPDIR="$tmp" "$1" --selftest-worker --stage2 --claude 2>/dev/null) || { printf '%s\n' "$out"; exit 1; }
 printf '%s\n' "$out"
+# A self-test leaves nothing behind in the temporary folder.
+[ -z "$(ls -A "$tmp")" ] || { echo "FAIL: left in the temporary folder: $(ls -A "$tmp")"; exit 1; }
 for engine in claude gemini antigravity; do
   grep -q "^\[$engine\] ready=true state=ready($fakes/" <<<"$out" || { echo "FAIL: $engine not ready"; exit 1; }
 done

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "Core/Evolution/DNAScorer.h"
@@ -145,7 +146,9 @@ void selfTestStage2(WorkerCLI cli) {
         selfTestPrint(QStringLiteral("skip job: ") + WorkerCLIs::rawValue(cli) + QStringLiteral(" non pronto"));
         return;
     }
-    const QString input = QDir::tempPath() + QStringLiteral("/tarbik-st2-input.txt");
+    // The job gets its own copy of the input; the original goes with the folder when the stage ends.
+    QTemporaryDir inputDir(QDir::tempPath() + QStringLiteral("/tarbik-st2-XXXXXX"));
+    const QString input = inputDir.filePath(QStringLiteral("tarbik-st2-input.txt"));
     QSaveFile file(input);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(QStringLiteral("righe da maiuscolare:\nciao mondo\ntarbik lavora").toUtf8());
