@@ -56,8 +56,8 @@ int main(int argc, char* argv[]) {
 
     if (!prepareDisplay()) return 1;
     QApplication app(argc, argv);
-    // Blocking jobs (probes, child programs) share the global pool with skin decoding: on a two-core
-    // machine two slow jobs would leave the pet without frames.
+    // Blocking jobs (probes, child programs) share the global pool with short background work: on a
+    // two-core machine two slow jobs would hold all of it up.
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(8, QThread::idealThreadCount()));
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));

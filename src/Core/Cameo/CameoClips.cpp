@@ -7,7 +7,7 @@
 
 namespace {
 
-int cameoFramesIn(const QString& folder) { return int(SkinPackage::frameFileNames(folder).size()); }
+int cameoFramesIn(const QString& folder) { return int(SkinPackage::cameoFrameFileNames(folder).size()); }
 
 CameoClips::SkinCameo readCameo(const std::shared_ptr<MotionSkin>& skin) {
     CameoClips::SkinCameo info;

@@ -1,6 +1,12 @@
 #include "Core/Skins/SkinPackage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +53,8 @@ bool facesRight(const std::optional<QString>& facing) {
 
 // Width and height from a PNG's header, without decoding it.
 std::optional<QSize> pngHeaderSize(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QFile f;
+    if (!SkinPackage::openFrameFile(path, f)) return std::nullopt;
     const QByteArray head = f.read(24);
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
     if (head.size() < 24 || !head.startsWith(signature) || head.mid(12, 4) != "IHDR") return std::nullopt;
@@ -235,18 +241,48 @@ void SkinPackage::logDiscoveredSkins() {
     std::fflush(stdout);
 }
 
-QStringList SkinPackage::frameFileNames(const QString& folderPath) {
+namespace {
+
+QStringList pngFileNames(const QString& folderPath, bool skipUnderscored) {
     QDir dir(folderPath);
     if (!dir.exists()) return {};
     QStringList out;
     const auto entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& n : entries) {
-        if (n.startsWith(QLatin1Char('_'))) continue;
+        if (skipUnderscored && n.startsWith(QLatin1Char('_'))) continue;
         if (QFileInfo(n).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0) continue;
         out << n;
     }
     NaturalOrder::sort(out);
     return out;
+}
+
+}  // namespace
+
+QStringList SkinPackage::frameFileNames(const QString& folderPath) { return pngFileNames(folderPath, true); }
+
+QStringList SkinPackage::cameoFrameFileNames(const QString& folderPath) { return pngFileNames(folderPath, false); }
+
+bool SkinPackage::openFrameFile(const QString& path, QFile& file, QString* why) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (why) *why = QStringLiteral("non è un file normale");
+        return false;
+    }
+    // Regular files take no notice of the flag; cleared all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A read-only open of a valid descriptor does not fail; the handle is the file's from here on.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (why) *why = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 std::optional<QSize> SkinPackage::firstFramePixelSize(const QString& pkg, const QString& folder) {

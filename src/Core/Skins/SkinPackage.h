@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QFile>
 #include <QHash>
 #include <QSize>
 #include <QString>
@@ -108,6 +109,12 @@ public:
     // File names of the frames of an action folder: PNG in any letter case, not starting with "_",
     // in natural order. Empty when the folder cannot be listed.
     static QStringList frameFileNames(const QString& folderPath);
+    // The same for a cameo folder, where names starting with "_" are frames too.
+    static QStringList cameoFrameFileNames(const QString& folderPath);
+    // Opens a file of a skin for reading when it is a regular file. The open never waits (a pipe
+    // put in a frame's place would hold it until a writer came) and what was opened is what is
+    // checked. False otherwise, with the reason in `why` when given.
+    static bool openFrameFile(const QString& path, QFile& file, QString* why = nullptr);
     // Pixel size of the first frame of an action whose header gives a size of at least 1 × 1,
     // read without decoding the image.
     static std::optional<QSize> firstFramePixelSize(const QString& packageRoot, const QString& folder);

@@ -102,6 +102,8 @@ PetView::PetView(World& world, const Clock& clock, QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     if (lcPetView().isDebugEnabled()) tally_ = std::make_unique<RedrawTally>();
+    // Which skins this run can wear, said once: a skin author sees whether a new package was found.
+    SkinPackage::logDiscoveredSkins();
 }
 
 PetView::~PetView() {

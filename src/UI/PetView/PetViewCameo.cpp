@@ -11,8 +11,10 @@
 #include "Core/Skins/SkinPackage.h"
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
+#include "Platform/Desktop/ScreenMapping.h"
 #include "UI/Effects/LaserTargetPainter.h"
 #include "UI/PetView/PetView.h"
+#include "UI/Skins/SpriteSkin.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ void PetView::drawCameo(QPainter& p) {
     auto it = cameoFrames_.find(clip.folderPath);
     if (it == cameoFrames_.end()) {
         QList<QImage> frames;
-        for (const QString& file : SkinPackage::frameFileNames(clip.folderPath)) {
-            QImage img(clip.folderPath + QLatin1Char('/') + file);
+        for (const QString& file : SkinPackage::cameoFrameFileNames(clip.folderPath)) {
+            const QImage img = SpriteSkin::decodeFrameFile(clip.folderPath + QLatin1Char('/') + file);
             if (!img.isNull()) frames << img.mirrored(false, true);  // drawn into a y-up painter
         }
         it = cameoFrames_.insert(clip.folderPath, frames);
@@ -92,7 +94,7 @@ void PetView::drawCameo(QPainter& p) {
     const double o = at->facingRight ? a * s : W - a * s;
     double x = at->x, y = at->y + tweaks.dy + dyKnob;
     Rect b = world_.geometry.gameBounds;
-    if (!(b.width() > 0 && b.height() > 0)) b = Rect(0, 0, 1440, 900);
+    if (!(b.width() > 0 && b.height() > 0)) b = ScreenMapping::primaryFrame().value_or(Rect(0, 0, 1440, 900));
     // Never under the floor nor out of the overlay: the feet are the y origin, the anchor the x one.
     x = CameoGeometry::clampAxis(x, o, W - o, b.minX(), b.maxX(), 4);
     y = CameoGeometry::clampAxis(y, 0, H, b.minY(), b.maxY(), 4);

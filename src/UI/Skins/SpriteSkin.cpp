@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -51,9 +51,9 @@ quint32 bigEndian32(const char* p) {
 
 // Qt's PNG reader lays out a 16-bit RGB picture with a colour key (a tRNS chunk, what ImageMagick
 // writes for a frame with one transparent colour) as if it had four channels while the decoder gives
-// three: the frame comes out in see-through stripes with its colours shifted. Such a file is read
-// without its key, which is then applied here to the full 16-bit samples, as the PNG format compares
-// them. Every other file is left to the reader untouched.
+// three: the frame comes out in see-through stripes with its colours shifted. Such a file is shown to
+// the reader without its key, which is then applied here to the full 16-bit samples, as the PNG
+// format compares them. Every other file is left to the reader untouched.
 bool isWideRgbPng(const QByteArray& head) {
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
     if (!head.startsWith(QByteArrayView(kSignature, 8)) || head.size() < 26) return false;
@@ -62,28 +62,71 @@ bool isWideRgbPng(const QByteArray& head) {
     return uchar(d[24]) == 16 && uchar(d[25]) == 2;  // bit depth, colour type
 }
 
-// Takes the key out of such a file's bytes; returns its red, green and blue, or nothing without one.
-std::optional<std::array<quint16, 3>> takeWideColourKey(QByteArray& bytes) {
-    if (!isWideRgbPng(bytes)) return std::nullopt;
-    const char* d = bytes.constData();
-    qsizetype at = 8;
-    while (at + 12 <= bytes.size()) {
-        const quint32 length = bigEndian32(d + at);
-        const QByteArrayView type(d + at + 4, 4);
-        if (length > quint32(bytes.size() - at - 12)) return std::nullopt;
-        if (type == "IDAT" || type == "IEND") return std::nullopt;
+struct WideColourKey {
+    std::array<quint16, 3> rgb;  // red, green, blue
+    qint64 chunkAt = 0;          // where the tRNS chunk starts in the file
+    qint64 chunkLength = 0;      // with its length, type and checksum
+};
+
+// Finds the key of such a file by walking the chunk headers before the image data; only the headers
+// are read. Nothing when the file is not one or has no key.
+std::optional<WideColourKey> findWideColourKey(QFile& file) {
+    if (!isWideRgbPng(file.peek(26))) return std::nullopt;
+    const qint64 size = file.size();
+    std::optional<WideColourKey> found;
+    for (qint64 at = 8; at + 12 <= size;) {
+        if (!file.seek(at)) break;
+        const QByteArray head = file.read(8);
+        if (head.size() < 8) break;
+        const qint64 length = bigEndian32(head.constData());
+        const QByteArrayView type(head.constData() + 4, 4);
+        if (length > size - at - 12 || type == "IDAT" || type == "IEND") break;
         if (type == "tRNS") {
-            if (length != 6) return std::nullopt;
-            const auto* k = reinterpret_cast<const uchar*>(d + at + 8);
-            const std::array<quint16, 3> key{quint16(k[0] << 8 | k[1]), quint16(k[2] << 8 | k[3]),
-                                             quint16(k[4] << 8 | k[5])};
-            bytes.remove(at, qsizetype(length) + 12);
-            return key;
+            const QByteArray k = file.read(6);
+            if (length != 6 || k.size() != 6) break;
+            const auto* u = reinterpret_cast<const uchar*>(k.constData());
+            found = WideColourKey{{quint16(u[0] << 8 | u[1]), quint16(u[2] << 8 | u[3]), quint16(u[4] << 8 | u[5])},
+                                  at, length + 12};
+            break;
         }
-        at += qsizetype(length) + 12;
+        at += length + 12;
     }
-    return std::nullopt;
+    file.seek(0);
+    return found;
 }
+
+// A file as the reader should see it: with one byte range left out. Reads go to the file as the
+// reader asks, so the reader takes what it takes of any other frame and nothing more (a file that
+// goes on after the picture's end is never read to its end).
+class FileWithoutRange : public QIODevice {
+public:
+    FileWithoutRange(QIODevice& file, qint64 from, qint64 length) : file_(file), from_(from), length_(length) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return std::max<qint64>(0, file_.size() - length_); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override {
+        qint64 done = 0;
+        while (done < max) {
+            const qint64 at = pos() + done;
+            const qint64 room = at < from_ ? std::min(max - done, from_ - at) : max - done;
+            if (!file_.seek(at < from_ ? at : at + length_)) break;
+            const qint64 n = file_.read(data + done, room);
+            if (n < 0) return done > 0 ? done : -1;
+            if (n == 0) break;
+            done += n;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& file_;
+    const qint64 from_;
+    const qint64 length_;
+};
 
 QImage withColourKey(const QImage& image, const std::array<quint16, 3>& key) {
     QImage out = image.convertToFormat(QImage::Format_RGBA64);
@@ -95,35 +138,59 @@ QImage withColourKey(const QImage& image, const std::array<quint16, 3>& key) {
     return out;
 }
 
-// The first image of a file, in a format that draws fast; a null image when it does not decode.
+void logUnreadable(const QString& path, const QString& why) {
+    qCInfo(lcSpriteSkin).noquote() << "SpriteSkin: immagine illeggibile, scartata:" << path << "(" << why << ")";
+}
+
+// The first image of a file, in a format that draws fast; a null image when it does not decode or is
+// not a regular file.
 QImage decodeFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCInfo(lcSpriteSkin).noquote() << "SpriteSkin: immagine illeggibile, scartata:" << path << "("
-                                       << file.errorString() << ")";
+    QFile file;
+    QString why;
+    if (!SkinPackage::openFrameFile(path, file, &why)) {
+        logUnreadable(path, why);
         return {};
     }
-    // Only such a file is read whole; any other goes to the reader straight from the disk.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    std::optional<std::array<quint16, 3>> colourKey;
+    const auto colourKey = findWideColourKey(file);
+    std::optional<FileWithoutRange> withoutKey;
     QIODevice* source = &file;
-    if (isWideRgbPng(file.peek(26))) {
-        bytes = file.readAll();
-        colourKey = takeWideColourKey(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        source = &buffer;
-    }
+    if (colourKey) source = &withoutKey.emplace(file, colourKey->chunkAt, colourKey->chunkLength);
     QImageReader reader(source);
     reader.setDecideFormatFromContent(true);
     QImage image = reader.read();
     if (image.isNull()) {
-        qCInfo(lcSpriteSkin).noquote() << "SpriteSkin: immagine illeggibile, scartata:" << path << "("
-                                       << reader.errorString() << ")";
+        logUnreadable(path, reader.errorString());
         return {};
     }
-    if (colourKey) image = withColourKey(image, *colourKey);
+    if (colourKey) image = withColourKey(image, colourKey->rgb);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Frame decodes have a pool of their own, where nothing waits for anything: whoever waits for a
+// decode (the main thread for an action's first frames) waits for work that always moves on,
+// however busy the global pool is.
+QThreadPool& frameDecodePool() {
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+QStringList framePaths(const QString& folderPath) {
+    QStringList paths;
+    for (const QString& f : SkinPackage::frameFileNames(folderPath)) paths << folderPath + QLatin1Char('/') + f;
+    return paths;
+}
+
+QList<QImage> withoutFailures(const QList<QImage>& decoded) {
+    QList<QImage> frames;
+    frames.reserve(decoded.size());
+    for (const QImage& img : decoded)
+        if (!img.isNull()) frames << img;
+    return frames;
 }
 
 }  // namespace
@@ -164,24 +231,20 @@ std::shared_ptr<SpriteSkin> SpriteSkin::cachedSkin(const QString& name) {
     return skin;
 }
 
+QImage SpriteSkin::decodeFrameFile(const QString& path) { return decodeFile(path); }
+
 QList<QImage> SpriteSkin::decodeFrames(const QString& folderPath) {
-    QStringList paths;
-    for (const QString& f : frameFileNames(folderPath)) paths << folderPath + QLatin1Char('/') + f;
+    const QStringList paths = framePaths(folderPath);
     if (paths.isEmpty()) return {};
     // Each file decodes on a pool thread; the order of the result is the order of the files.
-    const QList<QImage> decoded = QtConcurrent::blockingMapped<QList<QImage>>(paths, decodeFile);
-    QList<QImage> frames;
-    frames.reserve(decoded.size());
-    for (const QImage& img : decoded)
-        if (!img.isNull()) frames << img;
-    return frames;
+    return withoutFailures(QtConcurrent::blockingMapped<QList<QImage>>(&frameDecodePool(), paths, decodeFile));
 }
 
 QList<QImage> SpriteSkin::frames(const QString& folder) {
     if (auto it = frameCache_.constFind(folder); it != frameCache_.constEnd()) return *it;
     QList<QImage> list;
     if (auto pending = pendingDecodes_.find(folder); pending != pendingDecodes_.end()) {
-        list = pending->result();
+        list = withoutFailures(pending->results());
         pendingDecodes_.erase(pending);
     } else {
         list = decodeFrames(actionFolderPath(folder));
@@ -192,7 +255,9 @@ QList<QImage> SpriteSkin::frames(const QString& folder) {
 
 void SpriteSkin::prefetch(const QString& folder) {
     if (frameCache_.contains(folder) || pendingDecodes_.contains(folder)) return;
-    pendingDecodes_.insert(folder, QtConcurrent::run(&SpriteSkin::decodeFrames, actionFolderPath(folder)));
+    // The files are listed here and each is handed to the decode pool: no task waits for another.
+    pendingDecodes_.insert(folder, QtConcurrent::mapped(&frameDecodePool(), framePaths(actionFolderPath(folder)),
+                                                        decodeFile));
 }
 
 QStringList SpriteSkin::availableActionFolders() {

@@ -14,8 +14,8 @@
 
 // A loaded skin package with its decoded frames: the package's manifest view (SkinPackage) plus
 // per-instance caches of frames, named action images and per-frame centroids. Frames are decoded on
-// first use, on the thread pool; the caches live and die with the instance, and invalidation only
-// drops the instance from the process-wide cache. Used on the main thread.
+// first use, on a thread pool of their own; the caches live and die with the instance, and
+// invalidation only drops the instance from the process-wide cache. Used on the main thread.
 class SpriteSkin : public SkinPackage, public std::enable_shared_from_this<SpriteSkin> {
 public:
     SpriteSkin(QString name, QString rootPath, const std::optional<SpriteManifest>& manifest);
@@ -49,12 +49,16 @@ public:
     // Candidate icon files, in search order.
     static QStringList iconSearchPaths(const QString& file);
 
-    // Decodes the frame files of a folder on the thread pool (blocking the caller until done).
+    // Decodes the frame files of a folder on the frame decoders' own pool, blocking the caller
+    // until done; nothing on that pool calls it.
     static QList<QImage> decodeFrames(const QString& folderPath);
+    // The first image of one frame file, ready to draw; a null image when the file does not decode
+    // or is not a regular file (opening it never waits).
+    static QImage decodeFrameFile(const QString& path);
 
 private:
     QHash<QString, QList<QImage>> frameCache_;
-    QHash<QString, QFuture<QList<QImage>>> pendingDecodes_;
+    QHash<QString, QFuture<QImage>> pendingDecodes_;
     QHash<QString, std::optional<QImage>> assetCache_;
     QHash<QString, std::vector<double>> centroidCache_;
     QSet<QString> centroidPending_;

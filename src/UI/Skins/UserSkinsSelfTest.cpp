@@ -354,7 +354,7 @@ void cameoSkinSection(const QString& name, const QString& importLabel, const QSt
 
 int flatCameoFrames(const QString& name) {
     const auto root = SkinPackage::packageRoot(name);
-    return root ? int(SkinPackage::frameFileNames(*root + QStringLiteral("/cameo")).size()) : -1;
+    return root ? int(SkinPackage::cameoFrameFileNames(*root + QStringLiteral("/cameo")).size()) : -1;
 }
 
 bool activeHasCameo() {

@@ -5,6 +5,7 @@
 
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
+#include "Platform/Desktop/ScreenMapping.h"
 #include "UI/PetView/PetView.h"
 #include "support/SkinFixture.h"
 #include "support/WorldFakes.h"
@@ -78,6 +79,31 @@ TEST_F(CameoDraw, APopupStandsOnItsAnchorAtThePetsHeight) {
     EXPECT_EQ(at(img, x, y + 112).alpha(), 0);  // held 4 pt above the play area's bottom
     EXPECT_EQ(at(img, x + 20, y + 50).green(), 200);  // 52.8 pt wide around the anchor
     EXPECT_EQ(at(img, x + 30, y + 50).alpha(), 0);
+}
+
+TEST_F(CameoDraw, UnderscoredFramesPlayAndWithNoPlayAreaTheScreenHoldsThePopup) {
+    const auto screen = ScreenMapping::primaryFrame();
+    ASSERT_TRUE(screen);
+    ASSERT_LE(screen->maxX() + 100, 1000) << "the drawing must reach past the screen's right edge";
+    skins.file(QStringLiteral("ospiti"), QStringLiteral("cameo/cameo.json"),
+               R"([{"mode": "popup", "folder": "lato", "charH": 100}])");
+    QImage green(100, 200, QImage::Format_ARGB32);
+    green.fill(QColor(0, 200, 0));
+    skins.image(QStringLiteral("ospiti"), QStringLiteral("cameo/lato/_f.png"), green);
+    SkinPackage::invalidateCache(QStringLiteral("ospiti"));
+    PetView view(*w, h.clock);
+    w->pet.x = screen->maxX() - 40;
+    w->pet.facingRight = true;
+    ASSERT_TRUE(w->beginCameoFlight(0));
+    w->geometry.gameBounds = Rect();
+    // Anchored 30 pt past the screen's right edge, the visitor 52.8 pt wide is pushed back in until
+    // its right edge stands 4 pt inside.
+    const QImage img = draw(view);
+    const double y = w->pet.y + 50;
+    EXPECT_EQ(at(img, screen->maxX() - 6, y).green(), 200);
+    EXPECT_EQ(at(img, screen->maxX() - 55, y).green(), 200);
+    EXPECT_EQ(at(img, screen->maxX() - 2, y).alpha(), 0);
+    EXPECT_EQ(at(img, screen->maxX() - 59, y).alpha(), 0);
 }
 
 TEST_F(CameoDraw, ZevevodoFliesItsOwnShipWhenItHasNoClipAndOtherSkinsDrawNothing) {

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <sys/stat.h>
 
 #include "Core/Skins/RenderDefaults.h"
 #include "UI/Skins/RealmIcon.h"
@@ -118,13 +122,105 @@ TEST_F(SpriteSkinTest, ColourKeyedFramesLookAsTheyDoInAViewer) {
     EXPECT_EQ(near.first(), nearExpected);
 }
 
+// Takes every thread of the global pool until it goes out of scope.
+class GlobalPoolTaken {
+public:
+    GlobalPoolTaken() : pool_(*QThreadPool::globalInstance()), savedMax_(pool_.maxThreadCount()) {
+        pool_.setMaxThreadCount(1);
+        pool_.start([this] {
+            started_.release();
+            release_.acquire();
+        });
+        started_.acquire();
+    }
+    ~GlobalPoolTaken() {
+        release_.release();
+        pool_.waitForDone();
+        pool_.setMaxThreadCount(savedMax_);
+    }
+
+private:
+    QThreadPool& pool_;
+    const int savedMax_;
+    QSemaphore started_, release_;
+};
+
 TEST_F(SpriteSkinTest, PrefetchedFramesMatchDecodedOnes) {
     user_.frames("s", "run", 12);
+    user_.frames("s", "walk", 3);
+    // One pool thread, and that one busy: frames still arrive, prefetched or not.
+    GlobalPoolTaken taken;
     const auto skin = SpriteSkin::load("s");
     skin->prefetch("run");
     skin->prefetch("nothing");
     EXPECT_EQ(numbers(skin->frames("run")), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_TRUE(skin->frames("nothing").isEmpty());
+    EXPECT_EQ(numbers(skin->frames("walk")), (QList<int>{0, 1, 2}));
+}
+
+namespace {
+
+qint64 bytesReadByProcess() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(SpriteSkinTest, FramesThatAreNoPicturesNeitherHoldNorFloodTheSkin) {
+    const auto fifo = [&](const QString& rel) {
+        const QString path = user_.package("s") + "/" + rel;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << rel.toStdString();
+    };
+    // A pipe first in the folder that sizes the canvas, and one among the frames of a later action.
+    fifo("actions/idle/0.png");
+    user_.image("s", "actions/idle/1.png", SkinFixture::frameImage(1, {40, 50}));
+    user_.frames("s", "walk", 2);
+    fifo("actions/walk/walk_02.png");
+    fifo("actions/still/pipe.png");
+    // A keyed 16-bit frame followed by far more than any frame holds (a hole: no disk is spent).
+    const QColor key(0x12, 0x34, 0x56), red(200, 30, 20);
+    user_.file("s", "actions/wide/0.png", colourKeyedPng(16, {{key, red}, {red, key}}, key));
+    constexpr qint64 tail = 512ll << 20;
+    {
+        QFile wide(user_.package("s") + "/actions/wide/0.png");
+        ASSERT_TRUE(wide.resize(wide.size() + tail));
+    }
+    home_.defaults().setString("skin.active", "s");
+    RenderDefaults::invalidate();
+
+    const qint64 readBefore = bytesReadByProcess();
+    const auto worn = SpriteSkin::cachedSkin("s");
+    ASSERT_TRUE(worn);
+    EXPECT_EQ(worn->geometry.canvasW, 40);
+    EXPECT_EQ(worn->geometry.canvasH, 50);
+    const auto prefetched = SpriteSkin::load("s");
+    for (const char* folder : {"idle", "walk", "wide"}) prefetched->prefetch(folder);
+    struct Case {
+        const char* folder;
+        QList<int> reds;
+    };
+    for (const Case& c : {Case{"idle", {1}}, Case{"walk", {0, 1}}, Case{"wide", {200}}}) {
+        SCOPED_TRACE(c.folder);
+        for (const auto& skin : {worn, prefetched}) {
+            const QList<QImage> frames = skin->frames(c.folder);
+            EXPECT_EQ(frames.size(), c.reds.size());
+            if (QString(c.folder) != "wide") {
+                EXPECT_EQ(numbers(frames), c.reds);
+                continue;
+            }
+            ASSERT_EQ(frames.size(), 1);
+            EXPECT_EQ(frames[0].pixelColor(1, 0), red);
+            EXPECT_EQ(frames[0].pixelColor(0, 0).alpha(), 0);
+        }
+    }
+    EXPECT_FALSE(worn->actionAsset("still", "pipe.png"));
+    // The picture was read, not what follows it.
+    if (readBefore >= 0) EXPECT_LT(bytesReadByProcess() - readBefore, tail / 4);
 }
 
 TEST_F(SpriteSkinTest, ActionFoldersAssetsAndFirstFrame) {
