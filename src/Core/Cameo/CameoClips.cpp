@@ -1,9 +1,8 @@
 #include "Core/Cameo/CameoClips.h"
 
-#include <QFile>
-
 #include "Core/Motion/MotionSkin.h"
 #include "Core/Skins/SkinPackage.h"
+#include "Platform/FileUtil.h"
 
 namespace {
 
@@ -14,9 +13,8 @@ CameoClips::SkinCameo readCameo(const std::shared_ptr<MotionSkin>& skin) {
     if (!skin) return info;
     info.skin = skin->name();
     const QString root = skin->package().rootPath + QStringLiteral("/cameo");
-    QFile f(root + QStringLiteral("/cameo.json"));
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    // Read like the skin's manifest: a pipe or a device in its place must not hold the pet.
+    const QByteArray bytes = FileUtil::read(root + QStringLiteral("/cameo.json")).value_or(QByteArray());
     if (const auto events = CameoDescription::decodeEvents(bytes); events && !events->empty()) {
         for (const auto& e : *events) {
             CameoClips::Clip c;

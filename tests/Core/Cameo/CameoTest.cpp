@@ -1,6 +1,10 @@
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 #include "Core/Cameo/CameoCore.h"
 #include "Core/Cameo/CameoScheduler.h"
@@ -192,4 +196,17 @@ TEST_F(Cameo, TheLaserEndsAStandInButLeavesAPopupAlone) {
     w->updateCameo(1.5);
     EXPECT_FALSE(w->cameo.flight);
     EXPECT_TRUE(h.log->texts(QStringLiteral("cameo")).back().endsWith(QStringLiteral("fine volo")));
+}
+
+TEST_F(Cameo, APipeInPlaceOfTheDescriptionReadsAsNoDescription) {
+    // Reading the pipe must not hold the pet: the skin plays as a skin with no description does.
+    useSkin(QStringLiteral("senza"), {});
+    const bool withoutDescription = w->beginCameoFlight(0);
+    w->cameo.flight.reset();
+    useSkin(QStringLiteral("tubo"), {});
+    const QString pipe = skins.package(QStringLiteral("tubo")) + QStringLiteral("/cameo/cameo.json");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    SkinPackage::invalidateCache(QStringLiteral("tubo"));
+    EXPECT_EQ(w->beginCameoFlight(0), withoutDescription);
+    EXPECT_EQ(w->cameo.flight.has_value(), withoutDescription);
 }
