@@ -19,6 +19,7 @@ public:
         std::optional<QString> selection;
         std::vector<QString> children;
         std::optional<int> pid;  // applications only
+        std::optional<Rect> extents;  // y down, root coordinates
     };
 
     bool up = true;
@@ -60,6 +61,7 @@ public:
         return find(n) ? find(n)->text : std::nullopt;
     }
     std::optional<QString> selection(const Node& n) override { return find(n) ? find(n)->selection : std::nullopt; }
+    std::optional<Rect> extents(const Node& n) override { return find(n) ? find(n)->extents : std::nullopt; }
 
 private:
     const Item* find(const Node& n) const {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "Geometry/Rect.h"
+
 // The desktop's accessibility tree as the copilot's reader sees it: applications, their windows
 // and the elements inside, each with a role, a set of states, and for text elements their text and
 // selection. The Linux implementation (AtspiBus) speaks AT-SPI2 over D-Bus; tests use a fake.
@@ -58,4 +60,7 @@ public:
     virtual std::optional<QString> text(const Node& node) = 0;
     // The first selected range's text; nothing when nothing is selected.
     virtual std::optional<QString> selection(const Node& node) = 0;
+    // Where the element sits on the screen: y down from the top-left of the root window, in pixels;
+    // nothing when it has no component interface.
+    virtual std::optional<Rect> extents(const Node&) { return std::nullopt; }
 };

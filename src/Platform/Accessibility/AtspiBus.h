@@ -22,6 +22,7 @@ public:
     std::vector<Node> children(const Node& node) override;
     std::optional<QString> text(const Node& node) override;
     std::optional<QString> selection(const Node& node) override;
+    std::optional<Rect> extents(const Node& node) override;
 
     static constexpr int callTimeoutMs = 1000;
 
