@@ -22,6 +22,7 @@ public:
         std::vector<QString> children;
         std::optional<int> pid;  // applications only
         QMap<QString, QString> document;  // a document's attributes ("DocURL", "URI")
+        std::optional<Rect> extents;  // y down, root coordinates
     };
 
     bool up = true;
@@ -64,6 +65,7 @@ public:
     }
     std::optional<QString> selection(const Node& n) override { return find(n) ? find(n)->selection : std::nullopt; }
     QMap<QString, QString> documentAttributes(const Node& n) override { return find(n) ? find(n)->document : QMap<QString, QString>{}; }
+    std::optional<Rect> extents(const Node& n) override { return find(n) ? find(n)->extents : std::nullopt; }
 
 private:
     const Item* find(const Node& n) const {

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include "Geometry/Rect.h"
+
 // The desktop's accessibility tree as the copilot's reader sees it: applications, their windows
 // and the elements inside, each with a role, a set of states, and for text elements their text and
 // selection. The Linux implementation (AtspiBus) speaks AT-SPI2 over D-Bus; tests use a fake.
@@ -68,4 +70,7 @@ public:
         Q_UNUSED(node);
         return {};
     }
+    // Where the element sits on the screen: y down from the top-left of the root window, in pixels;
+    // nothing when it has no component interface.
+    virtual std::optional<Rect> extents(const Node&) { return std::nullopt; }
 };

@@ -210,3 +210,17 @@ QMap<QString, QString> AtspiBus::documentAttributes(const Node& node) {
     v.value<QDBusArgument>() >> attributes;
     return attributes;
 }
+
+std::optional<Rect> AtspiBus::extents(const Node& node) {
+    Impl* c = connection();
+    if (!c) return std::nullopt;
+    // Coordinate type 0: relative to the screen, not to the element's window.
+    const auto r = c->call(node, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"), {uint(0)});
+    if (!r || r->signature() != QLatin1String("(iiii)")) return std::nullopt;
+    const QDBusArgument arg = r->arguments().first().value<QDBusArgument>();
+    int x = 0, y = 0, w = 0, h = 0;
+    arg.beginStructure();
+    arg >> x >> y >> w >> h;
+    arg.endStructure();
+    return Rect(x, y, w, h);
+}

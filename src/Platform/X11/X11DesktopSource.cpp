@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+// Before Xlib: its macros must not reach Qt's or the platform's headers.
+#include "Platform/Accessibility/AtspiBus.h"
+#include "Platform/Accessibility/DesktopIconReader.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -10,6 +15,7 @@
 #include <X11/extensions/scrnsaver.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -186,6 +192,21 @@ struct X11DesktopSource::Impl {
         return app;
     }
 
+    // The desktop windows the window manager shows (file managers draw the desktop in one each).
+    std::vector<DesktopIconReader::DesktopWindow> desktopWindows() const {
+        std::vector<DesktopIconReader::DesktopWindow> out;
+        const auto clients = windows(clientList);
+        if (!clients) return out;
+        for (Window w : *clients) {
+            const auto t = type(w);
+            if (!t || *t != typeDesktop || !isViewable(w)) continue;
+            const auto pid = cardinal(w, wmPid);
+            const auto f = frame(w);
+            if (pid && f) out.push_back({int(*pid), *f});
+        }
+        return out;
+    }
+
     Rect rootRect() const {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, root, &a)) return {};
@@ -193,7 +214,15 @@ struct X11DesktopSource::Impl {
     }
 };
 
-X11DesktopSource::X11DesktopSource() {
+// The bus connection and the last answer on whether icons can be read; shared with a look running in
+// the background, which may outlive the source.
+struct X11DesktopSource::IconLook {
+    AtspiBus bus;
+    std::atomic<bool> readable{false};
+    std::atomic<bool> looking{false};
+};
+
+X11DesktopSource::X11DesktopSource() : iconLook_(std::make_shared<IconLook>()) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
     impl_ = std::make_unique<Impl>(display_);
@@ -348,4 +377,40 @@ std::optional<Rect> X11DesktopSource::queryDockRect(double flipHeight) {
         if (!best || r.width() > best->width()) best = r;
     }
     return best;
+}
+
+bool X11DesktopSource::desktopIconsReadable() {
+    if (iconLook_->looking.exchange(true)) return iconLook_->readable;
+    std::vector<DesktopIconReader::DesktopWindow> shown;
+    double height = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (impl_) {
+            ErrorTrap trap(display_);
+            shown = impl_->desktopWindows();
+            height = impl_->rootRect().height();
+        }
+    }
+    // No desktop window: no file manager draws the desktop, and the bus is not asked.
+    if (shown.empty()) {
+        iconLook_->readable = false;
+        iconLook_->looking = false;
+        return false;
+    }
+    (void)QtConcurrent::run([look = iconLook_, shown = std::move(shown), height] {
+        look->readable = !DesktopIconReader::read(look->bus, shown, height).empty();
+        look->looking = false;
+    });
+    return iconLook_->readable;
+}
+
+std::vector<Rect> X11DesktopSource::queryDesktopIcons(double screenHeight) {
+    std::vector<DesktopIconReader::DesktopWindow> shown;
+    {
+        std::lock_guard lock(mutex_);
+        if (!impl_) return {};
+        ErrorTrap trap(display_);
+        shown = impl_->desktopWindows();
+    }
+    return DesktopIconReader::read(iconLook_->bus, shown, screenHeight);
 }

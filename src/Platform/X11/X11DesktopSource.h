@@ -11,6 +11,8 @@ struct _XDisplay;
 // active window, dock windows with their struts, the work area. Uses a private display connection
 // (guarded by a lock) so the Dock query can run off the main thread. Without a display or a window
 // manager every list is empty. The same connection listens to the root window for changes.
+// Desktop icons come from the accessibility bus, from the file manager that draws the desktop
+// window; without such a window, or with the desktop's accessibility off, there are none.
 class X11DesktopSource final : public DesktopSource {
 public:
     // Connects to $DISPLAY; `create()` gives an empty desktop when that fails.
@@ -29,8 +31,10 @@ public:
     Point pointerLocation() override;
     std::optional<double> secondsSinceLastInput() override;
     std::optional<Rect> queryDockRect(double flipHeight) override;
-    bool desktopIconsReadable() override { return false; }
-    std::vector<Rect> queryDesktopIcons(double) override { return {}; }
+    // Never waits on the bus: answers from the last look, and starts a new look in the background
+    // when none runs. True once a desktop window with icons was found.
+    bool desktopIconsReadable() override;
+    std::vector<Rect> queryDesktopIcons(double screenHeight) override;
     // From the events of the root window: its top-level children mapped, unmapped, destroyed,
     // reparented or configured (moved, resized, restacked; under a reparenting window manager these
     // are the frames), and its window-list, active-window, desktop and work-area properties.
@@ -38,6 +42,8 @@ public:
 
 private:
     struct Impl;
+    struct IconLook;
+    std::shared_ptr<IconLook> iconLook_;
     _XDisplay* display_ = nullptr;
     std::unique_ptr<Impl> impl_;
     std::mutex mutex_;
