@@ -159,7 +159,12 @@ const std::vector<MachineInfoFamily>& machineInfoStaticFamilies() {
                            R"(\bcaldo\s+(?:il\s+)" TARBIK_MACHINE_WORD R"(|qui\s+dentro)\b)", R"(\bstato\s+termic)"},
                           machineInfoHeat),
         machineInfoBatteryWearFamily(),
-        machineInfoFamily({R"(\bquanto\s+(?:ssd|disco|hard\s*disk|spazio)\b)", R"(\bdimensione\s+(?:dell['\s]*)?(?:ssd|disco)\b)",
+        // "quanto spazio" is the disk's when it stands alone or the disk is named: "quanto spazio ha
+        // la luna?" asks about the moon.
+        machineInfoFamily({R"(\bquanto\s+(?:ssd|disco|hard\s*disk)\b)",
+                           R"(\bquanto\s+spazio\s*(?:libero|disponibile|c['’]è|resta|rimane|(?:mi|ti)\s+resta|ho|hai)?\s*[?!.]*\s*$)",
+                           R"(\bquanto\s+spazio\b.*\b(?:disco|ssd|hard\s*disk)" "|" TARBIK_MACHINE_WORD R"()\b)",
+                           R"(\bdimensione\s+(?:dell['\s]*)?(?:ssd|disco)\b)",
                            R"(\bspazio\s+(?:libero|disponibile)\b)", R"(\bdisco\s+(?:pieno|libero)\b)",
                            R"(\bquanto\s+spazio\s+(?:ho|ti\s+resta)\b)", R"(\bquanti\s+(?:gb|giga|tera)\s+(?:di\s+disco|hai)\b)"},
                           machineInfoDiskAnswer),

@@ -41,6 +41,9 @@ TEST(MachineInfoAnswers, StaticFamiliesInTheirOrder) {
         {"che temperatura fa a Milano?", "stato termico: tutto tranquillo (batteria a 31.5°C)"},
         {"salute della batteria?", "batteria: 212 cicli, salute 90%, 4500/5000 mAh"},
         {"quanto spazio ho?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio ho sul disco?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio mi resta?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio ha la luna?", "<none>"},
         {"dimmi tutto del mac",
          "MacBook Air, macOS 14.2.1, 16 GB RAM, CPU: Apple M2, disco 380/500 GB usati, 212 cicli batteria, "
          "acceso da 2 giorni e 3 ore"},
