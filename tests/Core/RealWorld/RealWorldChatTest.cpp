@@ -136,6 +136,9 @@ TEST_F(RealWorldChat, TheCityOrRangeAQuestionNamesIsTheOneAnswered) {
         {"pensa un numero da 1 a 10", "await: random", 1, 10},
         {"pensa un numero tra 1 e 10", "await: random", 1, 10},
         {"pensa un numero 1-10", "await: random", 1, 10},
+        // Beyond the numbers the pet thinks with, it says so rather than answering out of range.
+        {"pensa un numero da 3000000000 a 4000000000", "finish: 🤔 numeri così grandi non mi stanno in testa"},
+        {"pensa un numero da 99999999999999999999 a 999999999999999999999", "finish: 🤔 numeri così grandi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
