@@ -35,6 +35,22 @@ const QSet<QString>& weakTokens() {
         "intanto", "quanto", "quanti", "quanta",    "quante",     "alto",    "basso",
         // "come va?" is a greeting: the verb alone must not reach "internet va" and ping the network.
         "va",
+        // Words every question has, whatever it asks about: "qual è il mio nome?" shares "qual" and
+        // "mio" with "qual è il mio ip" and nothing that makes it a question about the address.
+        // Interrogatives and possessives,
+        "qual", "cos", "quant", "mio", "mia", "miei", "mie", "tuo", "tua", "tuoi", "tue", "suo", "sua",
+        "suoi", "sue", "nostro", "nostra", "nostri", "nostre", "vostro", "vostra", "vostri", "vostre",
+        // articles joined to prepositions, whole or elided,
+        "al", "allo", "alla", "ai", "agli", "alle", "all", "del", "dello", "della", "dei", "degli",
+        "delle", "dell", "dal", "dallo", "dalla", "dagli", "dalle", "dall", "nel", "nello", "nella",
+        "nei", "negli", "nelle", "nell", "sul", "sullo", "sulla", "sui", "sugli", "sulle", "sull",
+        "col", "coi",
+        // pronouns, demonstratives, the commonest verbs and adverbs,
+        "io", "tu", "me", "te", "questo", "questa", "questi", "queste", "quello", "quella", "quelli",
+        "quelle", "quel", "quei", "quegli", "fa", "fai", "sta", "sto", "stai", "era", "più", "meno",
+        "così", "qui", "qua", "lì", "là", "pochino", "finora", "dici",
+        // and their English counterparts.
+        "do", "does", "did", "have", "has", "can", "it", "its", "am", "there", "that", "much", "many",
     };
     return words;
 }

@@ -367,6 +367,13 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
     // Word-set similarity: only the sets that share a word with the message can score, and only
     // when one of the shared words is not weak. Each set's shared count is tallied from the
     // postings of the message's words, so the cost follows those lists, not the table.
+    //
+    // A similarity tells how much of a phrasing the message repeats, not that the rest of the
+    // message talks about something else. So every score is also weighed by the share of the
+    // message's words (the weak ones aside) that some phrasing of the table uses: "quanto spazio ho
+    // sul disco?" is all words the pet is asked with, while "quanto spazio ha la luna?" names the
+    // moon, which no request the pet answers is about. Words under a negation are left out unless
+    // there is nothing else: "non sento niente" beside "alza il volume" says why, not what is asked.
     std::vector<double> scores(size_t(n), 0.0);
     const int sizeA = int(tokens.size());
     static thread_local WordStageScratch scratch;
@@ -374,10 +381,19 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         scratch.shared.assign(index->sets.size(), 0);
         scratch.strong.assign(index->sets.size(), 0);
     }
+    // Message words that weigh, and of those the ones the table uses.
+    int contentWords = 0, knownWords = 0;
+    int negatedWords = 0, negatedKnown = 0;
     for (const QString& w : tokens) {
         const auto it = index->vocab.constFind(w);
-        if (it == index->vocab.constEnd()) continue;
-        const bool strongWord = !index->words[size_t(*it)].weak;
+        const bool inTable = it != index->vocab.constEnd();
+        const bool strongWord = inTable ? !index->words[size_t(*it)].weak : !IntentMatcher::weakTokens().contains(w);
+        if (strongWord) {
+            const bool underNegation = negated.contains(w);
+            (underNegation ? negatedWords : contentWords) += 1;
+            (underNegation ? negatedKnown : knownWords) += inTable ? 1 : 0;
+        }
+        if (!inTable) continue;
         for (int s : index->postings[size_t(*it)]) {
             if (scratch.shared[size_t(s)]++ == 0) scratch.touched.push_back(s);
             if (strongWord) scratch.strong[size_t(s)] = 1;
@@ -396,6 +412,13 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
         scores[size_t(set.intent)] = std::max(scores[size_t(set.intent)], d);
     }
     scratch.touched.clear();
+    const bool skipNegated = contentWords > 0;
+    if (!skipNegated) {
+        contentWords = negatedWords;
+        knownWords = negatedKnown;
+    }
+    auto share = [&](int known) { return contentWords > 0 ? double(known) / contentWords : 0.0; };
+    for (double& score : scores) score *= share(knownWords);
 
     int best = -1;
     double bestScore = 0;
@@ -430,6 +453,29 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
             if (known < 0) known = IntentMatcher::nearWords(messageWords[ai], b) ? 1 : 0;
             return known == 1;
         };
+        // Here a word the table has only misspelt counts as one it uses. Worked out once, and only
+        // when some phrasing could still win.
+        std::optional<double> weight;
+        auto fuzzyWeight = [&] {
+            if (weight) return *weight;
+            int known = 0;
+            for (size_t ai = 0; ai < messageWords.size(); ++ai) {
+                const IntentMatcher::FuzzyWord& w = messageWords[ai];
+                if (w.weak || (skipNegated && negated.contains(w.text))) continue;
+                if (w.id >= 0) {
+                    ++known;
+                    continue;
+                }
+                for (const IntentMatcher::FuzzyWord& v : index->words) {
+                    if (near(ai, v)) {
+                        ++known;
+                        break;
+                    }
+                }
+            }
+            weight = share(known);
+            return *weight;
+        };
         for (const auto& [i, unused] : considered) {
             double fuzzy = 0;
             for (int s : index->setsOfIntent[size_t(i)]) {
@@ -443,9 +489,11 @@ std::optional<IntentRegistry::Recognition> IntentRegistry::match(const QString& 
                     for (auto& w : messageWords) w.id = index->vocab.value(w.text, IntentMatcher::kAbsentWord);
                     nearCache.assign(messageWords.size() * vocabSize, -1);
                 }
+                const double weighed = bound * fuzzyWeight();
+                if (weighed <= std::max(fuzzy, bestScore) || weighed < floor) continue;
                 const int* ids = index->setWords.data() + set.begin;
                 auto wordOf = [&](size_t k) -> const IntentMatcher::FuzzyWord& { return index->words[size_t(ids[k])]; };
-                fuzzy = std::max(fuzzy, IntentMatcher::fuzzyDiceWith(messageWords, setSize, wordOf, near));
+                fuzzy = std::max(fuzzy, fuzzyWeight() * IntentMatcher::fuzzyDiceWith(messageWords, setSize, wordOf, near));
             }
             if (fuzzy > bestScore) {
                 best = i;

@@ -114,7 +114,9 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.cpu", IntentCategory::macInfo,
         {
             "che processore", "che cpu", "che chip", "intel o apple", "m1 o m2", "chip apple silicon",
-            "tipo di cpu"},
+            "tipo di cpu",
+            // What a computer "monta" is its hardware.
+            "che processore monta"},
         {
             "what processor", "what cpu", "what chip", "intel or apple", "m1 or m2", "apple silicon chip",
             "cpu type"},
@@ -160,7 +162,9 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
         {
             "quanta batteria", "quanta batteria mi resta", "a che percentuale", "percentuale batteria",
             "livello batteria", "come sta la batteria", "carica della batteria", "sto per scaricare",
-            "carica al"},
+            "carica al",
+            // The handler tells the battery's wear for these.
+            "cicli della batteria"},
         {
             "how much battery", "battery level", "battery percentage", "battery status",
             "how's the battery", "battery state", "what percent battery"},

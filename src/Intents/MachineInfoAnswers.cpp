@@ -128,6 +128,14 @@ const MachineInfoFamily& machineInfoBatteryWearFamily() {
 // The machine is named "mac" in the original phrasings; on Linux people say computer or pc.
 #define TARBIK_MACHINE_WORD "(?:mac|computer|pc)"
 
+const MachineInfoFamily& machineInfoHeatFamily() {
+    static const MachineInfoFamily family = machineInfoFamily(
+        {R"(\btemperatur)", R"(\bche\s+(?:caldo|gradi)\b)", R"(\bsto\s+sudando\b)", R"(\bbollente\b)",
+         R"(\bcaldo\s+(?:il\s+)" TARBIK_MACHINE_WORD R"(|qui\s+dentro)\b)", R"(\bstato\s+termic)"},
+        machineInfoHeat);
+    return family;
+}
+
 const std::vector<MachineInfoFamily>& machineInfoStaticFamilies() {
     static const std::vector<MachineInfoFamily> families = {
         // "che mac" is always this machine; "che computer" may be any ("che computer mi consigli?"),
@@ -155,11 +163,14 @@ const std::vector<MachineInfoFamily>& machineInfoStaticFamilies() {
         machineInfoFamily({R"(\bche\s+processore\b)", R"(\bquale\s+processore\b)", R"(\bche\s+(?:cpu|chip)\b)",
                            R"(\bm1\s+o\s+m2\b)", R"(\bintel\s+o\s+(?:apple|amd)\b)"},
                           [](IntentContext& f) { return QStringLiteral("il processore è: ") + f.cpuBrand(); }),
-        machineInfoFamily({R"(\btemperatur)", R"(\bche\s+(?:caldo|gradi)\b)", R"(\bsto\s+sudando\b)", R"(\bbollente\b)",
-                           R"(\bcaldo\s+(?:il\s+)" TARBIK_MACHINE_WORD R"(|qui\s+dentro)\b)", R"(\bstato\s+termic)"},
-                          machineInfoHeat),
+        machineInfoHeatFamily(),
         machineInfoBatteryWearFamily(),
-        machineInfoFamily({R"(\bquanto\s+(?:ssd|disco|hard\s*disk|spazio)\b)", R"(\bdimensione\s+(?:dell['\s]*)?(?:ssd|disco)\b)",
+        // "quanto spazio" is the disk's when it stands alone or the disk is named: "quanto spazio ha
+        // la luna?" asks about the moon.
+        machineInfoFamily({R"(\bquanto\s+(?:ssd|disco|hard\s*disk)\b)",
+                           R"(\bquanto\s+spazio\s*(?:libero|disponibile|c['’]è|resta|rimane|(?:mi|ti)\s+resta|ho|hai)?\s*[?!.]*\s*$)",
+                           R"(\bquanto\s+spazio\b.*\b(?:disco|ssd|hard\s*disk)" "|" TARBIK_MACHINE_WORD R"()\b)",
+                           R"(\bdimensione\s+(?:dell['\s]*)?(?:ssd|disco)\b)",
                            R"(\bspazio\s+(?:libero|disponibile)\b)", R"(\bdisco\s+(?:pieno|libero)\b)",
                            R"(\bquanto\s+spazio\s+(?:ho|ti\s+resta)\b)", R"(\bquanti\s+(?:gb|giga|tera)\s+(?:di\s+disco|hai)\b)"},
                           machineInfoDiskAnswer),
@@ -232,6 +243,12 @@ std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& 
 
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts) {
     return machineInfoFirst(machineInfoLiveFamilies(), lower, facts);
+}
+
+bool asksAboutHeat(const QString& lower) {
+    for (const QRegularExpression& re : machineInfoHeatFamily().patterns)
+        if (re.isValid() && re.match(lower).hasMatch()) return true;
+    return false;
 }
 
 std::optional<QString> batteryWearAnswer(const QString& lower, IntentContext& facts) {

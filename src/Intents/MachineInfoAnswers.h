@@ -20,6 +20,10 @@ std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& 
 // time zone, open applications, the computer's age, serial number.
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts);
 
+// True when the message is one the heat family answers ("che temperatura…", "che caldo"), so that
+// a caller can hand a heat question naming a city to the weather instead.
+bool asksAboutHeat(const QString& lower);
+
 // The battery's wear alone (cycles, health, capacity), for a question the intent table takes for
 // one about its level.
 std::optional<QString> batteryWearAnswer(const QString& lower, IntentContext& facts);

@@ -31,6 +31,7 @@ TEST(IntentMatcher, DiceHalvesSingleSharedWordsAndIgnoresWeakOnes) {
     EXPECT_NEAR(dice({"meteo"}, {"meteo", "roma"}), 2.0 / 3, 1e-9);
     EXPECT_NEAR(dice({"meteo", "oggi"}, {"meteo", "domani"}), 0.25, 1e-9);
     EXPECT_EQ(dice({"oggi", "ciao"}, {"oggi", "sera"}), 0);
+    EXPECT_EQ(dice(tokenize("qual è il mio nome?"), tokenize("qual è il mio ip")), 0);
     EXPECT_EQ(dice({}, {"meteo"}), 0);
     EXPECT_EQ(dice({"a1", "b1"}, {"a1", "b1"}), 1);
 }

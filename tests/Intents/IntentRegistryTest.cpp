@@ -117,8 +117,9 @@ TEST_F(Registry, ThresholdsAndTheirCapForLocalAnswers) {
 }
 
 TEST_F(Registry, FuzzyPassRunsOnlyUnderTheThreshold) {
-    // Tokens: "exact" 0.25 (one shared word, halved), "typo" 0.2. The typo pass over the best five
-    // then pairs batteira with batteria: 2·(1 + 0.7)/5 = 0.68.
+    // Tokens: "exact" 0.25 (one shared word, halved), "typo" 0.2, each weighed by half: no phrasing
+    // has the word batteira. The typo pass over the best five then pairs batteira with batteria, a
+    // word a phrasing has: 2·(1 + 0.7)/5 = 0.68, weighed in full.
     registry.registerIntents({intent("exact", 10, {"temperatura processore"}),
                               intent("typo", 5, {"temperatura batteria adesso"})});
     const auto r = registry.match("temperatura batteira");
@@ -126,7 +127,25 @@ TEST_F(Registry, FuzzyPassRunsOnlyUnderTheThreshold) {
     EXPECT_EQ(r->intent.id, "typo");
     EXPECT_NEAR(r->match.score, 2 * 1.7 / 5, 1e-9);
     // Above the threshold the token winner stands, even where the typo pass would score higher.
-    EXPECT_EQ(recognise("temperatura batteira", 0.2), "exact");
+    EXPECT_EQ(recognise("temperatura batteira", 0.1), "exact");
+}
+
+TEST_F(Registry, WordsNoPhrasingUsesWeighAgainstTheMatch) {
+    registry.registerIntents({intent("disk", 10, {"quanto spazio", "spazio sul disco"}),
+                              intent("ram", 10, {"ram libera"}), intent("memory", 10, {"quanta memoria"})});
+    // Every word of the message is one the table uses, in one phrasing or another.
+    EXPECT_EQ(recognise("quanto spazio ho sul disco"), "disk");
+    // "luna" is not: 2·2/5 from "quanto spazio", weighed by one known word of two.
+    EXPECT_NEAR(score("quanto spazio ha la luna", 0.1), 0.4, 1e-9);
+    EXPECT_EQ(recognise("quanto spazio ha la luna"), "");
+    // A misspelt known word still counts as known in the typo pass.
+    EXPECT_EQ(recognise("quanto spazio ho sul dissco"), "disk");
+    // Another intent's phrasing using the word is enough.
+    EXPECT_EQ(recognise("quanta memoria libera"), "memory");
+    EXPECT_NEAR(score("quanta memoria libera"), 2.0 * 2 / 5, 1e-9);
+    // Words every question has make no match on their own.
+    registry.registerIntents({intent("ip", 10, {"qual è il mio ip"})});
+    EXPECT_EQ(recognise("qual è il mio nome"), "");
 }
 
 TEST_F(Registry, GeneratedPhrasingsCountFromTheNextMatch) {

@@ -243,6 +243,39 @@ TEST_F(IntentTable, StateQuestionsAndNegationsFireNothingThatActs) {
     EXPECT_EQ(recognise("non sento niente, metti il volume a 80"), "mac.volume-set");
 }
 
+// A line that shares with a phrasing only the words every question has, or that names something
+// the intent never talks about, is not that intent; the lines the intents are for still are.
+TEST_F(IntentTable, WordsEveryQuestionHasMakeNoMatch) {
+    const std::pair<const char*, const char*> rows[] = {
+        // Only "qual è il mio" in common with "qual è il mio ip".
+        {"qual è il mio nome?", "quick.ip-info"},
+        {"qual è il mio umore?", "quick.ip-info"},
+        {"qual è il mio prossimo appuntamento?", "quick.ip-info"},
+        {"qual è il mio prossimo impegno?", "quick.ip-info"},
+        // "quanto", "grande", "spazio" beside a subject the disk never is.
+        {"quanto è grande il sole?", "mac.storage"},
+        {"quanto spazio ha la luna?", "mac.storage"},
+        {"raccontami una barzelletta", "pet.personality-tell"},
+        {"che musica ti piace?", "quick.now-playing"},
+    };
+    for (const auto& [message, wrong] : rows) {
+        EXPECT_NE(recognise(message), wrong) << message;
+        EXPECT_NE(recognise(message, 0.7), wrong) << message;
+    }
+    const std::pair<const char*, const char*> still[] = {
+        {"quanto spazio ho sul disco?", "mac.storage"},
+        {"quanto spazio sul disco", "mac.storage"},
+        {"quanto è grande il disco?", "mac.storage"},
+        {"qual è il mio indirizzo ip?", "quick.ip-info"},
+        {"qual è il mio ip?", "quick.ip-info"},
+        {"what's my ip?", "quick.ip-info"},
+        {"che musica c'è?", "quick.now-playing"},
+        {"che carattere hai?", "pet.personality-tell"},
+        {"come sta il mio computer?", "mac.status"},
+    };
+    for (const auto& [message, id] : still) EXPECT_EQ(recognise(message), id) << message;
+}
+
 TEST_F(IntentTable, FillsTheSlotsOfItsThreeSlotIntents) {
     struct Row {
         const char* message;

@@ -37,10 +37,14 @@ TEST(MachineInfoAnswers, StaticFamiliesInTheirOrder) {
         {"da quanto sei acceso?", "il computer è acceso da 2 giorni e 3 ore"},
         {"che processore monti?", "il processore è: Apple M2"},
         {"che caldo!", "stato termico: tutto tranquillo (batteria a 31.5°C)"},
-        // Heat comes before the weather: the family matches "temperatur" wherever it stands.
+        // The family matches "temperatur" wherever it stands; the router first hands a heat
+        // question that names a city to the weather.
         {"che temperatura fa a Milano?", "stato termico: tutto tranquillo (batteria a 31.5°C)"},
         {"salute della batteria?", "batteria: 212 cicli, salute 90%, 4500/5000 mAh"},
         {"quanto spazio ho?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio ho sul disco?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio mi resta?", "disco: 380 GB usati su 500 GB totali (120 GB liberi)"},
+        {"quanto spazio ha la luna?", "<none>"},
         {"dimmi tutto del mac",
          "MacBook Air, macOS 14.2.1, 16 GB RAM, CPU: Apple M2, disco 380/500 GB usati, 212 cicli batteria, "
          "acceso da 2 giorni e 3 ore"},

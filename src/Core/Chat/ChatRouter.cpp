@@ -195,6 +195,9 @@ void ChatRouter::answer(World& world, const QString& text, bool bypassRegistry, 
 }
 
 bool ChatRouter::answerMachineInfo(World& world, const QString& text, const QString& lower) {
+    // "che temperatura fa a Milano?" asks for the weather there, as "quanti gradi a Torino?" does.
+    if (MachineInfoAnswers::asksAboutHeat(lower))
+        if (const auto city = WorldRealWorld::detectWeatherIntent(lower); city && !city->isEmpty()) return false;
     WorldIntentContext facts(world, text);
     if (const auto reply = MachineInfoAnswers::detectMacInfoAnswer(lower, facts)) {
         world.popInterceptReply(*reply, QStringLiteral("mac-info"), text, kChatRouterReplySeconds, true);

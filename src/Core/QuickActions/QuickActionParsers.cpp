@@ -132,17 +132,19 @@ std::optional<RandomKind> World::tryRandomKind(const QString& lower) {
     });
     if (!quickActionAnyMatch(asked, lower)) return std::nullopt;
     // The range the user names is the one drawn from, however it is said: "da 1 a 10", "da 1 al 10",
-    // "tra 1 e 10", "fra l'1 e il 10", "1-10", "1–10"; with none, from 1 to 100.
+    // "tra 1 e 10", "fra l'1 e il 10", "1-10", "1–10"; with none, from 1 to 100. A bound beyond the
+    // pet's whole numbers is said to be so: clamped or replaced, the answer would lie outside the
+    // range the user asked for.
     static const QRegularExpression range = quickActionPattern(QStringLiteral(
         R"((?:\b(?:da|tra|fra)\s+(?:l['’]\s*|il\s+)?(\-?\d+)\s+(?:a|al|all['’]|e|ed)\s*(?:il\s+|l['’]\s*)?(\-?\d+)(?!\d))|(?:(?<![\d-])(\-?\d+)\s*(?:-|–)\s*(\-?\d+)(?!\d)))"));
     if (const auto m = range.match(lower); m.hasMatch()) {
         const int first = m.capturedLength(1) > 0 ? 1 : 3;
         const auto a = quickActionNumber(m, first);
         const auto b = quickActionNumber(m, first + 1);
-        if (a && b) {
-            const qint64 lo = std::min(*a, *b), hi = std::max(*a, *b);
-            return RandomKind::number(quickActionClamp(lo, INT_MIN, INT_MAX), quickActionClamp(hi, INT_MIN, INT_MAX));
-        }
+        // Digits that do not read are too many for even a 64-bit integer.
+        auto fits = [](const std::optional<qint64>& n) { return n && *n >= INT_MIN && *n <= INT_MAX; };
+        if (!fits(a) || !fits(b)) return RandomKind::numberTooLarge();
+        return RandomKind::number(int(std::min(*a, *b)), int(std::max(*a, *b)));
     }
     return RandomKind::number(1, 100);
 }

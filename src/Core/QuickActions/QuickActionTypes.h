@@ -17,9 +17,9 @@ struct VolumeIntent {
     bool operator==(const VolumeIntent&) const = default;
 };
 
-// One random pick.
+// One random pick. numberTooLarge: the user named a range beyond the numbers the pet thinks with.
 struct RandomKind {
-    enum class Kind { dice, number, coin };
+    enum class Kind { dice, number, coin, numberTooLarge };
     Kind kind = Kind::coin;
     int count = 0;  // dice
     int sides = 0;  // dice
@@ -29,6 +29,7 @@ struct RandomKind {
     static RandomKind dice(int count, int sides) { return {Kind::dice, count, sides, 0, 0}; }
     static RandomKind number(int min, int max) { return {Kind::number, 0, 0, min, max}; }
     static RandomKind coin() { return {Kind::coin, 0, 0, 0, 0}; }
+    static RandomKind numberTooLarge() { return {Kind::numberTooLarge, 0, 0, 0, 0}; }
     bool operator==(const RandomKind&) const = default;
 };
 

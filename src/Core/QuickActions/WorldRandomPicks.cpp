@@ -43,6 +43,12 @@ QCoro::Task<> randomPickLand(QPointer<World> world, double delay, QString bubble
 }  // namespace
 
 void World::handleRandomAnimated(const RandomKind& kind, const QString& userMessage) {
+    if (kind.kind == RandomKind::Kind::numberTooLarge) {
+        // Nothing is thrown or thought of: the pet says why at once.
+        popInterceptReply(QStringLiteral("🤔 numeri così grandi non mi stanno in testa: scegli un intervallo più piccolo"),
+                          QStringLiteral("random"), userMessage, 6.0, true);
+        return;
+    }
     // A number thought of lands sooner than a die thrown before it: each answer finds its own line.
     const QString answerTag = keepLineForLaterAnswer(QStringLiteral("random"), userMessage);
     applyAffinityGain(0.5, QStringLiteral("gioco"));
@@ -130,6 +136,7 @@ void World::handleRandomAnimated(const RandomKind& kind, const QString& userMess
         spoken = QStringLiteral("ho deciso che è ") + word;
         break;
     }
+    case RandomKind::Kind::numberTooLarge: return;  // answered above
     }
     randomPickLand(QPointer<World>(this), delay, bubble, spoken, userMessage, answerTag);
 }

@@ -55,6 +55,9 @@ std::optional<QString> detectWeatherIntent(const QString& text) {
         R"(\bche\s+tempo\s+fa\s+(?:a\s+|in\s+|di\s+)([\p{L}\s\.'-]+?)(?:[\?\.\!]|$))",
         R"(\bpioverà\s+(?:a\s+|in\s+)([\p{L}\s\.'-]+?)(?:[\?\.\!]|$))",
         R"(\bquanti\s+gradi\s+(?:a\s+|ci\s+sono\s+a\s+|fa\s+a\s+)([\p{L}\s\.'-]+?)(?:[\?\.\!]|$))",
+        // The temperature somewhere is its weather, as "quanti gradi a Torino" is; the temperature
+        // alone stays a question about the computer.
+        R"(\btemperatura\s+(?:(?:fa|c['’]è|ci\s+sono)\s+)?(?:a|in)\s+([\p{L}\s\.'-]+?)(?:[\?\.\!]|$))",
     };
     static const char* const genericPatterns[] = {
         R"(^\s*meteo\??\s*$)",  R"(\bche\s+tempo\s+fa\b)", R"(^\s*(che\s+)?tempo\b)", R"(\bcom['\s]+è\s+il\s+tempo\b)",

@@ -139,6 +139,29 @@ TEST_F(RouterFixture, EachStageAnswersWhatItKnows) {
     EXPECT_EQ(w().pet.state, PetState::walk);
 }
 
+// Lines that share with a request only the words every question has, or that name something no
+// request is about, are chat for the no-model brain: no intent answers them, nor a fact about the
+// computer. The requests themselves are still answered.
+TEST_F(RouterFixture, LinesAboutSomethingElseAreChatNotARequest) {
+    models->backend.reset();
+    for (const char* line : {"qual è il mio nome?", "qual è il mio umore?", "qual è il mio prossimo appuntamento?",
+                             "qual è il mio prossimo impegno?", "quanto è grande il sole?", "quanto spazio ha la luna?",
+                             "raccontami una barzelletta", "che musica ti piace?"}) {
+        SCOPED_TRACE(line);
+        freshPet();
+        tracer->calls.clear();
+        w().sendUserChat(QString::fromUtf8(line));
+        if (lastLine().isUser) waitForReply();
+        EXPECT_TRUE(tracer->calls.filter("step: intent ").isEmpty()) << tracer->calls.join("\n").toStdString();
+        ASSERT_FALSE(lastLine().isUser);
+        EXPECT_EQ(lastLine().source, QString("zero"));
+        EXPECT_FALSE(tracer->lastFinish().endsWith("| mac-info")) << tracer->lastFinish().toStdString();
+    }
+    freshPet();
+    w().sendUserChat("quanto spazio ho sul disco?");
+    EXPECT_TRUE(tracer->calls.contains("step: intent mac.storage 0.67")) << tracer->calls.join("\n").toStdString();
+}
+
 // With no intents, the questions about this computer are the stage after the clipboard and before
 // the quick actions: a note or a connectivity check that asks about the computer is answered.
 TEST_F(RouterFixture, ComputerQuestionsComeBeforeTheQuickActions) {

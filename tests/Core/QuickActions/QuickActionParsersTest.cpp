@@ -1,3 +1,4 @@
+#include <climits>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -57,7 +58,11 @@ TEST(QuickActionParsers, RandomPicks) {
         {"dammi un numero 1-10", RandomKind::number(1, 10)},
         {"dammi un numero 10 - 1", RandomKind::number(1, 10)},
         {"pensa a un numero", RandomKind::number(1, 100)},
-        {"pensa a un numero da 1 a 99999999999999999999", RandomKind::number(1, 100)},
+        // A bound the pet cannot think with is said to be too large, never clamped nor replaced.
+        {"pensa a un numero da 1 a 99999999999999999999", RandomKind::numberTooLarge()},
+        {"pensa un numero da 3000000000 a 4000000000", RandomKind::numberTooLarge()},
+        {"dammi un numero tra -3000000000 e 5", RandomKind::numberTooLarge()},
+        {"pensa un numero da -2147483648 a 2147483647", RandomKind::number(INT_MIN, INT_MAX)},
     };
     for (const auto& [text, want] : ranges) EXPECT_EQ(World::tryRandomKind(QString::fromUtf8(text)), want) << text;
     EXPECT_EQ(World::tryRandomKind("come stai"), std::nullopt);

@@ -79,6 +79,8 @@ TEST(WeatherIntent, PatternsPickTheCity) {
         {"che tempo fa", ""},                   {"pioverà?", ""},
         {"nevica", ""},                         {"quanti gradi", ""},
         {"quanti gradi ci sono a torino?", "torino"}, {"tempo fa ho letto un libro", ""},
+        {"che temperatura fa a milano?", "milano"}, {"temperatura in bologna", "bologna"},
+        {"che temperatura ha la cpu?", std::nullopt},
         {"scrivi una poesia", std::nullopt},
     };
     for (const auto& [text, want] : cases) {
@@ -129,9 +131,14 @@ TEST_F(RealWorldChat, TheCityOrRangeAQuestionNamesIsTheOneAnswered) {
         {"quanti gradi ci sono a Torino?", "await: meteo città=torino"},
         {"quanti gradi fa a Bologna", "await: meteo città=bologna"},
         {"quanti gradi ha la cpu?", "step: intent mac.thermal"},
+        {"che temperatura fa a Milano?", "await: meteo città=milano"},
+        {"che temperatura ha la cpu?", "step: intent mac."},
         {"pensa un numero da 1 a 10", "await: random", 1, 10},
         {"pensa un numero tra 1 e 10", "await: random", 1, 10},
         {"pensa un numero 1-10", "await: random", 1, 10},
+        // Beyond the numbers the pet thinks with, it says so rather than answering out of range.
+        {"pensa un numero da 3000000000 a 4000000000", "finish: 🤔 numeri così grandi non mi stanno in testa"},
+        {"pensa un numero da 99999999999999999999 a 999999999999999999999", "finish: 🤔 numeri così grandi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
