@@ -365,10 +365,12 @@ void IntentSeedsRows::appendMacRows(QList<Intent>& rows) {
     rows << make("mac.thermal", IntentCategory::macLive,
         {
             "fa caldo", "che temperatura", "stato termico", "il mac sta sudando", "mac caldo", "pc caldo",
-            "ventola accesa", "ventole accese", "quanti gradi", "ti scotti", "ti scaldi"},
+            "ventola accesa", "ventole accese", "quanti gradi", "ti scotti", "ti scaldi",
+            // The heat of the processor, not which processor it is.
+            "temperatura della cpu", "temperatura del processore"},
         {
             "is it hot", "temperature", "thermal state", "is the mac sweating", "mac running hot",
-            "fan running", "how warm", "thermal status"},
+            "fan running", "how warm", "thermal status", "cpu temperature"},
         {},
         {}, 70, false, IntentHandlers::macThermal);
 }

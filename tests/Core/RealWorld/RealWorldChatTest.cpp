@@ -132,7 +132,7 @@ TEST_F(RealWorldChat, TheCityOrRangeAQuestionNamesIsTheOneAnswered) {
         {"quanti gradi fa a Bologna", "await: meteo città=bologna"},
         {"quanti gradi ha la cpu?", "step: intent mac.thermal"},
         {"che temperatura fa a Milano?", "await: meteo città=milano"},
-        {"che temperatura ha la cpu?", "step: intent mac."},
+        {"che temperatura ha la cpu?", "step: intent mac.thermal"},
         {"pensa un numero da 1 a 10", "await: random", 1, 10},
         {"pensa un numero tra 1 e 10", "await: random", 1, 10},
         {"pensa un numero 1-10", "await: random", 1, 10},
