@@ -152,7 +152,8 @@ private:
         QString title;
         bool writable;
     };
-    std::vector<Calendar> calendars() const;
+    // The calendars the pet may read; `closed` counts those it may not.
+    std::vector<Calendar> calendars(int* closed = nullptr) const;
 
     // One file as last read: the events of the kept days, or why it was not read.
     struct CachedFile {
