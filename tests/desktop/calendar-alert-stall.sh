@@ -5,9 +5,9 @@
 # until a while after: a check that read or sorted the day's events on the main thread would freeze
 # it for a second and more, while a busy machine delays a window that keeps answering by a fraction
 # of that. The check is brought on by the test pipe rather than waited a minute for. One check: the
-# folder is read whole at each, on a thread that gives way to the pet's, so on a busy small machine
-# a check takes tens of seconds. The strict figure (a tenth of a second) is bench/desktop-stalls.sh's
-# to report.
+# folder is read whole when the pet starts, on a thread that gives way to the pet's, and the check
+# waits for that read; on a busy small machine that takes minutes. The strict figure (a tenth of a
+# second) is bench/desktop-stalls.sh's to report.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -61,17 +61,36 @@ stall_file="$work/stall"
 ( while [ ! -e "$work/checked" ]; do gui_stall "$app" 2; done ) >"$stall_file" 2>/dev/null &
 watcher=$!; track $watcher
 
+# The processor time of the calendar's thread (the one that gives way), in clock ticks: while it
+# changes the calendar is still being read, however long a busy machine makes that (a thread left
+# idle ends, and a new one counts from nothing).
+reading_ticks() {
+  local s total=0
+  for s in /proc/"$app"/task/*/stat; do
+    # The fields after the thread's name (which may hold spaces): nice is the 17th, the user and
+    # system times the 12th and 13th.
+    set -- $(sed 's/.*) //' "$s" 2>/dev/null) || continue
+    [ "${17:-0}" = 10 ] && total=$(( total + ${12} + ${13} ))
+  done
+  echo "$total"
+}
+
 for check in 1; do
   before=$(alerts)
   started=$(date +%s%N)
   # A check finds the pet busy now and then (a line of its own on screen): it is asked again,
-  # and one asked while a reading is still going is passed over.
-  for _ in $(seq 1 12); do
+  # and one asked while a reading is still going is passed over. The wait ends with the alert, or
+  # once the calendar's thread has done nothing for a minute (the check is not coming), or before
+  # the test's own time-out.
+  ticks=$(reading_ticks); idle_since=$SECONDS
+  while [ "$(alerts)" -le "$before" ] && [ $(( SECONDS - idle_since )) -lt 60 ] && [ "$SECONDS" -lt 270 ]; do
     echo calendar-check >&3
     for _ in $(seq 1 40); do [ "$(alerts)" -gt "$before" ] && break; sleep 0.25; done
-    [ "$(alerts)" -gt "$before" ] && break
+    now_ticks=$(reading_ticks)
+    [ "$now_ticks" != "$ticks" ] && idle_since=$SECONDS
+    ticks=$now_ticks
   done
-  [ "$(alerts)" -gt "$before" ] || { touch "$work/checked"; fail "calendar check $check gave no alert"; }
+  [ "$(alerts)" -gt "$before" ] || { touch "$work/checked"; fail "calendar check $check gave no alert (the calendar's thread idle for $(( SECONDS - idle_since )) s, $SECONDS s into the test)"; }
   echo "check $check: alerted $(( ($(date +%s%N) - started) / 1000000 )) ms after it was asked"
 done
 # The line is on screen, and the minute's other looks at the calendar come meanwhile.

@@ -54,6 +54,9 @@ for round in 1 2 3; do
   send "say ciao tarbik, giro numero $round"
 done
 send "say ping"
+# The session's commands wait in the pipe until the program gets to them, a busy machine makes
+# that as long as it likes: the ping is waited for from the moment the program took the line.
+logged "DebugWindowCommands: say ping" 180 || fail "the program never took the line \"ping\""
 deadline=$((SECONDS + 30))
 until [ -f "$work/ping.started" ] || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.05; done
 [ -f "$work/ping.started" ] || fail "the ping never started"

@@ -30,6 +30,8 @@ struct CalendarGaps {
     // Of `tooBig`, the files read up to the cap on what is kept and no further: the events counted
     // are only the first of theirs in the range.
     int cut = 0;
-    bool any() const { return tooBig > 0 || unreadable > 0; }
+    // Calendars (folders of the calendar folder) the pet may not open: their files were never seen.
+    int closedCalendars = 0;
+    bool any() const { return tooBig > 0 || unreadable > 0 || closedCalendars > 0; }
     bool operator==(const CalendarGaps&) const = default;
 };

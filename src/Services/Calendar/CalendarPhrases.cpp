@@ -64,6 +64,9 @@ QString CalendarService::summarize(const std::vector<CalendarEvent>& events, con
 
 QString CalendarService::gapsPhrase(const Gaps& gaps) {
     QStringList parts;
+    if (gaps.closedCalendars == 1) parts << QStringLiteral("un calendario non riesco a leggerlo");
+    else if (gaps.closedCalendars > 1)
+        parts << QString::number(gaps.closedCalendars) + QStringLiteral(" calendari non riesco a leggerli");
     if (gaps.tooBig == 1) parts << QStringLiteral("un file del calendario è troppo grande per me");
     else if (gaps.tooBig > 1)
         parts << QString::number(gaps.tooBig) + QStringLiteral(" file del calendario sono troppo grandi per me");

@@ -181,7 +181,7 @@ QCoro::Task<bool> CalendarService::requestAccess() {
     co_return granted;
 }
 
-std::vector<CalendarService::Calendar> CalendarService::calendars() const {
+std::vector<CalendarService::Calendar> CalendarService::calendars(int* closed) const {
     const QString path = root();
     std::vector<Calendar> out;
     const QDir dir(path);
@@ -190,14 +190,14 @@ std::vector<CalendarService::Calendar> CalendarService::calendars() const {
     // known by the folder's own name rather than the link's.
     struct Found {
         QString folder, real;
-        bool link;
+        bool link, readable;
     };
     std::vector<Found> found;
     for (const QString& sub : subs) {
         const QString folder = dir.filePath(sub);
-        if (!calendarFolderReadable(folder)) continue;
         const QFileInfo info(folder);
-        found.push_back({folder, info.canonicalFilePath(), info.isSymLink()});
+        const QString real = info.canonicalFilePath();
+        found.push_back({folder, real.isEmpty() ? folder : real, info.isSymLink(), calendarFolderReadable(folder)});
     }
     std::set<QString> reached, taken;
     for (const bool links : {false, true})
@@ -205,9 +205,17 @@ std::vector<CalendarService::Calendar> CalendarService::calendars() const {
             if (f.link == links && reached.insert(f.real).second) taken.insert(f.folder);
     for (const Found& f : found) {
         if (!taken.count(f.folder)) continue;
+        // A calendar the pet may not open may hold the very appointment asked about: it is counted,
+        // so no answer calls a day free over it.
+        if (!f.readable) {
+            qCDebug(lcCalendarService).noquote() << "Calendar: cannot open the calendar" << f.folder;
+            if (closed) ++*closed;
+            continue;
+        }
         out.push_back({f.folder, calendarDisplayName(f.folder), calendarFolderAllows(f.folder, W_OK | X_OK)});
     }
-    if (out.empty()) out.push_back({path, calendarDisplayName(path), calendarFolderAllows(path, W_OK | X_OK)});
+    // A folder without calendars of its own is one; one whose calendars are all closed is not.
+    if (found.empty()) out.push_back({path, calendarDisplayName(path), calendarFolderAllows(path, W_OK | X_OK)});
     return out;
 }
 
@@ -300,7 +308,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
     decltype(files_) seen;
     if (kept) seen.reserve(files_.size());
     size_t seenEvents = 0;
-    for (const Calendar& cal : calendars()) {
+    for (const Calendar& cal : calendars(&out.gaps.closedCalendars)) {
         // Names first (sorted, so equal starts come in a steady order), then one file at a time:
         // no list of file details for the whole folder.
         QStringList names;
@@ -366,6 +374,7 @@ CalendarService::Reading CalendarService::read(const QDateTime& from, const QDat
     gaps_.tooBig = std::max(gaps_.tooBig, out.gaps.tooBig);
     gaps_.unreadable = std::max(gaps_.unreadable, out.gaps.unreadable);
     gaps_.cut = std::max(gaps_.cut, out.gaps.cut);
+    gaps_.closedCalendars = std::max(gaps_.closedCalendars, out.gaps.closedCalendars);
     return out;
 }
 

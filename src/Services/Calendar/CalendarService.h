@@ -35,9 +35,11 @@ public:
     // component at a time, so the cap bounds the reading time, not the memory.
     static constexpr qint64 kMaxCalendarFileBytes = 64 * 1024 * 1024;
     // What is kept between reads: the events of the days around now, at most these many per file
-    // and in all (beyond, the files are read again at each question instead of kept).
+    // and in all (beyond, the files are read again at each question instead of kept). A vdir of a
+    // hundred thousand one-event files, every one in the coming days, is kept whole: the minute's
+    // check then reads again only the files that changed, not tens of thousands at every minute.
     static constexpr size_t kMaxEventsPerFile = 5000;
-    static constexpr size_t kMaxEventsKept = 20000;
+    static constexpr size_t kMaxEventsKept = 100000;
     // The days around now kept between reads: every question but one about a far date falls inside.
     static constexpr int kKeptDaysBefore = 1, kKeptDaysAfter = 42;
     // The numbering the rest of the program tells apart.
@@ -152,7 +154,8 @@ private:
         QString title;
         bool writable;
     };
-    std::vector<Calendar> calendars() const;
+    // The calendars the pet may read; `closed` counts those it may not.
+    std::vector<Calendar> calendars(int* closed = nullptr) const;
 
     // One file as last read: the events of the kept days, or why it was not read.
     struct CachedFile {

@@ -1,4 +1,6 @@
 #include <atomic>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "Core/Calendar/CalendarAlertDigest.h"
 #include "Core/World/World.h"
 #include "Services/Calendar/CalendarService.h"
+#include "support/ReadDenied.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -40,6 +43,21 @@ struct CalendarThreadHold {
         while (!job.isFinished()) QThread::msleep(1);
     }
     ~CalendarThreadHold() { let(); }
+};
+
+// Tests run as root, who opens any folder. Meanwhile the calendar's thread gives that right up, and
+// so does this one: a calendar thread started meanwhile takes its rights from here. The calendar's
+// thread first, so it keeps its own rights to take back.
+struct CalendarThreadReadDenied {
+    std::unique_ptr<ReadDenied> there;
+    std::optional<ReadDenied> here;
+    CalendarThreadReadDenied() {
+        QtConcurrent::run(&CalendarService::thread(), [this] { there = std::make_unique<ReadDenied>(); }).waitForFinished();
+        here.emplace();
+    }
+    ~CalendarThreadReadDenied() {
+        QtConcurrent::run(&CalendarService::thread(), [this] { there.reset(); }).waitForFinished();
+    }
 };
 
 // A world whose calendar is a folder of one-event files in the private home, on the world's clock.
@@ -182,6 +200,26 @@ TEST_F(CalendarAlerts, ADeviceInTheFolderHoldsNoCheckAndLeavesNoDayFree) {
     check();
     EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un file del calendario non riesco a leggerlo 😕");
     writeEvent("dentista", "Dentista", morning.addSecs(6 * 60 + 30));
+    freePet();
+    check();
+    EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
+}
+
+// A calendar the pet may not open leaves no day free in the morning line; once open, the minute's
+// check finds what it holds.
+TEST_F(CalendarAlerts, ACalendarThePetMayNotOpenLeavesNoDayFree) {
+    const QDateTime morning(kAfternoon.date(), QTime(9, 0), Qt::LocalTime);
+    h.clock.setWall(morning);
+    writeEvent("dentista", "Dentista", morning.addSecs(6 * 60 + 30));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions()));
+    {
+        CalendarThreadReadDenied denied;
+        freePet();
+        check();
+        EXPECT_EQ(bubble(), "buongiorno! oggi non vedo impegni, però un calendario non riesco a leggerlo 😕");
+        EXPECT_EQ(h.log->texts("calendar-briefing"), QStringList{"morning brief, 0 events today"});
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     freePet();
     check();
     EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");

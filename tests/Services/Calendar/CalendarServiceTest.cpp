@@ -610,6 +610,55 @@ TEST_F(CalendarFolder, FilesThePetMayNotOpenAreCountedAndReadOnceAllowed) {
         QFile::setPermissions(casa + name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// A calendar the pet may not open is counted (once, though a link reaches it too) and said in the
+// answer, beside other calendars and as the only one; its events come back once it may be read.
+// Alone, it is no reason to write a new event into the folder above, where it would be lost.
+TEST_F(CalendarFolder, ACalendarThePetMayNotOpenIsCountedAndSaid) {
+    ASSERT_TRUE(grant());
+    const QDateTime today = CalendarService::startOfDay(now);
+    const QDateTime endOfDay = CalendarService::addDays(today, 1).addSecs(-1);
+    timed("dentista", today.addSecs(16 * 3600), "Dentista", "chiuso");
+    const QString closed = root() + "/chiuso";
+    ASSERT_TRUE(QFile::link(closed, root() + "/verso-chiuso"));
+    const auto allowed = [&](bool yes) {
+        ASSERT_TRUE(QFile::setPermissions(closed, yes ? QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      : QFileDevice::Permissions()));
+    };
+    allowed(false);
+    {
+        ReadDenied denied;
+        const auto alone = service.read(today, endOfDay);
+        EXPECT_TRUE(alone.events.empty());
+        EXPECT_EQ(alone.gaps, (CalendarService::Gaps{0, 0, 0, 1}));
+        EXPECT_EQ(CalendarService::summarize(alone.events, "oggi", false, alone.gaps),
+                  "non vedo niente in agenda oggi, però un calendario non riesco a leggerlo: potrebbe mancare qualcosa 😕");
+        const auto saved = service.saveEvent("Nuovo", now.addSecs(3600));
+        ASSERT_TRUE(std::holds_alternative<CalendarService::WriteError>(saved));
+        EXPECT_EQ(std::get<CalendarService::WriteError>(saved).kind,
+                  CalendarService::WriteError::Kind::noWritableCalendar);
+
+        timed("cena", today.addSecs(20 * 3600), "Cena", "personale");
+        timed("pranzo", today.addSecs(13 * 3600), "Pranzo", "personale");
+        // Today is among the kept days, a far date is not: both ways of reading.
+        for (const QDateTime& from : {today, today, CalendarService::addDays(today, 300)}) {
+            const auto beside = service.read(from, CalendarService::addDays(from, 1).addSecs(-1));
+            EXPECT_EQ(beside.gaps, (CalendarService::Gaps{0, 0, 0, 1})) << from.toString().toStdString();
+            if (from != today) continue;
+            EXPECT_EQ(titles(beside.events), QStringList({"Pranzo", "Cena"}));
+            EXPECT_EQ(CalendarService::summarize(beside.events, "oggi", false, beside.gaps),
+                      "oggi hai 2 eventi:\n🗓️ 13:00 — Pranzo\n🗓️ 20:00 — Cena\n"
+                      "⚠️ però un calendario non riesco a leggerlo: potrebbe mancare qualcosa");
+        }
+        EXPECT_EQ(service.takeGaps(), (CalendarService::Gaps{0, 0, 0, 1}));
+        EXPECT_EQ(CalendarService::gapsPhrase({0, 1, 0, 2}),
+                  "2 calendari non riesco a leggerli e un file del calendario non riesco a leggerlo");
+    }
+    allowed(true);
+    const auto open = service.read(today, endOfDay);
+    EXPECT_EQ(titles(open.events), QStringList({"Pranzo", "Dentista", "Cena"}));
+    EXPECT_FALSE(open.gaps.any());
+}
+
 // A calendar folder linked beside the folder it points to is one calendar, read once and known by
 // the folder's own name; a new event goes to it, not to the link.
 TEST_F(CalendarFolder, ACalendarFolderReachedTwiceIsReadOnce) {
