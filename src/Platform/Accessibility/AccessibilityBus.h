@@ -22,10 +22,14 @@ public:
         bool operator==(const Node&) const = default;
     };
 
-    // The AT-SPI role numbers the reader tells apart.
+    // The AT-SPI role numbers the readers tell apart.
     enum Role : int {
+        roleDesktopIcon = 13,
+        roleDesktopFrame = 14,
         roleFrame = 23,
+        roleIcon = 26,
         roleLabel = 29,
+        roleListItem = 32,
         rolePasswordText = 40,
         roleTerminal = 60,
         roleText = 61,

@@ -7,14 +7,12 @@ namespace DesktopIconReader {
 
 namespace {
 
-// AT-SPI roles: the desktop itself, and the items file managers give their icons (GTK's icon views
-// and canvases say icon or desktop icon, Qt's list views list item).
-constexpr int roleDesktopIcon = 13;
-constexpr int roleDesktopFrame = 14;
-constexpr int roleIcon = 26;
-constexpr int roleListItem = 32;
-
-bool isIconRole(int role) { return role == roleDesktopIcon || role == roleIcon || role == roleListItem; }
+// The items file managers give their icons: GTK's icon views and canvases say icon or desktop icon,
+// Qt's list views list item.
+bool isIconRole(int role) {
+    return role == AccessibilityBus::roleDesktopIcon || role == AccessibilityBus::roleIcon ||
+           role == AccessibilityBus::roleListItem;
+}
 
 // Toolkits round a window's position through their own frame arithmetic: a pixel or two either way
 // is still the same window.
@@ -37,7 +35,7 @@ std::vector<AccessibilityBus::Node> desktopWindows(AccessibilityBus& bus, const 
             if (d.pid == *pid) frames.push_back(d.frame);
         if (frames.empty()) continue;
         for (const AccessibilityBus::Node& top : bus.children(app)) {
-            bool desktop = bus.role(top) == roleDesktopFrame;
+            bool desktop = bus.role(top) == AccessibilityBus::roleDesktopFrame;
             if (!desktop) {
                 const auto r = bus.extents(top);
                 desktop = r && std::any_of(frames.begin(), frames.end(), [&](const Rect& f) { return sameFrame(*r, f); });
