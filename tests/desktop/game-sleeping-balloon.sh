@@ -54,10 +54,15 @@ ink_in() {
 
 deadline=$((SECONDS + 180))
 box=""
+# A sleep lasts 14 s of the pet's time at least, which never runs ahead of the wall clock: it began
+# after the last look that saw the pet awake, so before 14 s from that look it cannot have ended on
+# its own. Later, on a slow machine, a pet found awake may just have slept its fill.
+awake_seen=$SECONDS
 while [ -z "$box" ] && [ "$SECONDS" -lt "$deadline" ]; do
   kill -0 "$app" 2>/dev/null || fail "the program ended early"
+  look=$SECONDS
   box="$(asleep)"
-  [ -n "$box" ] || sleep 0.5
+  [ -n "$box" ] || { awake_seen=$look; sleep 0.5; }
 done
 [ -n "$box" ] || fail "the pet never fell asleep"
 echo "asleep at $box"
@@ -93,7 +98,11 @@ words_shown() {
   local balloon="" ink=-1 seen words
   for _ in $(seq 1 12); do
     sleep 0.4
-    [ -n "$(asleep)" ] || fail "turning game mode $1 woke the pet"
+    if [ -z "$(asleep)" ]; then
+      [ $((SECONDS - awake_seen)) -ge 13 ] || fail "turning game mode $1 woke the pet"
+      echo "the pet's sleep may have run its course ($((SECONDS - awake_seen)) s): its waking says nothing of the game"
+      awake_seen=-1000
+    fi
     seen="$(balloon_box)"
     [ -n "$seen" ] || continue
     words="$(ink_in "$seen")"
