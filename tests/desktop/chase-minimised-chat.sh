@@ -12,7 +12,7 @@ for action in idle walk running alert scratch sleep fall climb_up climb_down; do
   convert -size 138x153 xc:none -fill '#ff00ff' -draw 'rectangle 30,40 108,153' "$skin/actions/$action/${action}_00.png"
 done
 dead="$(free_port)"
-desktop_defaults "{\"skin.active\": \"gattotest\", \"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
+desktop_defaults "{\"skin.active\": \"gattotest\", \"developer.mode\": true, \"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
                    \"gemini.baseURL\": \"http://127.0.0.1:$dead\", \"ollama.baseURL\": \"http://127.0.0.1:$dead\"}"
 start_desktop
 xdotool mousemove 500 600
