@@ -62,6 +62,8 @@
 #include "UI/Windows/ActionMenu/ActionMenuWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/GameModeWindow.h"
+#include "UI/Windows/PasteGuard.h"
+#include "UI/Windows/WindowFront.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/SingleInstance.h"
@@ -204,10 +206,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     UserIdle::setProvider(&X11UserIdle::seconds);
     // The desktop's theme reaches us as a new application palette.
     qGuiApp->installEventFilter(new AppThemeChangeFilter(world_.get()));
-    world_->chatHistoryVisible = [] {
-        const ChatHistoryWindow* w = ChatHistoryWindow::current();
-        return w && w->isVisible();
-    };
+    world_->chatHistoryVisible = [] { return WindowFront::showing(ChatHistoryWindow::current()); };
 
     // Settings asked in words: the brain lives in the model router, the palette in the windows.
     SettingsCommands::Hooks settingsHooks;
@@ -243,11 +242,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     using Mods = GlobalHotkey::Modifiers;
     chatHotkey_ = GlobalHotkey::create(kChatKey, {kChatModifiers},
                                        [self = QPointer<AppDelegate>(this)] {
-                                           if (self) self->openChatHistory();
+                                           if (!self) return;
+                                           self->panelMakesWay();
+                                           self->openChatHistory();
                                        });
     clipboardHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::V, {Mods::command | Mods::option},
                                             [self = QPointer<AppDelegate>(this)] {
-                                                if (self) self->openClipboardPicker();
+                                                if (!self) return;
+                                                self->panelMakesWay();
+                                                self->openClipboardPicker();
                                             });
 
     // The overlay covers the primary screen; the pet view fills it.
@@ -410,9 +413,16 @@ void AppDelegate::installEditMenu(QWidget* shortcutHost) {
         if (shortcutHost) shortcutHost->addAction(a);
         return a;
     };
-    add(appMenu_, QStringLiteral("Chat con Tarbik"), menuKeys(kChatKey, kChatModifiers), &AppDelegate::openChatHistory);
-    add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), &AppDelegate::openPetStatusWindow);
-    add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), &AppDelegate::openSettingsWindow);
+    // The window a shortcut opens takes the keyboard, also from the open status panel.
+    const auto opening = [this](void (AppDelegate::*open)()) {
+        return [this, open] {
+            panelMakesWay();
+            (this->*open)();
+        };
+    };
+    add(appMenu_, QStringLiteral("Chat con Tarbik"), menuKeys(kChatKey, kChatModifiers), opening(&AppDelegate::openChatHistory));
+    add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), opening(&AppDelegate::openPetStatusWindow));
+    add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), opening(&AppDelegate::openSettingsWindow));
     terminalAction_ = appMenu_->addAction(QString());
     connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
     refreshTerminalAction();
@@ -430,7 +440,11 @@ void AppDelegate::installEditMenu(QWidget* shortcutHost) {
     editMenu_->addSeparator();
     add(editMenu_, QStringLiteral("Taglia"), QKeySequence(QStringLiteral("Ctrl+X")), toFocus("cut"));
     add(editMenu_, QStringLiteral("Copia"), QKeySequence(QStringLiteral("Ctrl+C")), toFocus("copy"));
-    add(editMenu_, QStringLiteral("Incolla"), QKeySequence(QStringLiteral("Ctrl+V")), toFocus("paste"));
+    add(editMenu_, QStringLiteral("Incolla"), QKeySequence(QStringLiteral("Ctrl+V")), [paste = toFocus("paste")] {
+        // A guarded field never asks another program for the copy on the main thread.
+        if (PasteGuard* guard = PasteGuard::of(QApplication::focusWidget())) guard->paste();
+        else paste();
+    });
     add(editMenu_, QStringLiteral("Seleziona tutto"), QKeySequence(QStringLiteral("Ctrl+A")),
         toFocus("selectAll"));
     appMenu_->addMenu(editMenu_);

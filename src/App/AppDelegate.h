@@ -190,6 +190,9 @@ public slots:
     void toggleBehaviour(const QString& action);
     // The badge and the keyboard follow the world's game mode.
     void gameModeChanged();
+    // A hot key opens a window: the status panel, a popup that keeps every key while it is open,
+    // closes first, so the window the key opens takes the keyboard (not the panel, not the game).
+    void panelMakesWay();
     // The pet wakes and walks on.
     void wakePet();
     // The program's menu (terminal switch, edit commands) at the tray icon.
@@ -358,6 +361,8 @@ private:
     StatusPanelController* statusPanel_ = nullptr;
     GameModeWindow* gameModeWindow_ = nullptr;
     bool gameModeShown_ = false;
+    // The panel is closing for a window a hot key opens, which takes the keyboard.
+    bool panelMakingWay_ = false;
     bool holdCalm_ = false;
     PickerPanel* clipboardPicker_ = nullptr;
     ClipboardPickerView* clipboardView_ = nullptr;

@@ -1,6 +1,10 @@
 // The status panel's commands: the brain chips, the two switches, the windows and the footer.
 
-#include <QCoreApplication>
+#include <algorithm>
+#include <initializer_list>
+
+#include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 
 #include "App/AppDelegate.h"
@@ -15,6 +19,7 @@
 #include "UI/Windows/Onboarding/OnboardingWizard.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
+#include "UI/Windows/WindowFront.h"
 
 namespace {
 // A command of the delegate, run only while it exists.
@@ -28,6 +33,25 @@ std::function<void()> panelCommand(QPointer<AppDelegate> d, void (AppDelegate::*
 void takeKeyboard(GameModeWindow* badge) {
     badge->activateWindow();
     badge->setFocus();
+}
+
+// The pet's own window that takes the keyboard under a button held down now (the press that closed
+// a popup), other than those of `except`; the active one when windows overlap there.
+QWidget* pressedOwnWindow(std::initializer_list<const QWidget*> except) {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return nullptr;
+    const QPoint at = QCursor::pos();
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (std::find(except.begin(), except.end(), w) != except.end() || !WindowFront::showing(w)) continue;
+        const Qt::WindowFlags f = w->windowFlags();
+        if (f & (Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Window && type != Qt::Dialog) continue;
+        if (!w->frameGeometry().contains(at)) continue;
+        if (w == QApplication::activeWindow()) return w;
+        found = w;
+    }
+    return found;
 }
 }  // namespace
 
@@ -78,11 +102,24 @@ void AppDelegate::createStatusPanel() {
         return r ? r->effectiveBackendKind() : LLMBackendKind::auto_;
     };
     statusPanel_ = new StatusPanelController(world_.get(), std::move(c));
-    // Closed while the game runs, the panel hands the keyboard back to the game's badge.
+    // Closed while the game runs, the panel hands the keyboard back to the game's badge, unless
+    // another window of the pet takes it: one a hot key opens, or one whose click closed the panel.
     connect(statusPanel_, &StatusPanelController::closed, this, [this] {
-        if (world_ && world_->game.gameModeActive && gameModeWindow_ && gameModeWindow_->isVisible())
-            takeKeyboard(gameModeWindow_);
+        if (!world_ || !world_->game.gameModeActive || !gameModeWindow_ || !gameModeWindow_->isVisible()) return;
+        if (panelMakingWay_) return;
+        if (QWidget* clicked = pressedOwnWindow({statusPanel_, gameModeWindow_})) {
+            clicked->activateWindow();
+            return;
+        }
+        takeKeyboard(gameModeWindow_);
     });
+}
+
+void AppDelegate::panelMakesWay() {
+    if (!statusPanel_ || !statusPanel_->isVisible()) return;
+    panelMakingWay_ = true;
+    statusPanel_->closePanel("hot key");
+    panelMakingWay_ = false;
 }
 
 void AppDelegate::refreshStatusPanel() {

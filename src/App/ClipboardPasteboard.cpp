@@ -6,14 +6,17 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Platform/Log.h"
-#include "Platform/System/ProcessRunner.h"
 
 TARBIK_DEFINE_LOG(lcClipboardPasteboard, "ClipboardPasteboard")
 
 namespace {
 
 constexpr double kClipboardAskSeconds = 1.0;
-constexpr qint64 kClipboardMaxBytes = 256 * 1024;
+
+// What another program copied; a password manager's secret is only noted, never read.
+ForeignClipboard::Reading readOthersCopy(QString xclip) {
+    return ForeignClipboard::read(xclip, ForeignClipboard::Selection::clipboard, kClipboardAskSeconds, true);
+}
 
 }  // namespace
 
@@ -38,33 +41,6 @@ ClipboardPasteboard::~ClipboardPasteboard() {
     reading_.waitForFinished();
 }
 
-ClipboardPasteboard::Reading ClipboardPasteboard::readWith(const QString& xclip, double timeoutSeconds) {
-    Reading r;
-    const auto ask = [&](const QString& target) {
-        return ProcessRunner::run(xclip, {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o"),
-                                          QStringLiteral("-t"), target},
-                                  timeoutSeconds, kClipboardMaxBytes);
-    };
-    const auto targets = ask(QStringLiteral("TARGETS"));
-    if (!targets.ok()) return r;
-    const QStringList names = targets.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (names.contains(QStringLiteral("x-kde-passwordManagerHint"))) {
-        const auto hint = ask(QStringLiteral("x-kde-passwordManagerHint"));
-        if (hint.ok() && hint.out.trimmed() == QLatin1String("secret")) {
-            r.secret = true;
-            return r;
-        }
-    }
-    for (const QString& target : {QStringLiteral("UTF8_STRING"), QStringLiteral("text/plain;charset=utf-8"),
-                                  QStringLiteral("STRING"), QStringLiteral("TEXT")}) {
-        if (!names.contains(target)) continue;
-        const auto text = ask(target);
-        if (text.ok()) r.text = text.out;
-        break;
-    }
-    return r;
-}
-
 void ClipboardPasteboard::clipboardChanged() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) return;
@@ -80,7 +56,7 @@ void ClipboardPasteboard::clipboardChanged() {
         pendingAgain_ = true;
         return;
     }
-    static const std::optional<QString> xclip = ProcessRunner::findProgram(QStringLiteral("xclip"));
+    const std::optional<QString>& xclip = ForeignClipboard::xclip();
     if (!xclip) {
         static bool told = false;
         if (!told) qCInfo(lcClipboardPasteboard).noquote() << "ClipboardPasteboard: xclip not found; other programs' copies are not read";
@@ -90,7 +66,7 @@ void ClipboardPasteboard::clipboardChanged() {
         ++changes_;
         return;
     }
-    reading_.setFuture(QtConcurrent::run(&ClipboardPasteboard::readWith, *xclip, kClipboardAskSeconds));
+    reading_.setFuture(QtConcurrent::run(&readOthersCopy, *xclip));
 }
 
 bool ClipboardPasteboard::setSecretText(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Core/World/Services/Pasteboard.h"
+#include "Platform/Desktop/ForeignClipboard.h"
 
 // The desktop clipboard. Asking another program for the clipboard can wait for seconds (an owner
 // that never answers): what others copy is read off the main thread by the xclip program, with a
@@ -21,12 +22,7 @@ public:
     std::optional<QString> plainText() const override { return text_; }
     bool holdsSecret() const override { return secret_; }
 
-    struct Reading {
-        std::optional<QString> text;
-        bool secret = false;
-    };
-    // Reads the clipboard through `xclip` (an absolute path), each question at most `timeoutSeconds`.
-    static Reading readWith(const QString& xclip, double timeoutSeconds);
+    using Reading = ForeignClipboard::Reading;
 
 private:
     void clipboardChanged();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The pie menu on a virtual desktop (openbox + xcompmgr): a double click on the pinned pet opens
-# the ring of buttons around it (seen in a screenshot); Esc, a right-click and a click elsewhere
-# close it; a click on "liberalo" frees the pet, and the status panel opens with its hot key.
+# the ring of buttons around it (seen in a screenshot); it takes no keys (Esc leaves it open), a
+# right-click or a click in it closes it, a click elsewhere goes to what is there (the chat window's
+# close button closes the chat window) and leaves the ring open; a click on "liberalo" frees the pet,
+# and the status panel opens with its hot key.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -57,9 +59,16 @@ near() { # near "r g b" R G B: each channel within 24
     [ $((b - $4)) -lt 24 ] && [ $(($4 - b)) -lt 24 ]
 }
 
-xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-sleep 1.2
+# A pet still landing on a busy machine may be missed: look for it again and double-click again.
+for _ in 1 2 3; do
+  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+  for _ in $(seq 1 20); do grep -q "showPetActionMenu, 15 buttons" "$work/app.log" && break; sleep 0.25; done
+  grep -q "showPetActionMenu, 15 buttons" "$work/app.log" && break
+  box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
+  read -r px py < <(echo "$box" | centre)
+done
 grep -q "showPetActionMenu, 15 buttons" "$work/app.log" || fail "the double click did not open a menu of 15 buttons"
+sleep 1  # the ring fades in
 # The menu is centred on the pet's body and kept 4 px inside the 1024×768 screen.
 read -r bx0 by0 bx1 by1 <<<"$box"
 read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
@@ -75,31 +84,51 @@ near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252 || fail "no chat button at 
 near "$(pixel "$mx" "$my")" $(convert "$work/shot.png" -format '%[fx:int(255*p{1,1}.r)] %[fx:int(255*p{1,1}.g)] %[fx:int(255*p{1,1}.b)]' info:) ||
   fail "the ring's centre is not clear"
 
-# The ring closes without running anything on Esc, on a right-click (even on a button) and on a
-# click anywhere else; each time a double click opens it again.
+# The ring takes no keys, and closes without running anything on a right-click (even on a button);
+# a click elsewhere goes to what is under it and leaves the ring open; a click on its empty centre
+# closes it. Each time a double click opens it again.
 chat_shown() { import -window root "$work/shot.png"; near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252; }
+# The ring is still on screen a second later (nothing closed it meanwhile).
+stays_open() {
+  for _ in 1 2 3 4; do chat_shown || fail "the menu closed ($1)"; sleep 0.25; done
+}
 reopen() {
   local before; before="$(grep -c "showPetActionMenu, 15 buttons" "$work/app.log")"
   xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-  sleep 1.2
+  for _ in $(seq 1 40); do [ "$(grep -c "showPetActionMenu, 15 buttons" "$work/app.log")" -gt "$before" ] && break; sleep 0.25; done
   [ "$(grep -c "showPetActionMenu, 15 buttons" "$work/app.log")" -gt "$before" ] || fail "the double click did not reopen the menu ($1)"
-  chat_shown || fail "the menu is not on screen again ($1)"
+  for _ in $(seq 1 40); do chat_shown && return 0; sleep 0.25; done
+  fail "the menu is not on screen again ($1)"
 }
-xdotool key Escape; sleep 0.6
-chat_shown && fail "Esc did not close the menu"
-echo "esc: ok"
-reopen "after esc"
+xdotool key Escape
+stays_open "Esc"
+echo "esc: the ring stays"
 pinx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(-174 * 3.14159265 / 180) }')
 piny=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(-174 * 3.14159265 / 180) }')
-xdotool mousemove "$pinx" "$piny"; sleep 0.3; xdotool click 3; sleep 0.6
+xdotool mousemove "$pinx" "$piny"; sleep 0.3; xdotool click 3
+for _ in $(seq 1 40); do chat_shown || break; sleep 0.25; done
 chat_shown && fail "a right-click did not close the menu"
 grep -q "\"space.pinned\": *true" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "a right-click on the pin button ran it"
 echo "right-click: ok"
 reopen "after right-click"
-xdotool mousemove 900 120; sleep 0.3; xdotool click 1; sleep 0.6
-chat_shown && fail "a click elsewhere did not close the menu"
-echo "click elsewhere: ok"
-reopen "after a click elsewhere"
+# The chat window, opened beside the ring by its hot key; a click on its close button (the window
+# manager's, at the right end of the title bar) closes it and not the ring.
+chatwin="$(open_chat_window 15)"
+[ -n "$chatwin" ] || fail "Ctrl+Shift+P did not open the chat window"
+xdotool windowmove "$chatwin" 560 60
+for _ in $(seq 1 40); do [ "$(frame_of "$chatwin" | awk '{ print $1, $2 }')" = "560 60" ] && break; sleep 0.25; done
+read -r wx wy ww _ < <(frame_of "$chatwin")
+chat_shown || fail "the menu closed when the chat window opened"
+xdotool mousemove $((wx + ww - 12)) $((wy + 10)); sleep 0.3; xdotool click 1
+for _ in $(seq 1 40); do [ -z "$(window_named "Chat con")" ] && break; sleep 0.25; done
+[ -z "$(window_named "Chat con")" ] || fail "the click on the chat window's close button did not reach it"
+stays_open "a click on another window"
+echo "click elsewhere: it reaches the chat window's close button, the ring stays"
+xdotool mousemove "$mx" "$my"; sleep 0.3; xdotool click 1
+for _ in $(seq 1 40); do chat_shown || break; sleep 0.25; done
+chat_shown && fail "a click on the ring's centre did not close it"
+echo "centre: ok"
+reopen "after a click on the centre"
 # "mangia un file" (button 2, at 90° − 24°) closes the ring before its file dialog opens.
 fx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(66 * 3.14159265 / 180) }')
 fy=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(66 * 3.14159265 / 180) }')

@@ -5,11 +5,13 @@
 #include <QWindow>
 
 #include "UI/Windows/ScreenFit.h"
+#include "UI/Windows/WindowFront.h"
 
 namespace {
-// A window of the pet a dialog can belong to: shown, managed by the window manager, not a popup.
+// A window of the pet a dialog can belong to: shown (not minimised), managed by the window manager,
+// not a popup.
 bool canOwn(const QWidget* w, const QWidget* except) {
-    if (!w || w == except || !w->isWindow() || !w->isVisible()) return false;
+    if (!w || w == except || !w->isWindow() || !WindowFront::showing(w)) return false;
     const Qt::WindowFlags f = w->windowFlags();
     if (f & (Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)) return false;
     const Qt::WindowType type = w->windowType();

@@ -22,6 +22,7 @@
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/Windows/DialogStacking.h"
 #include "UI/Windows/OverlayWindow.h"
+#include "UI/Windows/PasteGuard.h"
 
 TARBIK_DEFINE_LOG(lcInteractionView, "InteractionView")
 
@@ -59,6 +60,7 @@ std::optional<QString> runTextDialog(const InteractionView::TextRequest& req) {
     informative->setWordWrap(true);
     informative->setMaximumWidth(360);
     auto* text = new QPlainTextEdit;
+    PasteGuard::install(text);
     text->setFixedSize(360, 90);
     QFont f = text->font();
     f.setPointSize(13);

@@ -12,4 +12,6 @@ void present(QWidget* window) {
     window->activateWindow();
 }
 
+bool showing(const QWidget* widget) { return widget && widget->isVisible() && !widget->window()->isMinimized(); }
+
 }  // namespace WindowFront

@@ -10,4 +10,8 @@ namespace WindowFront {
 // and raising it alone would leave it where it went: with no task bar, beyond the user's reach.
 void present(QWidget* window);
 
+// Whether `widget` is in front of the user: shown, and its window not minimised (Qt counts a
+// minimised window as visible).
+bool showing(const QWidget* widget);
+
 }  // namespace WindowFront

@@ -78,7 +78,7 @@ TEST(ActionMenuView, HitTestIsTheButtonCircleEvenWhileHovered) {
     EXPECT_EQ(closes, 2);
 }
 
-TEST(ActionMenuView, ClosesBeforeTheActionAndOnEscRightClickOrAClickElsewhere) {
+TEST(ActionMenuView, ClosesBeforeTheActionAndOnARightClickButTakesNoKeys) {
     auto holder = viewWith(15);
     ActionMenuView& v = *holder;
     int closes = 0, closesSeenByAction = -1;
@@ -87,26 +87,21 @@ TEST(ActionMenuView, ClosesBeforeTheActionAndOnEscRightClickOrAClickElsewhere) {
     v.pointerPressed(v.buttonCenter(1));
     EXPECT_EQ(closesSeenByAction, 1);
 
-    // Real events: Esc, a right-click on a button, a left press far outside the window (as the
-    // pointer grab reports it) close without running anything; other keys leave the menu open.
+    // Real events: keys, Esc among them, leave the menu open; a right-click on a button closes it
+    // without running anything, a left click runs the button.
     closes = 0;
     std::vector<int> calls;
     auto other = viewWith(15, &calls);
     QObject::connect(other.get(), &ActionMenuView::closeRequested, [&] { ++closes; });
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(other.get(), &esc);
-    EXPECT_EQ(closes, 1);
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QCoreApplication::sendEvent(other.get(), &letter);
-    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(closes, 0);
     const QPointF onButton(other->buttonCenter(3).x(), 380 - other->buttonCenter(3).y());
     QMouseEvent right(QEvent::MouseButtonPress, onButton, onButton, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(other.get(), &right);
-    EXPECT_EQ(closes, 2);
-    const QPointF far(-600, 900);
-    QMouseEvent outside(QEvent::MouseButtonPress, far, far, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(other.get(), &outside);
-    EXPECT_EQ(closes, 3);
+    EXPECT_EQ(closes, 1);
     EXPECT_TRUE(calls.empty());
     QMouseEvent left(QEvent::MouseButtonPress, onButton, onButton, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(other.get(), &left);

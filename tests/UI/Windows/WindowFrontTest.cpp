@@ -13,6 +13,7 @@
 #include "UI/Windows/Introspection/PetStatusWindow.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
+#include "UI/Windows/WindowFront.h"
 #include "support/WorldFakes.h"
 
 // Asked for again, a window the user minimised comes back; one that was maximised comes back
@@ -54,4 +55,21 @@ TEST(WindowOpeners, AMinimisedWindowComesBackWhenAskedForAgain) {
         }
         if (win != &picker) delete win.data();
     }
+}
+
+// A minimised window is not in front of the user, although Qt still counts it as visible.
+TEST(WindowOpeners, AMinimisedWindowIsNotShowing) {
+    QWidget win;
+    QLineEdit* field = new QLineEdit(&win);
+    EXPECT_FALSE(WindowFront::showing(&win));
+    EXPECT_FALSE(WindowFront::showing(nullptr));
+    win.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(WindowFront::showing(&win));
+    EXPECT_TRUE(WindowFront::showing(field));
+    win.setWindowState(Qt::WindowMinimized);
+    QApplication::processEvents();
+    ASSERT_TRUE(win.isVisible());
+    EXPECT_FALSE(WindowFront::showing(&win));
+    EXPECT_FALSE(WindowFront::showing(field));
 }

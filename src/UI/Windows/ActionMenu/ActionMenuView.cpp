@@ -5,7 +5,6 @@
 
 #include <QFontMetricsF>
 #include <QHash>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -119,14 +118,9 @@ void ActionMenuView::dismiss() { emit closeRequested(); }
 void ActionMenuView::mouseMoveEvent(QMouseEvent* e) { pointerMoved(toYUp(e->position())); }
 void ActionMenuView::leaveEvent(QEvent*) { pointerExited(); }
 void ActionMenuView::mousePressEvent(QMouseEvent* e) {
-    // Only the main button picks; any other button, like a press outside the ring, just closes.
+    // Only the main button picks; any other button just closes.
     if (e->button() != Qt::LeftButton) return dismiss();
     pointerPressed(toYUp(e->position()));
-}
-
-void ActionMenuView::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) return dismiss();
-    e->accept();
 }
 
 std::optional<QRectF> ActionMenuView::hoverLabelBox() const {

@@ -65,7 +65,7 @@ public:
     void pointerMoved(QPointF yUp);
     void pointerExited();
     void pointerPressed(QPointF yUp);
-    // Closes the menu without running anything (Esc, a right-click, a press outside the ring).
+    // Closes the menu without running anything (a press with another button than the main one).
     void dismiss();
 
     // Draws the whole menu into a painter whose coordinates are already y-up view points.
@@ -91,7 +91,6 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QPointF toYUp(QPointF qt) const { return {qt.x(), height() - qt.y()}; }

@@ -28,15 +28,9 @@ void ActionMenuWindow::present(QPoint topLeft) {
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
     fade_->start();
-    // The window never takes the focus, so it holds the pointer and the keyboard while it is open:
-    // Esc, a right-click or a click anywhere else then reach it and close it.
-    view_->grabMouse();
-    view_->grabKeyboard();
 }
 
 void ActionMenuWindow::orderOut() {
     fade_->stop();
-    view_->releaseKeyboard();
-    view_->releaseMouse();
     hide();
 }

@@ -5,8 +5,9 @@
 class ActionMenuView;
 class QPropertyAnimation;
 
-// The borderless 380 × 380 window of the pie menu. It never takes the focus; any press closes it
-// (inside it, before a hit button's action runs), and so do Esc and a right-click.
+// The borderless 380 × 380 window of the pie menu. It never takes the focus nor the keyboard, and
+// holds nothing of the pointer: a press inside it closes it (before a hit button's action runs), a
+// press anywhere else goes to what is there and leaves the ring open.
 class ActionMenuWindow : public QWidget {
     Q_OBJECT
 public:

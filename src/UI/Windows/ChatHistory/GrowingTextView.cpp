@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/PasteGuard.h"
 
 namespace {
 constexpr int kInsetV = 7;
@@ -42,10 +43,21 @@ GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
     colourPlaceholder();
+    // A paste goes in through the same length rule as a drop.
+    PasteGuard::install(this, [this](const QString& text) {
+        QMimeData pasted;
+        pasted.setText(text);
+        insertFromMimeData(&pasted);
+        ensureCursorVisible();
+    });
     connect(this, &QTextEdit::textChanged, this, [this] {
         chooseWrapFor({});
         if (onContentChange) onContentChange();
     });
+}
+
+void GrowingTextView::paste() {
+    if (PasteGuard* guard = PasteGuard::of(this)) guard->paste();
 }
 
 qsizetype GrowingTextView::textLength() const { return document()->characterCount() - 1; }

@@ -27,6 +27,10 @@ public:
     // The text's laid-out height plus the vertical insets, in whole points.
     int contentHeight() const;
 
+public slots:
+    // Pastes through the field's guard (another program's copy arrives a moment later).
+    void paste();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void insertFromMimeData(const QMimeData* source) override;
