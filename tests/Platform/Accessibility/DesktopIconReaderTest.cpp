@@ -110,7 +110,7 @@ public:
     int calls = 0;
 
     bool available() override { return true; }
-    std::vector<Node> applications() override { return count({node("/app")}); }
+    std::vector<Node> applications() override { return count(std::vector<Node>{node("/app")}); }
     std::optional<int> processOf(const Node&) override { return count(std::optional<int>(77)); }
     QString name(const Node&) override { return count(QString()); }
     int role(const Node& n) override {
@@ -161,7 +161,8 @@ TEST(DesktopIconReaderTest, AHostileDesktopEndsTheReadNotTheProgram) {
              return p == "/w" ? std::vector<QString>{"/w", "/w/icon", "/w/f"} : std::vector<QString>{"/w", "/w/f"};
          },
          0, -1, 10, 3 + 2 + 2 + 1 + 2},
-        {"answers slowly", endless, 40, -1, 0.4, 0.4 / 0.04 + 2},
+        // At most one call begun once the time is up.
+        {"answers slowly", endless, 40, -1, 0.4, 10 + 2},
         {"is still being read when the program ends", endless, 0, 30, 10, 31},
     };
     for (const Case& c : cases) {
