@@ -11,18 +11,13 @@ if [ -z "${TARBIK_IN_DBUS:-}" ]; then
   exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/../support/desktop-session.sh"
+source "$(dirname "$0")/../support/desktop-icons.sh"
 hostile="$(dirname "$prog")/tests/tarbik_hostile_desktop"
 [ -x "$hostile" ] || fail "manca $hostile"
 desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false}'
 start_desktop
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 & track $!
-for _ in $(seq 1 40); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.25
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || fail "non riesco ad accendere l'accessibilità"
+start_accessibility
 
 # Waits up to `$3` seconds for the line `$2` in the file `$1`.
 wait_line() {

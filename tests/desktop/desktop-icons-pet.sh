@@ -10,6 +10,7 @@ if [ -z "${TARBIK_IN_DBUS:-}" ]; then
   exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/../support/desktop-session.sh"
+source "$(dirname "$0")/../support/desktop-icons.sh"
 find_prog="$(dirname "$prog")/tests/tarbik_a11y_find"
 [ -x "$find_prog" ] || fail "manca $find_prog"
 command -v pcmanfm >/dev/null || fail "manca pcmanfm (scripts/setup lo installa)"
@@ -25,23 +26,12 @@ fail() {
 desktop_defaults '{"space.pinned": true, "space.pinX": 700, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false}'
 start_desktop --compositor
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 & track $!
-for _ in $(seq 1 40); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.25
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || fail "non riesco ad accendere l'accessibilità"
+start_accessibility
 
 mkdir -p "$HOME/Desktop/Documenti" "$HOME/Desktop/Foto" "$HOME/Desktop/Musica"
 # A GTK 2 program: the session's GTK_MODULES put it on the accessibility bus.
 GTK_MODULES=gail:atk-bridge pcmanfm --desktop >"$work/pcmanfm.log" 2>&1 & fm=$!; track $fm
-icon=""
-for _ in $(seq 1 240); do
-  icon="$("$find_prog" Foto 2>/dev/null)" && break
-  kill -0 "$fm" 2>/dev/null || break
-  sleep 0.25
-done
+icon="$(settled_icons "$find_prog" "$fm" Documenti Foto Musica | grep '^Foto ')" || true
 [ -n "$icon" ] || { cat "$work/pcmanfm.log"; fail "l'icona Foto non è comparsa"; }
 read -r _ ix iy iw ih <<<"$icon"
 echo "icona Foto a $ix,$iy ${iw}x$ih"

@@ -12,6 +12,7 @@ if [ -z "${TARBIK_IN_DBUS:-}" ]; then
   exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$(dirname "$0")/../support/desktop-session.sh"
+source "$(dirname "$0")/../support/desktop-icons.sh"
 tests="$(dirname "$prog")/tests/tarbik_tests"
 desktop_prog="$(dirname "$prog")/tests/tarbik_desktop_icons"
 find_prog="$(dirname "$prog")/tests/tarbik_a11y_find"
@@ -19,13 +20,7 @@ for p in "$tests" "$desktop_prog" "$find_prog"; do [ -x "$p" ] || fail "manca $p
 for p in pcmanfm caja; do command -v "$p" >/dev/null || fail "manca $p (scripts/setup lo installa)"; done
 start_desktop
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 & track $!
-for _ in $(seq 1 40); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.25
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-  string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || fail "non riesco ad accendere l'accessibilità"
+start_accessibility
 
 # Runs one test and makes sure it ran rather than skipped.
 run_test() {
@@ -56,11 +51,7 @@ mkdir -p "$HOME/Desktop/Documenti" "$HOME/Desktop/Foto" "$HOME/Desktop/Musica"
 real_desktop() {
   local what=$1 count=$2; shift 2
   "$@" >"$work/$what.log" 2>&1 & local fm=$!; track $fm
-  for _ in $(seq 1 240); do
-    "$find_prog" Documenti Foto Musica >"$work/$what.txt" 2>/dev/null && break
-    kill -0 "$fm" 2>/dev/null || break
-    sleep 0.25
-  done
+  settled_icons "$find_prog" "$fm" Documenti Foto Musica >"$work/$what.txt"
   [ -s "$work/$what.txt" ] || { cat "$work/$what.log"; fail "$what: le icone non sono comparse sul bus"; }
   run_test TheFileManagersIconsAreReadAndBecomeFloors "$work/$what.txt" "$count" \
     || { cat "$work/$what.txt"; fail "$what: le icone della scrivania non sono state lette"; }
