@@ -23,6 +23,7 @@ public:
         std::optional<int> pid;  // applications only
         QMap<QString, QString> document;  // a document's attributes ("DocURL", "URI")
         std::optional<Rect> extents;  // y down, root coordinates
+        QStringList interfaces;
     };
 
     bool up = true;
@@ -66,6 +67,7 @@ public:
     std::optional<QString> selection(const Node& n) override { return find(n) ? find(n)->selection : std::nullopt; }
     QMap<QString, QString> documentAttributes(const Node& n) override { return find(n) ? find(n)->document : QMap<QString, QString>{}; }
     std::optional<Rect> extents(const Node& n) override { return find(n) ? find(n)->extents : std::nullopt; }
+    QStringList interfaces(const Node& n) override { return find(n) ? find(n)->interfaces : QStringList(); }
 
 private:
     const Item* find(const Node& n) const {

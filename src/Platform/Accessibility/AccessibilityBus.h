@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "Geometry/Rect.h"
 
@@ -30,9 +31,13 @@ public:
         roleIcon = 26,
         roleLabel = 29,
         roleListItem = 32,
+        roleMenu = 33,
+        roleMenuBar = 34,
         rolePasswordText = 40,
+        rolePopupMenu = 41,
         roleTerminal = 60,
         roleText = 61,
+        roleUnknown = 67,
         roleWindow = 69,
         roleParagraph = 73,
         roleEntry = 79,
@@ -77,4 +82,6 @@ public:
     // Where the element sits on the screen: y down from the top-left of the root window, in pixels;
     // nothing when it has no component interface.
     virtual std::optional<Rect> extents(const Node&) { return std::nullopt; }
+    // The interfaces the element implements ("org.a11y.atspi.Image", …); empty when the bus cannot say.
+    virtual QStringList interfaces(const Node&) { return {}; }
 };

@@ -224,3 +224,10 @@ std::optional<Rect> AtspiBus::extents(const Node& node) {
     arg.endStructure();
     return Rect(x, y, w, h);
 }
+
+QStringList AtspiBus::interfaces(const Node& node) {
+    Impl* c = connection();
+    if (!c) return {};
+    const auto r = c->call(node, AtspiWire::accessible, QStringLiteral("GetInterfaces"));
+    return r ? r->arguments().first().toStringList() : QStringList();
+}

@@ -24,6 +24,7 @@ public:
     std::optional<QString> selection(const Node& node) override;
     QMap<QString, QString> documentAttributes(const Node& node) override;
     std::optional<Rect> extents(const Node& node) override;
+    QStringList interfaces(const Node& node) override;
 
     static constexpr int callTimeoutMs = 1000;
 

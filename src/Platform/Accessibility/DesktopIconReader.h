@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Geometry/Rect.h"
@@ -18,19 +19,26 @@ struct DesktopWindow {
     Rect frame;
 };
 
-// Levels walked below a desktop window; an icon's own children are never visited.
-constexpr int maxDepth = 6;
+// Levels walked below a desktop window; an icon's own children are never visited. Caja keeps its
+// icons seven levels down (panel, three fillers, content view, icon view).
+constexpr int maxDepth = 7;
 // An element smaller than this on either side is a label or a badge, not something to stand on.
 constexpr double minIconSide = 30;
 
-// The accessible elements that draw the desktop windows shown.
-std::vector<AccessibilityBus::Node> desktopWindows(AccessibilityBus& bus, const std::vector<DesktopWindow>& shown);
+// What one read may cost. The desktop is another program: one that answers slowly, stops answering,
+// lists an element among its own descendants or holds an endless tree ends the read, not the pet.
+// What was found by then is kept.
+struct Limits {
+    // Elements asked about, the desktop windows included.
+    int maxElements = 2000;
+    double maxSeconds = 10;
+    // Once set (the program is ending) no further call is made.
+    const std::atomic<bool>* stop = nullptr;
+};
 
-// The icons below one element, in y-up coordinates flipped at `screenHeight`, in tree order.
-void collectIcons(AccessibilityBus& bus, const AccessibilityBus::Node& node, double screenHeight, int depth,
-                  std::vector<Rect>& out);
-
-// Every icon of every desktop window shown; empty when none is shown or the bus is off.
-std::vector<Rect> read(AccessibilityBus& bus, const std::vector<DesktopWindow>& shown, double screenHeight);
+// Every icon of every desktop window shown, in y-up coordinates flipped at `screenHeight`, in tree
+// order; empty when none is shown or the bus is off.
+std::vector<Rect> read(AccessibilityBus& bus, const std::vector<DesktopWindow>& shown, double screenHeight,
+                       const Limits& limits = {});
 
 }  // namespace DesktopIconReader

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11DesktopSource.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -220,9 +221,25 @@ struct X11DesktopSource::IconLook {
     AtspiBus bus;
     std::atomic<bool> readable{false};
     std::atomic<bool> looking{false};
+    // The program is ending: a read under way makes no further call, so the end never waits on a
+    // desktop that does not answer.
+    std::atomic<bool> stop{false};
+
+    DesktopIconReader::Limits limits() const {
+        DesktopIconReader::Limits l;
+        l.stop = &stop;
+        return l;
+    }
 };
 
 X11DesktopSource::X11DesktopSource() : iconLook_(std::make_shared<IconLook>()) {
+    // The program waits for its background jobs when it ends, an icon read among them.
+    if (auto* app = QCoreApplication::instance()) {
+        quitWatch_ = std::make_unique<QObject>();
+        QObject::connect(
+            app, &QCoreApplication::aboutToQuit, quitWatch_.get(), [look = iconLook_] { look->stop = true; },
+            Qt::DirectConnection);
+    }
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
     impl_ = std::make_unique<Impl>(display_);
@@ -230,6 +247,7 @@ X11DesktopSource::X11DesktopSource() : iconLook_(std::make_shared<IconLook>()) {
 }
 
 X11DesktopSource::~X11DesktopSource() {
+    iconLook_->stop = true;
     impl_.reset();
     if (display_) XCloseDisplay(display_);
 }
@@ -398,7 +416,7 @@ bool X11DesktopSource::desktopIconsReadable() {
         return false;
     }
     (void)QtConcurrent::run([look = iconLook_, shown = std::move(shown), height] {
-        look->readable = !DesktopIconReader::read(look->bus, shown, height).empty();
+        look->readable = !DesktopIconReader::read(look->bus, shown, height, look->limits()).empty();
         look->looking = false;
     });
     return iconLook_->readable;
@@ -412,5 +430,5 @@ std::vector<Rect> X11DesktopSource::queryDesktopIcons(double screenHeight) {
         ErrorTrap trap(display_);
         shown = impl_->desktopWindows();
     }
-    return DesktopIconReader::read(iconLook_->bus, shown, screenHeight);
+    return DesktopIconReader::read(iconLook_->bus, shown, screenHeight, iconLook_->limits());
 }

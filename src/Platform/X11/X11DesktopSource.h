@@ -5,6 +5,7 @@
 
 #include "Platform/DesktopSource.h"
 
+class QObject;
 struct _XDisplay;
 
 // The desktop as an EWMH window manager describes it: the stacking list with frame extents, the
@@ -44,6 +45,7 @@ private:
     struct Impl;
     struct IconLook;
     std::shared_ptr<IconLook> iconLook_;
+    std::unique_ptr<QObject> quitWatch_;
     _XDisplay* display_ = nullptr;
     std::unique_ptr<Impl> impl_;
     std::mutex mutex_;

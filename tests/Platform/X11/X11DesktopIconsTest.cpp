@@ -1,9 +1,13 @@
 // Runs only under the virtual desktop of tests/desktop/desktop-icons.sh: a window manager, an
-// accessibility bus, and (in the second run) a program drawing a desktop with icons.
+// accessibility bus, and (in the later runs) a program drawing a desktop with icons: the test's own
+// stand-in, then real file managers.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
+#include <optional>
 
 #include "support/WorldFakes.h"
 
@@ -11,8 +15,21 @@
 
 namespace {
 
-// "none" for a desktop no file manager draws, else the file the desktop program wrote its icons to.
+// "none" for a desktop no file manager draws, else a file listing icons the desktop shows, one
+// "NAME x y w h" a line (y down).
 QByteArray iconList() { return qgetenv("TARBIK_DESKTOP_ICONS"); }
+// How many icons the desktop shows in all: a file manager adds its own (the bin, the home folder)
+// to the files listed; without it, just those.
+std::optional<size_t> iconCount() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("TARBIK_DESKTOP_ICON_COUNT", &ok);
+    return ok ? std::optional<size_t>(n) : std::nullopt;
+}
+
+bool holdsAll(const std::vector<Rect>& read, const std::vector<Rect>& want, size_t count) {
+    if (read.size() != count) return false;
+    return std::all_of(want.begin(), want.end(), [&](const Rect& r) { return std::find(read.begin(), read.end(), r) != read.end(); });
+}
 
 std::string str(const std::vector<Rect>& rects) {
     std::string s;
@@ -50,10 +67,14 @@ TEST(X11DesktopIconsTest, TheFileManagersIconsAreReadAndBecomeFloors) {
         want.push_back(Rect::fromTopLeft(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt(), H));
     }
     ASSERT_EQ(want.size(), 3u);
+    const size_t count = iconCount().value_or(want.size());
 
     // Each answer is the last background look's; the looks go on until one has seen the icons.
     ASSERT_TRUE(QTest::qWaitFor([&] { return source->desktopIconsReadable(); }, 60000));
-    EXPECT_EQ(source->queryDesktopIcons(H), want) << str(source->queryDesktopIcons(H));
+    // A file manager may still be placing its icons when the first ones show.
+    std::vector<Rect> read;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsAll(read = source->queryDesktopIcons(H), want, count); }, 60000))
+        << "read: " << str(read) << " wanted among " << count << ": " << str(want);
 
     // A world on this desktop stands on the icons' tops.
     WorldHarness h(frame);
@@ -63,7 +84,7 @@ TEST(X11DesktopIconsTest, TheFileManagersIconsAreReadAndBecomeFloors) {
         [&] {
             h.clock.advance(3);
             w.refreshWindows(frame);
-            return w.geometry.iconRects == want;
+            return holdsAll(w.geometry.iconRects, want, count);
         },
         60000))
         << str(w.geometry.iconRects);
