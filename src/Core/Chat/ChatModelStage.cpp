@@ -216,6 +216,9 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     }
     const QString prompt = PromptBuilder::chatPrompt(r.prompt);
     std::optional<QString> reply;
+    // Set once the model had a tool run for this line: what the tool did is done, and the reply
+    // tells of it.
+    const auto toolRan = std::make_shared<bool>(false);
     if (reused) {
         reply = reused;
     } else if (localModel) {
@@ -233,7 +236,8 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
             reply = co_await backend->generate(prompt);
         } else {
             QPointer<World> world = r.world;
-            auto onToolStart = [world](const QString& tool) {
+            auto onToolStart = [world, toolRan](const QString& tool) {
+                *toolRan = true;
                 if (!world) return;
                 OwedAnswers::showWaitingNow(world->pet, ToolMessages::bubble(tool), 30);
             };
@@ -272,7 +276,7 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
         r.isLocal = true;
     }
     if (World* world = r.world.data())
-        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal, r.turnId);
+        world->deliverChatReply(reply, r.isAntiRepetitionRetry, r.text, r.isFallback, r.isLocal, r.turnId, *toolRan);
 }
 
 }  // namespace

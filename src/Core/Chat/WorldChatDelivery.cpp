@@ -1,7 +1,7 @@
 // The end of every model answer to a chat message: the reply is cleaned, thrown away once when the
-// pet would repeat one of its last two replies (the model is asked again with a note), and
-// otherwise shown, spoken, remembered, indexed and counted; the pet then goes back to what it was
-// doing.
+// pet would repeat one of its last two replies (the model is asked again with a note, unless tools
+// already acted for it), and otherwise shown, spoken, remembered, indexed and counted; the pet then
+// goes back to what it was doing.
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +33,7 @@ bool World::inAbbiocco() const {
 }
 
 void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRepetitionRetry, const QString& text,
-                             bool isFallback, bool isLocal, const QString& turnId) {
+                             bool isFallback, bool isLocal, const QString& turnId, bool afterTools) {
     // Whatever was said meanwhile, this reply is the answer to its own line.
     std::optional<PetMemory::TurnScope> answering;
     std::optional<ChatEntryState::ReplyInFlight> wasInFlight;
@@ -60,7 +60,10 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
     const AffinitySplit split = splitAffinityTag(reply.value_or(QStringLiteral("...")));
     const QString cleaned = stripMarkdown(stripHardwareStatPrefix(split.clean));
 
-    if (!isAntiRepetitionRetry && services_.router->hasCloudAccess() && !(reply && isServiceNote(*reply))) {
+    // A reply given after tools ran tells what they did: asking again would run them again (a line
+    // appended twice, a file opened twice), so it is shown as it is.
+    if (!isAntiRepetitionRetry && !afterTools && services_.router->hasCloudAccess() &&
+        !(reply && isServiceNote(*reply))) {
         const QStringList lastTwo = lastTwoPetReplies();
         double maxSim = 0;
         for (const QString& earlier : lastTwo) maxSim = std::max(maxSim, jaccardSimilarity(cleaned, earlier));

@@ -52,7 +52,7 @@ void World::updateHardwareReactions(double dt) {
     const bool collapsedHere = pet.state == PetState::collapsed && !pet.exhaustedFromCarrot;
     if (!FeatureSwitches::hardwareReactionsEnabled(defaults())) {
         // Switched off while the pet lay collapsed: nothing would ever get it up again.
-        if (collapsedHere) landWithGetUp();
+        if (collapsedHere) standUpFromCollapse();
         return;
     }
     const double cpu = mon.cpuPercent, ram = mon.ramPercent;
@@ -76,7 +76,7 @@ void World::updateHardwareReactions(double dt) {
     }
     if (collapsedHere && cpu < 70) {
         services_.eventLog->event(QStringLiteral("hardware"), QStringLiteral("in piedi: la CPU è scesa"));
-        landWithGetUp();
+        standUpFromCollapse();
         playSystemSound(QStringLiteral("Hero"));
         return;
     }
@@ -102,6 +102,14 @@ void World::updateHardwareReactions(double dt) {
         else pet.setState(PetState::yoga, random().uniform(5, 8));
     }
     maybeSpeakHardwareLine(dt);
+}
+
+void World::standUpFromCollapse() {
+    // The seconds at the limit kept counting while the pet lay down: left as they are, a pet back on
+    // its feet would count as exhausted again at once and fall on the very next frame. Up means
+    // rested, until the machine is hot again.
+    hardware.sustainedHighCPUTime = 0;
+    landWithGetUp();
 }
 
 QString World::collapseReason() const {

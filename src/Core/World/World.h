@@ -246,9 +246,10 @@ public:
                           const std::optional<QString>& source);
     // Ends a model's answer to a chat message, on the main thread: clean-up, one retry when the
     // pet would repeat itself, bubble, voice, memories, trace, the pet's state and affinity.
-    // `turnId` names the user's line the reply answers.
+    // `turnId` names the user's line the reply answers; `afterTools` says the model had tools run
+    // for it, and such a reply is never asked for again.
     void deliverChatReply(const std::optional<QString>& reply, bool isAntiRepetitionRetry, const QString& text,
-                          bool isFallback, bool isLocal, const QString& turnId = QString());
+                          bool isFallback, bool isLocal, const QString& turnId = QString(), bool afterTools = false);
     struct AffinitySplit {
         QString clean;
         QStringList tags;
@@ -602,6 +603,9 @@ public:
     void stepRunning(double dt);
     void stepYoga(double dt);
     void landWithGetUp();
+    // Ends a collapse from the machine's load: the pet gets up and its count of seconds at the
+    // limit starts over.
+    void standUpFromCollapse();
     // Why the pet lies knocked out by the machine's load and cannot get up yet, in its own words;
     // empty when it is not so.
     QString collapseReason() const;

@@ -171,7 +171,7 @@ TEST(WorldAmbient, CommentsKeepTheirCooldownAndBlockedProgramsAreNeverProposed) 
     EXPECT_TRUE(f.debugLog().contains(QStringLiteral("  commento saltato (cooldown)")));
     EXPECT_EQ(f.ideas, 0);
 
-    for (const char* bundle : {"tarbik", "xterm", "keepassxc"}) {
+    for (const char* bundle : {"tarbik", "xterm", "keepassxc", "pcmanfm", "Caja", "gnome-control-center"}) {
         AmbientWatcher::Moment blocked = m;
         blocked.bundleID = QString::fromLatin1(bundle);
         w.handleAmbientMoment(blocked, nullptr);
@@ -228,4 +228,50 @@ TEST(WorldAmbient, ASimilarTextInTheSameProgramIsNotAskedAgain) {
     f.runUntil([&] { return !w.ambient.ambientBusy; });
     EXPECT_EQ(backend->prompts.size(), 2);
     EXPECT_TRUE(f.debugLog().contains(QStringLiteral("  stage2: SILENCE (gedit)")));
+}
+
+TEST(WorldAmbient, PagesAndOfficeDocumentsAreReadAtTheSlowerPace) {
+    struct Case {
+        const char* what;
+        int container;  // what the focused text sits in; 0: the window itself
+        int minReads, maxReads;
+    };
+    // Twelve seconds: every 1.2 s for an editor; after the first read, every 3 s for the others.
+    const Case cases[] = {
+        {"an editor", 0, 9, 10},
+        {"a web page", AccessibilityBus::roleDocumentWeb, 3, 4},
+        {"an office document", AccessibilityBus::roleDocumentText, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AmbientFixture f;
+        World& w = f.h.world();
+        // A short text: no pause ever becomes a moment, so only the reads themselves are counted.
+        auto& bus = *f.bus;
+        bus.items[QStringLiteral("/win")].children.clear();
+        QString parent = QStringLiteral("/win");
+        if (c.container) {
+            bus.add(QStringLiteral("/doc"), c.container, parent);
+            parent = QStringLiteral("/doc");
+        }
+        auto& edit = bus.add(QStringLiteral("/short"), AccessibilityBus::roleParagraph, parent);
+        edit.text = QStringLiteral("due parole");
+        edit.states |= FakeAccessibilityBus::bit(AccessibilityBus::stateFocused);
+        for (int frame = 0; frame < 120; ++frame) {
+            f.h.clock.advance(0.1);
+            w.updateAmbientWatch(0.1);
+            // Each read lands before the next frame, however slow the machine.
+            QElapsedTimer wait;
+            wait.start();
+            while (w.ambient.ambientReadInFlight && wait.elapsed() < 10000) {
+                QEventLoop loop;
+                QTimer::singleShot(2, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            ASSERT_FALSE(w.ambient.ambientReadInFlight);
+        }
+        const int reads = int(f.debugLog().count(QStringLiteral("tick app=")));
+        EXPECT_GE(reads, c.minReads);
+        EXPECT_LE(reads, c.maxReads);
+    }
 }

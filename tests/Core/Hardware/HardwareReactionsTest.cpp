@@ -41,6 +41,36 @@ TEST_F(Hardware, ACpuAtItsLimitForTwelveSecondsCollapsesThePetUntilItCools) {
     EXPECT_NE(w->pet.state, PetState::collapsed);
 }
 
+TEST_F(Hardware, ALongCollapseEndsOnceAndThePetStaysUpUntilTheMachineIsHotAgain) {
+    // Two minutes at the limit, then the load drops for a minute and a half.
+    feel(100, 120);
+    ASSERT_EQ(w->pet.state, PetState::collapsed);
+    int collapses = 0, standUps = 0;
+    const auto watch = [&](double cpu, double seconds) {
+        h.sysMon->cpuPercent = cpu;
+        for (double t = 0; t < seconds - 1e-9; t += 0.05) {
+            const bool wasDown = w->pet.state == PetState::collapsed;
+            h.clock.advance(0.05);
+            w->updateHardwareReactions(0.05);
+            // Up after the long hot spell, the pet drinks; its own stepper ends the drink in a walk.
+            if (w->pet.state == PetState::drinking) w->pet.setState(PetState::walk, 0);
+            const bool down = w->pet.state == PetState::collapsed;
+            collapses += !wasDown && down;
+            standUps += wasDown && !down;
+        }
+    };
+    watch(30, 96);
+    EXPECT_EQ(standUps, 1);
+    EXPECT_EQ(collapses, 0);
+    EXPECT_EQ(h.log->texts("hardware"), (QStringList{"collapsed: CPU al limite", "in piedi: la CPU è scesa"}));
+
+    // Hot again: the usual twelve seconds at the limit, and not one less.
+    watch(96, 11.9);
+    EXPECT_EQ(collapses, 0);
+    watch(96, 0.3);
+    EXPECT_EQ(collapses, 1);
+}
+
 TEST_F(Hardware, AlternatingLoadNeverCollapses) {
     for (int i = 0; i < 30; ++i) {
         feel(96, 2);

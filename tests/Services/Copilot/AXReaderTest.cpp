@@ -220,17 +220,130 @@ TEST(AXReader, NeverReadsPasswordsTerminalsOrBlockedPrograms) {
         EXPECT_FALSE(ctx->text.contains(QStringLiteral("segreto")));
         EXPECT_EQ(std::count(f.bus->textReads.begin(), f.bus->textReads.end(), QStringLiteral("/pw")), 0);
     }
-    for (const auto& [name, bundle] : std::vector<std::pair<QString, QString>>{
-             {QStringLiteral("KeePassXC"), QStringLiteral("keepassxc")},
-             {QStringLiteral("Gnome-terminal"), QStringLiteral("gnome-terminal-server")},
-             {QStringLiteral("Tarbik"), QStringLiteral("tarbik")}}) {
+}
+
+TEST(AXReader, FileManagersSettingsTerminalsAndPasswordManagersAreNeverRead) {
+    // The window's class and instance names as these programs set them (X11 WM_CLASS).
+    struct Case {
+        const char* name;    // class
+        const char* bundle;  // instance
+        bool read;
+    };
+    const Case cases[] = {
+        {"KeePassXC", "keepassxc", false},
+        {"Gnome-terminal", "gnome-terminal-server", false},
+        {"Tarbik", "tarbik", false},
+        {"Pcmanfm", "pcmanfm", false},
+        {"pcmanfm-qt", "pcmanfm-qt", false},
+        {"Caja", "caja", false},
+        {"Nemo", "nemo", false},
+        {"Org.gnome.Nautilus", "org.gnome.Nautilus", false},
+        {"Nautilus", "nautilus", false},
+        {"Thunar", "thunar", false},
+        {"dolphin", "dolphin", false},
+        {"Gnome-control-center", "gnome-control-center", false},
+        {"systemsettings", "systemsettings", false},
+        {"Xfce4-settings-manager", "xfce4-settings-manager", false},
+        {"Mate-control-center", "mate-control-center", false},
+        {"Cinnamon-settings.py", "cinnamon-settings.py", false},
+        // The programs beside them are read as ever.
+        {"Mousepad", "mousepad", true},
+        {"Pluma", "pluma", true},
+        {"Engrampa", "engrampa", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle);
         ReaderFixture f;
-        f.desktop->front = DesktopSource::Application{4242, name, bundle};
+        f.desktop->front = DesktopSource::Application{4242, QString::fromLatin1(c.name), QString::fromLatin1(c.bundle)};
+        f.field(QStringLiteral("/edit"), AccessibilityBus::roleText, QStringLiteral("/home/anna/Documenti/progetto-segreto/"),
+                true);
+        const auto ctx = AXReader::readFocused(8000);
+        ASSERT_TRUE(ctx);
+        EXPECT_EQ(ctx->text.isEmpty(), !c.read);
+        EXPECT_EQ(f.bus->textReads.empty(), !c.read);
+    }
+    // Without a window manager the program is known to the bus alone, by its own name.
+    for (const char* app : {"pcmanfm", "Thunar", "gnome-control-center"}) {
+        SCOPED_TRACE(app);
+        ReaderFixture f;
+        f.desktop->front.reset();
+        f.bus->items[QStringLiteral("/app")].name = QString::fromLatin1(app);
         f.field(QStringLiteral("/edit"), AccessibilityBus::roleText, QString(80, QLatin1Char('s')), true);
         const auto ctx = AXReader::readFocused(8000);
-        ASSERT_TRUE(ctx) << name.toStdString();
-        EXPECT_TRUE(ctx->text.isEmpty()) << name.toStdString();
-        EXPECT_TRUE(f.bus->textReads.empty()) << name.toStdString();
+        ASSERT_TRUE(ctx);
+        EXPECT_TRUE(ctx->text.isEmpty());
+        EXPECT_TRUE(f.bus->textReads.empty());
+    }
+}
+
+TEST(AXReader, APageOrAnOfficeDocumentIsReadUnderItsOwnChannel) {
+    using B = AccessibilityBus;
+    struct Case {
+        const char* what;
+        int container;  // what the focused field sits in; 0: the window itself
+        AXReader::Channel channel;
+    };
+    const Case cases[] = {
+        {"an editor's text", 0, AXReader::Channel::accessibility},
+        {"a field on a web page", B::roleDocumentWeb, AXReader::Channel::browser},
+        {"a frame inside a page", B::roleDocumentFrame, AXReader::Channel::browser},
+        {"a paragraph of a text document", B::roleDocumentText, AXReader::Channel::office},
+        {"a cell of a spreadsheet", B::roleDocumentSpreadsheet, AXReader::Channel::office},
+        {"a slide", B::roleDocumentPresentation, AXReader::Channel::office},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderFixture f;
+        QString parent = QStringLiteral("/win");
+        if (c.container) {
+            f.bus->add(QStringLiteral("/doc"), c.container, parent);
+            parent = QStringLiteral("/doc");
+        }
+        auto& field = f.bus->add(QStringLiteral("/field"), B::roleParagraph, parent);
+        field.text = QStringLiteral("Il preventivo va mandato entro venerdì, con le quantità aggiornate.");
+        field.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        const auto ctx = AXReader::readFocused(8000);
+        ASSERT_TRUE(ctx);
+        EXPECT_EQ(ctx->channel, c.channel);
+        EXPECT_FALSE(ctx->text.isEmpty());
+    }
+}
+
+TEST(AXReader, APagesTitleAndAddressAreBoundLikeItsText) {
+    using B = AccessibilityBus;
+    const int limit = 100;
+    struct Case {
+        const char* what;
+        QString title, url;
+        QString text;
+        std::optional<QString> titleRead, urlRead;
+        bool truncated;
+    };
+    const QString hugeTitle = QString(200'000, QLatin1Char('T'));
+    const QString hugeUrl = QStringLiteral("https://x.example/?q=") + QString(200'000, QLatin1Char('u'));
+    const QString shortUrl = QStringLiteral("https://x.example/");
+    const std::vector<Case> cases = {
+        {"a huge title, no text", hugeTitle, shortUrl, QString(limit, QLatin1Char('T')), QString(limit, QLatin1Char('T')),
+         shortUrl, true},
+        {"a huge address, no title", QString(), hugeUrl, hugeUrl.left(limit), std::nullopt, hugeUrl.left(limit), true},
+        {"a title of exactly the limit", QString(limit, QLatin1Char('t')), QString(),
+         QString(limit, QLatin1Char('t')), QString(limit, QLatin1Char('t')), std::nullopt, true},
+        {"a short title and address", QStringLiteral("Notizie"), shortUrl,
+         QStringLiteral("Notizie — ") + shortUrl, QStringLiteral("Notizie"), shortUrl, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderFixture f;
+        auto& page = f.bus->add(QStringLiteral("/page"), B::roleDocumentWeb, QStringLiteral("/win"));
+        page.name = c.title;
+        if (!c.url.isEmpty()) page.document = {{QStringLiteral("DocURL"), c.url}};
+        page.states |= FakeAccessibilityBus::bit(B::stateFocused);
+        const auto ctx = AXReader::readFocused(limit);
+        ASSERT_TRUE(ctx);
+        EXPECT_EQ(ctx->text, c.text);
+        EXPECT_EQ(ctx->title, c.titleRead);
+        EXPECT_EQ(ctx->url, c.urlRead);
+        EXPECT_EQ(ctx->truncated, c.truncated);
     }
 }
 

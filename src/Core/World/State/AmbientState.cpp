@@ -2,9 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "Services/Copilot/AXReader.h"
+
 std::set<QString> AmbientState::defaultBlocklist() {
     QString own = QCoreApplication::organizationDomain();
     if (own.isEmpty()) own = QStringLiteral("tarbik");
-    return {own, QStringLiteral("com.apple.Terminal"), QStringLiteral("com.googlecode.iterm2"),
-            QStringLiteral("com.apple.systempreferences"), QStringLiteral("com.apple.finder")};
+    // The reader's own list names this desktop's terminals, settings programs and file managers.
+    std::set<QString> list{own};
+    for (const QString& name : AXReader::neverRead()) list.insert(name);
+    return list;
 }
