@@ -20,7 +20,10 @@ for _ in $(seq 1 100); do
   grep -aqF "Bubble: shows \"$said\"" "$work/app.log" && break; sleep 0.2
 done
 grep -aqF "Bubble: shows \"$said\"" "$work/app.log" || fail "the pet did not say why it left the skin"
-[ -z "$(blob "rgb(255,0,255)" 8%)" ] || fail "the pet wears the skin's frames"
+# Not one pixel of the skin's colour on the screen.
+import -window root "$work/shot.png"
+magenta="$(convert "$work/shot.png" -fuzz 8% -transparent "rgb(255,0,255)" -alpha extract -negate -format "%[fx:round(mean*w*h)]" info:)"
+[ "$magenta" = 0 ] || fail "the pet wears the skin's frames ($magenta pixels of their colour)"
 for _ in $(seq 1 50); do grep -q '"skin.active"' "$XDG_CONFIG_HOME/Tarbik/defaults.json" || break; sleep 0.2; done
 grep -q '"skin.active"' "$XDG_CONFIG_HOME/Tarbik/defaults.json" && fail "the skin is still the one worn"
 
