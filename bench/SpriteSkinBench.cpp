@@ -54,3 +54,50 @@ static void BM_FirstDecodeOf64FrameAction(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstDecodeOf64FrameAction)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+QByteArray benchChunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type) + data;
+    quint32 c = 0xffffffffu;
+    for (char ch : body) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    c ^= 0xffffffffu;
+    const auto be32 = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    return be32(quint32(data.size())) + body + be32(c);
+}
+
+}  // namespace
+
+// A 16-bit frame with a colour key behind a million empty chunks: the decode looks for the key among
+// the first chunks only, and leaves the frame out.
+static void BM_DecodeKeyedFrameBehindAMillionChunks(benchmark::State& state) {
+    TempHome home;
+    SkinFixture skins;
+    const QByteArray ihdr("\0\0\0\x02\0\0\0\x02\x10\x02\0\0\0", 13);
+    const QByteArray pixels = qCompress(QByteArray(2 * (1 + 2 * 6), '\0')).mid(4);
+    skins.file("bench", "actions/idle/1.png",
+               QByteArray("\x89PNG\r\n\x1a\n", 8) + benchChunk("IHDR", ihdr) + benchChunk("prVt", {}).repeated(1'000'000) +
+                   benchChunk("tRNS", QByteArray(6, '\0')) + benchChunk("IDAT", pixels) + benchChunk("IEND", {}));
+    const QString path = skins.package("bench") + "/actions/idle/1.png";
+    for (auto _ : state) benchmark::DoNotOptimize(SpriteSkin::decodeFrameFile(path).isNull());
+}
+BENCHMARK(BM_DecodeKeyedFrameBehindAMillionChunks)->Unit(benchmark::kMicrosecond);
+
+// The check made when a skin is worn: the headers of a skin of 3,000 frames of 256 × 256, far past
+// the budget.
+static void BM_PixelBudgetOfA3000FrameSkin(benchmark::State& state) {
+    TempHome home;
+    SkinFixture skins;
+    QImage frame(256, 256, QImage::Format_Mono);
+    frame.fill(0);
+    for (int i = 0; i < 3000; ++i) skins.image("bench", QStringLiteral("actions/walk/%1.png").arg(i), frame);
+    SkinPackage::invalidateCache("bench");
+    for (auto _ : state) benchmark::DoNotOptimize(SpriteSkin::fitsPixelBudget("bench"));
+}
+BENCHMARK(BM_PixelBudgetOfA3000FrameSkin)->Unit(benchmark::kMillisecond);

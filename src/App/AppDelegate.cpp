@@ -179,6 +179,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     services.sysMon = std::make_shared<LinuxSystemMonitor>(qEnvironmentVariable("TARBIK_SYSTEM_ROOT", QStringLiteral("/")));
     services.pasteboard = std::make_shared<ClipboardPasteboard>();
     services.semantic = std::make_shared<StoreSemanticMemory>();
+    // A worn skin too large to keep decoded is taken off before anything loads it.
+    const std::optional<QString> oversizedSkin = SkinHandlers::takeOffOversizedSkin(Defaults::shared());
     world_ = std::make_unique<World>(*visible, services);
     // The copilot reads the program the window manager has in front.
     AXReader::setSources(nullptr, services.desktop);
@@ -312,8 +314,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     scheduleOnboarding();
     DebugWindowCommands::startIfAsked(this);
     // After the start's other loads (settings, keys, grown lines), and after the first greeting.
-    QTimer::singleShot(3000, this, [self = QPointer<AppDelegate>(this)] {
-        if (self && self->world_) self->world_->tellAboutFileNotices();
+    QTimer::singleShot(3000, this, [self = QPointer<AppDelegate>(this), oversizedSkin] {
+        if (!self || !self->world_) return;
+        self->world_->tellAboutFileNotices();
+        if (oversizedSkin) self->world_->pet.showBubbleAfterCurrent(*oversizedSkin, 7);
     });
     return true;
 }

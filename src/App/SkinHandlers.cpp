@@ -12,6 +12,7 @@
 #include "Core/World/World.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "UI/Skins/SpriteSkin.h"
 
 TARBIK_DEFINE_LOG(lcSkinHandlers, "SkinHandlers")
 
@@ -19,6 +20,13 @@ namespace {
 const QString shSkinActiveKey = QStringLiteral("skin.active");
 const QString shForcedRealmKey = QStringLiteral("pet.forcedRealm");
 const QString shAlwaysLegacyKey = QStringLiteral("pet.alwaysLegacy");
+
+QString shTooLargeLine(const QString& id, const QString& outcome) {
+    return QStringLiteral("«") + SkinHandlers::skinDisplayName(id) +
+           QStringLiteral("» è troppo grande per me: i suoi frame superano i %1 milioni di pixel, ")
+               .arg(SpriteSkin::pixelBudget / 1'000'000) +
+           outcome;
+}
 
 QString shCapitalised(QString s) {
     if (!s.isEmpty()) s[0] = s[0].toUpper();
@@ -57,6 +65,24 @@ QString SkinHandlers::gadgetLabel(const QString& id) {
     return labels.value(id, id);
 }
 
+bool SkinHandlers::wearable(const QString& id) {
+    if (SpriteSkin::fitsPixelBudget(id)) return true;
+    qCInfo(lcSkinHandlers).noquote() << "SkinHandlers: skin troppo grande, non la indosso:" << id;
+    say(shTooLargeLine(id, QStringLiteral("resto come sono 🧩")), 4.0);
+    // A radio button or a list that showed the choice goes back to the look worn.
+    if (hooks_.reloadSettings) hooks_.reloadSettings();
+    refresh();
+    return false;
+}
+
+std::optional<QString> SkinHandlers::takeOffOversizedSkin(Defaults& d) {
+    const QString worn = d.stringValue(shSkinActiveKey);
+    if (worn.isEmpty() || SpriteSkin::fitsPixelBudget(worn)) return std::nullopt;
+    qCInfo(lcSkinHandlers).noquote() << "SkinHandlers: la skin indossata è troppo grande, torno all'aspetto dal DNA:" << worn;
+    d.remove(shSkinActiveKey);
+    return shTooLargeLine(worn, QStringLiteral("così torno al mio aspetto di sempre 🧩"));
+}
+
 void SkinHandlers::pickAspetto(const QString& identifier) {
     Defaults& d = world_.defaults();
     QString name;
@@ -71,6 +97,7 @@ void SkinHandlers::pickAspetto(const QString& identifier) {
         name = realmDisplayName(index);
     } else if (identifier.startsWith(QLatin1String("skin:"))) {
         const QString id = identifier.mid(5);
+        if (!wearable(id)) return;
         d.setString(shSkinActiveKey, id);
         d.remove(shForcedRealmKey);
         name = skinDisplayName(id);
@@ -84,6 +111,7 @@ void SkinHandlers::pickAspetto(const QString& identifier) {
 
 void SkinHandlers::pickSkinInSettings(const QString& identifier) {
     Defaults& d = world_.defaults();
+    if (!identifier.isEmpty() && !wearable(identifier)) return;
     if (identifier.isEmpty()) d.remove(shSkinActiveKey);
     else d.setString(shSkinActiveKey, identifier);
     if (hooks_.redrawPet) hooks_.redrawPet();

@@ -11,6 +11,7 @@
 
 #include "UI/Skins/UserSkins.h"
 
+class Defaults;
 class HandlerPrompts;
 class QObject;
 struct HandlerAlert;
@@ -56,6 +57,9 @@ public:
     void manageImportedSkinsDialog();
 
     static QString gadgetLabel(const QString& id);
+    // At start: a worn skin whose pictures would not fit in memory is taken off before anything
+    // loads it; the pet's line about it, nothing when the worn skin fits.
+    static std::optional<QString> takeOffOversizedSkin(Defaults& defaults);
     // The lines of the "Import riuscito" alert.
     static QStringList importReportLines(const UserSkins::ImportReport& report);
 
@@ -66,6 +70,8 @@ public:
 
 private:
     void say(const QString& text, double seconds) const;
+    // The skin fits the memory a skin may take; otherwise the pet says so and the look stays.
+    bool wearable(const QString& id);
     void saveAccessories(const QStringList& list);
     void refresh() const;
     void finishSkinImport(const UserSkins::ImportResult& result);

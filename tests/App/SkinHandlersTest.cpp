@@ -176,6 +176,39 @@ TEST(SkinHandlers, ImportThenRemoveTheWornSkin) {
     EXPECT_EQ(f.prompts->asked.back().message, "Nessuna skin importata");
 }
 
+// A skin whose pictures would not fit in memory (here one copied by hand into the skins folder) is
+// never worn: a pick leaves the look as it was, with a word; worn from before, it comes off at start.
+TEST(SkinHandlers, ASkinTooLargeToKeepInMemoryIsNotWorn) {
+    SkinHandlersFixture f;
+    const QString root = UserSkins::skinsRoot() + "/enorme";
+    f.writeFrame(root + "/actions/idle/idle_00.png");
+    // 9000 × 9000 pixels by its header.
+    QDir().mkpath(root + "/actions/walk");
+    QFile huge(root + "/actions/walk/walk_00.png");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x23\x28\0\0\x23\x28\x08\x06\0\0\0\0\0\0\0", 33));
+    huge.close();
+    const QString refused = "«Enorme» è troppo grande per me: i suoi frame superano i 64 milioni di pixel, resto come sono 🧩";
+    f.handlers.pickAspetto("realm:3");
+    f.handlers.pickAspetto("skin:enorme");
+    EXPECT_EQ(f.lastBubble(), refused);
+    EXPECT_FALSE(f.d().contains("skin.active"));
+    EXPECT_EQ(f.d().intValue("pet.forcedRealm"), 3);
+    EXPECT_EQ(f.reloads, 1);  // the settings show the look that stayed
+    f.handlers.pickSkinInSettings("zevevodo");
+    f.handlers.pickSkinInSettings("enorme");
+    EXPECT_EQ(f.lastBubble(), refused);
+    EXPECT_EQ(f.d().stringValue("skin.active"), "zevevodo");
+
+    EXPECT_EQ(SkinHandlers::takeOffOversizedSkin(f.d()), std::nullopt);
+    EXPECT_EQ(f.d().stringValue("skin.active"), "zevevodo");
+    f.d().setString("skin.active", "enorme");
+    EXPECT_EQ(SkinHandlers::takeOffOversizedSkin(f.d()),
+              QString("«Enorme» è troppo grande per me: i suoi frame superano i 64 milioni di pixel, così torno al mio "
+                      "aspetto di sempre 🧩"));
+    EXPECT_FALSE(f.d().contains("skin.active"));
+}
+
 // Handlers that go while an import runs (the pet quitting): the worker stops, and its result lands
 // nowhere.
 TEST(SkinHandlers, AnImportOutlivedByItsHandlersEndsQuietly) {

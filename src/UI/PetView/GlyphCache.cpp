@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -15,15 +16,43 @@ constexpr double kGlyphRes = 2.0;
 // What a glyph is drawn from; looked up every frame for each sleep Z, so built without text.
 struct GlyphCacheKey {
     QString text;
+    GlyphCache::Face face;
     double pointSize;
     QRgb rgba;
     bool operator==(const GlyphCacheKey& o) const {
-        return pointSize == o.pointSize && rgba == o.rgba && text == o.text;
+        return face == o.face && pointSize == o.pointSize && rgba == o.rgba && text == o.text;
     }
 };
 
 size_t qHash(const GlyphCacheKey& k, size_t seed = 0) noexcept {
-    return qHashMulti(seed, k.text, k.pointSize, k.rgba);
+    return qHashMulti(seed, k.text, int(k.face), k.pointSize, k.rgba);
+}
+
+// Times itself, then the faces made to its measures (Debian's is Nimbus Roman), asked for by name:
+// a missing family would otherwise quietly become the desktop's sans.
+const QStringList& timesFamilies() {
+    static const QStringList families{QStringLiteral("Times"),           QStringLiteral("Nimbus Roman"),
+                                      QStringLiteral("Nimbus Roman No9 L"), QStringLiteral("TeX Gyre Termes"),
+                                      QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"),
+                                      QStringLiteral("Times New Roman")};
+    return families;
+}
+
+// Whether one of them is installed in that weight: asked once per weight, the answer stands for the
+// process.
+bool timesAvailable(bool bold) {
+    const auto ask = [](bool b) {
+        QFont f;
+        f.setFamilies(timesFamilies());
+        f.setBold(b);
+        const QFontInfo info(f);
+        // A family installed by several foundries is named with its foundry: "Nimbus Roman [urw]".
+        const QString family = info.family().section(QStringLiteral(" ["), 0, 0);
+        return timesFamilies().contains(family, Qt::CaseInsensitive) && info.bold() == b;
+    };
+    static const bool regular = ask(false);
+    static const bool withBold = ask(true);
+    return bold ? withBold : regular;
 }
 
 QHash<GlyphCacheKey, GlyphCache::Glyph>& glyphs() {
@@ -35,14 +64,22 @@ QHash<GlyphCacheKey, GlyphCache::Glyph>& glyphs() {
 
 namespace GlyphCache {
 
-const Glyph& bold(const QString& text, double pointSize, const QColor& color) {
+QFont font(Face face, double pointSize) {
+    const bool bold = face == Face::systemBold || face == Face::timesBold;
+    const bool times = (face == Face::timesRoman || face == Face::timesBold) && timesAvailable(bold);
+    QFont f;
+    if (times) f.setFamilies(timesFamilies());
+    f.setBold(bold);
+    f.setPointSizeF(std::max(pointSize, 1.0));
+    return f;
+}
+
+const Glyph& glyph(const QString& text, Face face, double pointSize, const QColor& color) {
     auto& cache = glyphs();
-    const GlyphCacheKey key{text, pointSize, color.rgba()};
+    const GlyphCacheKey key{text, face, pointSize, color.rgba()};
     if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
     if (cache.size() > kGlyphCacheMax) cache.clear();
-    QFont font;
-    font.setBold(true);
-    font.setPointSizeF(std::max(pointSize, 1.0));
+    const QFont font = GlyphCache::font(face, pointSize);
     const QFontMetricsF fm(font);
     const QSizeF size(std::max(fm.horizontalAdvance(text), 1.0), std::max(fm.height(), 1.0));
     QImage img(int(std::ceil(size.width() * kGlyphRes)), int(std::ceil(size.height() * kGlyphRes)),

@@ -68,13 +68,27 @@ struct WideColourKey {
     qint64 chunkLength = 0;      // with its length, type and checksum
 };
 
+// A frame carries a handful of chunks before its picture. The key is looked for among this many, so a
+// file made of chunk headers costs what any other frame costs.
+constexpr int kChunksBeforePictureCap = 1024;
+
+struct WideColourKeySearch {
+    std::optional<WideColourKey> key;
+    bool tooManyChunks = false;  // the picture did not begin within the chunks looked at
+};
+
 // Finds the key of such a file by walking the chunk headers before the image data; only the headers
-// are read. Nothing when the file is not one or has no key.
-std::optional<WideColourKey> findWideColourKey(QFile& file) {
-    if (!isWideRgbPng(file.peek(26))) return std::nullopt;
+// are read. No key when the file is not one or has none.
+WideColourKeySearch findWideColourKey(QFile& file) {
+    if (!isWideRgbPng(file.peek(26))) return {};
     const qint64 size = file.size();
-    std::optional<WideColourKey> found;
-    for (qint64 at = 8; at + 12 <= size;) {
+    WideColourKeySearch found;
+    int chunks = 0;
+    for (qint64 at = 8; at + 12 <= size; ++chunks) {
+        if (chunks == kChunksBeforePictureCap) {
+            found.tooManyChunks = true;
+            break;
+        }
         if (!file.seek(at)) break;
         const QByteArray head = file.read(8);
         if (head.size() < 8) break;
@@ -85,8 +99,8 @@ std::optional<WideColourKey> findWideColourKey(QFile& file) {
             const QByteArray k = file.read(6);
             if (length != 6 || k.size() != 6) break;
             const auto* u = reinterpret_cast<const uchar*>(k.constData());
-            found = WideColourKey{{quint16(u[0] << 8 | u[1]), quint16(u[2] << 8 | u[3]), quint16(u[4] << 8 | u[5])},
-                                  at, length + 12};
+            found.key = WideColourKey{{quint16(u[0] << 8 | u[1]), quint16(u[2] << 8 | u[3]), quint16(u[4] << 8 | u[5])},
+                                      at, length + 12};
             break;
         }
         at += length + 12;
@@ -151,7 +165,13 @@ QImage decodeFile(const QString& path) {
         logUnreadable(path, why);
         return {};
     }
-    const auto colourKey = findWideColourKey(file);
+    const auto search = findWideColourKey(file);
+    // Past the cap the key may still come, and without it the reader would draw the frame in stripes.
+    if (search.tooManyChunks) {
+        logUnreadable(path, QStringLiteral("troppi blocchi prima dell'immagine"));
+        return {};
+    }
+    const auto& colourKey = search.key;
     std::optional<FileWithoutRange> withoutKey;
     QIODevice* source = &file;
     if (colourKey) source = &withoutKey.emplace(file, colourKey->chunkAt, colourKey->chunkLength);
@@ -193,7 +213,58 @@ QList<QImage> withoutFailures(const QList<QImage>& decoded) {
     return frames;
 }
 
+// Width times height of a picture, from its header alone: a PNG's own header, else whatever the
+// reader finds in the header of another format; 0 when the file is no picture.
+quint64 headerPixels(const QString& path) {
+    QFile file;
+    if (!SkinPackage::openFrameFile(path, file)) return 0;
+    const QByteArray head = file.peek(24);
+    if (head.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) && head.size() == 24 &&
+        QByteArrayView(head.constData() + 12, 4) == "IHDR")
+        return quint64(bigEndian32(head.constData() + 16)) * bigEndian32(head.constData() + 20);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    return size.isValid() ? quint64(size.width()) * quint64(size.height()) : 0;
+}
+
+QStringList pngPathsIn(const QString& folder) {
+    QStringList paths;
+    for (const QString& f : SkinPackage::cameoFrameFileNames(folder)) paths << folder + QLatin1Char('/') + f;
+    return paths;
+}
+
+QStringList subfolders(const QString& folder) {
+    QStringList out;
+    for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        out << e.absoluteFilePath();
+    return out;
+}
+
 }  // namespace
+
+quint64 SpriteSkin::packagePixels(const QString& root, const std::function<bool(const QString&)>& leftOut,
+                                  quint64 stopAbove) {
+    // Every PNG of an action folder, "_" extras too: they are the action's named images.
+    QStringList folders = subfolders(root + QStringLiteral("/actions"));
+    const QString cameo = root + QStringLiteral("/cameo");
+    folders << cameo << subfolders(cameo);
+    quint64 total = 0;
+    for (const QString& folder : std::as_const(folders)) {
+        for (const QString& path : pngPathsIn(folder)) {
+            if (leftOut && leftOut(path)) continue;
+            const quint64 pixels = headerPixels(path);
+            total = pixels > ~quint64(0) - total ? ~quint64(0) : total + pixels;
+            if (total > stopAbove) return total;
+        }
+    }
+    return total;
+}
+
+bool SpriteSkin::fitsPixelBudget(const QString& name) {
+    const auto root = packageRoot(name);
+    return !root || packagePixels(*root, {}, pixelBudget) <= pixelBudget;
+}
 
 SpriteSkin::SpriteSkin(QString name, QString rootPath, const std::optional<SpriteManifest>& manifest)
     : SkinPackage(std::move(name), std::move(rootPath), manifest) {}

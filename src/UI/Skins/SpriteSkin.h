@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,6 +56,18 @@ public:
     // The first image of one frame file, ready to draw; a null image when the file does not decode
     // or is not a regular file (opening it never waits).
     static QImage decodeFrameFile(const QString& path);
+
+    // What all the pictures of one skin may hold once decoded: 64 million pixels (about 256 MB), room
+    // for forty actions of twenty-four frames of 256 × 256 (a sprite frame is usually about 150
+    // pixels a side).
+    static constexpr quint64 pixelBudget = 64'000'000;
+    // The pixels of every picture a package can decode: each PNG of its action folders and of its
+    // cameo (its own folder and its clips' folders), measured from the file headers. Files for which
+    // `leftOut` is true are not counted; the count stops once it passes `stopAbove`.
+    static quint64 packagePixels(const QString& packageRoot, const std::function<bool(const QString&)>& leftOut = {},
+                                 quint64 stopAbove = ~quint64(0));
+    // The named skin's pictures stay within the budget; true for a name no root holds.
+    static bool fitsPixelBudget(const QString& name);
 
 private:
     QHash<QString, QList<QImage>> frameCache_;

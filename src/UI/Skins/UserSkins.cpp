@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 
@@ -26,6 +27,7 @@
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Storage/SafeArchive.h"
+#include "UI/Skins/SpriteSkin.h"
 
 TARBIK_DEFINE_LOG(lcUserSkins, "UserSkins")
 
@@ -328,6 +330,10 @@ QString ImportError::description() const {
         return QStringLiteral("il pacchetto ha cartelle annidate più di %1 livelli (").arg(depthCap) + text_ +
                QStringLiteral("): troppe per una skin — import annullato per sicurezza.");
     case Case::cancelled: return QStringLiteral("import interrotto: mi sto chiudendo, non ho installato niente.");
+    case Case::skinTooLarge:
+        return QString::asprintf("questa skin è troppo grande per me: i suoi frame fanno %.0f milioni di pixel, oltre "
+                                 "il limite di %.0f milioni — import annullato. Provala con meno frame o più piccoli.",
+                                 std::ceil(double(bytes_) / 1e6), double(SpriteSkin::pixelBudget) / 1e6);
     }
     return text_;
 }
@@ -459,6 +465,10 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
             }
         }
     }
+    // Every picture the pet would keep decoded, within the budget of one skin.
+    if (const quint64 pixels = SpriteSkin::packagePixels(root, [&](const QString& path) { return discarded.contains(path); });
+        pixels > SpriteSkin::pixelBudget)
+        return ImportError::skinTooLarge(pixels);
     // 11. Name: one folder name, never a way out of the skins folder.
     QString name;
     if (wrapper) name = *wrapper;

@@ -44,6 +44,7 @@ public:
         tooManyEntries,
         tooDeep,
         cancelled,
+        skinTooLarge,
     };
     static ImportError unzipFailed(QString text) { return {Case::unzipFailed, std::move(text), 0}; }
     static ImportError missingAction(QString name) { return {Case::missingAction, std::move(name), 0}; }
@@ -62,6 +63,8 @@ public:
     static ImportError tooManyEntries(quint64 cap) { return {Case::tooManyEntries, {}, cap}; }
     static ImportError tooDeep(QString name) { return {Case::tooDeep, std::move(name), 0}; }
     static ImportError cancelled() { return {Case::cancelled, {}, 0}; }
+    // The skin's pictures would decode into more pixels than a skin may hold.
+    static ImportError skinTooLarge(quint64 pixels) { return {Case::skinTooLarge, {}, pixels}; }
 
     Case kind() const { return case_; }
     // The sentence shown to the user.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
 #include "Core/Pet/Pet.h"
+#include "UI/PetView/GlyphCache.h"
 #include "UI/Regni/TarbikPro/RealmBodies.h"
 #include "UI/Regni/TarbikPro/RealmPaint.h"
 #include "support/FakeClock.h"
@@ -88,6 +90,44 @@ TEST(RealmBodies, AHidingPetDrawsNothingAndEveryBodyLeavesThePainterAsItFoundIt)
         empty.fill(Qt::transparent);
         EXPECT_EQ(img, empty) << "realm " << realm;
     }
+}
+
+// The sleep letters: Times (Nimbus Roman on Debian) for the fire body and, in bold, for the patchwork
+// one; the plain system font for the resting shadow. Seen close up, four times their size.
+TEST(RealmBodies, SleepLettersAreDrawnInTheirOwnFaces) {
+    using GlyphCache::Face;
+    const QFontInfo roman(GlyphCache::font(Face::timesRoman, 11)), bold(GlyphCache::font(Face::timesBold, 10)),
+        plain(GlyphCache::font(Face::system, 14));
+    EXPECT_TRUE(roman.family().startsWith("Nimbus Roman")) << roman.family().toStdString();
+    EXPECT_FALSE(roman.bold());
+    EXPECT_TRUE(bold.family().startsWith("Nimbus Roman")) << bold.family().toStdString();
+    EXPECT_TRUE(bold.bold());
+    EXPECT_EQ(plain.family(), QFontInfo(QFont()).family());
+    EXPECT_FALSE(plain.bold());
+
+    FakeClock clock;
+    struct Sleeper {
+        const char* label;
+        void (*draw)(QPainter&, const Pet&, double);
+        PetState state;
+        double t;
+        QPointF letters;  // the middle of the letters, in points
+    };
+    // The shadow's letters rise from its resting mist.
+    const Sleeper sleepers[] = {{"shadow", RealmBodies::drawShadow, PetState::relaxing, 2.2, {97, 95}},
+                                {"fuoco", RealmBodies::drawFuoco, PetState::sleep, 1.3, {95, 85}},
+                                {"patchwork", RealmBodies::drawPatchwork, PetState::sleep, 1.3, {103, 98}}};
+    GoldenImage::ContactSheet sheet(3, 160, 160);
+    for (const Sleeper& s : sleepers) {
+        sheet.add(QString::fromLatin1(s.label), [&clock, &s](QPainter& p) {
+            Pet pet(clock);
+            placePet(pet, {s.label, s.state, false, s.t});
+            p.scale(4, 4);
+            p.translate(20 - s.letters.x(), 20 - s.letters.y());
+            s.draw(p, pet, 24);
+        });
+    }
+    EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("sleep-letters")));
 }
 
 TEST(RealmPaint, ColourComponentsOutsideTheUnitRangeAreClamped) {

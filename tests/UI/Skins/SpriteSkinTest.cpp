@@ -29,8 +29,10 @@ QList<int> numbers(const QList<QImage>& frames) {
 
 // A PNG file as ImageMagick writes a frame with one transparent colour: RGB samples of `bits` bits
 // (8 or 16) and a colour key. Each 16-bit sample is its 8-bit value repeated, so both widths show the
-// same picture; only the red of the pixel at `nudged` is one 16-bit step off.
-QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key, QPoint nudged = {-1, -1}) {
+// same picture; only the red of the pixel at `nudged` is one 16-bit step off. `emptyChunks` empty
+// private chunks come before the key.
+QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key, QPoint nudged = {-1, -1},
+                          int emptyChunks = 0) {
     auto be = [](quint32 v, int bytes) {
         QByteArray out;
         for (int i = bytes - 1; i >= 0; --i) out.append(char((v >> (8 * i)) & 0xff));
@@ -62,7 +64,7 @@ QByteArray colourKeyedPng(int bits, const QList<QList<QColor>>& rows, QColor key
     }
     const QByteArray ihdr = be(quint32(rows.first().size()), 4) + be(quint32(rows.size()), 4) + char(bits) + char(2) +
                             char(0) + char(0) + char(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) +
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("prVt", {}).repeated(emptyChunks) +
            chunk("tRNS", keySample(key.red()) + keySample(key.green()) + keySample(key.blue())) +
            chunk("IDAT", qCompress(raw).mid(4)) + chunk("IEND", {});
 }
@@ -185,6 +187,9 @@ TEST_F(SpriteSkinTest, FramesThatAreNoPicturesNeitherHoldNorFloodTheSkin) {
     // A keyed 16-bit frame followed by far more than any frame holds (a hole: no disk is spent).
     const QColor key(0x12, 0x34, 0x56), red(200, 30, 20);
     user_.file("s", "actions/wide/0.png", colourKeyedPng(16, {{key, red}, {red, key}}, key));
+    // Keyed 16-bit frames whose key comes after a few empty chunks, or after a million of them.
+    user_.file("s", "actions/chunks/0.png", colourKeyedPng(16, {{key, red}, {red, key}}, key, {-1, -1}, 40));
+    user_.file("s", "actions/chunky/0.png", colourKeyedPng(16, {{key, red}, {red, key}}, key, {-1, -1}, 1'000'000));
     constexpr qint64 tail = 512ll << 20;
     {
         QFile wide(user_.package("s") + "/actions/wide/0.png");
@@ -199,17 +204,20 @@ TEST_F(SpriteSkinTest, FramesThatAreNoPicturesNeitherHoldNorFloodTheSkin) {
     EXPECT_EQ(worn->geometry.canvasW, 40);
     EXPECT_EQ(worn->geometry.canvasH, 50);
     const auto prefetched = SpriteSkin::load("s");
-    for (const char* folder : {"idle", "walk", "wide"}) prefetched->prefetch(folder);
+    for (const char* folder : {"idle", "walk", "wide", "chunks", "chunky"}) prefetched->prefetch(folder);
     struct Case {
         const char* folder;
         QList<int> reds;
+        bool keyed = false;
     };
-    for (const Case& c : {Case{"idle", {1}}, Case{"walk", {0, 1}}, Case{"wide", {200}}}) {
+    // The frame whose key lies past a million chunks is left out, read no further than its first chunks.
+    for (const Case& c : {Case{"idle", {1}}, Case{"walk", {0, 1}}, Case{"wide", {200}, true}, Case{"chunks", {200}, true},
+                          Case{"chunky", {}}}) {
         SCOPED_TRACE(c.folder);
         for (const auto& skin : {worn, prefetched}) {
             const QList<QImage> frames = skin->frames(c.folder);
             EXPECT_EQ(frames.size(), c.reds.size());
-            if (QString(c.folder) != "wide") {
+            if (!c.keyed) {
                 EXPECT_EQ(numbers(frames), c.reds);
                 continue;
             }
@@ -221,6 +229,28 @@ TEST_F(SpriteSkinTest, FramesThatAreNoPicturesNeitherHoldNorFloodTheSkin) {
     EXPECT_FALSE(worn->actionAsset("still", "pipe.png"));
     // The picture was read, not what follows it.
     if (readBefore >= 0) EXPECT_LT(bytesReadByProcess() - readBefore, tail / 4);
+}
+
+// A skin's pictures are measured by their headers: every PNG of its actions ("_" extras too) and of
+// its cameo's folders. The budget is inclusive.
+TEST_F(SpriteSkinTest, PixelBudgetCountsEveryPictureTheSkinCanDecode) {
+    const auto header = [](quint32 w, quint32 h) {
+        QByteArray ihdr("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (quint32 v : {w, h})
+            for (int shift : {24, 16, 8, 0}) ihdr.append(char((v >> shift) & 0xff));
+        return ihdr + QByteArray("\x08\x06\0\0\0\0\0\0\0", 9);
+    };
+    user_.file("s", "actions/idle/0.png", header(4000, 8000));
+    user_.file("s", "actions/walk/_ball.png", header(4000, 7000));
+    user_.file("s", "cameo/0.PNG", header(1000, 1000));
+    user_.file("s", "cameo/volo/0.png", header(1000, 3000));
+    user_.file("s", "cameo/cameo.json", "[]");
+    user_.file("s", "manifest.json", "{}");
+    EXPECT_EQ(SpriteSkin::packagePixels(user_.package("s")), SpriteSkin::pixelBudget);
+    EXPECT_TRUE(SpriteSkin::fitsPixelBudget("s"));
+    user_.image("s", "actions/walk/walk_00.png", SkinFixture::frameImage(0, {1, 1}));
+    EXPECT_FALSE(SpriteSkin::fitsPixelBudget("s"));
+    EXPECT_TRUE(SpriteSkin::fitsPixelBudget("nessuna"));
 }
 
 TEST_F(SpriteSkinTest, ActionFoldersAssetsAndFirstFrame) {

@@ -324,6 +324,36 @@ TEST_F(UserSkinsImportTest, InstalledCopyIsPrivateAndHoldsOnlyReadableFrames) {
     }
 }
 
+// The pictures of a skin stay within what the pet keeps decoded: a cameo of 3,000 frames of 256 × 256
+// is refused before anything is written; a frame left out of the copy does not count.
+TEST_F(UserSkinsImportTest, ASkinTooLargeToKeepInMemoryIsRefusedUnwritten) {
+    QImage big(256, 256, QImage::Format_Mono);
+    big.fill(0);
+    QByteArray bigPng;
+    QBuffer buf(&bigPng);
+    buf.open(QIODevice::WriteOnly);
+    big.save(&buf, "PNG");
+    const QString dir = package("galleria");
+    for (int i = 0; i < 3000; ++i) usiWrite(dir + QString("/cameo/volo/%1.png").arg(i), bigPng);
+    const auto before = treeSnapshot(Paths::appSupport());
+    const auto refused = UserSkins::importPackage(dir);
+    ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(refused));
+    EXPECT_EQ(std::get<UserSkins::ImportError>(refused).description(),
+              QString("questa skin è troppo grande per me: i suoi frame fanno 197 milioni di pixel, oltre il limite di 64 "
+                      "milioni — import annullato. Provala con meno frame o più piccoli."));
+    EXPECT_EQ(treeSnapshot(Paths::appSupport()), before);
+
+    // A frame whose header claims 9000 × 9000 pixels and that does not decode is not installed, so it
+    // weighs nothing.
+    const QString small = package("piccola");
+    QByteArray header = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x23\x28\0\0\x23\x28\x08\x06\0\0\0", 29);
+    usiWrite(small + "/actions/walk/walk_01.png", header + QByteArray(4, '\0'));
+    const auto installed = UserSkins::importPackage(small);
+    ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(installed));
+    EXPECT_EQ(std::get<UserSkins::ImportReport>(installed).frameWarnings,
+              QStringList{"walk/walk_01.png: PNG illeggibile, scartato."});
+}
+
 TEST_F(UserSkinsImportTest, RemoveTouchesOnlyImportedSkins) {
     EXPECT_FALSE(UserSkins::remove("../esistente"));
     EXPECT_FALSE(UserSkins::remove("zevevodo"));

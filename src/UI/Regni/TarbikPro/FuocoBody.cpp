@@ -137,7 +137,7 @@ void fuocoYogaFlames(QPainter& p, const Frame& f) {
 }
 
 void fuocoZ(QPainter& p, double size, double px, double py) {
-    const auto& g = GlyphCache::bold(QStringLiteral("z"), size, rgba(1, 0.75, 0.35, 0.85));
+    const auto& g = GlyphCache::glyph(QStringLiteral("z"), GlyphCache::Face::timesRoman, size, rgba(1, 0.75, 0.35, 0.85));
     GlyphCache::drawCentered(p, g, px + g.size.width() / 2, py + g.size.height() / 2);
 }
 

@@ -58,9 +58,9 @@ void patchZz(QPainter& p, double ax, double ay, double t) {
     const double alpha = 0.7 + 0.3 * std::sin(2 * t);
     p.save();
     p.setOpacity(p.opacity() * std::clamp(alpha, 0.0, 1.0));
-    const auto& big = GlyphCache::bold(QStringLiteral("Z"), 10, c);
+    const auto& big = GlyphCache::glyph(QStringLiteral("Z"), GlyphCache::Face::timesBold, 10, c);
     GlyphCache::drawCentered(p, big, ax + 4 + big.size.width() / 2, ay + 10 + std::sin(t) + big.size.height() / 2);
-    const auto& small = GlyphCache::bold(QStringLiteral("z"), 7, c);
+    const auto& small = GlyphCache::glyph(QStringLiteral("z"), GlyphCache::Face::timesBold, 7, c);
     GlyphCache::drawCentered(p, small, ax + 11 + small.size.width() / 2, ay + 16 + std::cos(t) + small.size.height() / 2);
     p.restore();
 }

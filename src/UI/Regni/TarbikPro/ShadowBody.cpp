@@ -282,8 +282,8 @@ void shadowRelaxing(QPainter& p, const Frame& f) {
     if (t > 1) {
         static const char* const letters[3] = {"z", "Z", "z"};
         const double q = std::fmod(t, 2.0) / 2;
-        const auto& glyph = GlyphCache::bold(QString::fromLatin1(letters[int(std::floor(t / 2)) % 3]),
-                                             std::floor(14 + 4 * q), rgba(0.6, 0.95, 0.4, 1));
+        const auto& glyph = GlyphCache::glyph(QString::fromLatin1(letters[int(std::floor(t / 2)) % 3]),
+                                              GlyphCache::Face::system, std::floor(14 + 4 * q), rgba(0.6, 0.95, 0.4, 1));
         p.save();
         p.setOpacity(p.opacity() * 0.85 * std::max(1 - q, 0.0));
         GlyphCache::drawCentered(p, glyph, x + 0.4 * r + 9 * q + glyph.size.width() / 2,
