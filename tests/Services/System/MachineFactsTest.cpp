@@ -271,7 +271,7 @@ TEST(MachineFacts, LanguagesAreNamedInItalian) {
     };
     const std::vector<Case> cases = {
         {{"en_US", "de_DE"}, "hai 2 lingue: inglese, tedesco"},
-        {{"en-US", "en", "de-DE", "de"}, "hai 2 lingue: inglese, tedesco"},  // one name per language
+        {{"en-US", "en-Latn-US", "en", "de-DE", "de-Latn-DE", "de"}, "hai 2 lingue: inglese, tedesco"},  // as Qt lists them
         {{"it_IT"}, "hai una lingua: italiano"},
         {{"fr", "es", "pt_BR", "zh-Hans-CN", "ja"}, "hai 5 lingue: francese, spagnolo, portoghese, cinese…"},
         {{"xx"}, "hai una lingua: xx"},  // no language by that code: the identifier as it is
