@@ -16,6 +16,7 @@
 #include "App/VoiceHandlers.h"
 #include "Core/World/World.h"
 #include "Core/World/Services/PetVoice.h"
+#include "Platform/System/FileOpener.h"
 #include "Storage/TarbikMDStore.h"
 #include "UI/Windows/Pickers/ClipboardPicker.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
@@ -130,7 +131,9 @@ PersonalityHandlers* AppDelegate::personalityHandlers() {
         hooks.refreshPanel = [self = QPointer<AppDelegate>(this)] {
             if (self) self->refreshStatusPanel();
         };
-        hooks.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        hooks.openFile = [self = QPointer<AppDelegate>(this)](const QString& path, std::function<void(bool)> done) {
+            FileOpener::open(path, self.data(), std::move(done));
+        };
         personality_ = std::make_unique<PersonalityHandlers>(*world_, prompts(), std::move(hooks));
     }
     return personality_.get();

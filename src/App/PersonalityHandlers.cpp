@@ -50,11 +50,15 @@ void PersonalityHandlers::showRenameDialog() {
 }
 
 void PersonalityHandlers::openForEditing(const QString& path, const QString& line, double seconds) {
-    if (!hooks_.openFile || !hooks_.openFile(path)) {
-        say(QStringLiteral("non riesco ad aprire il file: ") + QDir::toNativeSeparators(path), 6.0);
-        return;
-    }
-    say(line, seconds);
+    // The hint to edit and reload only once an editor has the file: with no application for its
+    // type the user learns where it is instead.
+    auto answer = [world = QPointer<World>(&world_), path, line, seconds](bool opened) {
+        if (!world) return;
+        if (opened) personalitySay(*world, line, seconds);
+        else personalitySay(*world, QStringLiteral("non riesco ad aprire il file: ") + QDir::toNativeSeparators(path), 6.0);
+    };
+    if (!hooks_.openFile) return answer(false);
+    hooks_.openFile(path, std::move(answer));
 }
 
 void PersonalityHandlers::openPersonalityJSON() {

@@ -21,8 +21,8 @@ class PersonalityHandlers {
 public:
     struct Hooks {
         std::function<void()> refreshPanel;
-        // Opens a file with the desktop's default application; false when nothing could.
-        std::function<bool(const QString&)> openFile;
+        // Opens a file with the desktop's default application, then tells whether one opened it.
+        std::function<void(const QString& path, std::function<void(bool opened)> done)> openFile;
     };
     PersonalityHandlers(World& world, std::shared_ptr<HandlerPrompts> prompts, Hooks hooks);
 

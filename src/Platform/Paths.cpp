@@ -27,6 +27,27 @@ QString xdg(const char* var, const char* fallbackUnderHome) {
     return home() + QLatin1Char('/') + QLatin1String(fallbackUnderHome);
 }
 
+// A folder that xdg-user-dirs names in user-dirs.dirs ("Scaricati" on an Italian desktop); without
+// it, the English name under the home folder.
+QString pathsUserDir(const char* key, const char* fallbackUnderHome) {
+    QString dir;
+    const QString dirsFile = xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/user-dirs.dirs");
+    const QString prefix = QLatin1String(key) + QLatin1Char('=');
+    QFile f(dirsFile);
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            if (!line.startsWith(prefix)) continue;
+            QString v = line.mid(prefix.size()).trimmed();
+            if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                v = v.mid(1, v.size() - 2);
+            v.replace(QLatin1String("$HOME"), home());
+            if (QDir::isAbsolutePath(v)) dir = v;
+        }
+    }
+    return dir.isEmpty() ? home() + QLatin1Char('/') + QLatin1String(fallbackUnderHome) : dir;
+}
+
 // A private folder is created owner-only, so nothing written into it is ever readable by others.
 QString madePrivate(const QString& path) {
     FileUtil::makePrivateDir(path);
@@ -67,25 +88,9 @@ QString tarbikSupportDir() { return madePrivate(tarbikDir()); }
 
 QString configDir() { return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarbik"); }
 
-QString documentsDir() {
-    // xdg-user-dirs names the documents folder; without it, ~/Documents.
-    QString docs;
-    const QString dirsFile = xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/user-dirs.dirs");
-    QFile f(dirsFile);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
-            if (!line.startsWith(QLatin1String("XDG_DOCUMENTS_DIR="))) continue;
-            QString v = line.mid(18).trimmed();
-            if (v.size() >= 2 && v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
-                v = v.mid(1, v.size() - 2);
-            v.replace(QLatin1String("$HOME"), home());
-            if (QDir::isAbsolutePath(v)) docs = v;
-        }
-    }
-    if (docs.isEmpty()) docs = home() + QStringLiteral("/Documents");
-    return docs + QStringLiteral("/Tarbik");
-}
+QString documentsDir() { return pathsUserDir("XDG_DOCUMENTS_DIR", "Documents") + QStringLiteral("/Tarbik"); }
+
+QString downloadsDir() { return pathsUserDir("XDG_DOWNLOAD_DIR", "Downloads"); }
 
 QString resourcesDir() {
     QStringList candidates;

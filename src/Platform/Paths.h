@@ -17,6 +17,8 @@ QString tarbikSupportDir();
 QString configDir();
 // The XDG documents folder + /Tarbik: work products (worker jobs, transcriptions, notes).
 QString documentsDir();
+// The XDG download folder (~/Scaricati on an Italian desktop), else ~/Downloads.
+QString downloadsDir();
 // The installed resources (share/tarbik beside the executable), and the source tree's resources in
 // a development build; the first folder that exists wins. Empty when none does.
 QString resourcesDir();

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QCoro/QCoroTask>
 
 #include "App/PersonalityHandlers.h"
@@ -10,8 +13,11 @@
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/Services/PetVoice.h"
 #include "Model/PersonalitySettings.h"
+#include "Platform/System/FileOpener.h"
 #include "Storage/EnglishPersonalityStore.h"
 #include "Storage/PersonalityStore.h"
+#include "Storage/TarbikMDStore.h"
+#include "support/FakePrograms.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WorldFakes.h"
 
@@ -200,6 +206,56 @@ TEST(PersonalityHandlers, RenameTrimsAndIgnoresBlankOrUnchangedNames) {
     EXPECT_EQ(h.world().personality.name, "Pippo");
     EXPECT_EQ(PersonalityStore::load().name, "Pippo");
     EXPECT_EQ(shownLines(h.world()), QStringList{"ciao, ora sono Pippo!"});
+}
+
+// The desktop's opener is xdg-open, faked first on PATH: one with no application for the type, one
+// that hands the file over and returns, and one that runs the editor itself until it quits.
+TEST(PersonalityHandlers, EditingSaysWhetherAnEditorHasTheFile) {
+    WorldHarness h;
+    FakePrograms programs;
+    PersonalityHandlers::Hooks hooks;
+    hooks.openFile = [&h](const QString& path, std::function<void(bool)> done) {
+        FileOpener::open(path, &h.world(), std::move(done));
+    };
+    PersonalityHandlers handlers(h.world(), std::make_shared<ScriptedPrompts>(), hooks);
+    const QString personality = PersonalityStore::url();
+    const QString diary = QDir(TarbikMDStore::baseDir()).filePath("tarbik.md");
+    const QByteArray opened = programs.file("opened").toLocal8Bit();
+    const QByteArray editorPid = programs.file("editor-pid").toLocal8Bit();
+    const QByteArray noApplication = "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n";
+    const QByteArray handsOver = "echo \"$1\" >> '" + opened + "'\nexit 0\n";
+    const QByteArray runsTheEditor = "echo $$ > '" + editorPid + "'\necho \"$1\" >> '" + opened + "'\nexec sleep 60\n";
+    const QString editPersonality = "modifica, salva, poi 'Ricarica personalità' dal menu";
+    struct Case {
+        QByteArray xdgOpen;
+        void (PersonalityHandlers::*open)();
+        QString line;
+    };
+    const std::vector<Case> cases = {
+        {noApplication, &PersonalityHandlers::openPersonalityJSON, "non riesco ad aprire il file: " + personality},
+        {noApplication, &PersonalityHandlers::openTarbikMD, "non riesco ad aprire il file: " + diary},
+        {handsOver, &PersonalityHandlers::openPersonalityJSON, editPersonality},
+        {handsOver, &PersonalityHandlers::openTarbikMD, "modifica, salva, poi 'Ricarica diario' dal menu"},
+        {runsTheEditor, &PersonalityHandlers::openPersonalityJSON, editPersonality},
+    };
+    for (const Case& c : cases) {
+        programs.add("xdg-open", c.xdgOpen);
+        quietPet(h.world());
+        (handlers.*c.open)();
+        EXPECT_TRUE(shownLines(h.world()).isEmpty()) << "nothing is said before the opener has answered";
+        QTest::qWaitFor([&] { return !shownLines(h.world()).isEmpty(); }, 20000);
+        EXPECT_EQ(shownLines(h.world()), QStringList{c.line}) << c.xdgOpen.constData();
+    }
+    QFile log(programs.file("opened"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), personality + "\n" + diary + "\n" + personality + "\n");
+    // The editor that xdg-open runs is left running: it is the user's now.
+    QFile pidFile(programs.file("editor-pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pid_t(pidFile.readAll().trimmed().toInt());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0);
+    ::kill(pid, SIGKILL);
 }
 
 TEST(PersonalityHandlers, ReloadKeepsTheRunningPersonalityWhenTheFileIsBroken) {

@@ -93,6 +93,9 @@ public:
     void notifyHunger(const QString& petName) override { hunger << petName; }
     QStringList evolutions;
     void notifyEvolution(const QString& petName, const QString& summary) override { evolutions << petName + ": " + summary; }
+    bool delivers = true;  // a desktop with a notification service
+    bool isBundled() const override { return delivers; }
+    bool authorized() const override { return delivers; }
 };
 
 class FakeVoice final : public Voice {
@@ -158,7 +161,7 @@ public:
             s.semantic = semantic;
             s.intents = intents;
             s.voice = voice;
-            s.notifier = notifier;
+            s.notifier = desktopNotifier ? desktopNotifier : notifier;
             s.sounds = sounds;
             s.trace = recordStages ? &trace : nullptr;
             s.desktop = desktop;
@@ -214,6 +217,8 @@ public:
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
+    // When set, posts in place of the recording fake (the real notifier on a private bus).
+    std::shared_ptr<Notifier> desktopNotifier;
     std::shared_ptr<FakeSoundPlayer> sounds = std::make_shared<FakeSoundPlayer>();
     RecordingStepTrace trace;
     bool recordStages = true;

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include "Core/World/Services/Notifier.h"
 #include "Core/World/World.h"
 #include "Intents/CityTimezones.h"
 #include "Platform/Clock.h"
@@ -136,7 +137,7 @@ std::optional<QString> World::tryCityTimeQueryAt(const QString& lower, const QDa
 QString World::countDownloadsTodayPhrase() const {
     const QString home = qEnvironmentVariable("HOME");
     if (home.isEmpty()) return QStringLiteral("non trovo Downloads");
-    QDir dir(home + QStringLiteral("/Downloads"));
+    QDir dir(Paths::downloadsDir());
     if (!dir.exists() || !dir.isReadable()) return QStringLiteral("non riesco a leggere la cartella Downloads");
     const QDate today = clock().wallNow().toLocalTime().date();
     QStringList names;
@@ -167,6 +168,9 @@ void World::handleNotificationsCount(const QString& userMessage) {
                      (total == 1 ? QStringLiteral(" notifica in totale") : QStringLiteral(" notifiche in totale"));
         if (hunger >= 1) parts << QString::number(hunger) + QStringLiteral(" di fame");
         if (evolve >= 1) parts << QString::number(evolve) + QStringLiteral(" di evoluzione");
+        const Notifier& notifier = *services().notifier;
+        if (!notifier.isBundled() || !notifier.authorized())
+            parts << QStringLiteral("(ma qui non c'è un servizio di notifiche, quindi nessuna è arrivata davvero)");
     }
     popInterceptReply(QStringLiteral("🔔 ") + parts.join(QStringLiteral(", ")), QStringLiteral("notif-count"), userMessage,
                       6.0, true);

@@ -18,6 +18,7 @@
 #include <QSysInfo>
 #include <QLocale>
 #include <QTimeZone>
+#include <unicode/uloc.h>
 
 #include "Platform/System/SystemReadings.h"
 #include "Services/Utilities/AppLauncher.h"
@@ -291,11 +292,21 @@ QString batteryTimeRemainingIT(const QString& root) {
     return QStringLiteral("non vedo nessuna batteria, sei su un desktop?");
 }
 
-QString installedLanguagesPhraseIT() {
+QString languageNameIT(const QString& id) {
+    // ICU reads "en_US" and "en-US" alike and names the language alone ("inglese"); an identifier
+    // it does not know comes back as it is, with a warning.
+    const QByteArray code = id.toUtf8();
+    UChar buffer[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getDisplayLanguage(code.constData(), "it", buffer, 128, &status);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING || length <= 0 || length > 128) return id;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
+QString installedLanguagesPhraseIT(const QStringList& ids) {
     QStringList names;
-    for (const QString& id : QLocale::system().uiLanguages()) {
-        const QLocale l(id);
-        const QString name = l.language() == QLocale::C ? id : l.nativeLanguageName();
+    for (const QString& id : ids) {
+        const QString name = languageNameIT(id);
         if (!names.contains(name)) names << name;
     }
     const int n = int(names.size());
@@ -305,12 +316,13 @@ QString installedLanguagesPhraseIT() {
            (n >= 5 ? QStringLiteral("…") : QString());
 }
 
-QString currentLanguageIT() {
-    const QStringList ui = QLocale::system().uiLanguages();
-    if (ui.isEmpty()) return QStringLiteral("sconosciuta");
-    const QLocale l(ui.first());
-    return l.language() == QLocale::C ? ui.first() : l.nativeLanguageName();
+QString installedLanguagesPhraseIT() { return installedLanguagesPhraseIT(QLocale::system().uiLanguages()); }
+
+QString currentLanguageIT(const QStringList& ids) {
+    return ids.isEmpty() ? QStringLiteral("sconosciuta") : languageNameIT(ids.first());
 }
+
+QString currentLanguageIT() { return currentLanguageIT(QLocale::system().uiLanguages()); }
 
 QString timezoneInfoPhraseIT() {
     const QTimeZone zone = QTimeZone::systemTimeZone();
@@ -496,11 +508,8 @@ QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes) {
     return QStringLiteral("hai %1 schermi → ").arg(sizes.size()) + items.join(QStringLiteral(", "));
 }
 
-QStringList runningApplicationNames(const std::vector<InstalledApp>& installed, const QString& procRoot, int selfPid) {
-    QHash<QString, int> byProgram;
-    for (int i = 0; i < int(installed.size()); ++i)
-        if (!installed[size_t(i)].program.isEmpty() && !byProgram.contains(installed[size_t(i)].program))
-            byProgram.insert(installed[size_t(i)].program, i);
+QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>& installed, const QString& procRoot,
+                                    int selfPid) {
     const QString selfProgram =
         selfPid > 0 ? machineFactsProcessProgram(procRoot + QStringLiteral("/") + QString::number(selfPid)) : QString();
 
@@ -515,16 +524,18 @@ QStringList runningApplicationNames(const std::vector<InstalledApp>& installed, 
 
     const uint uid = uint(::getuid());
     QStringList names;
-    QSet<int> seen;
+    QHash<QString, std::optional<AppLauncher::DesktopEntry>> entryOf;  // by program
+    QSet<QString> seen;                                                // entry ids
     for (int pid : pids) {
         const QString dir = procRoot + QLatin1Char('/') + QString::number(pid);
         if (QFileInfo(dir).ownerId() != uid) continue;
         const QString program = machineFactsProcessProgram(dir);
         if (program.isEmpty() || program == selfProgram) continue;
-        const auto it = byProgram.constFind(program);
-        if (it == byProgram.cend() || seen.contains(*it)) continue;
-        seen.insert(*it);
-        names << installed[size_t(*it)].name;
+        auto it = entryOf.constFind(program);
+        if (it == entryOf.cend()) it = entryOf.insert(program, AppLauncher::forProgram(program, installed));
+        if (!*it || seen.contains((*it)->id)) continue;
+        seen.insert((*it)->id);
+        names << (*it)->name;
     }
     return names;
 }
@@ -542,9 +553,8 @@ QString runningAppsPhraseIT(const QStringList& names) {
 }
 
 QString runningAppsPhraseIT() {
-    std::vector<InstalledApp> installed;
-    for (const auto& e : AppLauncher::installedEntries()) installed.push_back({e.name, e.program});
-    return runningAppsPhraseIT(runningApplicationNames(installed, QStringLiteral("/proc"), int(::getpid())));
+    return runningAppsPhraseIT(
+        runningApplicationNames(AppLauncher::installedEntries(), QStringLiteral("/proc"), int(::getpid())));
 }
 
 QStringList setupDateCandidates(const QString& root) {

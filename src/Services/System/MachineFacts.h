@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Services/Utilities/AppLauncher.h"
+
 // Facts about this computer read from Linux itself (/proc, /sys, /etc/os-release, statvfs,
 // NetworkManager), each with a plain Italian answer when it cannot be read. `root` points the
 // file readers at a fixture tree in tests.
@@ -51,7 +53,13 @@ struct BatteryTime {
 };
 std::optional<BatteryTime> batteryMinutesRemaining(const QString& root = QStringLiteral("/"));
 
+// A language identifier ("en_US", "de-DE") by its Italian name ("inglese"); the identifier itself when
+// it names no language.
+QString languageNameIT(const QString& id);
+// The user's languages (identifiers in order of preference), each named once.
+QString installedLanguagesPhraseIT(const QStringList& ids);
 QString installedLanguagesPhraseIT();
+QString currentLanguageIT(const QStringList& ids);
 QString currentLanguageIT();
 QString timezoneInfoPhraseIT();
 
@@ -99,12 +107,9 @@ QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes);
 
 // The installed applications (desktop entries) that have a process of this user under `procRoot`,
 // in the order they were started, each named once, this program left out. Only the program of each
-// process is compared, never its arguments.
-struct InstalledApp {
-    QString name;
-    QString program;  // the program of the entry's Exec, lower case
-};
-QStringList runningApplicationNames(const std::vector<InstalledApp>& installed,
+// process is compared, never its arguments; a program with several entries (its settings dialog
+// beside it) is named by the entry the launcher would open for it.
+QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>& installed,
                                     const QString& procRoot = QStringLiteral("/proc"), int selfPid = -1);
 QString runningAppsPhraseIT(const QStringList& names);
 QString runningAppsPhraseIT();

@@ -15,12 +15,41 @@ QString appLauncherDataHome() {
     return env.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : env;
 }
 
+// The words of an Exec line; quoted words keep their spaces.
+QStringList appLauncherExecWords(const QString& exec) {
+    QStringList words;
+    QString word;
+    bool quoted = false, any = false;
+    for (const QChar c : exec) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c.isSpace() && !quoted) {
+            if (any) words << word;
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words << word;
+    return words;
+}
+
 // The program named by an Exec line, without folders: "firefox" of "/usr/lib/firefox/firefox %u".
-QString appLauncherExecProgram(const QString& exec) {
-    QString first = exec.trimmed().section(QLatin1Char(' '), 0, 0);
-    first.remove(QLatin1Char('"'));
-    if (first == QLatin1String("env")) return {};
-    return QFileInfo(first).fileName().toLower();
+QString appLauncherExecProgram(const QStringList& words) {
+    if (words.isEmpty() || words.first() == QLatin1String("env")) return {};
+    return QFileInfo(words.first()).fileName().toLower();
+}
+
+// Anything after the program but the field codes that stand for the files it is given (%U, %f …).
+bool appLauncherExecHasOptions(const QStringList& words) {
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (!(w.size() == 2 && w[0] == QLatin1Char('%'))) return true;
+    }
+    return false;
 }
 
 std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, const QString& id) {
@@ -57,12 +86,27 @@ std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, c
     QSet<QString> aliases;
     aliases << name.toLower() << id.toLower() << id.section(QLatin1Char('.'), -1).toLower();
     if (!nameIt.isEmpty()) aliases << nameIt.toLower();
-    const QString program = appLauncherExecProgram(exec);
-    if (!program.isEmpty()) aliases << program;
-    e.program = program;
+    const QStringList words = appLauncherExecWords(exec);
+    e.program = appLauncherExecProgram(words);
+    e.withOptions = appLauncherExecHasOptions(words);
     aliases.remove(QString());
     e.aliases = QStringList(aliases.begin(), aliases.end());
     return e;
+}
+
+// The best match of all (or of the entries that run the word as their program), the first among equals.
+std::optional<AppLauncher::DesktopEntry> appLauncherBest(const QString& lowerWord,
+                                                         const std::vector<AppLauncher::DesktopEntry>& entries,
+                                                         bool onlyRunningIt) {
+    const AppLauncher::DesktopEntry* best = nullptr;
+    AppLauncher::Match top = AppLauncher::Match::none;
+    for (const auto& e : entries) {
+        if (onlyRunningIt && e.program != lowerWord) continue;
+        const AppLauncher::Match m = AppLauncher::match(e, lowerWord);
+        if (m > top) best = &e, top = m;
+    }
+    if (!best) return std::nullopt;
+    return *best;
 }
 
 }  // namespace
@@ -95,11 +139,17 @@ std::vector<DesktopEntry> installedEntries(const QStringList& dirs) {
     return out;
 }
 
+Match match(const DesktopEntry& entry, const QString& lowerWord) {
+    if (lowerWord.isEmpty()) return Match::none;
+    if (entry.aliases.contains(lowerWord)) return Match::name;
+    if (entry.program != lowerWord) return Match::none;
+    return entry.withOptions ? Match::programWithOptions : Match::program;
+}
+
 std::optional<DesktopEntry> find(const QString& name, const std::vector<DesktopEntry>& entries) {
     const QString wanted = name.trimmed().toLower();
     if (wanted.isEmpty()) return std::nullopt;
-    for (const auto& e : entries)
-        if (e.aliases.contains(wanted)) return e;
+    if (auto e = appLauncherBest(wanted, entries, false)) return e;
     std::optional<DesktopEntry> only;
     for (const auto& e : entries) {
         if (!e.name.toLower().startsWith(wanted)) continue;
@@ -107,6 +157,11 @@ std::optional<DesktopEntry> find(const QString& name, const std::vector<DesktopE
         only = e;
     }
     return only;
+}
+
+std::optional<DesktopEntry> forProgram(const QString& program, const std::vector<DesktopEntry>& entries) {
+    if (program.isEmpty()) return std::nullopt;
+    return appLauncherBest(program, entries, true);
 }
 
 QString stripVerb(const QString& input) {

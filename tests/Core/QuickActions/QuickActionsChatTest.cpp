@@ -221,6 +221,43 @@ TEST_F(QuickChat, OpensOnlyInstalledApplications) {
     EXPECT_EQ(log.readAll(), ("launch " + apps + "/org.mozilla.firefox.desktop\n").toUtf8());
 }
 
+TEST_F(QuickChat, DownloadsAreCountedInTheDesktopsDownloadFolder) {
+    const QString home = h.home.path();
+    auto fileOfToday = [&](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setFileTime(w().clock().wallNow(), QFileDevice::FileModificationTime));
+    };
+    fileOfToday(home + "/Scaricati/fattura.pdf");
+    fileOfToday(home + "/Scaricati/foto.zip");
+    fileOfToday(home + "/Downloads/vecchia-cartella.txt");
+    QDir().mkpath(home + "/config");
+    QFile dirs(home + "/config/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Documenti\"\nXDG_DOWNLOAD_DIR=\"$HOME/Scaricati\"\n");
+    dirs.close();
+    EXPECT_EQ(ask("quanti file ho scaricato oggi?"), "oggi 2 file in Downloads: fattura.pdf, foto.zip 📥");
+    // Without xdg-user-dirs the folder is ~/Downloads.
+    QFile::remove(dirs.fileName());
+    EXPECT_EQ(ask("quanti file ho scaricato oggi?"), "oggi 1 file in Downloads: vecchia-cartella.txt 📥");
+}
+
+TEST_F(QuickChat, NotificationCountSaysWhenNoneCouldBeShown) {
+    EXPECT_EQ(ask("quante notifiche hai mandato?"), "🔔 non ho ancora mandato nessuna notifica");
+    h.home.defaults().setInt("Notifier.totalAttempts", 3);
+    h.home.defaults().setInt("Notifier.hungerAttempts", 2);
+    h.notifier->delivers = false;
+    EXPECT_EQ(ask("quante notifiche hai mandato?"),
+              "🔔 ho tentato 3 notifiche in totale, 2 di fame, (ma qui non c'è un servizio di notifiche, quindi nessuna "
+              "è arrivata davvero)");
+    h.notifier->delivers = true;
+    h.home.defaults().setInt("Notifier.totalAttempts", 1);
+    h.home.defaults().setInt("Notifier.hungerAttempts", 0);
+    h.home.defaults().setInt("Notifier.evolveAttempts", 1);
+    EXPECT_EQ(ask("quante notifiche hai mandato?"), "🔔 ho tentato 1 notifica in totale, 1 di evoluzione");
+}
+
 TEST_F(QuickChat, IntentsThatWerePassedOnNowAnswer) {
     // Sun times need a place: without one the pet says so instead of inventing an hour.
     EXPECT_TRUE(ask("a che ora tramonta il sole").startsWith("Non so dove sei"));

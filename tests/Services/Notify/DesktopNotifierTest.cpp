@@ -11,6 +11,7 @@
 #include "Core/World/Services/DesktopNotifier.h"
 #include "support/FakeClock.h"
 #include "support/TempHome.h"
+#include "support/WorldFakes.h"
 
 namespace {
 
@@ -102,3 +103,40 @@ TEST(DesktopNotifier, WithoutABusItOnlyCounts) {
     EXPECT_EQ(home.defaults().intValue("Notifier.totalAttempts"), 1);
 }
 
+
+// The pet's answer on how many notifications it sent says whether any could be shown, as the
+// notifier found the bus at start: first with no notification service, then with one.
+TEST(DesktopNotifier, TheCountSaysWhetherAnyCouldBeShown) {
+    if (qEnvironmentVariable("TARBIK_PRIVATE_BUS") != "1") GTEST_SKIP() << "needs a private session bus";
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(bus);
+    const QString name = QStringLiteral("org.freedesktop.Notifications");
+    const QString asked = QStringLiteral("quante notifiche hai mandato?");
+    const QString counted = QStringLiteral("🔔 ho tentato 3 notifiche in totale, 2 di fame");
+    auto answer = [&](WorldHarness& h) {
+        h.home.defaults().setInt("Notifier.totalAttempts", 3);
+        h.home.defaults().setInt("Notifier.hungerAttempts", 2);
+        auto notifier = std::make_shared<DesktopNotifier>(h.clock, h.home.defaults());
+        notifier->requestPermission();
+        h.desktopNotifier = notifier;
+        h.world().handleNotificationsCount(asked);
+        return h.world().memory.chat.back().text;
+    };
+    if (bus->activatableServiceNames().value().contains(name)) {
+        std::cout << "a notification service can be started on this bus: the case without one is skipped\n";
+    } else {
+        WorldHarness h;
+        EXPECT_EQ(answer(h), counted + QStringLiteral(", (ma qui non c'è un servizio di notifiche, quindi nessuna è "
+                                                      "arrivata davvero)"));
+    }
+    QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-notifications-count");
+    FakeNotificationService service;
+    ASSERT_TRUE(serviceBus.registerVirtualObject("/org/freedesktop/Notifications", &service));
+    ASSERT_TRUE(serviceBus.registerService(name));
+    {
+        WorldHarness h;
+        EXPECT_EQ(answer(h), counted);
+    }
+    serviceBus.unregisterService(name);
+    QDBusConnection::disconnectFromBus("fake-notifications-count");
+}

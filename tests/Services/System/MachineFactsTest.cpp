@@ -239,8 +239,17 @@ TEST(MachineFacts, RunningApplicationsFromTheProcessTable) {
     };
     for (const auto& [pid, argv] : processes) writeFactFile(root, QString::number(pid) + "/cmdline", argv);
     writeFactFile(root, "self-less/cmdline", "x");  // not a pid
-    const std::vector<MachineFacts::InstalledApp> installed = {
-        {"Editor di testo", "gedit"}, {"Firefox ESR", "firefox-esr"}, {"Tarbik", "tarbik"}, {"Senza nome", "nameless"}};
+    auto app = [](const char* id, const char* name, const char* program, bool withOptions = false) {
+        AppLauncher::DesktopEntry e;
+        e.id = id, e.name = name, e.program = program, e.withOptions = withOptions;
+        e.aliases = QStringList{QString(id).toLower(), QString(name).toLower()};
+        return e;
+    };
+    // gedit's settings entry comes first and runs the same program: the editor is still named by its own.
+    const std::vector<AppLauncher::DesktopEntry> installed = {
+        app("gedit-prefs", "Preferenze di gedit", "gedit", true), app("org.gnome.gedit", "Editor di testo", "gedit"),
+        app("firefox-esr", "Firefox ESR", "firefox-esr"), app("tarbik", "Tarbik", "tarbik"),
+        app("nameless", "Senza nome", "nameless")};
     const QStringList names = MachineFacts::runningApplicationNames(installed, root, 90);
     EXPECT_EQ(names, (QStringList{"Firefox ESR", "Editor di testo"}));  // start order, once each, not itself
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(names), QStringLiteral("hai 2 app aperte: Firefox ESR, Editor di testo"));
@@ -253,6 +262,25 @@ TEST(MachineFacts, RunningApplicationsFromTheProcessTable) {
     nine[2] = QString();  // an application without a name is counted but not named
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(nine),
               QStringLiteral("hai 9 app aperte: App1, App2, App4, App5, App6, App7, App8 (+ altre 1)"));
+}
+
+TEST(MachineFacts, LanguagesAreNamedInItalian) {
+    struct Case {
+        QStringList ids;
+        const char* phrase;
+    };
+    const std::vector<Case> cases = {
+        {{"en_US", "de_DE"}, "hai 2 lingue: inglese, tedesco"},
+        {{"en-US", "en-Latn-US", "en", "de-DE", "de-Latn-DE", "de"}, "hai 2 lingue: inglese, tedesco"},  // as Qt lists them
+        {{"it_IT"}, "hai una lingua: italiano"},
+        {{"fr", "es", "pt_BR", "zh-Hans-CN", "ja"}, "hai 5 lingue: francese, spagnolo, portoghese, cinese…"},
+        {{"xx"}, "hai una lingua: xx"},  // no language by that code: the identifier as it is
+        {{}, "non riesco a leggere le lingue"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MachineFacts::installedLanguagesPhraseIT(c.ids), QString::fromUtf8(c.phrase)) << c.ids.join(':').toStdString();
+    EXPECT_EQ(MachineFacts::currentLanguageIT({"de_DE", "en_US"}), "tedesco");
+    EXPECT_EQ(MachineFacts::currentLanguageIT({}), "sconosciuta");
 }
 
 TEST(MachineFacts, ComputerAgeFromTheSetupDate) {

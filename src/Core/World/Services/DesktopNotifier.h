@@ -28,9 +28,9 @@ public:
     void post(const QString& title, const QString& body, const QString& id);
 
     // A notification service answered on the bus.
-    bool authorized() const { return authorized_; }
+    bool authorized() const override { return authorized_; }
     // A session bus is there at all; without one nothing can be shown.
-    bool isBundled() const { return isBundled_; }
+    bool isBundled() const override { return isBundled_; }
 
 private:
     const Clock& clock_;
