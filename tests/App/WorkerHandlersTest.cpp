@@ -148,11 +148,12 @@ TEST(WorkerHandlers, PreparingAPickedLocalModelIsSaidAsItStarts) {
     EXPECT_EQ(w.pet.bubble->text, first);
     QElapsedTimer waited;
     waited.start();
-    while (!ollama.installed.contains(QStringLiteral("qwen2.5:1.5b")) && waited.elapsed() < 20000) {
+    const auto downloaded = [&] { return h.log->texts("ollama-pull").contains("completed for qwen2.5:1.5b"); };
+    while (!downloaded() && waited.elapsed() < 20000) {
         frames(0.05);
         QTest::qWait(2);
     }
-    ASSERT_TRUE(ollama.installed.contains(QStringLiteral("qwen2.5:1.5b"))) << "downloaded";
+    ASSERT_TRUE(downloaded());
     frames(12);
     EXPECT_EQ(said.count(first), 1) << said.join(" | ").toStdString();
     EXPECT_GE(shownFrames[first], 10 * 60 - 2) << "read for its whole time";
