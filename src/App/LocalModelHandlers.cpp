@@ -32,18 +32,30 @@ LocalModelHandlers::LocalModelHandlers(World& world, std::function<void()> refre
 void LocalModelHandlers::say(const QString& text, double seconds, bool replace) {
     if (!world_) return;
     if (replace) dropWaiting();
-    if (seconds >= 8.0) waitingLines_ << text;
-    OwedAnswers::showNow(world_->pet, text, seconds);
+    if (seconds < 8.0) {
+        OwedAnswers::showNow(world_->pet, text, seconds);
+        return;
+    }
+    // A long line that only says the work goes on (a check, a download's progress) never takes
+    // the place of an answer: the one on show ("worker: preparo …") is read first.
+    waitingLines_ << text;
+    OwedAnswers::showWaitingNow(world_->pet, text, seconds);
 }
 
 void LocalModelHandlers::dropWaiting() {
     if (!world_) return;
     Pet& pet = world_->pet;
-    pet.bubble.reset();
+    // An answer on show is left its time; the outcome that follows takes its place if it is one.
+    if (pet.bubble && (waitingLines_.contains(pet.bubble->text) || !OwedAnswers::owed(*pet.bubble))) pet.bubble.reset();
     // Waiting lines of these steps that were queued behind another line are stale now: they must
     // not come back after the outcome.
     std::erase_if(pet.bubbleQueue, [this](const SpeechBubble& b) { return waitingLines_.contains(b.text); });
     waitingLines_.clear();
+}
+
+void LocalModelHandlers::dropQueuedWaiting() {
+    if (!world_) return;
+    std::erase_if(world_->pet.bubbleQueue, [this](const SpeechBubble& b) { return waitingLines_.contains(b.text); });
 }
 
 QString LocalModelHandlers::storedModel() const {
@@ -93,6 +105,7 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
     const bool installed = co_await installedTask;
     if (!self || !world_) co_return false;
     if (installed) {
+        dropQueuedWaiting();
         // Pulled some other way since the list was read: the settings must not offer it for download.
         if (!OllamaSetup::installedListHolds(OllamaBackend::cachedInstalledModels(), model)) {
             auto relistTask = relistInstalled();
@@ -125,6 +138,7 @@ QCoro::Task<bool> LocalModelHandlers::ensureOllamaModel(QString model) {
         co_return false;
     }
     logSetup(*world_, QStringLiteral("ollama-pull"), QStringLiteral("completed for ") + model);
+    dropQueuedWaiting();
     // The open settings show it installed as soon as it is, not only once they are rebuilt.
     auto relistTask = relistInstalled();
     co_await relistTask;

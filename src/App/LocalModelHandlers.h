@@ -33,8 +33,10 @@ private:
     // Reads the server's models into the cached list and shows them; the count read.
     QCoro::Task<qsizetype> relistInstalled();
     void say(const QString& text, double seconds, bool replace);
-    // Removes the current line and the waiting lines still queued.
+    // Removes the current line unless it is an answer, and the waiting lines still queued.
     void dropWaiting();
+    // Removes the waiting lines still queued, never shown: the wait they spoke of is over.
+    void dropQueuedWaiting();
     void announceTierChange(int oldTier, int newTier, const QString& modelId);
     void warmUp();
     void unloadInBackground();

@@ -18,6 +18,8 @@
 #include "Storage/TarbikMDStore.h"
 
 namespace {
+const QString kTranslatingLine = QStringLiteral("traduco la mia personalità in inglese…");
+
 void personalitySay(World& w, const QString& text, double seconds) { OwedAnswers::showNow(w.pet, text, seconds); }
 }  // namespace
 
@@ -168,7 +170,7 @@ QCoro::Task<void> PersonalityHandlers::translatePersonalityToEnglish() {
         co_return;
     }
     const QString prompt = translationPrompt(world_.personality);
-    say(QStringLiteral("traduco la mia personalità in inglese…"), 30.0);
+    say(kTranslatingLine, 30.0);
     auto task = runTranslation(QPointer<World>(&world_), prompt, hooks_);
     co_await task;
 }
@@ -180,6 +182,9 @@ QCoro::Task<void> PersonalityHandlers::runTranslation(QPointer<World> world, QSt
     if (!world) co_return;
     World& w = *world;
     w.pet.bubble.reset();
+    // The outcome takes the place of the waiting line wherever it still is: queued behind another
+    // line, or held behind the door of a hiding pet, it would come back before the outcome.
+    std::erase_if(w.pet.bubbleQueue, [](const SpeechBubble& b) { return b.text == kTranslatingLine; });
     const QString trimmed = reply ? reply->trimmed() : QString();
     if (trimmed.isEmpty()) {
         personalitySay(w, QStringLiteral("traduzione fallita, riprova"), 3.0);

@@ -14,7 +14,9 @@ namespace {
 
 QCoro::Task<void> workerHandlersPrepareOllama(QPointer<World> world, WorkerHandlers::Hooks hooks, QString model) {
     if (!world) co_return;
-    world->pet.showBubble(QStringLiteral("worker: preparo ") + model + QStringLiteral("…"), 10.0, false);
+    // Said as the preparation starts, in place of the model's confirmation on show: queued behind
+    // it, it would wait out the whole set-up, whose lines go up at once.
+    OwedAnswers::showNow(world->pet, QStringLiteral("worker: preparo ") + model + QStringLiteral("…"), 10.0);
     if (!hooks.ensureOllamaModel) co_return;
     // Named first: this compiler mishandles temporaries inside an awaited call.
     QCoro::Task<bool> preparing = hooks.ensureOllamaModel(model);

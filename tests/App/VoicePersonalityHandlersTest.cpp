@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QCoro/QCoroTask>
@@ -17,6 +18,8 @@
 #include "Storage/EnglishPersonalityStore.h"
 #include "Storage/PersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
+#include "support/FakeLLMBackend.h"
 #include "support/FakePrograms.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WorldFakes.h"
@@ -330,6 +333,84 @@ TEST(PersonalityHandlers, TranslationNeedsTheCloudKeyAndSwitchesTellTheirState) 
     quietPet(h.world());
     handlers.restoreBackup(QDir::tempPath() + "/altro.md");
     EXPECT_TRUE(shownLines(h.world()).isEmpty());
+}
+
+namespace {
+
+// A cloud key and one model that answers every task.
+class CloudRouter final : public BasicModelRouter {
+public:
+    CloudRouter() : BasicModelRouter(withKey()) {}
+    std::shared_ptr<FakeLLMBackend> model = std::make_shared<FakeLLMBackend>();
+    std::shared_ptr<LLMBackend> backend(LLMTask) override { return model; }
+
+private:
+    static LLMSettings withKey() {
+        LLMSettings s;
+        s.geminiApiKey = QStringLiteral("chiave");
+        return s;
+    }
+};
+
+}  // namespace
+
+// "🌐 Traduci personalità" pressed in the settings while the pet hides behind its door: the user
+// reads both lines, in the open settings at once, or from the pet once it is found; the waiting
+// line never comes after the outcome.
+TEST(PersonalityHandlers, TranslationAskedWhileThePetHidesReachesTheUser) {
+    const QString waiting = QStringLiteral("traduco la mia personalità in inglese…");
+    const QString saved = QStringLiteral("ho salvato la mia personalità in inglese 🌐");
+    for (const bool settingsOpen : {true, false}) {
+        SCOPED_TRACE(settingsOpen);
+        WorldHarness h;
+        auto router = std::make_shared<CloudRouter>();
+        router->model->replies = {QStringLiteral("{\"personality\":\"curious\",\"style\":\"short\"}")};
+        router->model->delayMs = 300;
+        h.router = router;
+        World& w = h.world();
+        QStringList said;  // every line the user was shown, in order, once each time it came up
+        SettingsWindow* window = nullptr;
+        const auto frames = [&](double seconds) {
+            for (int i = 0; i < int(seconds * 60); ++i) {
+                h.clock.advance(1.0 / 60);
+                w.step(1.0 / 60);
+                SettingsWindow::takeHeldAnswers(w);
+                // What this frame shows, before the events that come in until the next one.
+                const QString now = w.pet.bubble ? w.pet.bubble->text
+                                    : window   ? window->shownAnswer()
+                                               : QString();
+                if (!now.isEmpty() && (said.isEmpty() || said.last() != now)) said << now;
+                QCoreApplication::processEvents();
+            }
+        };
+        h.placeOnGround();
+        w.pet.setState(PetState::walk, 0);
+        w.geometry.mouseLocation = Point(5000, 5000);
+        ASSERT_TRUE(w.triggerHide(true));
+        frames(5);
+        said.clear();
+        if (settingsOpen) window = SettingsWindow::show(&w, nullptr);
+        PersonalityHandlers handlers(w, std::make_shared<ScriptedPrompts>(), {});
+        auto translating = handlers.translatePersonalityToEnglish();
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(EnglishPersonalityStore::url()) && waited.elapsed() < 20000) {
+            frames(1.0 / 60);
+            QTest::qWait(5);
+        }
+        ASSERT_TRUE(QFile::exists(EnglishPersonalityStore::url()));
+        frames(1);
+        ASSERT_TRUE(w.pet.state.is(PetState::Kind::hiding));
+        if (window) {
+            EXPECT_EQ(said, QStringList({waiting, saved}));
+            delete window;
+            continue;
+        }
+        EXPECT_TRUE(said.isEmpty()) << "nothing over the hiding pet";
+        w.geometry.mouseLocation = Point(w.pet.hidingDoorX, w.pet.hidingDoorY + 18);
+        frames(15);
+        EXPECT_EQ(said, QStringList({"mi hai trovato!", saved}));
+    }
 }
 
 TEST(StatsReset, AsksFirstAndOnlyThenStartsOver) {

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <map>
 #include <QCoro/QCoroTask>
 
+#include "App/LocalModelHandlers.h"
 #include "App/WorkerHandlers.h"
 #include "Services/Worker/CLIWorker.h"
 #include "support/FakeAgents.h"
+#include "support/FakeOllamaServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WorldFakes.h"
 
@@ -107,4 +113,55 @@ TEST(WorkerHandlers, ModelChoicesReachTheJobsAndAMissingLocalModelIsFetched) {
     handlers.pickWorkerOllamaModel(QStringLiteral("__custom__"));
     EXPECT_EQ(h.home.defaults().stringValue("worker.model.ollama"), QStringLiteral("gemma4"));
     EXPECT_GE(reloads, 2);
+}
+
+// A local model picked for the worker: "worker: preparo …" is said as the preparation starts and
+// read for its time while the set-up goes on; it never comes later, also not after the next pick.
+TEST(WorkerHandlers, PreparingAPickedLocalModelIsSaidAsItStarts) {
+    WorldHarness h;
+    FakeOllamaServer ollama;
+    ollama.installed = {QStringLiteral("qwen2.5:7b")};
+    h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+    World& w = h.world();
+    h.placeOnGround();
+    LocalModelHandlers local(w, [] {}, [] {});
+    WorkerHandlers::Hooks hooks;
+    hooks.ensureOllamaModel = [&local](QString model) { return local.ensureOllamaModel(std::move(model)); };
+    WorkerHandlers handlers(w, std::make_shared<ScriptedPrompts>(), hooks);
+    QStringList said;  // each line as it comes up
+    std::map<QString, int> shownFrames;
+    const auto frames = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            h.clock.advance(1.0 / 60);
+            w.step(1.0 / 60);
+            QCoreApplication::processEvents();
+            if (!w.pet.bubble) continue;
+            const QString text = w.pet.bubble->text;
+            if (said.isEmpty() || said.last() != text) said << text;
+            ++shownFrames[text];
+        }
+    };
+
+    const QString first = QStringLiteral("worker: preparo qwen2.5:1.5b…");
+    handlers.pickWorkerOllamaModel(QStringLiteral("qwen2.5:1.5b"));
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, first);
+    QElapsedTimer waited;
+    waited.start();
+    const auto downloaded = [&] { return h.log->texts("ollama-pull").contains("completed for qwen2.5:1.5b"); };
+    while (!downloaded() && waited.elapsed() < 20000) {
+        frames(0.05);
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(downloaded());
+    frames(12);
+    EXPECT_EQ(said.count(first), 1) << said.join(" | ").toStdString();
+    EXPECT_GE(shownFrames[first], 10 * 60 - 2) << "read for its whole time";
+
+    said.clear();
+    handlers.pickWorkerOllamaModel(QStringLiteral("qwen2.5:7b"));
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("worker: preparo qwen2.5:7b…"));
+    frames(25);
+    for (const QString& line : said) EXPECT_FALSE(line.contains(QStringLiteral("1.5b"))) << line.toStdString();
 }

@@ -12,6 +12,8 @@ public:
     QStringList calls;
     // Runs the real handler's work after the calendar request is noted, when set.
     std::function<void()> onCalendarRequest;
+    // Runs the real switch's work after it is noted, when set.
+    std::function<void()> onSetBackendOllama;
 public slots:
     void flip() { calls << QStringLiteral("flip"); }
     void pick(const QString& id) { calls << QStringLiteral("pick ") + id; }
@@ -22,7 +24,10 @@ public slots:
         calls << QStringLiteral("requestCalendarAccess");
         if (onCalendarRequest) onCalendarRequest();
     }
-    void setBackendOllama() { calls << QStringLiteral("setBackendOllama"); }
+    void setBackendOllama() {
+        calls << QStringLiteral("setBackendOllama");
+        if (onSetBackendOllama) onSetBackendOllama();
+    }
     void presentOllamaInstallDialog() { calls << QStringLiteral("presentOllamaInstallDialog"); }
     void pickWorkerCLI(const QString& id) { calls << QStringLiteral("pickWorkerCLI ") + id; }
 };

@@ -102,6 +102,10 @@ void World::applyCalendarAlerts(const CalendarAlertDigest& read, const QDateTime
             line = QStringLiteral("buongiorno! oggi solo \"") + read.firstTimedTitle.value_or(QStringLiteral("un appuntamento")) +
                    QLatin1Char('"');
         else line = QStringLiteral("buongiorno! oggi hai ") + QString::number(read.timedToday) + QStringLiteral(" eventi in agenda");
+        // The day's count leaves out what could not be read, as the chat's answers say too.
+        if (read.timedToday > 0 && read.gaps.any())
+            line += QStringLiteral("\n⚠️ però ") + CalendarService::gapsPhrase(read.gaps) +
+                    QStringLiteral(": potrebbe mancare qualcosa");
         pet.showBubble(line, 6.0, true);
         if (voice.maySpeak()) voice.speakInternal(line);
         services_.eventLog->event(QStringLiteral("calendar-briefing"),

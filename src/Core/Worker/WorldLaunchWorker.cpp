@@ -252,9 +252,13 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
         }
     }
     const QString name = WorkerCLIs::displayName(l.cli);
-    world->pet.bubble.reset();
-    world->pet.bubbleQueue.clear();
-    launchShowWaiting(*world, *l.waiting, QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…"), 14);
+    // The pet's own lines and the place holders make way for "mi preparo…"; what it still owes the
+    // user (the access panel's "accesso fatto!", just said) comes first.
+    OwedAnswers::dropOwnLines(world->pet);
+    launchDropWaiting(*world, *l.waiting);
+    const QString preparing = QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…");
+    OwedAnswers::showWaitingNow(world->pet, preparing, 14);
+    *l.waiting << preparing;
     world->pet.setState(PetState::thinking, 630);
 
     const WorkerReadiness readiness = co_await CLIWorkerSetup::detectAsync(l.cli, true);

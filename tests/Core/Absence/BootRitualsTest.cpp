@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QStringList>
 #include <QTimer>
 
 #include "Core/Absence/WorldAbsence.h"
@@ -150,4 +151,44 @@ TEST_F(BootRituals, StartUpTellsTheDreamAfterTheGreetingOncePerDay) {
     WorldAbsence::debugSimulateAbsence(w(), 7.5);
     EXPECT_EQ(w().pet.stats.lastRunAt, kStart);
     EXPECT_TRUE(w().tarbikMD.contains(CannedPool::absenceReturnDiaryNote(AbsenceRules::bucketForAffinity(w().pet.stats.affinity), 8)));
+}
+
+// A model that answers at once: its line is queued as the greeting or the dream begins, and still
+// comes after their lines, for its own time ("debug: assenza 9", "debug: sogno").
+TEST_F(BootRituals, AQuickModelsLineFollowsTheGreetingAndTheDream) {
+    auto backend = std::make_shared<FakeLLMBackend>();
+    models->backendForAll = backend;
+    h.placeOnGround();
+    w().tarbikMD = TarbikMDStore::addDream(QStringLiteral("volavo sopra un mare di tasti"), w().tarbikMD, 5, {}).value_or(w().tarbikMD);
+    w().pet.stats.lastDreamWrittenAt = kStart.addSecs(-6 * 3600);
+    struct Row {
+        const char* name;
+        void (*start)(World&);
+        QString reply;
+        double seconds;
+    };
+    const Row rows[] = {
+        {"assenza 9", [](World& world) { WorldAbsence::debugSimulateAbsence(world, 9); },
+         QStringLiteral("non è che mi sei mancato, è che mi annoiavo"), 6.0},
+        {"sogno", [](World& world) { WorldAbsence::debugForceDreamRitual(world); },
+         QStringLiteral("strano, i tasti erano tiepidi"), 5.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        backend->replies = {row.reply};
+        row.start(w());
+        settle();
+        QStringList said;  // each line as it comes up
+        int replyFrames = 0;
+        for (int i = 0; i < 25 * 60; ++i) {
+            h.clock.advance(1.0 / 60);
+            w().step(1.0 / 60);
+            const std::optional<SpeechBubble>& b = w().pet.bubble;
+            if (b && (said.isEmpty() || said.last() != b->text)) said << b->text;
+            if (b && b->text == row.reply) ++replyFrames;
+        }
+        // Its two lines, then the model's.
+        EXPECT_EQ(said.indexOf(row.reply), 2) << said.join(" | ").toStdString();
+        EXPECT_GE(replyFrames, int(row.seconds * 60) - 2);
+    }
 }

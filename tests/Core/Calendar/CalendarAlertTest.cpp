@@ -224,3 +224,32 @@ TEST_F(CalendarAlerts, ACalendarThePetMayNotOpenLeavesNoDayFree) {
     check();
     EXPECT_EQ(bubble(), "📞 hai \"Dentista\" tra 6 min");
 }
+
+// The morning's count of events leaves out a calendar the pet may not open: the line says so, as
+// the chat's answers about the day do.
+TEST_F(CalendarAlerts, TheMorningCountSaysACalendarLeftUnread) {
+    const QDateTime morning(kAfternoon.date(), QTime(9, 0), Qt::LocalTime);
+    h.clock.setWall(morning);
+    const QString closed = QDir(h.home.path()).filePath("data/Tarbik/calendar/privato");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    const QString unread = QStringLiteral("\n⚠️ però un calendario non riesco a leggerlo: potrebbe mancare qualcosa");
+    const std::pair<int, QString> cases[] = {
+        {1, QStringLiteral("buongiorno! oggi solo \"Riunione 1\"") + unread},
+        {3, QStringLiteral("buongiorno! oggi hai 3 eventi in agenda") + unread},
+    };
+    {
+        CalendarThreadReadDenied denied;
+        for (const auto& [events, line] : cases) {
+            SCOPED_TRACE(events);
+            for (int i = 1; i <= events; ++i)
+                writeEvent(QStringLiteral("riunione-%1").arg(i), QStringLiteral("Riunione %1").arg(i),
+                           morning.addSecs(i * 3 * 3600));
+            h.world().calendar.lastMorningBriefingDay.reset();
+            freePet();
+            check();
+            EXPECT_EQ(bubble(), line) << bubble().toStdString();
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,6 +38,16 @@ bool waitForJob(World& w, int ms = 20000) {
 bool typed(World& w, const QString& text, ChatTracer& tracer) {
     w.lastTypedChat = text;
     return WorkerChatStages::tryRoute(w, text, tracer);
+}
+
+// The access panel as the user meets it: the code is checked, the login goes through, the panel
+// closes and the job may go on.
+QCoro::Task<bool> panelLogsIn(QPointer<World> world) {
+    if (world) {
+        world->pet.showBubble(QStringLiteral("controllo il codice… 🔑"), 4.0, false);
+        world->pet.showBubble(QStringLiteral("accesso fatto! ora posso lavorare sui tuoi file 🛠️"), 5.0, false);
+    }
+    co_return true;
 }
 
 QString lastPetLine(const World& w) {
@@ -395,6 +406,39 @@ TEST(WorldWorkerJob, AntigravityJobsWaitForTheAccessGateEvenWithTheProgramMissin
         EXPECT_TRUE(lastPetLine(w).startsWith(row.said)) << lastPetLine(w).toStdString();
         EXPECT_TRUE(w.pet.state.is(PetState::Kind::walk));
     }
+}
+
+// The login in the access panel ends with lines the user is owed; the job that starts next says
+// "mi preparo…" after them rather than in their place.
+TEST(WorldWorkerJob, TheAccessPanelsLastLinesAreSaidBeforeTheJobsOwn) {
+    WorldHarness h;
+    FakeAgents agents;
+    agents.hold();
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    World& w = h.world();
+    h.placeOnGround();
+    w.pet.showBubble(QStringLiteral("ti ho aperto il browser: accedi con Google 🌐"), 6.0, false);
+    AgyLogin::setGate([&w] { return panelLogsIn(QPointer<World>(&w)); });
+    NullChatTracer tracer;
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora agy: scrivi un file sito.html"), tracer));
+    QStringList said;
+    for (int i = 0; i < 25 * 60; ++i) {
+        h.clock.advance(1.0 / 60);
+        w.step(1.0 / 60);
+        QCoreApplication::processEvents();
+        if (w.pet.bubble && (said.isEmpty() || said.last() != w.pet.bubble->text)) said << w.pet.bubble->text;
+    }
+    agents.release();
+    const bool ended = waitForJob(w);
+    AgyLogin::setGate({});
+    ASSERT_TRUE(ended);
+    const qsizetype checked = said.indexOf(QStringLiteral("controllo il codice… 🔑"));
+    const qsizetype done = said.indexOf(QStringLiteral("accesso fatto! ora posso lavorare sui tuoi file 🛠️"));
+    const qsizetype preparing = said.indexOf(QStringLiteral("🛠️ Antigravity (agy): mi preparo…"));
+    EXPECT_GE(checked, 0) << said.join(" | ").toStdString();
+    EXPECT_GT(done, checked) << said.join(" | ").toStdString();
+    if (preparing >= 0) EXPECT_GT(preparing, done) << said.join(" | ").toStdString();
+    EXPECT_EQ(agents.runs(), 1);
 }
 
 TEST(WorldWorkerJob, TheOutcomeTakesThePlaceOfTheWaitingLinesAndAFailureNamesTheRealLogFolder) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "App/BrainHandlers.h"
 #include "App/PlaceHandlers.h"
 #include "Services/Calendar/CalendarService.h"
 #include "UI/Windows/Onboarding/LocalModelSuitability.h"
@@ -184,10 +185,27 @@ TEST(OnboardingWizard, LocalModelPageDownloadsGemmaAndMakesItTheBrain) {
     };
     const QString download = QStringLiteral("⬇️ Scarica gemma4 (≈9,6 GB)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return buttonTitled(download) != nullptr; }, 5000)) << "the server answers: download offered";
+    // The switch says its own line, as the real one does; the wizard's line is seen after it, for
+    // its whole time.
+    BrainHandlers brain(h.world(), {}, [](const LLMSettings&) {});
+    probe.onSetBackendOllama = [&brain] { brain.setBackendOllama(); };
     buttonTitled(download)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return probe.calls.contains("setBackendOllama"); }, 5000));
     EXPECT_EQ(h.home.defaults().stringValue("Ollama.model"), QStringLiteral("gemma4"));
     EXPECT_FALSE(ollama.bodies("/api/pull").empty());
+    QCoreApplication::processEvents();
+    const QString ready = QStringLiteral("gemma4 è pronto: ora sono intelligentissimo 🧠");
+    QStringList said;
+    int readyFrames = 0;
+    for (int i = 0; i < 10 * 60; ++i) {
+        h.clock.advance(1.0 / 60);
+        h.world().pet.advanceBubble();
+        const auto& b = h.world().pet.bubble;
+        if (b && (said.isEmpty() || said.last() != b->text)) said << b->text;
+        if (b && b->text == ready) ++readyFrames;
+    }
+    EXPECT_EQ(said, QStringList({"ora penso in locale", ready}));
+    EXPECT_GE(readyFrames, 4 * 60 - 2);
     delete w;
 }
 

@@ -762,7 +762,17 @@ QCoro::Task<void> OnboardingWizard::runGemmaDownload(QPointer<OnboardingWizard> 
     if (ok) {
         Defaults::shared().setString(QStringLiteral("Ollama.model"), QStringLiteral("gemma4"));
         self->send("setBackendOllama");
-        self->say(QStringLiteral("gemma4 è pronto: ora sono intelligentissimo 🧠"), 4.0);
+        // The switch runs once this turn of the event loop is over and says its own line: the
+        // wizard's line is queued behind the switch and follows that line instead of being
+        // replaced by it before it was ever drawn.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self && self->world_)
+                    self->world_->pet.showBubbleAfterCurrent(QStringLiteral("gemma4 è pronto: ora sono intelligentissimo 🧠"),
+                                                             4.0);
+            },
+            Qt::QueuedConnection);
     } else {
         self->say(QStringLiteral("download gemma4 non riuscito, riprova"), 4.0);
     }
