@@ -101,6 +101,15 @@ void systemRewriteStyle(const IntentMatch& m, IntentContext& w) {
 
 void systemShowAvoidList(const IntentMatch&, IntentContext& w) { w.popAvoidListFromIntent(); }
 
+// "in questo momento", "in quest'istante", "di preciso": the tail of a plain time question, never a
+// city's name, whatever its case ("springfield" is a city the pet does not know, and says so).
+static bool namesNoPlace(const QString& key) {
+    static const QRegularExpression notAPlace(
+        QStringLiteral("^(quest[oa']|quel(l[oa']|l)?|codesto|momento|adesso|ora|orario|preciso|punto|tempo)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return notAPlace.match(key).hasMatch();
+}
+
 void systemCityTime(const IntentMatch& m, IntentContext& w) {
     QString city;
     bool found = false;
@@ -120,8 +129,19 @@ void systemCityTime(const IntentMatch& m, IntentContext& w) {
         if (m.slotValues.contains(QStringLiteral("city"))) city = m.slotValues.value(QStringLiteral("city"));
         else city = CityDictionary::firstMatch(m.lower).value_or(QString());
     }
-    const QString key = trimSpacesAndTabs(city.toLower());
-    const auto zone = key.isEmpty() ? std::nullopt : w.cityTimezoneLookup(key);
+    QString key = trimSpacesAndTabs(city.toLower());
+    auto zone = key.isEmpty() ? std::nullopt : w.cityTimezoneLookup(key);
+    if (!zone && !key.isEmpty()) {
+        // "che ore sono a tokyo per favore": the pattern takes the whole tail; a known city inside
+        // it is the one meant.
+        if (const auto known = CityDictionary::firstMatch(key); known && *known != key) {
+            if (auto inner = w.cityTimezoneLookup(*known)) {
+                zone = inner;
+                key = *known;
+                city = *known;
+            }
+        }
+    }
     QString text;
     if (zone) {
         QStringList pieces;
@@ -131,7 +151,7 @@ void systemCityTime(const IntentMatch& m, IntentContext& w) {
         text = QStringLiteral("a ") + pieces.join(u' ') + QStringLiteral(" sono le ") + time;
     } else if (city.isEmpty()) {
         text = QStringLiteral("non ho capito di che città parli");
-    } else if (!CityDictionary::cities().contains(key) && !city.at(0).isUpper()) {
+    } else if (namesNoPlace(key)) {
         // "che ora è in questo momento?": words that name no place, so the question is the time here.
         const QLocale italian(QLocale::Italian, QLocale::Italy);
         reply(w, m, QStringLiteral("sono le ") + italian.toString(w.now().toLocalTime(), QStringLiteral("HH:mm")),

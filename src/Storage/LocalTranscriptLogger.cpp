@@ -5,6 +5,7 @@
 
 LocalTranscriptLogger& LocalTranscriptLogger::shared() {
     static LocalTranscriptLogger logger(logsDir(), Clock::system());
+    logger.follow(logsDir());
     return logger;
 }
 
@@ -16,7 +17,7 @@ QString LocalTranscriptLogger::startSession(const QString& label) {
     while (slug.endsWith(QLatin1Char('-'))) slug.chop(1);
     slug = slug.left(40);
     const QDateTime t = now();
-    const QString path = dir_ + QLatin1Char('/') + fileStamp(t) + QStringLiteral("_local_") + slug + QStringLiteral(".log");
+    const QString path = folder() + QLatin1Char('/') + fileStamp(t) + QStringLiteral("_local_") + slug + QStringLiteral(".log");
     const QString header = QStringLiteral("=== LOG LOCALE (Apple Intelligence / Ollama) ===\n") +
                            QStringLiteral("inizio: ") + timeStamp(t) + QLatin1Char('\n') +
                            QStringLiteral("label : ") + label + QStringLiteral("\n\n");

@@ -1,10 +1,32 @@
 #include "Storage/SerialQueue.h"
 
 #include <future>
+#include <set>
 
-SerialQueue::SerialQueue() : worker_([this] { run(); }) {}
+namespace {
+
+std::mutex& liveQueuesMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::set<SerialQueue*>& liveQueues() {
+    static std::set<SerialQueue*> queues;
+    return queues;
+}
+
+}  // namespace
+
+SerialQueue::SerialQueue() : worker_([this] { run(); }) {
+    std::lock_guard lock(liveQueuesMutex());
+    liveQueues().insert(this);
+}
 
 SerialQueue::~SerialQueue() {
+    {
+        std::lock_guard lock(liveQueuesMutex());
+        liveQueues().erase(this);
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -33,6 +55,12 @@ void SerialQueue::sync(const std::function<void()>& task) {
 
 void SerialQueue::drain() {
     sync([] {});
+}
+
+void SerialQueue::drainAll() {
+    // Held while draining, so no queue goes away under it.
+    std::lock_guard lock(liveQueuesMutex());
+    for (SerialQueue* queue : liveQueues()) queue->drain();
 }
 
 void SerialQueue::run() {

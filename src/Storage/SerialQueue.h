@@ -26,6 +26,9 @@ public:
     void sync(const std::function<void()>& task);
     // Waits until every task queued so far has run.
     void drain();
+    // drain() on every queue of the process (before the folder they write into goes away). Must
+    // not be called from a task of any queue.
+    static void drainAll();
     // Queues `work` and returns its result as a future, so a coroutine can await it without
     // holding up its own thread.
     template <class T, class Work>

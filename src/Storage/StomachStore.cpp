@@ -33,38 +33,64 @@ std::optional<QStringList> listTrash(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The record's folder is made when the store is pointed at it; a save never makes it again.
+void makeFolder(const QString& url) {
+    const QString folder = QFileInfo(url).absolutePath();
+    if (Paths::isPrivate(url)) FileUtil::makePrivateDir(folder);
+    else QDir().mkpath(folder);
+}
+
 }  // namespace
 
 StomachStore::StomachStore(QString url, QString trashFilesDir, const Clock& clock)
-    : url_(std::move(url)), trashDir_(std::move(trashFilesDir)), clock_(clock) {
-    if (const auto bytes = FileUtil::read(url_, maxFileBytes)) {
-        if (const auto j = Json::parse(*bytes)) {
-            try {
-                memory_ = j->get<std::vector<StomachEntry>>();
-            } catch (const nlohmann::json::exception&) {
-                memory_.clear();
-            }
-        }
-    }
+    : url_(std::move(url)), trashDir_(std::move(trashFilesDir)), clock_(clock), memory_(load(url_)) {
+    makeFolder(url_);
 }
 
 StomachStore& StomachStore::shared() {
     static StomachStore store(Paths::dataFile(QStringLiteral("stomaco.json")), defaultTrashFilesDir(), Clock::system());
+    store.follow(Paths::dataFile(QStringLiteral("stomaco.json")), defaultTrashFilesDir());
     return store;
+}
+
+void StomachStore::follow(const QString& url, const QString& trashFilesDir) {
+    std::lock_guard lock(mutex_);
+    if (url == url_ && trashFilesDir == trashDir_) return;
+    // The data folder moved (a test's home came and went): the record of the old one is not this
+    // one's, and the old folder is never written again.
+    url_ = url;
+    trashDir_ = trashFilesDir;
+    memory_ = load(url_);
+    lastRefreshAt_.reset();
+    makeFolder(url_);
+}
+
+std::vector<StomachEntry> StomachStore::load(const QString& url) {
+    if (const auto bytes = FileUtil::read(url, maxFileBytes)) {
+        if (const auto j = Json::parse(*bytes)) {
+            try {
+                return j->get<std::vector<StomachEntry>>();
+            } catch (const nlohmann::json::exception&) {
+            }
+        }
+    }
+    return {};
 }
 
 QString StomachStore::defaultTrashFilesDir() { return Paths::appSupport() + QStringLiteral("/Trash/files"); }
 
 int StomachStore::refresh(bool force) {
     const QDateTime now = clock_.wallNow();
+    QString trashDir;
     {
         std::lock_guard lock(mutex_);
         if (!force && lastRefreshAt_ && lastRefreshAt_->msecsTo(now) < refreshInterval * 1000)
             return int(memory_.size());
+        trashDir = trashDir_;
     }
-    const auto names = listTrash(trashDir_);
+    const auto names = listTrash(trashDir);
     std::lock_guard lock(mutex_);
-    if (!names) return int(memory_.size());
+    if (!names || trashDir != trashDir_) return int(memory_.size());
 
     std::erase_if(memory_, [&](const StomachEntry& e) { return !names->contains(e.filename); });
     for (const QString& name : *names) {
@@ -119,6 +145,8 @@ std::vector<StomachEntry> StomachStore::entries() const {
 }
 
 void StomachStore::saveToDiskLocked() const {
+    // A record whose folder is gone (its home was removed) is not brought back.
+    if (!QFileInfo(QFileInfo(url_).absolutePath()).isDir()) return;
     // Pretty-printed, keys sorted (nlohmann's objects are ordered by key).
     FileUtil::writeAtomically(url_, Json::pretty(nlohmann::json(memory_)));
 }

@@ -34,10 +34,16 @@ public:
 
     std::vector<StomachEntry> entries() const;
     // Where the record is kept.
-    QString url() const { return url_; }
+    QString url() const {
+        std::lock_guard lock(mutex_);
+        return url_;
+    }
 
 private:
     void saveToDiskLocked() const;
+    // Rebinds the shared store to where the data folder is now.
+    void follow(const QString& url, const QString& trashFilesDir);
+    static std::vector<StomachEntry> load(const QString& url);
 
     QString url_;
     QString trashDir_;

@@ -11,6 +11,21 @@ TranscriptLogBase::TranscriptLogBase(QString logsDir, const Clock& clock)
     Paths::ensureDir(dir_);
 }
 
+QString TranscriptLogBase::folder() const {
+    std::lock_guard lock(dirMutex_);
+    return dir_;
+}
+
+void TranscriptLogBase::follow(const QString& logsDir) {
+    {
+        std::lock_guard lock(dirMutex_);
+        if (dir_ == logsDir) return;
+        dir_ = logsDir;
+    }
+    Paths::ensureDir(logsDir);
+    queue_.sync([this, logsDir] { current_ = logsDir + QStringLiteral("/startup.log"); });
+}
+
 QDateTime TranscriptLogBase::now() const { return clock_.wallNow().toLocalTime(); }
 
 QString TranscriptLogBase::timeStamp(const QDateTime& t) {
@@ -33,7 +48,7 @@ void TranscriptLogBase::beginFile(const QString& path, const QByteArray& header)
     current_ = path;
 }
 
-void TranscriptLogBase::clearAll() { LogFiles::clearFolder(dir_); }
+void TranscriptLogBase::clearAll() { LogFiles::clearFolder(folder()); }
 
 QString TranscriptLogBase::slugifyCore(const QString& text) {
     static const QString allowed = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789-_.");

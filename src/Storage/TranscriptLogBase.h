@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mutex>
+
 #include <QDateTime>
 #include <QString>
 
@@ -22,7 +24,7 @@ public:
     // Deletes every entry of the logs folder, on the caller's thread.
     void clearAll();
 
-    QString folder() const { return dir_; }
+    QString folder() const;
     // Waits until every queued write has run (tests, shutdown).
     void drain() { queue_.drain(); }
 
@@ -38,8 +40,12 @@ protected:
     static QString fileStamp(const QDateTime& t);
     // On the queue: the header becomes the whole new file, then the file becomes current.
     void beginFile(const QString& path, const QByteArray& header);
+    // The process-wide loggers follow the data folder when it moves (a test's home that comes and
+    // goes): lines still queued go to the old folder first, and nothing is written there afterwards.
+    void follow(const QString& logsDir);
 
-    QString dir_;
+    mutable std::mutex dirMutex_;
+    QString dir_;  // guarded by dirMutex_
     const Clock& clock_;
     QString current_;  // touched only on the queue
     // Last, so it is destroyed first: its destructor runs the writes still queued, which use the

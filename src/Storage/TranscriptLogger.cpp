@@ -6,6 +6,7 @@
 
 TranscriptLogger& TranscriptLogger::shared() {
     static TranscriptLogger logger(logsDir(), Clock::system());
+    logger.follow(logsDir());
     return logger;
 }
 
@@ -23,7 +24,7 @@ QString strip(QString s, const QString& chars) {
 
 QString TranscriptLogger::startSession(const QString& kind, const QString& label) {
     const QString slug = strip(slugifyCore(label).left(50), QStringLiteral("-_."));
-    const QString path = dir_ + QLatin1Char('/') + fileStamp(now()) + QLatin1Char('_') + kind + QLatin1Char('_') +
+    const QString path = folder() + QLatin1Char('/') + fileStamp(now()) + QLatin1Char('_') + kind + QLatin1Char('_') +
                          slug + QStringLiteral(".log");
     queue_.async([this, path, kind, label] {
         // The header's time is when the file is begun.

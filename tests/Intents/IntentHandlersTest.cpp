@@ -83,10 +83,23 @@ TEST_F(IntentHandlers, CityTime) {
     EXPECT_EQ(reply(), "a New York sono le 04:05");
     say("che ore sono a Springfield?");
     EXPECT_EQ(reply(), "non conosco \"Springfield\" — provo Tokyo, Londra, Parigi, NY, Roma, Bruxelles, Jakarta…");
+    // An unknown city is said whatever its case; a known one inside a longer tail is the one meant.
+    const std::pair<const char*, const char*> cities[] = {
+        {"che ore sono a springfield", "non conosco \"springfield\" — provo Tokyo, Londra, Parigi, NY, Roma, Bruxelles, Jakarta…"},
+        {"che ore sono a tokyo per favore", "a Tokyo sono le 18:05"},
+        {"che ore sono a Tokyo per favore?", "a Tokyo sono le 18:05"},
+    };
+    for (const auto& [message, expected] : cities) {
+        say(message);
+        EXPECT_EQ(reply(), std::string(expected)) << message;
+        EXPECT_EQ(tag(), "city-time") << message;
+    }
     // No place at all: the time here.
-    say("che ora è in questo momento?");
-    EXPECT_EQ(reply(), "sono le 09:05");
-    EXPECT_EQ(tag(), "system-time");
+    for (const char* message : {"che ora è in questo momento?", "che ore sono in quest'istante", "che ore sono di preciso"}) {
+        say(message);
+        EXPECT_EQ(reply(), "sono le 09:05") << message;
+        EXPECT_EQ(tag(), "system-time") << message;
+    }
     say("fuso orario di una città");
     EXPECT_EQ(reply(), "non ho capito di che città parli");
     EXPECT_EQ(w.replies.last().user, "fuso orario di una città");

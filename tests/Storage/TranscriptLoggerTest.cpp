@@ -4,6 +4,7 @@
 
 #include "Platform/FileUtil.h"
 #include "Storage/LocalTranscriptLogger.h"
+#include "Storage/StomachStore.h"
 #include "Storage/TranscriptLogger.h"
 #include "Storage/TranscriptRedaction.h"
 #include "support/FakeClock.h"
@@ -137,4 +138,31 @@ TEST(TranscriptLogger, LinesStillQueuedAreWrittenWhenTheLoggerGoes) {
     const QStringList lines = readTranscriptText(path).split('\n');
     ASSERT_GE(lines.size(), 201);
     EXPECT_EQ(lines[lines.size() - 2], "199");
+}
+
+// The process-wide logs and the stomach record follow the data folder: what was queued for a home
+// lands there before it goes, and a home that is gone is never brought back by a later write.
+TEST(TranscriptLogger, SharedStoresFollowTheDataFolderAndNeverWriteIntoAHomeThatIsGone) {
+    QString firstHome;
+    {
+        TempHome home;
+        firstHome = home.path();
+        const QString path = TranscriptLogger::shared().startSession("chat", "prima");
+        for (int i = 0; i < 100; ++i) TranscriptLogger::shared().write(QString::number(i), false);
+        StomachStore::shared().refresh(true);
+        EXPECT_TRUE(path.startsWith(firstHome)) << path.toStdString();
+        EXPECT_EQ(StomachStore::shared().url(), home.path() + "/data/Gorvantile/stomaco.json");
+    }
+    EXPECT_FALSE(QFileInfo::exists(firstHome));
+
+    TempHome second;
+    const QString path = TranscriptLogger::shared().startSession("chat", "seconda");
+    LocalTranscriptLogger::shared().write("riga", false);
+    StomachStore::shared().refresh(true);
+    TranscriptLogger::shared().drain();
+    LocalTranscriptLogger::shared().drain();
+    EXPECT_TRUE(path.startsWith(second.path())) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo::exists(second.path() + "/data/Gorvantile/stomaco.json"));
+    EXPECT_FALSE(QFileInfo::exists(firstHome));
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/BackgroundWriter.h"
 #include "Platform/Defaults.h"
+#include "Storage/SerialQueue.h"
 
 // Points HOME and the XDG folders at a fresh temporary folder for the life of the object, and gives
 // the process-wide Defaults a private file there. Restores everything afterwards.
@@ -27,6 +28,7 @@ public:
     ~TempHome() {
         // Nothing may still be on its way into the folder that is about to go.
         BackgroundWriter::drain();
+        SerialQueue::drainAll();
         Defaults::setShared(nullptr);
         defaults_.reset();
         for (auto& [name, value] : saved_) {

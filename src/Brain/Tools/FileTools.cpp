@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
@@ -98,8 +99,11 @@ json fileToolsRead(json args) {
     if (QFileInfo(*path).isDir() || !file.open(QIODevice::ReadOnly))
         return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
     const QByteArray bytes = file.readAll();
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
+    // A strict decoder rather than a round trip: a byte-order mark is valid UTF-8 that the decoder
+    // drops, so the round trip would refuse the text an editor saved with one.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError()) return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
     return json{{"content", fileToolsFirstChars(text, 4000).toStdString()}};
 }
 

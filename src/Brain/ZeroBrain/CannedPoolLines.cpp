@@ -96,17 +96,17 @@ const QStringList selfSnackAskLines = {
 };
 
 const QStringList selfSnackEatLines = {
-    "🪵 *ruttino digitale* {n} log meno",
-    "🪵 {n} log spariti. Nessuno se ne accorgerà.",
-    "🪵 gnam. {n} log in meno, disco più leggero, io più felice",
-    "🪵 fatto: {n} log digeriti. Sapevano di timestamp.",
-    "🪵 pulizie di primavera: {n} log nello stomaco",
+    "gnam, {n} log dimenticati",
+    "fatto, {n} log nel cestino, mi sento più leggero",
+    "ho rimosso {n} vecchie memorie",
+    "*ruttino digitale* {n} log meno",
+    "bye-bye {n} log polverosi",
 };
 
 const QStringList selfSnackDeclinedLines = {
-    "🪵 ok, i log restano. Li guarderò da lontano.",
-    "🪵 va bene, niente merenda. Li lascio invecchiare ancora.",
-    "🪵 rifiutato. Lo annoto in un log. Ironico.",
+    "ok, li lascio dove stanno",
+    "va bene, niente snack di log oggi",
+    "magari più tardi",
 };
 
 // 👋 Saluti --------------------------------------------------------------------------------------

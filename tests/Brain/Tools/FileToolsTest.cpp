@@ -40,6 +40,20 @@ TEST(FileTools, WriteAppendReadListInsideTheWorkspace) {
     EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "ab.txt"}})), json::parse(R"({"content":"ab"})"));
     EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", ws.toStdString() + "/ab.txt"}}))["content"], "ab");
     EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "."}})), json::parse(R"({"error":"non riesco a leggere come testo"})"));
+    // What an editor saves: UTF-8 with a byte-order mark reads as its text; bytes that are no UTF-8 do not.
+    const std::pair<QByteArray, json> encodings[] = {
+        {QByteArray("\xEF\xBB\xBF" "ciao \xC3\xA8"), json{{"content", "ciao è"}}},
+        {QByteArray("ciao \xE8"), json{{"error", "non riesco a leggere come testo"}}},
+        {QByteArray("\xEF\xBB"), json{{"error", "non riesco a leggere come testo"}}},
+    };
+    for (const auto& [bytes, expected] : encodings) {
+        QFile f(ws + "/codifica.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "codifica.txt"}})), expected) << bytes.toHex().constData();
+    }
+    QFile::remove(ws + "/codifica.txt");
     EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "manca.txt"}})), json::parse(R"({"error":"file non trovato"})"));
     EXPECT_EQ(fileToolRun(FileTools::executeRead(json::object())), json::parse(R"({"error":"manca filename"})"));
     EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", "x"}})), json::parse(R"({"error":"argomenti mancanti"})"));

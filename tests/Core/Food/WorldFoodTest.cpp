@@ -370,6 +370,10 @@ TEST(WorldLogMeal, ManualPurgeEatsTheOldestHalf) {
     EXPECT_EQ(w.pet.stats.logsEaten, 2);
     EXPECT_EQ(int(w.pet.stats.happiness), std::min(100, happiness + 4));
     EXPECT_EQ(w.pet.currentEatName, "log_old_x2");
+    const QStringList eatLines = {"gnam, 2 log dimenticati", "fatto, 2 log nel cestino, mi sento più leggero",
+                                  "ho rimosso 2 vecchie memorie", "*ruttino digitale* 2 log meno",
+                                  "bye-bye 2 log polverosi"};
+    EXPECT_TRUE(eatLines.contains(w.pet.bubble->text)) << w.pet.bubble->text.toStdString();
     EXPECT_EQ(w.memory.chat.back().text, w.pet.bubble->text);
     EXPECT_EQ(h.log->texts("v11-log-batch").back(),
               QString("N=2 batchScale=0.962 effective=%1").arg(w.evolutionConfig.dnaLogWeightFactor * World::logBatchScale(2), 0, 'f', 3));
@@ -383,6 +387,10 @@ TEST(WorldLogMeal, OfferAnswersAndFailedMoves) {
     w.userAnswersLogSnack(true);
     EXPECT_EQ(w.logSnack.snackThreshold, 50);
     EXPECT_EQ(w.pet.state, PetState::walk);
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_TRUE(QStringList({"ok, li lascio dove stanno", "va bene, niente snack di log oggi", "magari più tardi"})
+                    .contains(w.pet.bubble->text))
+        << w.pet.bubble->text.toStdString();
     // Every move failed: no reward, nothing claimed.
     w.pet.pendingLogSnack = {urlOf(h.home.path() + "/manca.log")};
     w.pet.setState(PetState::askingSelfSnack, 60);
