@@ -185,7 +185,14 @@ TEST(UpdateFlow, ABuildTreeOrASystemCopyDoesNotCheck) {
 // verified and swapped in, and the new copy starts and says its version.
 TEST(UpdateFlow, EndToEndTheNewCopyStartsWithItsNewVersion) {
     UpdateFlowFixture f;
-    QFile program(TARBIK_PROGRAM);
+    // The program without its debug sections, a sixteenth of its 200 MB: packing, hashing, signing,
+    // serving and unpacking the whole of it was most of this test's time on a busy machine.
+    const QString stripped = f.work.path() + "/tarbik";
+    QProcess strip;
+    strip.start("/usr/bin/objcopy", {"--strip-debug", TARBIK_PROGRAM, stripped});
+    ASSERT_TRUE(strip.waitForFinished(60'000));
+    ASSERT_EQ(strip.exitCode(), 0) << strip.readAllStandardError().toStdString();
+    QFile program(stripped);
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     const QString stage = f.work.path() + "/stage";
     ReleaseFixture::installFolder(stage, "1.3.0", 1300, program.readAll());
