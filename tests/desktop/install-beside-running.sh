@@ -44,13 +44,25 @@ answer_offer() {
     w="$(offer_of "$1")"
     [ -n "$w" ] || return 0
     activate_window "$w" || true
-    xdotool key "$2"
+    xdotool key $2  # one or more keys
     for _ in $(seq 1 25); do
       xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || return 0
       sleep 0.2
     done
   done
   fail "the offer dialog did not take $2"
+}
+# A hand-over opens the status panel of the pet logging to `$1`, and the panel holds the keyboard:
+# it is closed again before the next offer is answered.
+close_panel() {
+  local n
+  for _ in $(seq 1 40); do grep -q "StatusPanel: shown" "$1" && break; sleep 0.25; done
+  n="$(grep -c "StatusPanel: shown" "$1" || true)"
+  for _ in 1 2 3 4 5; do
+    [ "$(grep -c "StatusPanel: hidden" "$1" || true)" -ge "$n" ] && return 0
+    xdotool key Escape; sleep 1
+  done
+  fail "the status panel did not close"
 }
 wait_line() {  # file, text, seconds
   for _ in $(seq 1 $(($3 * 4))); do grep -qF "$2" "$1" 2>/dev/null && return 0; sleep 0.25; done
@@ -74,13 +86,7 @@ wait_line "$work/app.log" "un secondo avvio chiede di farmi vedere" 10 || fail "
 kill -0 "$app" 2>/dev/null || fail "the installed pet ended although the offer was closed"
 grep -q '"1.3.0"' "$installed/version.json" || fail "a closed offer changed the installation"
 echo "offer closed: handed over, the installed pet runs on"
-# The hand-over opened the status panel, which holds the keyboard: closed again for the next offer.
-wait_line "$work/app.log" "StatusPanel: shown" 10 || fail "the hand-over did not open the status panel"
-for _ in 1 2 3 4 5; do
-  grep -q "StatusPanel: hidden" "$work/app.log" && break
-  xdotool key Escape; sleep 1
-done
-grep -q "StatusPanel: hidden" "$work/app.log" || fail "the status panel did not close"
+close_panel "$work/app.log"
 
 # "Installa" (the default button): the running pet is asked to quit and the new copy takes over.
 "$download/bin/tarbik" >"$work/third.log" 2>&1 & third=$!; track $third
@@ -120,4 +126,21 @@ echo "installed: the old pet quit, the new copy runs from the installation, the 
 timeout 30 "$installed/bin/tarbik" >"$work/fourth.log" 2>&1 || { cat "$work/fourth.log"; fail "the plain second start failed"; }
 grep -q "gli ho chiesto di farsi vedere" "$work/fourth.log" || { cat "$work/fourth.log"; fail "the plain second start did not hand over"; }
 [ "$(pets_here | wc -l)" = 1 ] || fail "more than one pet runs on this home"
+echo "plain second start of the installation: handed over"
+
+# "Non chiedermelo più" (the last button) in a start beside the pet: the running pet stores it, and
+# the next unpacked start just hands over.
+close_panel "$work/third.log"
+later="$HOME/Scaricati/tarbik-1.5"
+release "$later" 1.5.0 1500
+"$later/bin/tarbik" >"$work/fifth.log" 2>&1 & fifth=$!; track $fifth
+[ -n "$(offer_of "$fifth")" ] || { cat "$work/fifth.log"; fail "the newer unpacked release offered nothing"; }
+answer_offer "$fifth" shift+Tab\ space
+for _ in $(seq 1 80); do kill -0 "$fifth" 2>/dev/null || break; sleep 0.25; done
+grep -q "gli ho chiesto di farsi vedere" "$work/fifth.log" || { cat "$work/fifth.log"; fail "the start did not hand over after \"Non chiedermelo più\""; }
+for _ in $(seq 1 40); do grep -q '"appMover.dontAsk": *true' "$XDG_CONFIG_HOME/Tarbik/defaults.json" && break; sleep 0.25; done
+grep -q '"appMover.dontAsk": *true' "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the running pet did not store \"Non chiedermelo più\""
+timeout 30 "$later/bin/tarbik" >"$work/sixth.log" 2>&1 || { cat "$work/sixth.log"; fail "the start after \"Non chiedermelo più\" did not end by itself"; }
+grep -q "gli ho chiesto di farsi vedere" "$work/sixth.log" || { cat "$work/sixth.log"; fail "the start after \"Non chiedermelo più\" did not hand over"; }
+echo "\"Non chiedermelo più\": stored by the running pet, the next start only hands over"
 echo "ok"
