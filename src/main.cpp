@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "App/SwitchDispatcher.h"
+#include "App/UserInstallOffer.h"
 #include "Platform/Paths.h"
 #include "Platform/SessionBus.h"
 #include "Platform/SingleInstance.h"
@@ -62,6 +63,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // An unpacked release started while a pet runs: its offer to install itself comes first, since
+    // the pet that runs may be the installation it replaces (that one is asked to quit).
+    if (const auto code = UserInstallOffer::besideRunningPet(Paths::dataDir())) return *code;
 
     // One pet per data folder: a second start writes nothing (no log, settings or statistics) and
     // hands over to the pet that runs. Everything that writes comes after this.

@@ -9,18 +9,19 @@
 
 #include "App/AppDelegate.h"
 #include "App/HandlerPrompts.h"
+#include "App/UserInstallOffer.h"
 #include "Core/World/World.h"
 #include "Model/ChatMessage.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "Platform/SingleInstance.h"
 #include "Services/Update/AppMover.h"
 #include "Services/Update/AppVersion.h"
 #include "Services/Update/UpdateController.h"
 #include "Storage/ChatUpdates.h"
 #include "Storage/MemoryStore.h"
 
-TARBIK_DEFINE_LOG(lcAppUpdates, "AppDelegate")
 
 void AppDelegate::setupUpdates() {
     UpdateController& updates = UpdateController::shared();
@@ -58,6 +59,9 @@ void AppDelegate::setupUpdates() {
         self->prompts()->run(alert);
     };
     updates.start(30);
+    // A release folder started beside this pet passes on the user's "Non chiedermelo più" here.
+    if (auto* single = SingleInstance::current())
+        single->onDontAskInstall = [] { Defaults::shared().setBool(QStringLiteral("appMover.dontAsk"), true); };
 }
 
 void AppDelegate::checkForUpdatesNow() { UpdateController::shared().checkForUpdatesNow(); }
@@ -66,61 +70,19 @@ void AppDelegate::toggleUpdateAutoCheck(bool on) { Defaults::shared().setBool(QS
 
 void AppDelegate::offerUserInstallIfNeeded() {
     Defaults& d = Defaults::shared();
-    if (!AppMover::shouldOfferUserInstall(AppVersion::installRoot(), d.boolValue(QStringLiteral("appMover.dontAsk"))))
-        return;
-    // A newer copy is already installed for the user: offer that one instead of installing this.
-    if (const auto installed = AppMover::installedBuild();
-        AppMover::shouldOpenInstalled(installed, AppVersion::build())) {
-        qCInfo(lcAppUpdates).noquote() << QStringLiteral("📦 AppMover: in %1 c'è un Tarbik più nuovo (build %2 > %3)")
-                                              .arg(AppMover::userInstallRoot())
-                                              .arg(*installed)
-                                              .arg(AppVersion::build());
-        HandlerAlert open;
-        open.message = QStringLiteral("Per te è già installato un Tarbik più nuovo: apro quello?");
-        open.informative = QStringLiteral("Questo che hai aperto è una versione più vecchia (") +
-                           AppVersion::shortVersion().value_or(QStringLiteral("?")) +
-                           QStringLiteral("), quindi non lo installo: lascio com'è il Tarbik in ~/.local/opt/tarbik.");
-        open.buttons = {QStringLiteral("Apri quello"), QStringLiteral("Non ora")};
-        if (prompts()->confirm(open)) {
-            AppMover::relaunchAfterQuit(AppMover::userInstallRoot());
-            quitApp();
-        }
-        return;
-    }
-    HandlerAlert alert;
-    alert.message = QStringLiteral("Installo Tarbik per te?");
-    alert.informative = QStringLiteral(
-        "Questo Tarbik è aperto da una cartella scaricata. Se lo installo in ~/.local/opt/tarbik, lo trovi tra le "
-        "applicazioni e gli aggiornamenti funzionano. Il tuo Tarbik, i suoi ricordi e le impostazioni restano come sono.");
-    alert.buttons = {QStringLiteral("Installa"), QStringLiteral("Non ora"), QStringLiteral("Non chiedermelo più")};
-    const int answer = prompts()->run(alert).button;
-    if (answer == 2) d.setBool(QStringLiteral("appMover.dontAsk"), true);
-    if (answer != 0) {
-        qCInfo(lcAppUpdates).noquote() << "📦 AppMover: l'utente ha scelto di non installare";
-        return;
-    }
-    installForUser();
+    const auto dontAskAgain = [&d] { d.setBool(QStringLiteral("appMover.dontAsk"), true); };
+    if (UserInstallOffer::offer(*prompts(), d.boolValue(QStringLiteral("appMover.dontAsk")), dontAskAgain) ==
+        UserInstallOffer::Result::relaunch)
+        quitApp();
 }
 
 void AppDelegate::installForUser() {
-    const auto root = AppVersion::installRoot();
-    if (!root) {
+    if (!AppVersion::installRoot()) {
         if (world_) world_->pet.showBubble(QStringLiteral("questa è una versione di sviluppo: non la installo"), 4.0, false);
         return;
     }
-    const auto outcome = AppMover::installForUser(*root);
-    if (!outcome.root) {
-        HandlerAlert alert;
-        alert.message = QStringLiteral("Non sono riuscito a installare Tarbik");
-        alert.informative = outcome.error + QStringLiteral("\n\nIntanto continuo da qui.");
-        alert.buttons = {QStringLiteral("OK")};
-        prompts()->run(alert);
-        return;
-    }
-    // The unpacked download has done its job: it goes to the Trash, the installed copy starts.
-    AppMover::trashOriginalDownload(*root, *outcome.root);
-    AppMover::relaunchAfterQuit(*outcome.root);
-    quitApp();
+    const auto here = [] { return QStringLiteral("Intanto continuo da qui."); };
+    if (UserInstallOffer::install(*prompts(), here) == UserInstallOffer::Result::relaunch) quitApp();
 }
 
 void AppDelegate::installUpdatesMenu() {

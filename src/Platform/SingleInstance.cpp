@@ -95,6 +95,14 @@ SingleInstance::Lock SingleInstance::tryLock(const QString& dataFolder) {
     return Lock::taken;
 }
 
+bool SingleInstance::heldElsewhere(const QString& dataFolder) {
+    const int fd = ::open(QFile::encodeName(dataFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);  // a lock taken here goes with it
+    return held;
+}
+
 SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
     // A relaunched copy starts while the copy it replaces is still saving: it waits for it to end.
     bool ok = false;
@@ -161,6 +169,13 @@ QByteArray SingleInstance::answer(const QByteArray& line) {
         qCInfo(lcSingleInstance).noquote() << "SingleInstance: un secondo avvio chiede di farmi vedere";
         QTimer::singleShot(0, this, [this] {
             if (onShow) onShow();
+        });
+        return ok;
+    }
+    if (line == "dont-ask-install") {
+        if (!onDontAskInstall) return "no";
+        QTimer::singleShot(0, this, [this] {
+            if (onDontAskInstall) onDontAskInstall();
         });
         return ok;
     }

@@ -17,7 +17,8 @@ class QLocalSocket;
 // the running pet to show itself and ends. The installer uses the same sockets to ask running
 // copies of an installation to quit.
 //
-// A command is one line; the answer is "ok <pid>" or "no". Both ends check that the other belongs
+// A command is one line ("show", "quit-if <install root>", "dont-ask-install"); the answer is
+// "ok <pid>" or "no". Both ends check that the other belongs
 // to this user.
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -40,6 +41,12 @@ public:
 
     // What the running pet does when a second start asks it to show itself.
     std::function<void()> onShow;
+    // What it does when a second start (an unpacked release whose installation the user declined
+    // for good) passes on "don't ask again": the running pet owns the settings file.
+    std::function<void()> onDontAskInstall;
+
+    // Whether another process holds `dataFolder`. Takes nothing and writes nothing.
+    static bool heldElsewhere(const QString& dataFolder);
 
     // The runtime folder ($XDG_RUNTIME_DIR, else Qt's private runtime folder) and the socket of a
     // data folder inside it.

@@ -145,3 +145,28 @@ TEST(SingleInstance, ASuccessorIsToldWhichProcessToWaitFor) {
     EXPECT_EQ(f.readAll(), QByteArray::number(qint64(::getpid())));
     EXPECT_FALSE(qEnvironmentVariableIsSet(SingleInstance::relaunchVariable));  // this process is untouched
 }
+
+// A release folder started beside the pet looks whether the folder is held without taking it, and
+// hands the pet the user's "don't ask again", which only a pet that stores it agrees to.
+TEST(SingleInstance, AStartBesideThePetSeesItWithoutTakingTheFolderAndPassesOnTheAnswer) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+    EXPECT_FALSE(SingleInstance::heldElsewhere(folder));
+    SingleInstance first;
+    ASSERT_EQ(first.claim(folder), SingleInstance::Claim::first);  // the look took nothing
+    EXPECT_TRUE(SingleInstance::heldElsewhere(folder));
+    EXPECT_TRUE(SingleInstance::heldElsewhere(folder));  // nor does it loosen the pet's hold
+    const QString socket = SingleInstance::socketPath(folder);
+    const auto ask = [&] {
+        auto answer = std::async(std::launch::async, [socket] { return SingleInstance::send(socket, "dont-ask-install"); });
+        while (answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return answer.get();
+    };
+    EXPECT_FALSE(ask());
+    int told = 0;
+    first.onDontAskInstall = [&] { ++told; };
+    EXPECT_EQ(ask(), qint64(::getpid()));
+    QTRY_COMPARE(told, 1);
+}

@@ -22,6 +22,7 @@
 #include "Platform/ChildProcess.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Services/Audio/AudioPrep.h"
@@ -223,8 +224,9 @@ void World::recordTranscriptReply(const QString& text) {
 
 std::optional<QString> World::saveTranscript(const QString& text, const QString& sourcePath, const QString& model,
                                              std::optional<double> durationSeconds) {
+    // Recorded speech: the folder and the file are the owner's alone from the moment they exist.
     const QString dir = ELANExport::transcriptionsDir();
-    QDir().mkpath(dir);
+    FileUtil::makePrivateDir(dir);
     const QFileInfo source(sourcePath);
     const QDateTime now = clock().wallNow().toLocalTime();
     const QString base = now.toString(QStringLiteral("yyyy-MM-dd_HH-mm")) + QLatin1Char('_') +
@@ -240,7 +242,8 @@ std::optional<QString> World::saveTranscript(const QString& text, const QString&
     if (const auto d = durationString(durationSeconds)) content += QStringLiteral("- Durata: ") + *d + QLatin1Char('\n');
     content += QStringLiteral("- Motore: Gemini ") + model + QStringLiteral("\n\n") + text + QLatin1Char('\n');
     QSaveFile f(dir + QLatin1Char('/') + fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(content.toUtf8()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(content.toUtf8()) < 0 || !f.commit()) {
         qCWarning(lcTranscription).noquote() << "saveTranscript error: " + f.errorString();
         return std::nullopt;
     }

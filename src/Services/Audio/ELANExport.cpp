@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,14 @@ int asInt(const QString& s) {
     bool ok = false;
     const int v = s.toInt(&ok);
     return ok ? v : 0;
+}
+
+// A new folder, the owner's alone from the moment it exists; false when the name is taken.
+bool makeExportFolder(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0) return false;
+    ::chmod(native.constData(), 0700);
+    return true;
 }
 
 bool runConverter(const QString& jsonPath, const QString& eafPath, const QString& mediaName) {
@@ -137,11 +147,11 @@ Result exportTranscript(const std::vector<Segment>& segments, const QString& sou
 
     // A folder of its own: an earlier export in the same minute is never overwritten.
     QString folderName = stamp + QLatin1Char('_') + safeBase;
-    bool made = QDir(parent).mkdir(folderName);
+    bool made = makeExportFolder(parent + QLatin1Char('/') + folderName);
     for (int n = 2; !made && n < 1000; ++n) {
         if (!QDir(parent).exists()) break;
         folderName = stamp + QLatin1Char('_') + safeBase + QLatin1Char('_') + QString::number(n);
-        made = QDir(parent).mkdir(folderName);
+        made = makeExportFolder(parent + QLatin1Char('/') + folderName);
     }
     result.folderName = folderName;
     if (!made) return result;
@@ -149,7 +159,8 @@ Result exportTranscript(const std::vector<Segment>& segments, const QString& sou
 
     QStringList lines;
     for (const Segment& s : segments) lines << QLatin1Char('[') + s.speaker + QStringLiteral("] ") + s.text;
-    FileUtil::writeAtomically(folder + safeBase + QStringLiteral(".txt"), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    FileUtil::writeAtomically(folder + safeBase + QStringLiteral(".txt"), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(),
+                              0600);
 
     QJsonArray array;
     for (const Segment& s : segments)
@@ -161,7 +172,7 @@ Result exportTranscript(const std::vector<Segment>& segments, const QString& sou
     // inside strings in JSON, so the replacement cannot touch anything else.
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented).replace("/", "\\/");
     const QString jsonPath = folder + safeBase + QStringLiteral(".json");
-    if (!FileUtil::writeAtomically(jsonPath, json)) return result;
+    if (!FileUtil::writeAtomically(jsonPath, json, 0600)) return result;
     result.eafOK = runConverter(jsonPath, folder + safeBase + QStringLiteral(".eaf"), source.fileName());
     return result;
 }

@@ -7,7 +7,8 @@
 
 // A model's diarized transcript ("[mm:ss] Speaker N: testo") as timed segments, exported into a
 // dated folder of the workspace's "trascrizioni" as plain text, a segment JSON and an ELAN 3.0
-// annotation file (written by a Python converter the program installs and runs). Stateless.
+// annotation file (written by a Python converter the program installs and runs). They hold recorded
+// speech: the folders and files are the owner's alone from creation. Stateless.
 namespace ELANExport {
 
 struct Segment {

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/SingleInstance.h"
@@ -113,7 +114,7 @@ InstallOutcome installForUser(const QString& releaseRoot) {
         QDir(work).removeRecursively();
         return {std::nullopt, QStringLiteral("La copia in ") + parent + QStringLiteral(" non è riuscita.")};
     }
-    if (hadOld && !QFile::moveToTrash(old)) QDir(old).removeRecursively();
+    if (hadOld) trashReplacedInstallation(old);
     QDir().mkpath(QFileInfo(desktopEntryPath()).absolutePath());
     QFile entry(desktopEntryPath());
     if (entry.open(QIODevice::WriteOnly | QIODevice::Truncate)) entry.write(desktopEntry(dest).toUtf8());
@@ -148,11 +149,35 @@ void trashOriginalDownload(const QString& releaseRoot, const QString& installRoo
     const QJsonValue id = QJsonDocument::fromJson(record.read(64 * 1024)).object().value(QStringLiteral("identifier"));
     record.close();
     if (id.toString() != AppVersion::kIdentifier) return;
-    QString trashed;
-    if (QFile::moveToTrash(download, &trashed))
+    if (!FileUtil::moveToTrash(download))
         qCInfo(lcAppMover).noquote() << "📦 AppMover: originale " + download + " nel Cestino";
     else
         qCInfo(lcAppMover).noquote() << "📦 AppMover: originale " + download + " lasciato dov'è (il Cestino non lo accetta)";
+}
+
+void trashReplacedInstallation(const QString& oldRoot) {
+    // The swap needed a hidden name beside the installation; in the Trash, and once restored, the
+    // folder says what it is.
+    QString version;
+    QFile record(oldRoot + QStringLiteral("/version.json"));
+    if (record.open(QIODevice::ReadOnly)) {
+        version = QJsonDocument::fromJson(record.read(64 * 1024)).object().value(QStringLiteral("version")).toString();
+        record.close();
+    }
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z.+~_-]{1,40}$"));
+    if (!plain.match(version).hasMatch()) version = QStringLiteral("precedente");
+    const QString parent = QFileInfo(oldRoot).absolutePath();
+    const QString base = parent + QStringLiteral("/tarbik (versione ") + version + QLatin1Char(')');
+    QString named = base;
+    for (int n = 2; (QFileInfo::exists(named) || QFileInfo(named).isSymLink()) && n < 100; ++n)
+        named = base + QStringLiteral(" %1").arg(n);
+    const QString trashed = !QFileInfo::exists(named) && QDir().rename(oldRoot, named) ? named : oldRoot;
+    if (const auto why = FileUtil::moveToTrash(trashed)) {
+        qCInfo(lcAppMover).noquote() << "📦 AppMover: la versione sostituita non va nel Cestino (" + *why + "), la cancello";
+        QDir(trashed).removeRecursively();
+        return;
+    }
+    qCInfo(lcAppMover).noquote() << "📦 AppMover: versione sostituita nel Cestino come «" + QFileInfo(trashed).fileName() + "»";
 }
 
 QList<qint64> terminateOtherInstances(const QString& installRoot) {

@@ -45,6 +45,9 @@ bool shouldOfferUserInstall(const std::optional<QString>& runningRoot, bool dont
 // Puts the release folder that was just installed at `installRoot` into the Trash, when the rule
 // allows it and it is a Tarbik release of this user's; logs what it did, never fails outward.
 void trashOriginalDownload(const QString& releaseRoot, const QString& installRoot);
+// Puts an installation that was just replaced (moved aside as `oldRoot`) into the Trash under a
+// name the user can find and restore, "tarbik (versione 1.2.0)"; deleted when the Trash refuses it.
+void trashReplacedInstallation(const QString& oldRoot);
 // Asks every running copy of the installation at `installRoot` to quit and waits up to 5 s for
 // them; returns the process ids still running then.
 QList<qint64> terminateOtherInstances(const QString& installRoot);

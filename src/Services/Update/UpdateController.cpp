@@ -56,11 +56,6 @@ QString readIdentifierAndBuild(const QString& root, qint64* build) {
     return o.value(QStringLiteral("identifier")).toString();
 }
 
-bool removeTree(const QString& path) {
-    if (QFile::moveToTrash(path)) return true;
-    return QDir(path).removeRecursively();
-}
-
 }  // namespace
 
 UpdateController::UpdateController(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
@@ -189,10 +184,11 @@ void UpdateController::check(bool manual) {
             updateLog(QStringLiteral("il manifest non è arrivato entro %1 s, lascio perdere").arg(checkDeadlineMs / 1000));
             if (manual) tell(QStringLiteral("il sito degli aggiornamenti non mi ha risposto in tempo, riprova più tardi ⏳"));
         } else {
+            // A status other than 200 is judged first; with 200, an error means the connection
+            // broke after the headers, and what came is only part of the manifest.
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            const bool httpError = reply->error() != QNetworkReply::NoError && status.isValid();
-            handleManifest(status.isValid() ? status.toInt() : 200,
-                           reply->error() != QNetworkReply::NoError && !httpError, reply->errorString(), *body, manual);
+            handleManifest(status.isValid() ? status.toInt() : 200, reply->error() != QNetworkReply::NoError,
+                           reply->errorString(), *body, manual);
         }
         emit checkFinished();
     });
@@ -402,6 +398,6 @@ UpdateController::Outcome UpdateController::prepareAndReplace(const QString& arc
         QDir().rename(old, root);
         return E{QStringLiteral("la copia della versione nuova non è riuscita")};
     }
-    removeTree(old);
+    AppMover::trashReplacedInstallation(old);
     return root;
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include "Services/Audio/ELANExport.h"
@@ -151,6 +152,9 @@ TEST(WorldTranscription, ATranscriptWithItsNameHeaderAndDurationAndNoOverwriteIn
     EXPECT_EQ(lines.value(3), QStringLiteral("- Durata: 0:02"));
     EXPECT_EQ(lines.value(4), QStringLiteral("- Motore: Gemini gemini-3.6-flash"));
     EXPECT_TRUE(text.endsWith(QStringLiteral("gemini-3.6-flash\n\nBuongiorno a tutti.\n"))) << text.toStdString();
+    // Recorded speech: the transcript and its folder are the owner's alone.
+    EXPECT_EQ(QFileInfo(ELANExport::transcriptionsDir()).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(ELANExport::transcriptionsDir() + '/' + name).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(w.memory.chat.back().text, QStringLiteral("✅ ho trascritto Riunione luglio.wav: ") + name);
     EXPECT_EQ(w.memory.chat.back().source, QStringLiteral("transcribe"));
     EXPECT_EQ(f.bubbles(), QStringList{QStringLiteral("✅ trascritto Riunione luglio.wav → ") + name});

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sys/stat.h>
+
 #include "Services/Audio/ELANExport.h"
 #include "support/TempHome.h"
 
@@ -15,6 +17,13 @@ QByteArray slurp(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+// The permission bits of a file or folder.
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
 }
 
 }  // namespace
@@ -62,6 +71,11 @@ TEST(ELANExport, ExportsTextJsonAndEaf) {
     EXPECT_FALSE(root.contains("language"));
     EXPECT_EQ(root["segments"].toArray().size(), 3);
 
+    // Recorded speech: nobody else may read the folders or any of the three files.
+    EXPECT_EQ(modeOf(ELANExport::transcriptionsDir()), 0700);
+    EXPECT_EQ(modeOf(folder), 0700);
+    for (const char* ext : {"txt", "json", "eaf"}) EXPECT_EQ(modeOf(folder + "intervista-3." + ext), 0600) << ext;
+
     const QString eaf = QString::fromUtf8(slurp(folder + "intervista-3.eaf"));
     EXPECT_TRUE(eaf.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(eaf.contains("RELATIVE_MEDIA_URL=\"./intervista 3.m4a\""));
@@ -81,6 +95,7 @@ TEST(ELANExport, ExportsTextJsonAndEaf) {
     const QString second = ELANExport::transcriptionsDir() + "/" + again.folderName + "/";
     EXPECT_EQ(slurp(second + "intervista-3.txt"), "\n");
     EXPECT_TRUE(QString::fromUtf8(slurp(second + "intervista-3.eaf")).contains("lastUsedAnnotationId\">0<"));
+    EXPECT_EQ(modeOf(second), 0700);
 
     // A converter edited by hand is put back on the next export.
     const QString script = ELANExport::scriptsDir() + "/segments_to_eaf.py";

@@ -144,6 +144,31 @@ TEST(UpdateFlow, EveryAnswerWithABodyIsTheDaysCheck) {
     EXPECT_EQ(last.headers.value("user-agent"), "Tarbik/1.2.0");
 }
 
+// A connection that breaks after a 200 and its headers brought no manifest: the user hears that
+// the site could not be reached, and the next hourly look asks again.
+TEST(UpdateFlow, AConnectionThatBreaksAfterItsHeadersIsNoAnswer) {
+    UpdateFlowFixture f;
+    const QByteArray whole =
+        ReleaseFixture::manifestJson({"1.3.0", 1300, f.server.baseUrl() + "/x.tar.gz", QString(64, 'a'), 10, {}, {}});
+    for (const QByteArray& sent : {QByteArray(), whole.left(whole.size() / 2)}) {
+        FakeHttpServer::Response broken{200, sent};
+        broken.cutShort = true;
+        f.manifestAnswer = broken;
+        f.messages.clear();
+        f.checkAndWait(true);
+        EXPECT_EQ(f.messages, QStringList{"non riesco a controllare gli aggiornamenti: sei connesso?"}) << sent.size();
+        EXPECT_EQ(f.lastCheck(), 0) << sent.size();
+        EXPECT_FALSE(f.controller.pending);
+    }
+    f.manifestAnswer.reset();
+    f.manifest = whole;
+    QSignalSpy done(&f.controller, &UpdateController::checkFinished);
+    f.controller.hourlyTick();
+    ASSERT_TRUE(done.wait(10'000));
+    EXPECT_EQ(f.lastCheck(), 1'800'000'000.0);
+    EXPECT_TRUE(f.controller.pending);
+}
+
 TEST(UpdateFlow, ABuildTreeOrASystemCopyDoesNotCheck) {
     UpdateFlowFixture f;
     f.controller.location = [] { return UpdateController::Location::development; };
@@ -160,7 +185,14 @@ TEST(UpdateFlow, ABuildTreeOrASystemCopyDoesNotCheck) {
 // verified and swapped in, and the new copy starts and says its version.
 TEST(UpdateFlow, EndToEndTheNewCopyStartsWithItsNewVersion) {
     UpdateFlowFixture f;
-    QFile program(TARBIK_PROGRAM);
+    // The program without its debug sections, a sixteenth of its 200 MB: packing, hashing, signing,
+    // serving and unpacking the whole of it was most of this test's time on a busy machine.
+    const QString stripped = f.work.path() + "/tarbik";
+    QProcess strip;
+    strip.start("/usr/bin/objcopy", {"--strip-debug", TARBIK_PROGRAM, stripped});
+    ASSERT_TRUE(strip.waitForFinished(60'000));
+    ASSERT_EQ(strip.exitCode(), 0) << strip.readAllStandardError().toStdString();
+    QFile program(stripped);
     ASSERT_TRUE(program.open(QIODevice::ReadOnly));
     const QString stage = f.work.path() + "/stage";
     ReleaseFixture::installFolder(stage, "1.3.0", 1300, program.readAll());

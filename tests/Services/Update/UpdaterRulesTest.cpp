@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include "Services/Update/AppMover.h"
 #include "Services/Update/AppUpdater.h"
@@ -239,6 +240,15 @@ TEST_F(ReplacementFixture, ASoundReleaseReplacesTheFolderAndTheArchiveFromElsewh
     // Nothing is left beside the install folder; a developer's own archive stays where it was.
     EXPECT_EQ(QDir(work.path() + "/opt").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"tarbik"});
     EXPECT_TRUE(QFileInfo::exists(archive("good")));
+    // The old copy is in the home trash under a name that says what it is, and a restore brings it
+    // back as a visible folder beside the installation.
+    const QString trash = home.path() + "/data/Trash";
+    QFile old(trash + "/files/tarbik (versione 1.2.0)/bin/tarbik");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "#!/bin/sh\necho vecchio\n");
+    QFile info(trash + "/info/tarbik (versione 1.2.0).trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QUrl::fromPercentEncoding(info.readAll()).contains("Path=" + work.path() + "/opt/tarbik (versione 1.2.0)\n"));
     // Without an install folder that may be replaced, nothing is read.
     ctx.installRoot.clear();
     const auto refused = UpdateController::prepareAndReplace(archive("good"), m, ctx);
@@ -262,6 +272,9 @@ TEST(AppMoverInstall, AReleaseFolderIsInstalledForTheUserWithADesktopEntry) {
     EXPECT_EQ(*outcome.root, AppMover::userInstallRoot());
     EXPECT_TRUE(QFileInfo(AppMover::programOf(*outcome.root)).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(*outcome.root + "/share/tarbik/vecchio.txt"));
+    // The replaced installation waits in the home trash, named after its version.
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/data/Trash/files/tarbik (versione 1.2.0)/share/tarbik/vecchio.txt"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("files/tarbik (versione 1.2.0)")));
     QFile entry(AppMover::desktopEntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(entry.readAll().contains(("Exec=\"" + AppMover::programOf(*outcome.root) + "\"").toUtf8()));
