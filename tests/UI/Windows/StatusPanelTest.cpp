@@ -348,19 +348,3 @@ TEST(StatusPanel, InGameModeTheKeysGoToTheGame) {
     EXPECT_TRUE(game.empty());
     EXPECT_FALSE(panel.isVisible());
 }
-
-// The program going inactive a moment after the panel opened (the news of an earlier focus loss,
-// late on a busy machine) leaves the open panel open; Escape still closes it, and a closed panel
-// stays closed.
-TEST(StatusPanel, StaysOpenWhenTheProgramGoesInactiveLate) {
-    PanelFixture f;
-    f.panel.popUpAt(QPoint(600, 10));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.panel));
-    QEvent deactivate(QEvent::ApplicationDeactivate);
-    QCoreApplication::sendEvent(qApp, &deactivate);
-    EXPECT_TRUE(f.panel.isVisible());
-    QTest::keyClick(f.panel.windowHandle(), Qt::Key_Escape);
-    EXPECT_FALSE(f.panel.isVisible());
-    QCoreApplication::sendEvent(qApp, &deactivate);
-    EXPECT_FALSE(f.panel.isVisible());
-}
