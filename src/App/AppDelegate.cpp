@@ -14,6 +14,7 @@
 #include "Services/Copilot/AXReader.h"
 #include "Services/Calendar/CalendarService.h"
 #include <QMessageBox>
+#include <QPushButton>
 #include <QCursor>
 #include <QScreen>
 
@@ -427,6 +428,7 @@ void AppDelegate::installEditMenu(QWidget* shortcutHost) {
     add(appMenu_, QStringLiteral("Chat con Tarbik"), menuKeys(kChatKey, kChatModifiers), opening(&AppDelegate::openChatHistory));
     add(appMenu_, QStringLiteral("Stato tarbik"), QKeySequence(QStringLiteral("Ctrl+I")), opening(&AppDelegate::openPetStatusWindow));
     add(appMenu_, QStringLiteral("Impostazioni"), QKeySequence(QStringLiteral("Ctrl+,")), opening(&AppDelegate::openSettingsWindow));
+    add(appMenu_, QStringLiteral("🪟 Salta sulla finestra in focus"), QKeySequence(), &AppDelegate::forceWindowJump);
     terminalAction_ = appMenu_->addAction(QString());
     connect(terminalAction_, &QAction::triggered, this, &AppDelegate::toggleTerminal);
     refreshTerminalAction();
@@ -519,14 +521,24 @@ void AppDelegate::toggleTerminal() {
     Defaults& defaults = Defaults::shared();
     const bool on = defaults.boolValue(QStringLiteral("Terminal.enabled"), false);
     if (!on) {
-        // The chat can then run shell commands as this user: asked once, plainly, every time.
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Comandi terminale"),
-                        QStringLiteral("Accendendo i comandi terminale, i messaggi che scrivi in chat con \"$ \" o "
-                                       "\"term:\" vengono eseguiti come comandi sul tuo computer. Vuoi accenderli?"),
-                        QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
+        // The chat can then run shell commands as this user: asked once, plainly, every time. The
+        // safe answer is the one Return and Escape give.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Comandi terminale"),
+                        QStringLiteral("Attivare i comandi terminale?"), QMessageBox::NoButton);
+        box.setInformativeText(
+            QStringLiteral("Tarbik potrà eseguire comandi shell veri che scrivi in chat con il prefisso `terminal:` o "
+                           "`term:` o `$`.\n\nEsempio: `terminal: ls -la ~/Documents`\n\n"
+                           "C'è un filtro best-effort che blocca i pattern pericolosi più comuni (rm -rf su / o sulla "
+                           "home, dd su disco, mkfs, fork bomb, shutdown, csrutil disable, ecc.), ma NON è una "
+                           "protezione completa: un comando distruttivo scritto in altro modo può passare. Usa con "
+                           "criterio."));
+        QPushButton* enable = box.addButton(QStringLiteral("Attiva"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("Annulla"), QMessageBox::RejectRole);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
         DialogStacking::prepare(&box);
-        if (box.exec() != QMessageBox::Yes) {
+        box.exec();
+        if (box.clickedButton() != enable) {
             // The settings box the user ticked shows the switch as it stays: off.
             SettingsWindow::reloadCurrent();
             return;

@@ -18,6 +18,7 @@
 #include "Platform/Log.h"
 #include "UI/Windows/InteractionView.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
 
 TARBIK_DEFINE_LOG(lcDebugWindows, "DebugWindowCommands")
 
@@ -107,7 +108,11 @@ void DebugWindowCommands::open(const QString& name, const QString& arg) {
 }
 
 void DebugWindowCommands::closeOpened() {
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        // The status panel closes only when asked by name: a bare close is what going inactive sends.
+        if (auto* panel = qobject_cast<StatusPanelController*>(popup)) panel->closePanel("debug command");
+        else popup->close();
+    }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && !shownBefore_.contains(w) && !w->inherits("BubbleWindow") && !w->inherits("OverlayWindow"))
             w->close();

@@ -64,8 +64,17 @@ struct Switch {
     const char* usage = nullptr;
 };
 
+// The preview sheets are drawn off screen: with no display at all they need none, and Qt would
+// otherwise end the process looking for one.
+void drawOffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 // Writes the sheet of the pie menu's looks (every realm and skin theme) as a PNG image.
 int runPieMenuPreview(int& argc, char** argv, const QStringList& args) {
+    drawOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const QString path = *SwitchDispatcher::switchArgument(args, QStringLiteral("--piemenu-preview"));
     const auto png = ActionMenuView::renderThemesPreviewPNG();
@@ -190,10 +199,7 @@ const std::vector<Switch>& table() {
          "--import-skin-debug richiede un path\n"},
         {"--carrot-probe", [](int&, char**, const QStringList&) { return CarrotChaseProbe::run(); }},
         {"--laser-preview", [](int& argc, char** argv, const QStringList& args) {
-             // The sheet is drawn off screen: no display is needed.
-             if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                 qputenv("QT_QPA_PLATFORM", "offscreen");
+             drawOffscreenWithoutDisplay();
              QGuiApplication app(argc, argv);
              return LaserTargetPainter::runPreviewSwitch(*SwitchDispatcher::switchArgument(args, QStringLiteral("--laser-preview")));
          },

@@ -32,3 +32,18 @@ TEST(AppMenu, TheChatEntryNamesTheKeyThatOpensTheChat) {
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(opened, 1);
 }
+
+// The program's menu holds the command that sends the pet onto the focused window; with no pet yet
+// it does nothing.
+TEST(AppMenu, HoldsTheJumpOntoTheFocusedWindow) {
+    AppDelegate d;
+    d.installEditMenu(nullptr);
+    ASSERT_TRUE(d.appMenu());
+    QAction* jump = nullptr;
+    for (QAction* a : d.appMenu()->actions())
+        if (a->text() == QStringLiteral("🪟 Salta sulla finestra in focus")) jump = a;
+    ASSERT_TRUE(jump);
+    EXPECT_TRUE(jump->isEnabled());
+    EXPECT_TRUE(jump->isVisible());
+    jump->trigger();  // no world: must not crash
+}

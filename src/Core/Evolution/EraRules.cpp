@@ -1,5 +1,9 @@
 #include "Core/Evolution/EraRules.h"
 
+#include <cmath>
+
+#include <QLocale>
+
 #include "Core/Evolution/EvolutionConfig.h"
 
 namespace EraRules {
@@ -31,16 +35,13 @@ QString announcement(int era) {
 }
 
 QString shortestDecimal(double v) {
-    QString s = QString::number(v, 'g', 17);
-    // The shortest form that reads back to the same double.
-    for (int p = 1; p <= 17; ++p) {
-        const QString candidate = QString::number(v, 'g', p);
-        if (candidate.toDouble() == v) {
-            s = candidate;
-            break;
-        }
-    }
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
+    if (!std::isfinite(v)) return QString::number(v);
+    // The fewest digits that read back to the same double, written out in full as a person reads
+    // 30.0 or 0.083; only the very large and the very small take an exponent.
+    const double mag = std::fabs(v);
+    if (mag != 0 && (mag < 1e-4 || mag >= 9007199254740992.0)) return QString::number(v, 'g', QLocale::FloatingPointShortest);
+    QString s = QString::number(v, 'f', QLocale::FloatingPointShortest);
+    if (!s.contains(QLatin1Char('.'))) s += QStringLiteral(".0");
     return s;
 }
 

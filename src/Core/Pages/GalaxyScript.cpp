@@ -37,6 +37,9 @@ try {
   const catColor = c => CAT_COLOR[c] || '#888';
   const catColorPanel = c => CAT_COLOR[c] || '#666';
   const hexA = a => Math.max(0, Math.min(255, Math.floor(a * 255))).toString(16).padStart(2, '0');
+  // A colour with an alpha byte after it: a short colour ("#888") is written out in full first, or
+  // the canvas could not read it ("#888aa").
+  const withAlpha = (c, aa) => (/^#[0-9a-f]{3}$/i.test(c) ? '#' + c[1] + c[1] + c[2] + c[2] + c[3] + c[3] : c) + aa;
   const planetRingR = () => 0.36 * Math.min(W, H);
   const planetAngleFor = i => i / Math.max(1, planets.length) * 2 * Math.PI - Math.PI / 2;
   const planetOf = r => planets[r];
@@ -153,7 +156,7 @@ try {
     nodes.forEach(n => {
       const p = planetOf(regnoBy[n.id]);
       if (!p || regnoBy[n.id] === undefined) return;
-      ctx.strokeStyle = p.color + hexA(0.06 + 0.18 * p.value); ctx.lineWidth = 0.6;
+      ctx.strokeStyle = withAlpha(p.color, hexA(0.06 + 0.18 * p.value)); ctx.lineWidth = 0.6;
       ctx.beginPath(); ctx.moveTo(n.x, n.y); ctx.lineTo(p.x, p.y); ctx.stroke();
     });
     if (visible.kind && visible.intent) {
@@ -162,7 +165,7 @@ try {
         const k = byId['kind:' + e.k], n = byId[e.i];
         if (!k || !n) return;
         const p = planetOf(k.regno), hot = selectedId === 'kind:' + e.k || selectedId === e.i;
-        ctx.strokeStyle = (p ? p.color : '#888') + hexA(hot ? 0.7 : 0.15 + 0.30 * e.s);
+        ctx.strokeStyle = withAlpha(p ? p.color : '#888', hexA(hot ? 0.7 : 0.15 + 0.30 * e.s));
         ctx.lineWidth = hot ? 1.8 : 0.9;
         ctx.beginPath(); ctx.moveTo(k.x, k.y); ctx.lineTo(n.x, n.y); ctx.stroke();
       });
@@ -180,7 +183,7 @@ try {
       const c = catColor(n.cat), sel = selectedId === n.id;
       const r = 6 + Math.min(10, 0.6 * Math.sqrt(Math.max(1, n.size))) + (sel ? 3 : 0);
       const g = ctx.createRadialGradient(n.x, n.y, 0.5 * r, n.x, n.y, 2.2 * r);
-      g.addColorStop(0, c + 'aa'); g.addColorStop(1, c + '00');
+      g.addColorStop(0, withAlpha(c, 'aa')); g.addColorStop(1, withAlpha(c, '00'));
       ctx.fillStyle = g; ctx.beginPath(); ctx.arc(n.x, n.y, 2.2 * r, 0, 2 * Math.PI); ctx.fill();
       ctx.fillStyle = c; ctx.beginPath(); ctx.arc(n.x, n.y, r, 0, 2 * Math.PI); ctx.fill();
       ctx.strokeStyle = sel ? '#fff' : 'rgba(255,255,255,0.35)'; ctx.lineWidth = sel ? 2.5 : 1; ctx.stroke();
@@ -188,7 +191,7 @@ try {
     if (visible.pool) poolNodes.forEach(q => {
       const p = planetOf(q.regno), sel = selectedId === 'pool:' + q.id;
       const r = 5 + Math.min(8, 0.5 * Math.sqrt(Math.max(1, q.count))) + (sel ? 2 : 0);
-      ctx.fillStyle = p ? p.color + 'cc' : '#aaa';
+      ctx.fillStyle = p ? withAlpha(p.color, 'cc') : '#aaa';
       ctx.beginPath(); ctx.roundRect ? ctx.roundRect(q.x - r, q.y - r, 2 * r, 2 * r, 3) : ctx.rect(q.x - r, q.y - r, 2 * r, 2 * r);
       ctx.fill(); ctx.strokeStyle = sel ? '#fff' : 'rgba(255,255,255,0.4)'; ctx.lineWidth = sel ? 2.5 : 1; ctx.stroke();
     });
@@ -196,7 +199,7 @@ try {
       const p = planetOf(k.regno), c = p ? p.color : '#aaa', sel = selectedId === 'kind:' + k.id;
       const r = 7 + Math.min(10, 1.2 * Math.sqrt(k.count + 1)) + (sel ? 2 : 0);
       const g = ctx.createRadialGradient(k.x, k.y, 0.5 * r, k.x, k.y, 2 * r);
-      g.addColorStop(0, c + '88'); g.addColorStop(1, c + '00');
+      g.addColorStop(0, withAlpha(c, '88')); g.addColorStop(1, withAlpha(c, '00'));
       ctx.fillStyle = g; ctx.beginPath(); ctx.arc(k.x, k.y, 2 * r, 0, 2 * Math.PI); ctx.fill();
       ctx.fillStyle = c; ctx.beginPath();
       ctx.moveTo(k.x, k.y - r); ctx.lineTo(k.x + 0.866 * r, k.y + 0.5 * r); ctx.lineTo(k.x - 0.866 * r, k.y + 0.5 * r);
@@ -206,10 +209,10 @@ try {
     if (visible.planet) planets.forEach(p => {
       const R = 16 + 40 * p.value;
       let g = ctx.createRadialGradient(p.x, p.y, 0.5 * R, p.x, p.y, 3 * R);
-      g.addColorStop(0, p.color + '55'); g.addColorStop(1, p.color + '00');
+      g.addColorStop(0, withAlpha(p.color, '55')); g.addColorStop(1, withAlpha(p.color, '00'));
       ctx.fillStyle = g; ctx.beginPath(); ctx.arc(p.x, p.y, 3 * R, 0, 2 * Math.PI); ctx.fill();
       g = ctx.createRadialGradient(p.x - 0.3 * R, p.y - 0.3 * R, 0.1 * R, p.x, p.y, R);
-      g.addColorStop(0, p.color + 'ff'); g.addColorStop(1, p.color + '88');
+      g.addColorStop(0, withAlpha(p.color, 'ff')); g.addColorStop(1, withAlpha(p.color, '88'));
       ctx.fillStyle = g; ctx.beginPath(); ctx.arc(p.x, p.y, R, 0, 2 * Math.PI); ctx.fill();
       ctx.strokeStyle = 'rgba(255,255,255,0.4)'; ctx.lineWidth = 1.5; ctx.stroke();
       ctx.textAlign = 'center'; ctx.textBaseline = 'middle'; ctx.fillStyle = '#fff';

@@ -81,7 +81,18 @@ TEST(EraRules, EachPresetPlacesItsBoundariesInTheLaterEra) {
         EXPECT_EQ(EraRules::eraFor(std::nextafter(c.d4, 0.0), cfg), 3) << name;
         EXPECT_EQ(EraRules::eraFor(c.d4, cfg), 4) << name;
     }
-    EXPECT_EQ(EraRules::shortestDecimal(3), "3.0");
-    EXPECT_EQ(EraRules::shortestDecimal(0.083), "0.083");
-    EXPECT_EQ(EraRules::shortestDecimal(0.33), "0.33");
+}
+
+// The preset log's numbers: the fewest digits that read back exactly, whole numbers with ".0", never
+// an exponent for the values a preset holds.
+TEST(EraRules, ShortestDecimalWritesThePresetNumbersOut) {
+    const std::pair<double, const char*> cases[] = {
+        {3, "3.0"},        {30, "30.0"},     {90, "90.0"},       {120, "120.0"},   {365, "365.0"},
+        {1500, "1500.0"},  {0.25, "0.25"},   {0.083, "0.083"},   {0.33, "0.33"},   {0.002, "0.002"},
+        {0.1, "0.1"},      {0, "0.0"},       {-7, "-7.0"},       {1e-4, "0.0001"}, {123456789, "123456789.0"},
+    };
+    for (const auto& [v, text] : cases) {
+        EXPECT_EQ(EraRules::shortestDecimal(v), text) << v;
+        EXPECT_EQ(EraRules::shortestDecimal(v).toDouble(), v) << v;
+    }
 }

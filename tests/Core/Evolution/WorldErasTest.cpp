@@ -48,6 +48,12 @@ TEST(WorldEras, AgeMovesTheEraAndPresetsCanLowerIt) {
     EXPECT_EQ(w.pet.bubbleQueue.back().text, QStringLiteral("sono tornato neonato"));
     EXPECT_EQ(h.voice->spoken.last(), QStringLiteral("sono tornato neonato"));
 
+    w.setEvolutionPreset(EvolutionConfig::Preset::slow);
+    EXPECT_EQ(h.log->texts("v3-preset"), (QStringList{"preset=mayfly thresholds=0.25/0.5/1.0 mul=24.0",
+                                                      "preset=eternal thresholds=30.0/120.0/365.0 mul=0.083",
+                                                      "preset=slow thresholds=7.0/30.0/90.0 mul=0.33"}));
+    w.setEvolutionPreset(EvolutionConfig::Preset::eternal);
+
     // The world's own settings hold the preset the next world starts with.
     h.reset();
     EXPECT_EQ(h.world().evolutionPreset, EvolutionConfig::Preset::eternal);

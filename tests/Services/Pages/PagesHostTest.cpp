@@ -59,8 +59,10 @@ TEST(PagesHost, StrangersOnTheSocketDoNotKeepThePagesFromOpening) {
     QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
     QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) { echo = m; });
     host.send(QJsonObject{{"type", "show"}});
-    // Well inside the start-up time-out; the stranger that stays silent is dropped after two seconds.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !echo.isEmpty() || !failure.isEmpty(); }, 10000));
+    // The stranger that stays silent is dropped after two seconds. Strangers that kept the program out
+    // would end in the host's own start-up time-out (30 s), said as a failure; the wait goes past it,
+    // since on a busy machine merely starting the program through its interpreter takes seconds.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !echo.isEmpty() || !failure.isEmpty(); }, 40000));
     EXPECT_EQ(failure, QString());
     EXPECT_EQ(echo.value("type").toString(), "echo");
     EXPECT_EQ(echo.value("of").toString(), "show");

@@ -92,20 +92,34 @@ TEST_F(OpenSettings, ANewBrainBackupIsCountedOnShow) {
     EXPECT_TRUE(eventually([&] { return shownLabelStarting(w, count) == count + "2"; })) << shownLabelStarting(w, count).toStdString();
 }
 
-// Turning the terminal on asks first; a "No" leaves it off, and the box the user ticked shows it off.
+// Turning the terminal on asks first, with the warning that the filter is no full protection; "Annulla"
+// leaves it off, and the box the user ticked shows it off; "Attiva" turns it on.
 TEST_F(OpenSettings, TheTerminalBoxShowsTheSwitchAsTheAnswerLeftIt) {
     const QString title = QStringLiteral("Abilita comandi terminale via chat (rischioso!)");
     AppDelegate app;
     SettingsWindow* w = SettingsWindow::show(&h.world(), &app);
     w->selectSection(kBehaviour);
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    QStringList asked;
+    QString answer = QStringLiteral("Annulla");
+    struct Asked {
+        QString text, informative, defaultButton;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+    };
+    std::vector<Asked> asked;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            asked << box->windowTitle();
-            box->button(answer)->click();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        Asked a{box->text(), box->informativeText(), box->defaultButton() ? box->defaultButton()->text() : QString(), {},
+                box->icon()};
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            a.buttons << b->text();
+            if (b->text() == answer) chosen = b;
         }
+        asked.push_back(a);
+        if (chosen) chosen->click();
+        else box->reject();
     });
     answerer.start(10);
     const auto terminalOn = [&] { return h.home.defaults().boolValue("Terminal.enabled", false); };
@@ -114,10 +128,23 @@ TEST_F(OpenSettings, TheTerminalBoxShowsTheSwitchAsTheAnswerLeftIt) {
     shownBox(w, title)->click();
     ASSERT_TRUE(eventually([&] { return asked.size() == 1 && !shownBox(w, title)->isChecked(); }));
     EXPECT_FALSE(terminalOn());
+    EXPECT_FALSE(h.home.defaults().contains("Terminal.enabled"));
 
-    answer = QMessageBox::Yes;
+    answer = QStringLiteral("Attiva");
     shownBox(w, title)->click();
     ASSERT_TRUE(eventually([&] { return asked.size() == 2 && terminalOn(); }));
     EXPECT_TRUE(shownBox(w, title)->isChecked());
-    EXPECT_EQ(asked, QStringList({"Comandi terminale", "Comandi terminale"}));
+    for (const Asked& a : asked) {
+        EXPECT_EQ(a.text, "Attivare i comandi terminale?");
+        EXPECT_EQ(a.informative,
+                  "Tarbik potrà eseguire comandi shell veri che scrivi in chat con il prefisso `terminal:` o `term:` o "
+                  "`$`.\n\nEsempio: `terminal: ls -la ~/Documents`\n\nC'è un filtro best-effort che blocca i pattern "
+                  "pericolosi più comuni (rm -rf su / o sulla home, dd su disco, mkfs, fork bomb, shutdown, csrutil "
+                  "disable, ecc.), ma NON è una protezione completa: un comando distruttivo scritto in altro modo può "
+                  "passare. Usa con criterio.");
+        EXPECT_EQ(a.icon, QMessageBox::Warning);
+        EXPECT_EQ(a.buttons.size(), 2);
+        EXPECT_TRUE(a.buttons.contains("Attiva") && a.buttons.contains("Annulla")) << a.buttons.join('|').toStdString();
+        EXPECT_EQ(a.defaultButton, "Annulla");
+    }
 }

@@ -191,6 +191,8 @@ void MemoryPickerWindow::updateStatus(Model model, const QString& mode) {
 
 void MemoryPickerWindow::loadRecent() {
     semanticMode = false;
+    // A search still under way belongs to a query the user has since cleared: its rows must not land.
+    ++queryToken;
     if (!world_) return;
     const std::optional<Model> model = sources_.chooseModel ? sources_.chooseModel() : std::nullopt;
     if (!model || !sources_.store) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -388,8 +389,27 @@ void StatusPanelController::closePanel(const char* cause) {
 
 void StatusPanelController::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    keptOpenLogged_ = false;
     qCInfo(lcStatusPanel).noquote() << QStringLiteral("StatusPanel: shown in 0x%1 at %2,%3")
                                            .arg(winId(), 0, 16).arg(x()).arg(y());
+}
+
+void StatusPanelController::closeEvent(QCloseEvent* e) {
+    // A program window that lost the focus a moment before the panel opened (the chat, the panel
+    // itself closed with Escape) makes the program inactive a little later, and going inactive closes
+    // every open popup: on a busy machine that news comes after the panel is up, and the panel the
+    // user has just opened vanished. The open panel holds the keyboard and the pointer, so while the
+    // program is inactive it closes only the ways the user closes it: Escape, a row, or a click (a
+    // click elsewhere closes it here, with its button down).
+    if (!closeCause_ && QGuiApplication::applicationState() != Qt::ApplicationActive &&
+        QGuiApplication::mouseButtons() == Qt::NoButton) {
+        if (!keptOpenLogged_)
+            qCInfo(lcStatusPanel).noquote() << QStringLiteral("StatusPanel: stays open (a close nobody asked for)");
+        keptOpenLogged_ = true;
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void StatusPanelController::hideEvent(QHideEvent* e) {

@@ -61,6 +61,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -91,4 +92,5 @@ private:
     DesignKit::Colors colors_;
     // What asked the panel to close, for the log line of its hiding (none: the system closed it).
     const char* closeCause_ = nullptr;
+    bool keptOpenLogged_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QCoro/QCoroTimer>
 
@@ -37,6 +38,23 @@ QCoro::Task<std::optional<Embedding>> memoryPickerSlowEmbed(QString text, Model)
     t.start(text == "gatto" ? 300 : 10);
     co_await t;
     co_return memoryPickerAxis(text == "gatto" ? 0 : 1);
+}
+
+// The query's vector comes only when the test opens the gate: an embedding as slow as the test needs.
+struct EmbedGate {
+    QTimer* waiting = nullptr;  // the pending embedding's timer while one waits
+    void open() {
+        if (waiting) waiting->start(0);
+    }
+};
+QCoro::Task<std::optional<Embedding>> memoryPickerGatedEmbed(QString, Model, EmbedGate* gate) {
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(3'600'000);
+    gate->waiting = &t;
+    co_await t;
+    gate->waiting = nullptr;
+    co_return memoryPickerAxis(1);
 }
 
 struct PickerFixture {
@@ -149,6 +167,43 @@ TEST(MemoryPicker, OnlyTheLatestSemanticSearchLands) {
             if (std::abs(c.red() - 0x34) < 30 && std::abs(c.green() - 0xc7) < 30 && std::abs(c.blue() - 0x59) < 30) ++green;
         }
     EXPECT_GT(green, 10);
+}
+
+// A search the user abandons never lands: "viaggio" typed, and the field cleared while its slow
+// embedding is still on its way, shows the recent list and keeps it once that search ends.
+TEST(MemoryPicker, AClearedSearchNeverLandsUnderTheEmptyField) {
+    PickerFixture f;
+    f.h.world();
+    ASSERT_TRUE(f.store.store("il mio gatto si chiama Pepe", "user_chat", f.now.addSecs(-120), memoryPickerAxis(0),
+                              Model::gemini, std::nullopt));
+    ASSERT_TRUE(f.store.store("il viaggio in Sicilia era bello", "pet_chat", f.now.addSecs(-60), memoryPickerAxis(1),
+                              Model::gemini, std::nullopt));
+    EmbedGate gate;
+    MemoryPickerWindow::Sources sources = f.sources();
+    sources.embed = [&gate](QString text, Model model) { return memoryPickerGatedEmbed(text, model, &gate); };
+    MemoryPickerWindow win(&f.h.world(), sources);
+    const QString recent = "ultime 2 · totale ricordi: 2 · modello: gemini-embedding-001 (cloud)";
+    ASSERT_EQ(win.statusLabel->text(), recent);
+
+    QTest::keyClicks(win.searchField, "viaggio");
+    QTRY_COMPARE_WITH_TIMEOUT(win.statusLabel->text(), QString("embeddando query «viaggio»…"), 10000);
+    ASSERT_TRUE(gate.waiting);
+    win.searchField->clear();
+    QTRY_COMPARE_WITH_TIMEOUT(win.statusLabel->text(), recent, 10000);
+
+    // The embedding comes back, the store is searched off the main thread, and the answer is handed back.
+    gate.open();
+    QTRY_VERIFY_WITH_TIMEOUT(!gate.waiting, 10000);
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+    EXPECT_EQ(win.searchField->text(), "");
+    EXPECT_EQ(win.statusLabel->text(), recent);
+    EXPECT_FALSE(win.semanticMode);
+    ASSERT_EQ(win.displayed.size(), 2u);
+    EXPECT_EQ(win.displayed[0].text, "il viaggio in Sicilia era bello");
+    EXPECT_EQ(win.displayed[1].text, "il mio gatto si chiama Pepe");
+    EXPECT_EQ(win.tableView->item(0, 3)->text(), "–");
 }
 
 // Offline, the query cannot be embedded: the window says so instead of waiting for good, keeps its

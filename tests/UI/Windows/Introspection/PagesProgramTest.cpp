@@ -223,6 +223,59 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     EXPECT_FALSE(explorer.timersRunning());
 }
 
+// Every colour the galaxy draws is one the canvas reads: the short grey of "terminal" and "unknown",
+// a category missing from the table, a kind whose realm has no planet, a pool.
+TEST(PagesProgram, GalaxyDrawsEveryBodyInAColourTheCanvasReads) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    WorldHarness h;
+    PagesHost host(program);
+    GalaxyPage::Data d;
+    d.nodes = {{"shell", "terminal", 3}, {"boh", "unknown", 2}, {"nuovo", "nuovaCategoria", 2}, {"ora", "system", 4}};
+    d.edges = {{"shell", "ora", 0.7}};
+    d.kinds = {{"orfano", "Senza pianeta", 40, 3}};
+    d.kindEdges = {{"orfano", "nuovo", 0.6}};
+    d.pools = {{"p1", "Saluti", "canned", 1, 4}};
+    d.planets = GalaxyPage::planetsFor({0.3, 0.2});
+    d.dnaEdges = {{"shell", 0}, {"ora", 1}};
+    bool shown = false;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded" && m.value("window").toString() == "galaxy-colours") shown = true;
+    });
+    host.send({{"type", "page"}, {"window", "galaxy-colours"}, {"title", "galaxy"}, {"size", QJsonArray{600, 400}},
+               {"html", GalaxyPage::build(d, true)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return pagesProbe(host, "page", "String(nodes[0].x > 0)", "galaxy-colours") == "true"; }, 30000))
+        << "the galaxy was never laid out";
+    // Every colour given to the canvas is noted when the canvas cannot read it; then the page draws
+    // with the pools shown and hidden again.
+    const QString bad = pagesProbe(host, "page", R"JS((() => {
+        const bad = [];
+        const P = CanvasRenderingContext2D.prototype;
+        const scratch = document.createElement('canvas').getContext('2d');
+        const fill = Object.getOwnPropertyDescriptor(P, 'fillStyle');
+        const reads = c => ['#010203', '#040506'].some(was => {
+          fill.set.call(scratch, was); fill.set.call(scratch, c); return fill.get.call(scratch) !== was; });
+        for (const name of ['fillStyle', 'strokeStyle', 'shadowColor']) {
+          const own = Object.getOwnPropertyDescriptor(P, name);
+          Object.defineProperty(P, name, { configurable: true, get: own.get, set(v) {
+            if (typeof v === 'string' && !reads(v)) bad.push(name + ' ' + v);
+            own.set.call(this, v); } });
+        }
+        const addStop = CanvasGradient.prototype.addColorStop;
+        CanvasGradient.prototype.addColorStop = function (at, c) {
+          try { addStop.call(this, at, c); } catch (e) { bad.push('addColorStop ' + c); } };
+        try { toggleLayer('pool'); toggleLayer('pool'); } catch (e) { bad.push('thrown ' + e.message); }
+        return JSON.stringify(bad);
+      })())JS", "galaxy-colours");
+    EXPECT_EQ(bad, "[]");
+    // Nor did the page's own frames stop on a colour.
+    EXPECT_EQ(pagesProbe(host, "page", "document.getElementById('dbg').style.display", "galaxy-colours"), "none")
+        << pagesProbe(host, "page", "document.getElementById('dbg').textContent", "galaxy-colours").toStdString();
+    host.stop();
+}
+
 // The galaxy computed on the local model server, as a user does it: the empty page's button, the
 // progress coming back into the page, the full galaxy afterwards with its info line and button both
 // in view; then a computation that gets nothing back says so in the page and saves no snapshot.
@@ -380,14 +433,19 @@ TEST(BrainExplorer, GalaxyNoticeNamesTheMemorySwitchWhenItAloneIsOff) {
         FakePrograms programs;
         PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kEchoPages));
         BrainExplorerWindow explorer(&h.world(), host);
-        QString shown;
+        QString shown, failure;
         QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
             const QJsonObject sent = m.value("msg").toObject();
             if (sent.value("type").toString() == "eval" && sent.value("view").toString() == "galaxy")
                 shown = sent.value("js").toString();
         });
+        QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
         explorer.runGalaxyCompute();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+        // The notice reaches the page once the pages program has started and greeted; on a busy machine
+        // starting even this stand-in takes seconds, and a program that never greets is said by the
+        // host after its own start-up time-out (30 s).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() || !failure.isEmpty(); }, 40000));
+        ASSERT_EQ(failure, QString());
         EXPECT_EQ(shown, GalaxyPage::noticeScript(notice));
         EXPECT_FALSE(explorer.galaxyComputeInProgress());
         host.stop();
