@@ -8,6 +8,9 @@ tarbik="$1"
 dir="$(dirname "$tarbik")"
 home="$(mktemp -d)"; trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" QT_QPA_PLATFORM=offscreen
+# The sound library makes its runtime folder here rather than a new one in the shared temporary folder.
+export XDG_RUNTIME_DIR="$home/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
 lazy='libcrypto|libarchive|libsqlite3|libical|libQt6Multimedia|libQt6TextToSpeech|libQt6Positioning|libpulse|libsndfile|libxml2|libnettle'
 if readelf -d "$tarbik" | grep NEEDED | grep -E "$lazy"; then echo "lazy-libraries: linked directly"; exit 1; fi
 if ldd "$tarbik" | grep -E "$lazy"; then echo "lazy-libraries: loaded at start through another library"; exit 1; fi
