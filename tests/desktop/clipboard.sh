@@ -11,13 +11,20 @@ start_desktop
 command -v xclip >/dev/null || fail "xclip is not installed (scripts/setup installs it)"
 
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
-sleep 4
+# Up once it greets; a copy made before its clipboard watcher looked is what was there at start,
+# not a copy to remember.
+for _ in $(seq 1 120); do
+  grep -qF 'Bubble: shows "ciao! sono Tarbik"' "$work/app.log" 2>/dev/null && break
+  kill -0 "$app" 2>/dev/null || fail "the program ended early"
+  sleep 0.25
+done
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 history="$XDG_DATA_HOME/Gorvantile/clipboard-history.json"
-printf 'una frase copiata da un altro programma' | xclip -selection clipboard -i
 found=""
-for _ in $(seq 1 40); do
+for i in $(seq 1 60); do
+  # Copied again now and then: on a loaded machine the watcher may still have been starting.
+  [ $(( (i - 1) % 12 )) -eq 0 ] && printf 'una frase copiata da un altro programma' | xclip -selection clipboard -i
   if [ -f "$history" ] && grep -qF "una frase copiata da un altro programma" "$history"; then found=1; break; fi
   sleep 0.25
 done

@@ -94,9 +94,11 @@ void PasteGuard::paste(QClipboard::Mode mode) {
         return;
     }
     auto* watcher = new QFutureWatcher<ForeignClipboard::Reading>(this);
+    ++reading_;
     connect(watcher, &QFutureWatcher<ForeignClipboard::Reading>::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (const auto text = watcher->result().text) insertNow(*text);
+        if (--reading_ == 0) emit settled();
     });
     watcher->setFuture(QtConcurrent::run(&readCopy, *xclip, mode));
 }

@@ -38,6 +38,13 @@ public:
     // How long one question to another program may take, in seconds.
     static constexpr double kAskSeconds = 1.0;
 
+    // Whether a paste is still being read from another program.
+    bool reading() const { return reading_ > 0; }
+
+signals:
+    // The last paste being read went in (or brought nothing).
+    void settled();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,4 +56,5 @@ private:
 
     QAbstractScrollArea* field_;
     Insert insert_;
+    int reading_ = 0;
 };

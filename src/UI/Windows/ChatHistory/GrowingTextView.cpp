@@ -44,11 +44,17 @@ GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     colourPlaceholder();
     // A paste goes in through the same length rule as a drop.
-    PasteGuard::install(this, [this](const QString& text) {
+    PasteGuard* guard = PasteGuard::install(this, [this](const QString& text) {
         QMimeData pasted;
         pasted.setText(text);
         insertFromMimeData(&pasted);
         ensureCursorVisible();
+    });
+    // Return pressed while a paste is still on its way sends the line once the paste is in.
+    connect(guard, &PasteGuard::settled, this, [this] {
+        if (!submitAfterPaste_) return;
+        submitAfterPaste_ = false;
+        submit();
     });
     connect(this, &QTextEdit::textChanged, this, [this] {
         chooseWrapFor({});
@@ -58,6 +64,11 @@ GrowingTextView::GrowingTextView(QWidget* parent) : QTextEdit(parent) {
 
 void GrowingTextView::paste() {
     if (PasteGuard* guard = PasteGuard::of(this)) guard->paste();
+}
+
+void GrowingTextView::submit() {
+    const QString text = toPlainText();
+    if (onSubmit && !text.isEmpty()) onSubmit(text);
 }
 
 qsizetype GrowingTextView::textLength() const { return document()->characterCount() - 1; }
@@ -134,8 +145,9 @@ int GrowingTextView::contentHeight() const {
 void GrowingTextView::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         if (!(e->modifiers() & Qt::ShiftModifier)) {
-            const QString text = toPlainText();
-            if (onSubmit && !text.isEmpty()) onSubmit(text);
+            const PasteGuard* guard = PasteGuard::of(this);
+            if (guard && guard->reading()) submitAfterPaste_ = true;
+            else submit();
             e->accept();
             return;
         }

@@ -46,5 +46,7 @@ private:
     // The placeholder in the palette's secondary text colour, readable on the light and the dark
     // palette alike.
     void colourPlaceholder();
+    void submit();
     bool wrapsAnywhere_ = false;
+    bool submitAfterPaste_ = false;
 };
