@@ -35,8 +35,10 @@ public:
     // Pastes the text of `mode` at the cursor, at once or when its reading is in.
     void paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
-    // How long one question to another program may take, in seconds.
-    static constexpr double kAskSeconds = 1.0;
+    // How long one question to another program may take, in seconds: as long as Qt's own wait for a
+    // clipboard owner, since a loaded machine starts the helper and gets its answer slowly, and the
+    // wait holds nothing but the paste itself.
+    static constexpr double kAskSeconds = 5.0;
 
     // Whether a paste is still being read from another program.
     bool reading() const { return reading_ > 0; }
