@@ -13,6 +13,7 @@
 #include "Core/Absence/WorldAbsence.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -62,22 +63,6 @@ void speakGuarded(World& w, const QString& line) {
     if (w.services().voice->maySpeak()) w.services().voice->speakInternal(line);
 }
 
-// A quick reply comes while the lines it follows still wait their turn: it is said after them, for
-// its own time, rather than counted from now and found stale when its turn comes. A full queue
-// leaves it out, as it does any spontaneous line.
-void absenceSayAfter(Pet& pet, const QString& line, double seconds) {
-    if (!pet.bubble && pet.bubbleQueue.empty()) {
-        pet.showBubble(line, seconds, true);
-        return;
-    }
-    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) return;
-    double at = pet.clock().now();
-    if (pet.bubble) at = std::max(at, pet.bubble->startTime + pet.bubble->duration);
-    // An answer queued now starts its time only when its turn comes.
-    for (const SpeechBubble& b : pet.bubbleQueue) at = std::max(at, b.startTime) + b.duration;
-    pet.bubbleQueue.push_back(SpeechBubble{line, at, seconds, true});
-}
-
 QCoro::Task<> absenceEnrichTask(QPointer<World> world, std::shared_ptr<ModelRouter> router, QString prompt,
                                 double bubbleSeconds, bool local) {
     QElapsedTimer waited;
@@ -90,7 +75,9 @@ QCoro::Task<> absenceEnrichTask(QPointer<World> world, std::shared_ptr<ModelRout
         local ? cleanupLocalModelResponse(reply.value_or(QString())) : cleanupLLMResponse(reply.value_or(QString()));
     if (!clean || clean->trimmed().isEmpty() || isServiceNote(*clean)) co_return;
     const QString line = clean->trimmed();
-    absenceSayAfter(world->pet, line, bubbleSeconds);
+    // A quick reply comes while the lines it follows still wait their turn: said after them, for
+    // its own time, rather than counted from now and found stale when its turn comes.
+    OwedAnswers::sayAfterLinesAhead(world->pet, line, bubbleSeconds);
     speakGuarded(*world, line);
 }
 

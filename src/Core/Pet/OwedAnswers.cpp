@@ -58,6 +58,10 @@ void showWaitingNow(Pet& pet, const QString& text, double duration) {
 void sayOwn(Pet& pet, const QString& text, double duration) {
     if (pet.bubble && pet.bubble->isSpontaneous) pet.bubble.reset();
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return b.isSpontaneous; });
+    sayAfterLinesAhead(pet, text, duration);
+}
+
+void sayAfterLinesAhead(Pet& pet, const QString& text, double duration) {
     if (!pet.bubble && pet.bubbleQueue.empty()) {
         pet.showBubble(text, duration, true);
         return;

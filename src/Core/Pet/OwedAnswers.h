@@ -30,6 +30,9 @@ void showWaiting(Pet& pet, const QString& text, double duration);
 // Says a line of the pet's own: its earlier own lines give way to it, and it goes behind
 // everything else shown or waiting, or is not said when the queue is full.
 void sayOwn(Pet& pet, const QString& text, double duration);
+// One of the pet's own lines after every line already on show or waiting, for its own time from
+// when theirs is over; a full queue leaves it out.
+void sayAfterLinesAhead(Pet& pet, const QString& text, double duration);
 // Drops the pet's own lines and the place holders, shown or queued; an answer on show keeps its
 // time and the waiting answers keep their turn.
 void dropOwnLines(Pet& pet);
