@@ -1,14 +1,20 @@
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include "Core/Pet/Pet.h"
+#include "Core/Skins/RenderDefaults.h"
+#include "UI/PetView/PetView.h"
 #include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "support/FakeClock.h"
 #include "support/SkinFixture.h"
 #include "support/TempHome.h"
+#include "support/WorldFakes.h"
 
 // One drawing pass of the pet from a warm renderer: frame chosen, taken from the skin's frame cache
 // and the renderer's scaled-frame cache, placed and drawn (a 256-pixel canvas on a 2× screen).
@@ -101,3 +107,48 @@ static void BM_PixelBudgetOfA3000FrameSkin(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SpriteSkin::fitsPixelBudget("bench"));
 }
 BENCHMARK(BM_PixelBudgetOfA3000FrameSkin)->Unit(benchmark::kMillisecond);
+
+// The pet view's start with a skin whose frames are slow to decode. The first argument picks the
+// skin: 0, four frames of 4000 × 4000 (the whole pixel budget) in idle and walk; 1, eight small
+// 8-bit frames behind 100,000 empty chunks each. Each iteration wears a fresh instance of the skin
+// and asks the view for its renderer once a frame (1/60 s) until it has one; the time is the whole
+// wait, the counter `longest_call_ms` the longest the main thread was held by one of those calls
+// (the decode itself runs elsewhere).
+static void BM_ViewStartsWithASlowSkin(benchmark::State& state) {
+    WorldHarness h;
+    SkinFixture skins;
+    if (state.range(0) == 0) {
+        QImage frame(4000, 4000, QImage::Format_ARGB32);
+        frame.fill(QColor(0, 200, 0, 128));
+        for (const char* action : {"idle", "walk"})
+            for (int i = 0; i < 2; ++i) skins.image("bench", QStringLiteral("actions/%1/%2.png").arg(action).arg(i), frame);
+    } else {
+        QImage frame(64, 64, QImage::Format_ARGB32);
+        frame.fill(QColor(0, 200, 0, 128));
+        QByteArray png;
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        frame.save(&buf, "PNG");
+        const qsizetype afterHeader = 8 + 25;  // the signature and the IHDR chunk
+        const QByteArray stuffed = png.left(afterHeader) + benchChunk("prVt", {}).repeated(100'000) + png.mid(afterHeader);
+        for (const char* action : {"idle", "walk"})
+            for (int i = 0; i < 4; ++i) skins.file("bench", QStringLiteral("actions/%1/%2.png").arg(action).arg(i), stuffed);
+    }
+    h.home.defaults().setString("skin.active", "bench");
+    RenderDefaults::invalidate();
+    PetView view(h.world(), h.clock);
+    double longest = 0;
+    for (auto _ : state) {
+        SkinPackage::invalidateCache("bench");
+        for (;;) {
+            QElapsedTimer call;
+            call.start();
+            const bool ready = view.activeSpriteRenderer() != nullptr;
+            longest = std::max(longest, call.nsecsElapsed() / 1e6);
+            if (ready || !view.spriteSkinWarming()) break;
+            QThread::msleep(16);
+        }
+    }
+    state.counters["longest_call_ms"] = longest;
+}
+BENCHMARK(BM_ViewStartsWithASlowSkin)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Hostile packages through "🧩 Importa skin…" in Impostazioni → Aspetto, with the name typed in the
-# file dialog: a named pipe, then a skin folder whose frame is a 4 GB sparse file. Each is refused
-# with the pet's own sentence, nothing lands in the skins folder, the pet's window keeps answering
-# the window manager all along, and SIGTERM still ends the pet.
+# file dialog: a named pipe, a skin folder whose frame is a 4 GB sparse file, then a link to a good
+# skin folder. Each is refused with the pet's own sentence, nothing lands in the skins folder, the
+# pet's window keeps answering the window manager all along, and SIGTERM still ends the pet. The
+# link is refused the same way by --import-skin-debug.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 export QT_LOGGING_RULES="tarbik.*.debug=true"
@@ -13,6 +14,11 @@ mkdir -p "$HOME/grossa/actions/walk" "$HOME/grossa/actions/idle"
 convert -size 8x8 xc:orange "$HOME/grossa/actions/walk/walk_00.png"
 convert -size 8x8 xc:orange "$HOME/grossa/actions/idle/idle_00.png"
 truncate -s 4G "$HOME/grossa/actions/walk/1.png"
+mkdir -p "$HOME/vera/actions/walk" "$HOME/vera/actions/idle"
+convert -size 8x8 xc:orange "$HOME/vera/actions/walk/walk_00.png"
+convert -size 8x8 xc:orange "$HOME/vera/actions/idle/idle_00.png"
+ln -s "$HOME/vera" "$HOME/Mover"
+symlink_refusal="il pacchetto contiene un collegamento simbolico (symlink) — potrebbe puntare fuori dalla cartella della skin: import annullato per sicurezza."
 start_desktop
 
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
@@ -73,9 +79,17 @@ import_typed() {
 
 import_typed "$HOME/tubo.tarbikskin" "quello che hai scelto non è né un file né una cartella"
 import_typed "$HOME/grossa" "il file actions/walk/1.png pesa 4096 MB (oltre il limite di 100 MB per file)"
+import_typed "$HOME/Mover" "$symlink_refusal"
 [ -z "$(ls -A "$XDG_DATA_HOME/Tarbik/skins" 2>/dev/null)" ] || fail "something was installed: $(ls "$XDG_DATA_HOME/Tarbik/skins")"
 
 kill -TERM "$app"
 for _ in $(seq 1 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
 ! kill -0 "$app" 2>/dev/null || fail "SIGTERM did not end the pet"
+
+for chosen in "$HOME/Mover" "$HOME/Mover/"; do
+  status=0; said="$("$prog" --import-skin-debug "$chosen" 2>>"$work/debug.err")" || status=$?
+  [ "$status" = 1 ] || fail "--import-skin-debug $chosen ended with $status"
+  [ "$said" = "❌ import fallito: $symlink_refusal" ] || fail "--import-skin-debug $chosen said: $said"
+done
+[ -z "$(ls -A "$XDG_DATA_HOME/Tarbik/skins" 2>/dev/null)" ] || fail "the link was installed: $(ls "$XDG_DATA_HOME/Tarbik/skins")"
 echo "ok"

@@ -125,15 +125,22 @@ SpriteSkinRenderer* PetView::activeSpriteRenderer() {
     if (!name || name->isEmpty()) {
         spriteRenderer_.reset();
         spriteRendererAttempted_.reset();
+        warmingSkin_.reset();
         return nullptr;
     }
     const auto generation = qint64(SkinPackage::cacheGeneration());
-    if (spriteRendererAttempted_ == name && spriteRendererGeneration_ == generation) {
-        return spriteRenderer_.get();
+    if (spriteRendererAttempted_ != name || spriteRendererGeneration_ != generation) {
+        spriteRendererAttempted_ = name;
+        spriteRendererGeneration_ = generation;
+        spriteRenderer_.reset();
+        warmingSkin_ = SpriteSkin::cachedSkin(*name);
     }
-    spriteRendererAttempted_ = name;
-    spriteRendererGeneration_ = generation;
-    spriteRenderer_ = SpriteSkinRenderer::create(*name, clock_);
+    // Asked again on every frame: the renderer comes on the first frame after the decodes end, and
+    // only for the skin and generation still worn (another skin or a reinstall started afresh above).
+    if (warmingSkin_ && SpriteSkinRenderer::readyToStart(*warmingSkin_)) {
+        spriteRenderer_ = SpriteSkinRenderer::create(std::move(warmingSkin_), clock_);
+        warmingSkin_.reset();
+    }
     return spriteRenderer_.get();
 }
 

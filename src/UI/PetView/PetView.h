@@ -20,6 +20,7 @@
 #include "UI/PetView/PetFootClearance.h"
 
 class Clock;
+class SpriteSkin;
 class SpriteSkinRenderer;
 class Pet;
 class World;
@@ -155,8 +156,11 @@ public:
     // The laser toy's target at the pointer, over the pet, while the toy is on.
     void drawLaserDot(QPainter& p);
     // The renderer of the active sprite skin, rebuilt only when the skin name or the skin cache
-    // changes; a skin that cannot be drawn is not retried until then.
+    // changes; a skin that cannot be drawn is not retried until then. A skin's first frames decode
+    // off the main thread: until they are ready there is no renderer and the pet keeps its own look.
     SpriteSkinRenderer* activeSpriteRenderer();
+    // The worn skin's first frames are still decoding.
+    bool spriteSkinWarming() const { return warmingSkin_ != nullptr; }
 
     qint64 frameTick() const { return frameTick_; }
     // How many ticks asked for a redraw.
@@ -236,6 +240,8 @@ private:
     std::unique_ptr<SpriteSkinRenderer> spriteRenderer_;
     qint64 spriteRendererGeneration_ = -1;
     std::optional<QString> spriteRendererAttempted_;
+    // The skin whose first frames are decoding for the renderer of the name and generation above.
+    std::shared_ptr<SpriteSkin> warmingSkin_;
     // Direct upload of the redrawn area (X11 only): tried once the window is shown.
     std::unique_ptr<X11ShmUploader> uploader_;
     bool uploaderTried_ = false;

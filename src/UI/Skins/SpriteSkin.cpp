@@ -177,6 +177,7 @@ QImage decodeFile(const QString& path) {
     if (colourKey) source = &withoutKey.emplace(file, colourKey->chunkAt, colourKey->chunkLength);
     QImageReader reader(source);
     reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(SpriteSkin::decodeLimitMB);
     QImage image = reader.read();
     if (image.isNull()) {
         logUnreadable(path, reader.errorString());
@@ -215,7 +216,7 @@ QList<QImage> withoutFailures(const QList<QImage>& decoded) {
 
 // Width times height of a picture, from its header alone: a PNG's own header, else whatever the
 // reader finds in the header of another format; 0 when the file is no picture.
-quint64 headerPixels(const QString& path) {
+quint64 pictureHeaderPixels(const QString& path) {
     QFile file;
     if (!SkinPackage::openFrameFile(path, file)) return 0;
     const QByteArray head = file.peek(24);
@@ -253,13 +254,15 @@ quint64 SpriteSkin::packagePixels(const QString& root, const std::function<bool(
     for (const QString& folder : std::as_const(folders)) {
         for (const QString& path : pngPathsIn(folder)) {
             if (leftOut && leftOut(path)) continue;
-            const quint64 pixels = headerPixels(path);
+            const quint64 pixels = pictureHeaderPixels(path);
             total = pixels > ~quint64(0) - total ? ~quint64(0) : total + pixels;
             if (total > stopAbove) return total;
         }
     }
     return total;
 }
+
+quint64 SpriteSkin::headerPixels(const QString& path) { return pictureHeaderPixels(path); }
 
 bool SpriteSkin::fitsPixelBudget(const QString& name) {
     const auto root = packageRoot(name);
@@ -331,6 +334,35 @@ void SpriteSkin::prefetch(const QString& folder) {
                                                         decodeFile));
 }
 
+bool SpriteSkin::framesReady(const QString& folder) {
+    if (frameCache_.contains(folder)) return true;
+    const auto pending = pendingDecodes_.find(folder);
+    if (pending == pendingDecodes_.end()) {
+        prefetch(folder);
+        return false;
+    }
+    if (!pending->isFinished()) return false;
+    frameCache_.insert(folder, withoutFailures(pending->results()));
+    pendingDecodes_.erase(pending);
+    return true;
+}
+
+bool SpriteSkin::firstFrameReady() {
+    for (const QString& e : actionEntriesInCodePointOrder()) {
+        if (!framesReady(e)) return false;
+        if (!frameCache_.value(e).isEmpty()) return true;
+    }
+    return true;
+}
+
+QStringList SpriteSkin::actionEntriesInCodePointOrder() const {
+    QDir dir(actionsPath());
+    if (!dir.exists()) return {};
+    QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    std::sort(entries.begin(), entries.end());  // code-point order: "Walk" before "idle"
+    return entries;
+}
+
 QStringList SpriteSkin::availableActionFolders() {
     QDir dir(actionsPath());
     if (!dir.exists()) return {};
@@ -361,11 +393,7 @@ std::optional<QImage> SpriteSkin::actionAsset(const QString& folder, const QStri
 }
 
 std::optional<QImage> SpriteSkin::anyFirstFrame() {
-    QDir dir(actionsPath());
-    if (!dir.exists()) return std::nullopt;
-    QStringList entries = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    std::sort(entries.begin(), entries.end());  // code-point order: "Walk" before "idle"
-    for (const QString& e : entries) {
+    for (const QString& e : actionEntriesInCodePointOrder()) {
         const QList<QImage> f = frames(e);
         if (!f.isEmpty()) return f.first();
     }

@@ -33,6 +33,12 @@ public:
     // finds them ready.
     void prefetch(const QString& actionFolder);
     bool hasFrames(const QString& actionFolder) { return !frames(actionFolder).isEmpty(); }
+    // True once frames() answers for the action without decoding; begins its decode when none runs.
+    // Never waits.
+    bool framesReady(const QString& actionFolder);
+    // True once anyFirstFrame() answers without decoding; begins the decodes it needs, one action at
+    // a time. Never waits.
+    bool firstFrameReady();
     // The action folders with at least one frame, in natural order. Decodes every action.
     QStringList availableActionFolders();
     // A named image of an action folder; a missing or broken file is remembered as missing.
@@ -61,6 +67,12 @@ public:
     // for forty actions of twenty-four frames of 256 × 256 (a sprite frame is usually about 150
     // pixels a side).
     static constexpr quint64 pixelBudget = 64'000'000;
+    // What the decoder may allocate for one picture, in MB: a single frame as large as the whole
+    // budget, at the widest pixels it makes (16 bits a channel, 8 bytes). Qt's own default (128 MB)
+    // would turn away frames the budget allows, and a skin would then seem to lack them.
+    static constexpr int decodeLimitMB = int((pixelBudget * 8 + (1u << 20) - 1) >> 20);
+    // Width times height of a picture from its header alone; 0 when the file is no picture.
+    static quint64 headerPixels(const QString& path);
     // The pixels of every picture a package can decode: each PNG of its action folders and of its
     // cameo (its own folder and its clips' folders), measured from the file headers. Files for which
     // `leftOut` is true are not counted; the count stops once it passes `stopAbove`.
@@ -70,6 +82,8 @@ public:
     static bool fitsPixelBudget(const QString& name);
 
 private:
+    QStringList actionEntriesInCodePointOrder() const;
+
     QHash<QString, QList<QImage>> frameCache_;
     QHash<QString, QFuture<QImage>> pendingDecodes_;
     QHash<QString, std::optional<QImage>> assetCache_;

@@ -28,6 +28,12 @@ int clampIndex(long long i, int n) { return int(std::clamp<long long>(i, 0, n - 
 
 bool isClimbFolder(const QString& f) { return f == kClimbUp || f == kClimbDown; }
 
+// The pet starts by falling, then idles and walks.
+const QStringList& startFolders() {
+    static const QStringList folders{QStringLiteral("fall"), QStringLiteral("idle"), QStringLiteral("walk")};
+    return folders;
+}
+
 }  // namespace
 
 bool SpriteSkinRenderer::isTimeDrivenClimbSkin(const QString& name) {
@@ -36,9 +42,21 @@ bool SpriteSkinRenderer::isTimeDrivenClimbSkin(const QString& name) {
 }
 
 std::unique_ptr<SpriteSkinRenderer> SpriteSkinRenderer::create(const QString& skinName, const Clock& clock) {
-    auto skin = SpriteSkin::cachedSkin(skinName);
+    return create(SpriteSkin::cachedSkin(skinName), clock);
+}
+
+std::unique_ptr<SpriteSkinRenderer> SpriteSkinRenderer::create(std::shared_ptr<SpriteSkin> skin, const Clock& clock) {
     if (!skin || !skin->anyFirstFrame()) return nullptr;
     return std::make_unique<SpriteSkinRenderer>(std::move(skin), clock);
+}
+
+bool SpriteSkinRenderer::readyToStart(SpriteSkin& skin) {
+    // Every decode is begun at the first call, so they run side by side.
+    bool ready = true;
+    for (const QString& folder : startFolders()) ready = skin.framesReady(folder) && ready;
+    // A hero lands in its own frames at the end of the first fall.
+    if (skin.landingStyle == QStringLiteral("hero")) ready = skin.framesReady(QStringLiteral("landing")) && ready;
+    return skin.firstFrameReady() && ready;
 }
 
 std::unique_ptr<SpriteSkinRenderer> SpriteSkinRenderer::create(const QString& skinName) {
@@ -50,8 +68,8 @@ SpriteSkinRenderer::SpriteSkinRenderer(std::shared_ptr<SpriteSkin> skin, const C
       clock_(clock),
       lastX_(std::numeric_limits<double>::quiet_NaN()),
       lastSampleTime_(clock.now()) {
-    // The pet starts by falling, then idles and walks: have those frames ready off the main thread.
-    for (const char* folder : {"fall", "idle", "walk"}) skin_->prefetch(QString::fromLatin1(folder));
+    // Have the frames the pet starts with ready off the main thread.
+    for (const QString& folder : startFolders()) skin_->prefetch(folder);
 }
 
 // --- Drawing pass ---------------------------------------------------------------------------------

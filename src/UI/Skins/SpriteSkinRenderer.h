@@ -27,6 +27,10 @@ public:
     // Nothing when the skin cannot be loaded or has no frame in any action folder.
     static std::unique_ptr<SpriteSkinRenderer> create(const QString& skinName, const Clock& clock);
     static std::unique_ptr<SpriteSkinRenderer> create(const QString& skinName);
+    static std::unique_ptr<SpriteSkinRenderer> create(std::shared_ptr<SpriteSkin> skin, const Clock& clock);
+    // True once a renderer of the skin can be made and draw its first frames without decoding any;
+    // until then the decodes run off the calling thread. Never waits.
+    static bool readyToStart(SpriteSkin& skin);
 
     // Draws the pet for this frame. The painter works in global screen points with y growing
     // upwards (the pet view maps them to its widget); backingScale is the screen's device pixel

@@ -53,38 +53,45 @@ int openPlainFile(const QString& path, struct stat* st) {
     return fd;
 }
 
-// The decoded size of a frame the check accepts; a sprite frame is far smaller, and a picture that
-// would decode into more is not one the pet can wear.
-constexpr int kFrameDecodeLimitMB = 64;
 // A manifest is a few kilobytes of settings.
 constexpr quint64 kManifestCapBytes = 1024 * 1024;
 
-// Each frame is decoded once per import, whichever step asks first; one table per thread, so
+// What the check makes of a frame file. A frame whose header alone passes what a whole skin may hold
+// is not decoded: it is a frame, and the skin is too large to wear (said once the pictures are
+// counted), not a skin that lacks it.
+enum class FrameVerdict { readable, unreadable, tooLarge };
+
+// Each frame is looked at once per import, whichever step asks first; one table per thread, so
 // imports on different threads never share it.
-QHash<QString, bool>& frameVerdicts() {
-    thread_local QHash<QString, bool> verdicts;
+QHash<QString, FrameVerdict>& frameVerdicts() {
+    thread_local QHash<QString, FrameVerdict> verdicts;
     return verdicts;
 }
 
-bool isReadableFrame(const QString& path) {
+FrameVerdict frameVerdict(const QString& path) {
     auto& verdicts = frameVerdicts();
     if (const auto it = verdicts.constFind(path); it != verdicts.constEnd()) return *it;
-    bool ok = false;
+    FrameVerdict verdict = FrameVerdict::unreadable;
     struct stat st {};
-    if (const int fd = openPlainFile(path, &st); fd >= 0) {
+    if (SpriteSkin::headerPixels(path) > SpriteSkin::pixelBudget) {
+        verdict = FrameVerdict::tooLarge;
+    } else if (const int fd = openPlainFile(path, &st); fd >= 0) {
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            // The loader's own limit: a frame the check accepts is one the pet can decode.
             QImageReader reader(&file);
             reader.setDecideFormatFromContent(true);
-            reader.setAllocationLimit(kFrameDecodeLimitMB);
-            ok = !reader.read().isNull();
+            reader.setAllocationLimit(SpriteSkin::decodeLimitMB);
+            if (!reader.read().isNull()) verdict = FrameVerdict::readable;
         } else {
             ::close(fd);
         }
     }
-    verdicts.insert(path, ok);
-    return ok;
+    verdicts.insert(path, verdict);
+    return verdict;
 }
+
+bool isUnreadableFrame(const QString& path) { return frameVerdict(path) == FrameVerdict::unreadable; }
 
 struct FrameVerdictsScope {
     FrameVerdictsScope() { frameVerdicts().clear(); }
@@ -101,7 +108,7 @@ QFileInfoList listing(const QString& folder, QDir::Filters filters = QDir::AllEn
 int readableFrameCount(const QString& actionsDir, const QString& folder) {
     int n = 0;
     for (const QFileInfo& f : listing(actionsDir + QLatin1Char('/') + folder, QDir::Files))
-        if (isFrameFile(f) && isReadableFrame(f.absoluteFilePath())) ++n;
+        if (isFrameFile(f) && !isUnreadableFrame(f.absoluteFilePath())) ++n;
     return n;
 }
 
@@ -363,19 +370,23 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     const FrameVerdictsScope frameVerdictsScope;
     const auto stopped = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
     // 1. Source: looked at, never opened. A pipe or a device would hold whoever opens it.
-    QString absolute = QDir::current().absoluteFilePath(path);
+    QString chosen = QDir::current().absoluteFilePath(path);
+    // "link/" would have the system follow the link before it is looked at.
+    while (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) chosen.chop(1);
+    QString absolute = chosen;
     struct stat st {};
     if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
     if (S_ISLNK(st.st_mode)) {
-        // A link the user chose stands for its target, which is then checked like any package;
-        // links inside a package stay refused. A link that resolves to nothing (a loop, a ring of
-        // links, a target that is not there) is no package and no link inside one.
+        // An archive may be reached through a link: only what it holds is unpacked, and the checks
+        // run on that. A folder reached through a link would be read in place, wherever the link
+        // leads: it is refused like any link in a package. A link that resolves to nothing (a loop,
+        // a ring of links, a target that is not there) is no package and no link inside one.
         char* resolved = ::realpath(QFile::encodeName(absolute).constData(), nullptr);
         if (!resolved) return ImportError::linkLeadsNowhere();
         absolute = QFile::decodeName(resolved);
         std::free(resolved);
         if (::lstat(QFile::encodeName(absolute).constData(), &st) != 0) return ImportError::sourceNotFound();
-        if (S_ISLNK(st.st_mode)) return ImportError::containsSymlink();  // replaced meanwhile
+        if (S_ISLNK(st.st_mode) || S_ISDIR(st.st_mode)) return ImportError::containsSymlink();
     }
     if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return ImportError::notAFileOrFolder();
     const QFileInfo source(absolute);
@@ -458,7 +469,7 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     for (const QFileInfo& folder : listing(actionsDir, QDir::Dirs)) {
         for (const QFileInfo& f : listing(folder.absoluteFilePath(), QDir::Files)) {
             if (stopped()) return ImportError::cancelled();
-            if (isFrameFile(f) && !isReadableFrame(f.absoluteFilePath())) {
+            if (isFrameFile(f) && isUnreadableFrame(f.absoluteFilePath())) {
                 report.frameWarnings << folder.fileName() + QLatin1Char('/') + f.fileName() +
                                             QStringLiteral(": PNG illeggibile, scartato.");
                 discarded.insert(f.absoluteFilePath());
@@ -473,7 +484,7 @@ ImportResult importPackage(const QString& path, const ImportOptions& options) {
     QString name;
     if (wrapper) name = *wrapper;
     else if (isFolder) name = QDir(source.absoluteFilePath()).dirName();
-    else name = source.completeBaseName();
+    else name = QFileInfo(chosen).completeBaseName();  // the name the user sees, a link's too
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
         return ImportError::other(QStringLiteral("nome skin non determinabile."));
     // 12. Install: the new copy is made complete beside the skins folder, then takes the name.

@@ -12,6 +12,7 @@
 #include "UI/Regni/TarbikPro/HidingScenes.h"
 #include "UI/Windows/BubbleLayout.h"
 #include "support/SkinFixture.h"
+#include "support/SpriteWarmup.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -215,6 +216,6 @@ TEST_F(HidingSceneFrames, TheDoorOfASkinWithoutHidingFramesStaysInsideToo) {
     SkinPackage::invalidateCache(QStringLiteral("senza"));
     h.home.defaults().setString(QStringLiteral("skin.active"), QStringLiteral("senza"));
     hide(std::nullopt, 3, false);
-    ASSERT_TRUE(view.activeSpriteRenderer());
+    ASSERT_TRUE(waitForSpriteRenderer(view));
     EXPECT_EQ(strayFrames(), "");
 }

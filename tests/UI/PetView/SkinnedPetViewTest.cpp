@@ -2,12 +2,14 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include "Core/Skins/RenderDefaults.h"
 #include "Core/Skins/SkinPackage.h"
 #include "UI/PetView/PetView.h"
 #include "UI/Skins/SpriteSkinRenderer.h"
 #include "support/SkinFixture.h"
+#include "support/SpriteWarmup.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -62,6 +64,7 @@ TEST_F(SkinnedPetView, ASkinWithoutHidingFramesHidesBehindTheGenericDoor) {
     skins.frames(QStringLiteral("senza"), QStringLiteral("idle"), 1, {60, 60});
     useSkin(QStringLiteral("senza"));
     PetView view(*w, h.clock);
+    ASSERT_TRUE(waitForSpriteRenderer(view));
     w->pet.setState(PetState::hiding);
     w->pet.hidingIsWindowPeek = false;
     w->pet.stateTimer = 2.0;
@@ -81,6 +84,7 @@ TEST_F(SkinnedPetView, ASkinWithHidingFramesHidesItsOwnWay) {
     skins.frames(QStringLiteral("con"), QStringLiteral("hiding"), 1, {60, 60});
     useSkin(QStringLiteral("con"));
     PetView view(*w, h.clock);
+    ASSERT_TRUE(waitForSpriteRenderer(view));
     w->pet.setState(PetState::hiding);
     w->pet.hidingIsWindowPeek = false;
     w->pet.stateTimer = 2.0;
@@ -101,7 +105,7 @@ TEST_F(SkinnedPetView, AnEnergyBallOutlivingItsMoveKeepsTheWholeOverlayRedrawn) 
                                                 "fireFrame": 1}})");
     useSkin(QStringLiteral("palla"));
     PetView view(*w, h.clock);
-    SpriteSkinRenderer* renderer = view.activeSpriteRenderer();
+    SpriteSkinRenderer* renderer = waitForSpriteRenderer(view);
     ASSERT_TRUE(renderer);
     Pet& pet = w->pet;
     pet.setState(PetState::idle(IdleAction::lookAround));
@@ -121,4 +125,57 @@ TEST_F(SkinnedPetView, AnEnergyBallOutlivingItsMoveKeepsTheWholeOverlayRedrawn) 
     }
     ASSERT_TRUE(renderer->energyBalls().empty());
     EXPECT_TRUE(PetView::currentRenderRect(*w, renderer)) << "faded: the pet's square again";
+}
+
+// A skin's first frames decode off the main thread: the view answers at once, without a renderer,
+// and the pet keeps its own look until they are ready; then it wears the skin. A result lands only
+// for the skin still worn: another skin chosen meanwhile is the one drawn, and a skin taken off
+// meanwhile is not drawn when its frames are done.
+TEST_F(SkinnedPetView, AColdSkinDecodesOffTheMainThreadWhileThePetKeepsItsOwnLook) {
+    const auto colourFrames = [&](const QString& skin, QColor colour) {
+        QImage frame(1500, 1500, QImage::Format_ARGB32);
+        frame.fill(colour);
+        for (const char* action : {"idle", "walk", "fall"})
+            for (int i = 0; i < 2; ++i)
+                skins.image(skin, QStringLiteral("actions/%1/%1_%2.png").arg(action).arg(i), frame);
+    };
+    const QColor green(0, 255, 0), blue(0, 0, 255);
+    colourFrames(QStringLiteral("lenta"), green);
+    colourFrames(QStringLiteral("altra"), blue);
+    w->pet.setState(PetState::idle(IdleAction::lookAround));
+
+    useSkin(QStringLiteral("lenta"));
+    PetView view(*w, h.clock);
+    EXPECT_FALSE(view.activeSpriteRenderer()) << "the first frames were decoded on the main thread";
+    EXPECT_TRUE(view.spriteSkinWarming());
+    const QImage before = draw(view);
+    EXPECT_EQ(count(before, green), 0);
+    int opaque = 0;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) opaque += before.pixelColor(x, y).alpha() > 200;
+    EXPECT_GT(opaque, 400) << "the pet's own body is drawn meanwhile";
+    SpriteSkinRenderer* renderer = waitForSpriteRenderer(view);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->skin().name, QStringLiteral("lenta"));
+    EXPECT_GT(count(draw(view), green), 400);
+
+    // Another skin chosen while the first one decodes.
+    SkinPackage::invalidateCache(QStringLiteral("lenta"));
+    ASSERT_FALSE(view.activeSpriteRenderer());
+    useSkin(QStringLiteral("altra"));
+    renderer = waitForSpriteRenderer(view);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->skin().name, QStringLiteral("altra"));
+    EXPECT_GT(count(draw(view), blue), 400);
+
+    // The skin taken off while it decodes.
+    SkinPackage::invalidateCache(QStringLiteral("lenta"));
+    useSkin(QStringLiteral("lenta"));
+    ASSERT_FALSE(view.activeSpriteRenderer());
+    const auto decoding = SpriteSkin::cachedSkin(QStringLiteral("lenta"));
+    h.home.defaults().remove(QStringLiteral("skin.active"));
+    RenderDefaults::invalidate();
+    while (!SpriteSkinRenderer::readyToStart(*decoding)) QThread::msleep(1);
+    EXPECT_FALSE(view.activeSpriteRenderer());
+    EXPECT_EQ(count(draw(view), green), 0);
 }

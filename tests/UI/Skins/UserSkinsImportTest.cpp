@@ -11,6 +11,7 @@
 
 #include "Platform/Paths.h"
 #include "Storage/ArchiveWriter.h"
+#include "UI/Skins/SpriteSkin.h"
 #include "UI/Skins/UserSkins.h"
 #include "support/TempHome.h"
 #include "support/TreeSnapshot.h"
@@ -243,10 +244,11 @@ TEST_F(UserSkinsImportTest, SpecialFilesAndOversizedFoldersAreRefusedUnopened) {
     EXPECT_EQ(QFileInfo(sparse + "/actions/walk/1.png").size(), 4LL << 30);
 }
 
-// A link the user chose stands for the package it points at (a link to a link too), and that
-// package is checked as usual: a link inside it is still refused. A chosen link that leads to no
-// file (to itself, round a ring of links, to nothing) is said to be just that.
-TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
+// An archive reached through a link (a link to a link too) is unpacked and checked as usual, and
+// takes the name of the file the user chose. A chosen folder that is itself a link is refused like
+// any link in a package, and nothing is written. A chosen link that leads to no file (to itself,
+// round a ring of links, to nothing) is said to be just that.
+TEST_F(UserSkinsImportTest, AChosenLinkIsReadOnlyAsAnArchive) {
     using C = UserSkins::ImportError::Case;
     const QString archive = work.path() + "/volpe.zip";
     ASSERT_TRUE(ArchiveWriter::write(archive, ArchiveWriter::Format::zip,
@@ -255,17 +257,32 @@ TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
     const QString toArchive = work.path() + "/scorciatoia.zip", chain = work.path() + "/catena.zip";
     ASSERT_TRUE(QFile::link(archive, toArchive));
     ASSERT_TRUE(QFile::link(toArchive, chain));
-    const QString folder = package("lupo");
-    const QString toFolder = work.path() + "/collegamento-lupo";
-    ASSERT_TRUE(QFile::link(folder, toFolder));
-    for (const QString& chosen : {toArchive, chain, toFolder}) {
+    for (const QString& chosen : {toArchive, chain}) {
         SCOPED_TRACE(chosen.toStdString());
         const auto r = UserSkins::importPackage(chosen);
         ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(r))
             << std::get<UserSkins::ImportError>(r).description().toStdString();
     }
-    EXPECT_EQ(UserSkins::listNames(), (QStringList{"esistente", "lupo", "volpe"}));
+    EXPECT_EQ(UserSkins::listNames(), (QStringList{"catena", "esistente", "scorciatoia"}));
     EXPECT_TRUE(QFileInfo(toArchive).isSymLink());
+
+    const QString folder = package("lupo");
+    const QString toFolder = work.path() + "/Mover", toLink = work.path() + "/verso-mover";
+    ASSERT_TRUE(QFile::link(folder, toFolder));
+    ASSERT_TRUE(QFile::link(toFolder, toLink));
+    const auto before = treeSnapshot(Paths::appSupport());
+    for (const QString& chosen : {toFolder, toFolder + "/", toLink, QString("../") + QFileInfo(work.path()).fileName() + "/Mover"}) {
+        SCOPED_TRACE(chosen.toStdString());
+        const QString saved = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        const auto r = UserSkins::importPackage(chosen);
+        QDir::setCurrent(saved);
+        ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(r));
+        EXPECT_EQ(std::get<UserSkins::ImportError>(r).description(),
+                  QString("il pacchetto contiene un collegamento simbolico (symlink) — potrebbe puntare fuori dalla "
+                          "cartella della skin: import annullato per sicurezza."));
+    }
+    EXPECT_EQ(treeSnapshot(Paths::appSupport()), before);
 
     const QString inner = package("riccio");
     ASSERT_TRUE(QFile::link("/etc/passwd", inner + "/actions/walk/walk_01.png"));
@@ -298,7 +315,7 @@ TEST_F(UserSkinsImportTest, AChosenLinkImportsThePackageItPointsAt) {
         EXPECT_EQ(error.kind(), c.kind) << error.description().toStdString();
         if (c.kind == C::linkLeadsNowhere) EXPECT_EQ(error.description(), nowhere);
     }
-    EXPECT_EQ(UserSkins::listNames(), (QStringList{"esistente", "lupo", "volpe"}));
+    EXPECT_EQ(UserSkins::listNames(), (QStringList{"catena", "esistente", "scorciatoia"}));
 }
 
 // A frame that does not decode is named in the report and left out of the installed copy; the
@@ -343,15 +360,76 @@ TEST_F(UserSkinsImportTest, ASkinTooLargeToKeepInMemoryIsRefusedUnwritten) {
                       "milioni — import annullato. Provala con meno frame o più piccoli."));
     EXPECT_EQ(treeSnapshot(Paths::appSupport()), before);
 
-    // A frame whose header claims 9000 × 9000 pixels and that does not decode is not installed, so it
-    // weighs nothing.
+    // Frames whose headers claim 6000 × 6000 pixels each and that do not decode are not installed, so
+    // they weigh nothing.
     const QString small = package("piccola");
-    QByteArray header = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x23\x28\0\0\x23\x28\x08\x06\0\0\0", 29);
+    QByteArray header = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x17\x70\0\0\x17\x70\x08\x06\0\0\0", 29);
     usiWrite(small + "/actions/walk/walk_01.png", header + QByteArray(4, '\0'));
+    usiWrite(small + "/actions/walk/walk_02.png", header + QByteArray(4, '\0'));
     const auto installed = UserSkins::importPackage(small);
     ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(installed));
-    EXPECT_EQ(std::get<UserSkins::ImportReport>(installed).frameWarnings,
-              QStringList{"walk/walk_01.png: PNG illeggibile, scartato."});
+    QStringList warnings = std::get<UserSkins::ImportReport>(installed).frameWarnings;
+    warnings.sort();
+    EXPECT_EQ(warnings,
+              (QStringList{"walk/walk_01.png: PNG illeggibile, scartato.", "walk/walk_02.png: PNG illeggibile, scartato."}));
+}
+
+// The pictures of a skin at the budget decode, at the import and when worn, however much memory one
+// frame takes (8000 × 7999 pixels are 244 MB decoded); a skin past it is refused for its size, also
+// when its only walking frame is past it on its own.
+TEST_F(UserSkinsImportTest, ASkinAtThePixelBudgetDecodesAndOnePastItIsRefusedForItsSize) {
+    QByteArray bigPng;
+    {
+        QImage big(8000, 7999, QImage::Format_ARGB32);
+        big.fill(Qt::transparent);
+        QBuffer buf(&bigPng);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(big.save(&buf, "PNG"));
+    }
+    const auto blank = [](int w, int h) {
+        QImage img(w, h, QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return bytes;
+    };
+    const QString atBudget = work.path() + "/colosso";
+    usiWrite(atBudget + "/actions/walk/walk_00.png", bigPng);
+    usiWrite(atBudget + "/actions/idle/idle_00.png", blank(8000, 1));
+    const auto r = UserSkins::importPackage(atBudget);
+    ASSERT_TRUE(std::holds_alternative<UserSkins::ImportReport>(r)) << std::get<UserSkins::ImportError>(r).description().toStdString();
+    EXPECT_TRUE(std::get<UserSkins::ImportReport>(r).frameWarnings.isEmpty());
+    {
+        const auto skin = SpriteSkin::load("colosso");
+        ASSERT_TRUE(skin);
+        const QList<QImage> walk = skin->frames("walk");
+        ASSERT_EQ(walk.size(), 1);
+        EXPECT_EQ(walk.first().size(), QSize(8000, 7999));
+    }
+
+    const auto tooLarge = [](const char* millions) {
+        return QString("questa skin è troppo grande per me: i suoi frame fanno %1 milioni di pixel, oltre il limite di "
+                       "64 milioni — import annullato. Provala con meno frame o più piccoli.")
+            .arg(millions);
+    };
+    const QString past = work.path() + "/oltre";
+    usiWrite(past + "/actions/walk/walk_00.png", bigPng);
+    usiWrite(past + "/actions/idle/idle_00.png", blank(8000, 2));
+    // One frame past the budget on its own: its header is enough, it is never decoded.
+    const QString alone = work.path() + "/gigante";
+    QByteArray header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x1f\x41\0\0\x1f\x40\x08\x06\0\0\0", 29);
+    usiWrite(alone + "/actions/walk/walk_00.png", header + QByteArray(4, '\0'));
+    usiWrite(alone + "/actions/idle/idle_00.png", usiPng());
+    const auto before = treeSnapshot(Paths::appSupport());
+    for (const auto& [dir, why] : {std::pair{past, tooLarge("65")}, std::pair{alone, tooLarge("65")}}) {
+        SCOPED_TRACE(dir.toStdString());
+        const auto refused = UserSkins::importPackage(dir);
+        ASSERT_TRUE(std::holds_alternative<UserSkins::ImportError>(refused));
+        EXPECT_EQ(std::get<UserSkins::ImportError>(refused).description(), why);
+    }
+    EXPECT_EQ(treeSnapshot(Paths::appSupport()), before);
 }
 
 TEST_F(UserSkinsImportTest, RemoveTouchesOnlyImportedSkins) {
