@@ -109,8 +109,8 @@ static void BM_PixelBudgetOfA3000FrameSkin(benchmark::State& state) {
 BENCHMARK(BM_PixelBudgetOfA3000FrameSkin)->Unit(benchmark::kMillisecond);
 
 // The pet view's start with a skin whose frames are slow to decode. The first argument picks the
-// skin: 0, four frames of 4000 × 4000 (the whole pixel budget) in idle and walk; 1, eight small
-// 8-bit frames behind 100,000 empty chunks each. Each iteration wears a fresh instance of the skin
+// skin: 0, four frames of 4000 × 4000 (the whole pixel budget) in idle and walk; 1, four small
+// 8-bit frames behind a million empty chunks each. Each iteration wears a fresh instance of the skin
 // and asks the view for its renderer once a frame (1/60 s) until it has one; the time is the whole
 // wait, the counter `longest_call_ms` the longest the main thread was held by one of those calls
 // (the decode itself runs elsewhere).
@@ -130,9 +130,9 @@ static void BM_ViewStartsWithASlowSkin(benchmark::State& state) {
         buf.open(QIODevice::WriteOnly);
         frame.save(&buf, "PNG");
         const qsizetype afterHeader = 8 + 25;  // the signature and the IHDR chunk
-        const QByteArray stuffed = png.left(afterHeader) + benchChunk("prVt", {}).repeated(100'000) + png.mid(afterHeader);
+        const QByteArray stuffed = png.left(afterHeader) + benchChunk("prVt", {}).repeated(1'000'000) + png.mid(afterHeader);
         for (const char* action : {"idle", "walk"})
-            for (int i = 0; i < 4; ++i) skins.file("bench", QStringLiteral("actions/%1/%2.png").arg(action).arg(i), stuffed);
+            for (int i = 0; i < 2; ++i) skins.file("bench", QStringLiteral("actions/%1/%2.png").arg(action).arg(i), stuffed);
     }
     h.home.defaults().setString("skin.active", "bench");
     RenderDefaults::invalidate();
