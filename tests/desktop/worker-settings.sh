@@ -22,8 +22,8 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 win="$(open_settings)"
 [ -n "$win" ] || fail "the settings window did not open"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-sleep 0.3
+# The keys below find their controls by order alone: they must all reach this window.
+activate_window "$win" || fail "the settings window never got the keyboard"
 # "Worker" is two rows down the sidebar; its Claude pop-up is the fifth stop, the local one the sixth.
 xdotool key Down; sleep 0.1; xdotool key Down; sleep 0.8
 for _ in 1 2 3 4 5; do xdotool key Tab; sleep 0.1; done
