@@ -11,6 +11,7 @@
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "Services/Update/AppVersion.h"
+#include "Services/Audio/AudioPrep.h"
 #include "Services/Copilot/AXReader.h"
 #include "Services/Calendar/CalendarService.h"
 #include <QMessageBox>
@@ -156,6 +157,9 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::applicationDidFinishLaunching() {
     UserSkins::migrateDevedSkinNameIfNeeded();
     StaleTemporaries::removeAll();
+    // Copies of recordings a conversion stopped by a kill left behind; those of another copy of the
+    // pet still at work stay.
+    AudioPrep::removeLeftovers();
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(AppVersion::display(),
