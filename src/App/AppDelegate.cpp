@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDir>
 #include <QMenu>
 
 #include "Platform/UserIdle.h"
@@ -160,6 +161,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Copies of recordings a conversion stopped by a kill left behind; those of another copy of the
     // pet still at work stay.
     AudioPrep::removeLeftovers();
+    AudioPrep::removeOlderVersionCopies(QDir::tempPath());
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(AppVersion::display(),

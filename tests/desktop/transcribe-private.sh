@@ -2,7 +2,8 @@
 # A long recording dropped on the pet and transcribed, under the usual open umask: while ffmpeg
 # writes its copy, the copy is in the pet's own folder, which only the user can enter, and is the
 # user's alone from the moment it exists (another user can read none of it); nothing goes to the
-# temporary folder. The pet is killed during the conversion: the next start removes the copy left.
+# temporary folder. The pet is killed during the conversion: the next start removes the copy left,
+# and one an older version left in the temporary folder.
 set -euo pipefail
 prog="$1"
 source "$(dirname "$0")/../support/desktop-session.sh"
@@ -75,11 +76,14 @@ done
 [ -z "$(ls "$work/tmp")" ] || fail "the temporary folder holds: $(ls -la "$work/tmp")"
 echo "copy left by the kill: $(stat -c '%a %s' "$copy") $(basename "$copy")"
 
-"$prog" >"$work/app2.log" 2>&1 & app=$!; track $app
+# And one an older version left in the temporary folder, open to all.
+old="$work/tmp/tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a"
+cp "$copy" "$old"; chmod 644 "$old"
+TMPDIR="$work/tmp" "$prog" >"$work/app2.log" 2>&1 & app=$!; track $app
 end=$((SECONDS + 30))
-while [ -e "$copy" ]; do
+while [ -e "$copy" ] || [ -e "$old" ]; do
   kill -0 "$app" 2>/dev/null || fail "the pet died at the second start"
-  [ "$SECONDS" -lt "$end" ] || fail "the copy left by the kill is still there after the next start"
+  [ "$SECONDS" -lt "$end" ] || fail "a copy left behind is still there after the next start: $(ls "$copy" "$old" 2>&1)"
   sleep 0.2
 done
 grep -qF "rimossa la copia di una registrazione" "$work/app2.log" || fail "the start did not say it removed the copy"

@@ -19,6 +19,7 @@
 
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
+#include "Platform/OpenFiles.h"
 #include "Platform/Paths.h"
 
 TARBIK_DEFINE_LOG(lcAudioPrep, "audioprep")
@@ -158,6 +159,29 @@ QStringList removeLeftovers(QString folder) {
             ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(folderLock.fd(), native.constData(), 0) == 0) {
             removed << folder + QLatin1Char('/') + name;
             qCInfo(lcAudioPrep).noquote() << QStringLiteral("AudioPrep: rimossa la copia di una registrazione lasciata da una conversione interrotta: ") + name;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+QStringList removeOlderVersionCopies(const QString& tempFolder) {
+    QStringList removed;
+    const QDir folder(tempFolder);
+    const QStringList names = folder.entryList({QStringLiteral("tarbik-stt-*.m4a")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isCopyName(name)) continue;
+        const QString path = folder.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // An older pet took no lock: one still converting or reading its copy has it open.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !OpenFiles::openElsewhere(QFile::encodeName(QFileInfo(path).canonicalFilePath())) &&
+            ::unlink(native.constData()) == 0) {
+            removed << path;
+            qCInfo(lcAudioPrep).noquote() << QStringLiteral("AudioPrep: rimossa la copia di una registrazione lasciata da una versione precedente: ") + name;
         }
         ::close(fd);
     }

@@ -38,6 +38,9 @@ QString copiesFolder();
 // folder, when it exists): only regular files of this user named as its copies, never one a
 // running copy of the program holds. Returns the paths removed.
 QStringList removeLeftovers(QString folder = QString());
+// The same for the copies an older version made in the shared temporary folder, readable by
+// others: this user's regular files named as its copies that no process holds open.
+QStringList removeOlderVersionCopies(const QString& tempFolder);
 bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);
 // Reads the file only when it fits the cap; a larger one is measured, never loaded.

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -212,4 +213,35 @@ TEST(AudioPrep, ACopyLeftByAStoppedConversionIsRemovedButNotOneInUse) {
     EXPECT_EQ(AudioPrep::removeLeftovers(), QStringList{otherPets});
     AudioPrep::removeCopy(held);
     EXPECT_FALSE(QFile::exists(held));
+}
+
+// Copies an older version left in the shared temporary folder, readable by others, go too: only
+// this user's, named as its copies, and none a process still has open (an older pet converting).
+TEST(AudioPrep, CopiesAnOlderVersionLeftInTheTemporaryFolderAreRemovedUnlessInUse) {
+    PrivateTmp tmp;
+    const auto put = [&](const QString& n) {
+        QFile f(tmp.path() + "/" + n);
+        f.open(QIODevice::WriteOnly);
+        f.write("parole dell'utente");
+        return f.fileName();
+    };
+    const QString left = put("tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a");
+    const QString open = put("tarbik-stt-11111111-2222-4333-8444-555555555555.m4a");
+    const QString other = put("tarbik-stt-appunti.m4a");
+    const QString foreign = put("tarbik-stt-22222222-3333-4444-8555-666666666666.m4a");
+    const bool root = ::getuid() == 0;
+    if (root) ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    QProcess older;
+    older.start("/bin/sh", {"-c", "exec 9<\"$0\"; echo aperto; exec sleep 60", open});
+    ASSERT_TRUE(older.waitForReadyRead(10000));
+
+    EXPECT_EQ(AudioPrep::removeOlderVersionCopies(tmp.path()), QStringList{left});
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(open));
+    EXPECT_TRUE(QFile::exists(other));
+    if (root) EXPECT_TRUE(QFile::exists(foreign));
+
+    older.kill();
+    older.waitForFinished(10000);
+    EXPECT_TRUE(AudioPrep::removeOlderVersionCopies(tmp.path()).contains(open));
 }
