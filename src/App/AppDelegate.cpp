@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QDir>
 #include <QMenu>
 
 #include "Platform/UserIdle.h"
 #include "Platform/X11/X11UserIdle.h"
 #include "UI/Windows/ChatHistory/ChatHistoryWindow.h"
 #include "Services/Update/AppVersion.h"
+#include "Services/Audio/AudioPrep.h"
 #include "Services/Copilot/AXReader.h"
 #include "Services/Calendar/CalendarService.h"
 #include <QMessageBox>
@@ -156,6 +158,10 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::applicationDidFinishLaunching() {
     UserSkins::migrateDevedSkinNameIfNeeded();
     StaleTemporaries::removeAll();
+    // Copies of recordings a conversion stopped by a kill left behind; those of another copy of the
+    // pet still at work stay.
+    AudioPrep::removeLeftovers();
+    AudioPrep::removeOlderVersionCopies(QDir::tempPath());
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(AppVersion::display(),

@@ -88,6 +88,8 @@ QString tarbikSupportDir() { return madePrivate(tarbikDir()); }
 
 QString configDir() { return xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/Tarbik"); }
 
+QString cacheDir() { return xdg("XDG_CACHE_HOME", ".cache") + QStringLiteral("/Tarbik"); }
+
 QString documentsDir() { return pathsUserDir("XDG_DOCUMENTS_DIR", "Documents") + QStringLiteral("/Tarbik"); }
 
 QString downloadsDir() { return pathsUserDir("XDG_DOWNLOAD_DIR", "Downloads"); }

@@ -15,6 +15,8 @@ QString dataDir();
 QString tarbikSupportDir();
 // $XDG_CONFIG_HOME/Tarbik (else ~/.config/Tarbik): user defaults and the secrets fallback file.
 QString configDir();
+// $XDG_CACHE_HOME/Tarbik (else ~/.cache/Tarbik): what can be made again. Not created here.
+QString cacheDir();
 // The XDG documents folder + /Tarbik: work products (worker jobs, transcriptions, notes).
 QString documentsDir();
 // The XDG download folder (~/Scaricati on an Italian desktop), else ~/Downloads.

@@ -41,12 +41,13 @@ public:
     std::vector<nlohmann::json> toolResults;
     QCoro::Task<std::optional<QString>> generateWithTools(QString prompt, std::shared_ptr<const QList<ToolSchema>> tools,
                                                           std::shared_ptr<ToolRegistry> registry, bool,
-                                                          std::function<void(const QString&)>) override {
+                                                          std::function<void(const QString&)> onToolStart) override {
         QStringList names;
         for (const ToolSchema& t : *tools) names << t.name;
         names.sort();
         offeredTools << names;
         if (callTool && registry && registry->entry(callTool->first)) {
+            if (onToolStart) onToolStart(callTool->first);
             const nlohmann::json result = co_await registry->entry(callTool->first)->exec(callTool->second);
             toolResults.push_back(result);
         }

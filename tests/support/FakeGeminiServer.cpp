@@ -65,6 +65,8 @@ FakeHttpServer::Response FakeGeminiServer::handle(const FakeHttpServer::Request&
         for (int i = 0; i < embeddingDims; ++i) values.push_back(double((text.size() * 31 + size_t(i) * 7) % 17) / 17.0);
         return answer(200, {{"embedding", {{"values", values}}}});
     }
+    if (script)
+        if (auto own = script(body)) return *own;
     if (!scripted.empty()) {
         FakeHttpServer::Response next = scripted.front();
         scripted.pop_front();

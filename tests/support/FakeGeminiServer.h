@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,8 @@ public:
     int embeddingDims = 8;
     int delayMs = 0;
     std::deque<FakeHttpServer::Response> scripted;
+    // Asked first about each generateContent body: an answer of its own, or nothing for the usual.
+    std::function<std::optional<FakeHttpServer::Response>(const nlohmann::json& body)> script;
 
     QString baseUrl() const { return http.baseUrl(); }
     // The JSON bodies of the generateContent requests received, in order.

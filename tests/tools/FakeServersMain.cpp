@@ -3,6 +3,9 @@
 //     ("{q}" in REPLY stands for the user's message; only messages with SLOW_WORD, when given,
 //     wait DELAY_MS; each chat request is also told as "chat: MESSAGE")
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
+//     (FAKE_GEMINI_TOOL: a function call {"name": …, "args": …} answered to a chat line that holds
+//     FAKE_GEMINI_TOOL_WORD, "{q}" in its args standing for the line; the answer after the tool ran
+//     waits FAKE_GEMINI_AFTER_TOOL_MS; each is told as "tool-call: LINE" and "after-tool: LINE")
 //   tarbik_fake_servers geocoding PORT
 // Each request received is told on standard output as "request METHOD PATH key=ok|wrong|none"
 // (the cloud key's header compared with the expected key; the key itself is never printed); a
@@ -11,6 +14,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <QTimer>
 
@@ -44,6 +48,38 @@ int main(int argc, char** argv) {
         gemini = std::make_unique<FakeGeminiServer>(port);
         if (args.size() > 3) gemini->key = args[3];
         if (args.size() > 4) gemini->replyText = args[4];
+        if (qEnvironmentVariableIsSet("FAKE_GEMINI_TOOL")) {
+            const QString call = qEnvironmentVariable("FAKE_GEMINI_TOOL");
+            const QString word = qEnvironmentVariable("FAKE_GEMINI_TOOL_WORD");
+            const int afterMs = qEnvironmentVariableIntValue("FAKE_GEMINI_AFTER_TOOL_MS");
+            gemini->script = [call, word, afterMs, reply = gemini->replyText](const nlohmann::json& body)
+                -> std::optional<FakeHttpServer::Response> {
+                const QString text = QString::fromStdString(body.dump());
+                std::string prompt;
+                if (body.contains("contents") && body["contents"].is_array() && !body["contents"].empty()) {
+                    const auto& parts = body["contents"][0].value("parts", nlohmann::json::array());
+                    if (parts.is_array() && !parts.empty() && parts[0].is_object()) prompt = parts[0].value("text", "");
+                }
+                static const QRegularExpression asked(QStringLiteral("L'utente ti ha appena scritto: \"([^\n]*)\"(\n|$)"));
+                const QString line = asked.match(QString::fromStdString(prompt)).captured(1);
+                if (word.isEmpty() || !line.contains(word)) return std::nullopt;
+                if (text.contains(QLatin1String("\"functionResponse\""))) {
+                    std::printf("after-tool: %s\n", line.toUtf8().constData());
+                    std::fflush(stdout);
+                    FakeHttpServer::Response r = FakeGeminiServer::text(reply);
+                    r.delayMs = afterMs;
+                    return r;
+                }
+                QString filled = call;
+                filled.replace(QLatin1String("{q}"), line);
+                const auto parsed = nlohmann::json::parse(filled.toStdString(), nullptr, false);
+                if (!parsed.is_object()) return std::nullopt;
+                std::printf("tool-call: %s\n", line.toUtf8().constData());
+                std::fflush(stdout);
+                return FakeGeminiServer::functionCall(QString::fromStdString(parsed.value("name", std::string())),
+                                                      parsed.value("args", nlohmann::json::object()));
+            };
+        }
         if (!gemini->http.listening()) return 1;
     }
     const FakeHttpServer* http = ollama ? &ollama->http : gemini ? &gemini->http : &geocoding->http;

@@ -236,9 +236,10 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
             reply = co_await backend->generate(prompt);
         } else {
             QPointer<World> world = r.world;
-            auto onToolStart = [world, toolRan](const QString& tool) {
+            auto onToolStart = [world, toolRan, turnId = r.turnId](const QString& tool) {
                 *toolRan = true;
                 if (!world) return;
+                if (!turnId.isEmpty()) world->noteToolRunFor(turnId);
                 OwedAnswers::showWaitingNow(world->pet, ToolMessages::bubble(tool), 30);
             };
             const std::shared_ptr<ToolRegistry> registry = chatModelStageTools(world);

@@ -14,6 +14,7 @@
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/IntentRecognizer.h"
 #include "Core/World/World.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Storage/ChatUpdates.h"
@@ -282,16 +283,28 @@ void World::noteWaitingLines() {
         owed.push_back({at, PetMemory::WaitingLine{id, bypassRegistry, typed, interrupted}});
     };
     // A job or a probe stopped midway is not run again unasked (it may be why the pet was stopped);
-    // a model's answer is only asked again.
+    // a model's answer is only asked again, unless a tool already acted for it.
     if (worker.workerBusy && worker.workerJobLineId) add(*worker.workerJobLineId, false, false, true);
     for (const auto& d : chatEntry.deferredAnswers) add(d.turnId, false, false, true);
-    for (const auto& r : chatEntry.repliesInFlight) add(r.id, false, r.typed, false);
+    for (const auto& r : chatEntry.repliesInFlight) add(r.id, false, r.typed, r.toolsRan);
     for (const auto& q : pet.queuedUserMessages) add(q.id, q.queuedUserMessageBypassRegistry, q.typed, false);
     // The order typed: an answer on its way may belong to a line typed after one still waiting
     // (lines typed while the pet asks its own question go out side by side).
     std::stable_sort(owed.begin(), owed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     memory.waiting.clear();
     for (auto& o : owed) memory.waiting.push_back(std::move(o.second));
+}
+
+void World::noteToolRunFor(const QString& turnId) {
+    auto& inFlight = chatEntry.repliesInFlight;
+    const auto it = std::find_if(inFlight.begin(), inFlight.end(), [&](const auto& r) { return r.id == turnId; });
+    if (it == inFlight.end() || it->toolsRan) return;
+    it->toolsRan = true;
+    noteWaitingLines();
+    MemoryStore::save(memory);
+    // On disk before the tool acts: a kill right after must not leave the line to be asked again.
+    // Once per line, and a model's tool is rare: the short wait is the price of not acting twice.
+    BackgroundWriter::waitFor(MemoryStore::url());
 }
 
 void World::restoreWaitingLines() {

@@ -141,6 +141,9 @@ public:
     // Notes in the memory (saved by the caller) the user's lines still owed an answer: those
     // waiting in the queue and those whose answer a model is writing, in the order of the chat.
     void noteWaitingLines();
+    // A model is about to have a tool act for line `turnId`: from now on the line is not asked again
+    // at the next start, and the memory says so on disk before the tool acts.
+    void noteToolRunFor(const QString& turnId);
     // At start: the lines the memory says were owed an answer when the pet last stopped wait in
     // the queue again, in the order typed, unless an answer stands under them already.
     void restoreWaitingLines();

@@ -1,14 +1,83 @@
 #include "Services/Audio/AudioPrep.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QCoro/QCoroProcess>
+
+#include "Platform/FileUtil.h"
+#include "Platform/Log.h"
+#include "Platform/OpenFiles.h"
+#include "Platform/Paths.h"
+
+TARBIK_DEFINE_LOG(lcAudioPrep, "audioprep")
+
+namespace {
+
+// The locks on the copies this process made, by path, held from each copy's creation to its removal.
+std::mutex& heldMutex() {
+    static std::mutex m;
+    return m;
+}
+QHash<QString, int>& heldCopies() {
+    static QHash<QString, int> held;
+    return held;
+}
+
+// A lock on the copies' folder itself: shared while a copy is created and locked, exclusive while
+// leftovers are swept, so that a sweep never finds a copy in the moment between its creation and
+// its lock.
+class FolderLock {
+public:
+    FolderLock(const QString& folder, int operation)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (fd_ >= 0 && ::flock(fd_, operation) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A new copy in `folder`: 0600 whatever the umask, and locked, before ffmpeg writes a byte into it.
+// Empty when it cannot be made.
+QString createLockedCopy(const QString& folder) {
+    const FolderLock folderLock(folder, LOCK_SH);
+    if (folderLock.fd() < 0) return {};
+    const QString name = QStringLiteral("tarbik-stt-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                         QStringLiteral(".m4a");
+    const int fd = ::openat(folderLock.fd(), QFile::encodeName(name).constData(),
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    ::fchmod(fd, 0600);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const QString path = folder + QLatin1Char('/') + name;
+    std::lock_guard lock(heldMutex());
+    heldCopies().insert(path, fd);
+    return path;
+}
+
+}  // namespace
 
 namespace AudioPrep {
 
@@ -35,37 +104,131 @@ Prepared readCapped(const QString& path, const QString& mimeType) {
     return {Prepared::Kind::inlineData, std::move(data), mimeType, 0};
 }
 
+namespace {
+QString copiesFolderPath() { return Paths::cacheDir() + QStringLiteral("/audio"); }
+}  // namespace
+
+QString copiesFolder() {
+    const QString folder = copiesFolderPath();
+    if (!FileUtil::makePrivateDir(folder)) return {};
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return {};
+    // The folder is the program's own: one left open to others (made by hand, or by an older
+    // version) is closed again before a recording goes into it.
+    if ((st.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) return {};
+    return folder;
+}
+
+bool isCopyName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^tarbik-stt-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.m4a$"));
+    return pattern.match(name).hasMatch();
+}
+
+void removeCopy(const QString& copy) {
+    int fd = -1;
+    {
+        std::lock_guard lock(heldMutex());
+        const auto it = heldCopies().constFind(copy);
+        if (it != heldCopies().cend()) {
+            fd = it.value();
+            heldCopies().erase(it);
+        }
+    }
+    // Gone before its lock is let go: no moment when the copy is there and free to take.
+    QFile::remove(copy);
+    if (fd >= 0) ::close(fd);
+}
+
+QStringList removeLeftovers(QString folder) {
+    QStringList removed;
+    // A folder that is not there holds nothing: it is not made just to be swept.
+    if (folder.isEmpty()) folder = copiesFolderPath();
+    const FolderLock folderLock(folder, LOCK_EX);
+    if (folderLock.fd() < 0) return removed;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isCopyName(name)) continue;
+        const QByteArray native = QFile::encodeName(name);
+        // Never through a link, never another user's file, never one a running copy holds.
+        const int fd = ::openat(folderLock.fd(), native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlinkat(folderLock.fd(), native.constData(), 0) == 0) {
+            removed << folder + QLatin1Char('/') + name;
+            qCInfo(lcAudioPrep).noquote() << QStringLiteral("AudioPrep: rimossa la copia di una registrazione lasciata da una conversione interrotta: ") + name;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+QStringList removeOlderVersionCopies(const QString& tempFolder) {
+    QStringList removed;
+    const QDir folder(tempFolder);
+    const QStringList names = folder.entryList({QStringLiteral("tarbik-stt-*.m4a")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isCopyName(name)) continue;
+        const QString path = folder.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // An older pet took no lock: one still converting or reading its copy has it open.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !OpenFiles::openElsewhere(QFile::encodeName(QFileInfo(path).canonicalFilePath())) &&
+            ::unlink(native.constData()) == 0) {
+            removed << path;
+            qCInfo(lcAudioPrep).noquote() << QStringLiteral("AudioPrep: rimossa la copia di una registrazione lasciata da una versione precedente: ") + name;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs) {
     if (!QFileInfo(ffmpeg).isExecutable() || !QFileInfo(path).isFile()) co_return QString();
-    const QString out = QDir::tempPath() + QStringLiteral("/tarbik-stt-") +
-                        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".m4a");
+    const QString folder = copiesFolder();
+    if (folder.isEmpty()) co_return QString();
+    const QString out = createLockedCopy(folder);
+    if (out.isEmpty()) co_return QString();
     QProcess process;
     process.setProgram(ffmpeg);
-    // "-n": never overwrite; "-map 0:a:0": the first audio track only.
+    // "-y": ffmpeg writes into the copy made for it, keeping its mode; "-map 0:a:0": the first
+    // audio track only.
     process.setArguments({QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                          QStringLiteral("error"), QStringLiteral("-n"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+                          QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), path, QStringLiteral("-map"),
                           QStringLiteral("0:a:0"), QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"),
                           QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("aac"),
                           QStringLiteral("-b:a"), QStringLiteral("48k"), QStringLiteral("-f"), QStringLiteral("ipod"), out});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
-    // Its own process group, so a stop reaches every helper it started.
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // Its own process group, so a stop reaches every helper it started; and it ends with the pet,
+    // rather than going on writing a copy no one will read.
+    process.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     auto p = qCoro(process);
     const bool started = co_await p.start();
-    if (!started) co_return QString();
+    if (!started) {
+        removeCopy(out);
+        co_return QString();
+    }
     const bool finished = co_await p.waitForFinished(std::chrono::milliseconds(timeoutMs));
     if (!finished) {
         const qint64 pid = process.processId();
         if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished(2000);
-        QFile::remove(out);
+        removeCopy(out);
         co_return QString();
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || QFileInfo(out).size() <= 0) {
-        QFile::remove(out);
+        removeCopy(out);
         co_return QString();
     }
     co_return out;
@@ -75,7 +238,7 @@ QCoro::Task<Prepared> prepareForInline(QString path) {
     const QString transcoded = co_await transcodeToMono16kAAC(path);
     Prepared result = transcoded.isEmpty() ? readCapped(path, mimeForExtension(QFileInfo(path).suffix()))
                                            : readCapped(transcoded, QStringLiteral("audio/mp4"));
-    if (!transcoded.isEmpty()) QFile::remove(transcoded);
+    if (!transcoded.isEmpty()) removeCopy(transcoded);
     co_return result;
 }
 

@@ -6,7 +6,9 @@
 
 // Audio the user dropped, made small enough to send inline to a cloud model for transcription:
 // transcoded by ffmpeg to mono 16 kHz AAC (48 kbit/s) in M4A, else the untouched file with a MIME
-// type by extension, refused above 15 MiB. Each call owns and removes its own temporary file.
+// type by extension, refused above 15 MiB. Each call owns and removes its own copy. A copy holds
+// the user's words: it is made only in the program's own folder, which the user alone can open, and
+// is the user's alone from the moment it exists.
 namespace AudioPrep {
 
 constexpr qint64 inlineCap = 15 * 1024 * 1024;
@@ -22,10 +24,24 @@ struct Prepared {
 };
 
 QCoro::Task<Prepared> prepareForInline(QString path);
-// A new temporary M4A beside the user's temporary files, or empty on any failure (nothing left
-// behind). `ffmpeg` is the program's absolute path.
+// A new M4A copy in copiesFolder(), or empty on any failure (nothing left behind). `ffmpeg` is the
+// program's absolute path. The copy stays locked, so that a copy of the program starting meanwhile
+// leaves it alone, until removeCopy().
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg = QStringLiteral("/usr/bin/ffmpeg"),
                                            int timeoutMs = transcodeTimeoutMs);
+// Deletes a copy transcodeToMono16kAAC() made, and lets go of its lock.
+void removeCopy(const QString& copy);
+// Where the copies are made: the cache's "audio" folder, made 0700 (and set so again when it was
+// left open to others). Empty when it cannot be made the user's alone: then no copy is made.
+QString copiesFolder();
+// Removes the copies a run stopped midway (a kill, a crash) left in `folder` (empty: the copies'
+// folder, when it exists): only regular files of this user named as its copies, never one a
+// running copy of the program holds. Returns the paths removed.
+QStringList removeLeftovers(QString folder = QString());
+// The same for the copies an older version made in the shared temporary folder, readable by
+// others: this user's regular files named as its copies that no process holds open.
+QStringList removeOlderVersionCopies(const QString& tempFolder);
+bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);
 // Reads the file only when it fits the cap; a larger one is measured, never loaded.
 Prepared readCapped(const QString& path, const QString& mimeType);

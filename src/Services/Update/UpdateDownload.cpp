@@ -5,7 +5,6 @@
 #include <mutex>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +27,7 @@
 
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
+#include "Platform/OpenFiles.h"
 #include "Platform/Paths.h"
 
 TARBIK_DEFINE_LOG(lcUpdateDownload, "UpdateDownload")
@@ -82,38 +82,6 @@ void writeRecord(const std::vector<RecordedArchive>& archives) {
                                 {QStringLiteral("device"), QString::number(a.device)},
                                 {QStringLiteral("inode"), QString::number(a.inode)}});
     FileUtil::writeAtomically(UpdateDownload::recordPath(), QJsonDocument(list).toJson(QJsonDocument::Compact));
-}
-
-// Whether another process has the file at `canonical` open, as far as /proc shows this user (the
-// descriptors' links name the files they hold). Only links are read: a process's other files,
-// perhaps on a network or FUSE file system that hangs, are never looked at.
-bool openElsewhere(const QByteArray& canonical) {
-    DIR* proc = ::opendir("/proc");
-    if (!proc) return true;  // nothing can be proved: keep the file
-    const QByteArray self = QByteArray::number(qint64(::getpid()));
-    bool found = false;
-    while (!found) {
-        const dirent* pid = ::readdir(proc);
-        if (!pid) break;
-        const QByteArray name(pid->d_name);
-        if (name.isEmpty() || name == self || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const QByteArray fdDir = "/proc/" + name + "/fd";
-        DIR* fds = ::opendir(fdDir.constData());
-        if (!fds) continue;
-        char target[4096];
-        while (const dirent* fd = ::readdir(fds)) {
-            if (fd->d_name[0] == '.') continue;
-            const ssize_t n = ::readlinkat(::dirfd(fds), fd->d_name, target, sizeof target);
-            if (n == canonical.size() && canonical == QByteArray::fromRawData(target, qsizetype(n))) {
-                found = true;
-                break;
-            }
-        }
-        ::closedir(fds);
-    }
-    ::closedir(proc);
-    return found;
 }
 
 }  // namespace
@@ -305,7 +273,7 @@ QStringList UpdateDownload::removeLeftovers(const QString& dir) {
             ::close(fd);
             continue;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || openElsewhere(QFile::encodeName(info.canonicalFilePath())) ||
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || OpenFiles::openElsewhere(QFile::encodeName(info.canonicalFilePath())) ||
             ::unlink(native.constData()) != 0) {
             kept.push_back(a);
             ::close(fd);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include "Brain/Tools/FileTools.h"
 #include "Core/Chat/ChatRouter.h"
 #include "Platform/BackgroundWriter.h"
 #include "Services/Worker/CLIWorker.h"
@@ -389,4 +390,46 @@ TEST_F(QueueFixture, AJobStoppedWithTheProgramIsSaidUnansweredAndNotRunAgain) {
     runUntil([] { return false; }, 4000ms);  // the old job's end reaches no one
     EXPECT_EQ(agents.runs(), 1);
     EXPECT_FALSE(w().worker.workerBusy);
+}
+
+// A model had a tool act for a line (a line appended to a file), and the program stopped before the
+// answer came: killed (what was on disk at that moment) or asked to quit (noting what it owes). At
+// the next start the line is not asked again, the tool does not act a second time, and the line
+// says it was not finished.
+TEST_F(QueueFixture, ALineWhoseToolActedIsNotAskedAgainAfterTheProgramStops) {
+    const QString note =
+        "⚠️ a questo non ho finito di rispondere: mi sono fermato mentre ci lavoravo. Se ti serve ancora, chiedimelo di nuovo";
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "killed");
+        const QString line = quit ? QStringLiteral("segna il latte nella lista") : QStringLiteral("segna il pane nella lista");
+        const QString item = quit ? QStringLiteral("- latte\n") : QStringLiteral("- pane\n");
+        backend->tools = true;
+        backend->toolResults.clear();
+        asked.clear();
+        backend->callTool = std::pair{QStringLiteral("appendFile"),
+                                      nlohmann::json{{"filename", "spesa.md"}, {"content", item.toStdString()}}};
+        slow = {{line, 3000ms}};
+        w().sendUserChat(line);
+        ASSERT_TRUE(runUntil([&] { return backend->toolResults.size() == 1 && asked[line] == 1; })) << dump();
+        ASSERT_FALSE(backend->toolResults[0].contains("error")) << backend->toolResults[0].dump();
+        if (quit) {
+            w().noteWaitingLines();
+            MemoryStore::save(w().memory);
+        }
+        restart();
+        slow.clear();
+        // A line typed now is answered after any line given back at start.
+        backend->callTool.reset();
+        const QString after = QStringLiteral("raccontami del mare, ") + (quit ? "dopo l'uscita" : "dopo il kill");
+        w().sendUserChat(after);
+        ASSERT_TRUE(runUntil([&] { return answersOf(after) == 1; })) << dump();
+        EXPECT_EQ(conversation().value(conversation().size() - 2).toStdString(), (line + " → zero: " + note).toStdString());
+        EXPECT_TRUE(w().pet.queuedUserMessages.empty());
+        EXPECT_EQ(asked[line], 1);
+        EXPECT_EQ(backend->toolResults.size(), 1u);
+        EXPECT_TRUE(w().memory.waiting.empty());
+    }
+    QFile list(FileTools::workspacePath() + "/spesa.md");
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()), "- pane\n- latte\n");
 }

@@ -3,13 +3,18 @@
 #include <cmath>
 #include <numbers>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include "Services/Audio/AudioPrep.h"
 #include "support/PrivateTmp.h"
+#include "support/TempHome.h"
 
 namespace {
 
@@ -41,6 +46,28 @@ QByteArray toneWav() {
 
 QStringList leftovers() { return QDir(QDir::tempPath()).entryList({"tarbik-stt-*"}); }
 
+QString copyModeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return "missing";
+    return QString::number(st.st_mode & 07777, 8);
+}
+
+QString executable(const QTemporaryDir& dir, const QString& name, const QByteArray& script) {
+    const QString path = write(dir, name, script);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// The umask most desktops run with: it leaves what a program makes readable by everyone.
+class OpenUmask {
+public:
+    OpenUmask() : old_(::umask(022)) {}
+    ~OpenUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
 }  // namespace
 
 TEST(AudioPrep, MimeTypesByExtension) {
@@ -53,6 +80,7 @@ TEST(AudioPrep, MimeTypesByExtension) {
 TEST(AudioPrep, TranscodesOrFallsBackWithinTheCap) {
     if (!QFile::exists("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
     QTemporaryDir dir;
+    TempHome home;
     PrivateTmp privateTmp;
     const QStringList before = leftovers();
     const auto tone = QCoro::waitFor(AudioPrep::prepareForInline(write(dir, "voce.wav", toneWav())));
@@ -71,6 +99,7 @@ TEST(AudioPrep, TranscodesOrFallsBackWithinTheCap) {
     const auto missing = QCoro::waitFor(AudioPrep::prepareForInline(dir.filePath("manca.wav")));
     EXPECT_EQ(missing.kind, AudioPrep::Prepared::Kind::unreadable);
     EXPECT_EQ(leftovers(), before);
+    EXPECT_TRUE(QDir(AudioPrep::copiesFolder()).isEmpty());
 }
 
 TEST(AudioPrep, TheCapIsExactAndBigFilesAreNotLoaded) {
@@ -89,8 +118,130 @@ TEST(AudioPrep, AConverterThatHangsIsStopped) {
     const QString fake = write(dir, "ffmpeg", "#!/bin/sh\nsleep 30 &\nsleep 30\n");
     QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const QString input = write(dir, "lungo.wav", toneWav());
+    TempHome home;
     PrivateTmp privateTmp;
     const QStringList before = leftovers();
     EXPECT_TRUE(QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(input, fake, 300)).isEmpty());
     EXPECT_EQ(leftovers(), before);
+    EXPECT_TRUE(QDir(AudioPrep::copiesFolder()).isEmpty());
+}
+
+// The copy of a recording is the user's alone before ffmpeg writes a byte of it, under the usual
+// open umask: in a folder only the user can enter, as a file only the user can read. A copies
+// folder found open to others is closed first. Then the real ffmpeg writes it, and it stays so.
+TEST(AudioPrep, TheCopyOfARecordingIsTheUsersAloneFromItsCreation) {
+    QTemporaryDir dir;
+    TempHome home;
+    PrivateTmp privateTmp;
+    OpenUmask umask;
+    const QString folder = home.path() + "/cache/Tarbik/audio";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    ASSERT_EQ(copyModeOf(folder), "755");
+    const bool real = QFile::exists("/usr/bin/ffmpeg");
+    // What the converter finds when it starts, then the real one (or one byte when there is none).
+    const QString seen = dir.filePath("seen");
+    const QString ffmpeg = executable(dir, "ffmpeg",
+                                      "#!/bin/sh\nfor out; do :; done\n"
+                                      "{ stat -c %a \"$(dirname \"$out\")\"; stat -c '%a %s' \"$out\"; } >" +
+                                          seen.toUtf8() + "\n" +
+                                          (real ? QByteArray("exec /usr/bin/ffmpeg \"$@\"\n")
+                                                : QByteArray("printf x >\"$out\"\n")));
+    const QString copy = QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(write(dir, "voce.wav", toneWav()), ffmpeg));
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_TRUE(AudioPrep::isCopyName(QFileInfo(copy).fileName())) << copy.toStdString();
+    QFile f(seen);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "700\n600 0\n");
+    EXPECT_EQ(copyModeOf(copy), "600");
+    EXPECT_GT(QFileInfo(copy).size(), 0);
+    if (real) {
+        QFile c(copy);
+        ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+        EXPECT_EQ(c.read(8).mid(4), "ftyp");
+    }
+    EXPECT_EQ(copyModeOf(folder), "700");
+    EXPECT_TRUE(leftovers().isEmpty());
+    AudioPrep::removeCopy(copy);
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+// What a conversion stopped by a kill left is removed at the next start; a copy another running pet
+// holds, a copy this one holds, a file of another name and a link are left alone.
+TEST(AudioPrep, ACopyLeftByAStoppedConversionIsRemovedButNotOneInUse) {
+    QTemporaryDir dir;
+    TempHome home;
+    EXPECT_TRUE(AudioPrep::removeLeftovers().isEmpty());  // no folder yet: none is made to be swept
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/cache/Tarbik/audio"));
+    const QString folder = AudioPrep::copiesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const auto name = [](const char* uuid) { return QStringLiteral("tarbik-stt-%1.m4a").arg(uuid); };
+    const auto put = [&](const QString& n) {
+        QFile f(folder + "/" + n);
+        f.open(QIODevice::WriteOnly);
+        f.write("parole dell'utente");
+        return f.fileName();
+    };
+    const QString stale = put(name("0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6"));
+    const QString otherPets = put(name("11111111-2222-4333-8444-555555555555"));
+    const QString mine = put("appunti.m4a");
+    const QString lower = put(name("0f5d6e4a-1b2c-4d3e-8f90-a1b2c3d4e5f6"));
+    const QString outside = write(dir, "fuori.m4a", "non mio");
+    const QString link = folder + "/" + name("AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE");
+    ASSERT_TRUE(QFile::link(outside, link));
+    // Another pet at work on its copy holds it locked.
+    QProcess holder;
+    holder.start("/bin/sh", {"-c", "exec 9<\"$0\"; /usr/bin/flock 9; echo preso; exec sleep 60", otherPets});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    // This pet's own copy, being converted.
+    const QString ffmpeg = executable(dir, "ffmpeg", "#!/bin/sh\nfor out; do :; done\nprintf x >\"$out\"\n");
+    const QString held = QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(write(dir, "voce.wav", toneWav()), ffmpeg));
+    ASSERT_FALSE(held.isEmpty());
+
+    EXPECT_EQ(AudioPrep::removeLeftovers(), QStringList{stale});
+    EXPECT_FALSE(QFile::exists(stale));
+    for (const QString& kept : {otherPets, mine, lower, held}) EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFile::exists(outside));
+
+    // Once the other pet is gone, its copy is a leftover too.
+    holder.kill();
+    holder.waitForFinished(10000);
+    EXPECT_EQ(AudioPrep::removeLeftovers(), QStringList{otherPets});
+    AudioPrep::removeCopy(held);
+    EXPECT_FALSE(QFile::exists(held));
+}
+
+// Copies an older version left in the shared temporary folder, readable by others, go too: only
+// this user's, named as its copies, and none a process still has open (an older pet converting).
+TEST(AudioPrep, CopiesAnOlderVersionLeftInTheTemporaryFolderAreRemovedUnlessInUse) {
+    PrivateTmp tmp;
+    const auto put = [&](const QString& n) {
+        QFile f(tmp.path() + "/" + n);
+        f.open(QIODevice::WriteOnly);
+        f.write("parole dell'utente");
+        return f.fileName();
+    };
+    const QString left = put("tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a");
+    const QString open = put("tarbik-stt-11111111-2222-4333-8444-555555555555.m4a");
+    const QString other = put("tarbik-stt-appunti.m4a");
+    const QString foreign = put("tarbik-stt-22222222-3333-4444-8555-666666666666.m4a");
+    const bool root = ::getuid() == 0;
+    if (root) ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    QProcess older;
+    older.start("/bin/sh", {"-c", "exec 9<\"$0\"; echo aperto; exec sleep 60", open});
+    ASSERT_TRUE(older.waitForReadyRead(10000));
+
+    EXPECT_EQ(AudioPrep::removeOlderVersionCopies(tmp.path()), QStringList{left});
+    EXPECT_FALSE(QFile::exists(left));
+    EXPECT_TRUE(QFile::exists(open));
+    EXPECT_TRUE(QFile::exists(other));
+    if (root) EXPECT_TRUE(QFile::exists(foreign));
+
+    older.kill();
+    older.waitForFinished(10000);
+    EXPECT_TRUE(AudioPrep::removeOlderVersionCopies(tmp.path()).contains(open));
 }

@@ -13,6 +13,8 @@ struct ChatEntryState {
     struct ReplyInFlight {
         QString id;
         bool typed = false;  // the user typed the line
+        // A tool has acted for it (a file written, a setting changed): asking again would act twice.
+        bool toolsRan = false;
     };
     std::vector<ReplyInFlight> repliesInFlight;
     // Local answers that come later, by the tag they finish under, with the line each answers.
