@@ -32,6 +32,8 @@ ExplorerWindow::ExplorerWindow(PagesConnection* link) : QWidget(nullptr, Qt::Win
                   QStringLiteral("🌱 Frasi cresciute"));
     const auto web = [this](const QString& name, const QString& label, QStringList handlers) {
         auto* v = new PageView(QStringLiteral("explorer"), name, handlers);
+        // The pages that talk back are the ones worth inspecting.
+        if (!handlers.isEmpty()) v->allowInspector();
         views_.insert(name, v);
         connect(v, &PageView::posted, this, [this, name](const QString& handler, const QJsonObject& body) {
             link_->send({{QStringLiteral("type"), QStringLiteral("message")}, {QStringLiteral("window"), QStringLiteral("explorer")},

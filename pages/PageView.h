@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QWebEngineView>
 
@@ -14,16 +15,27 @@ public:
     // `handlers`: the names the page may post to (empty: the page cannot talk back).
     PageView(QString window, QString view, QStringList handlers, QWidget* parent = nullptr);
 
+    ~PageView() override;
+
     void showHtml(const QString& html);
     QString window() const { return window_; }
     QString view() const { return view_; }
+    // The page's context menu also offers the web inspector, in a window of its own.
+    void allowInspector();
 
 signals:
     void posted(const QString& handler, const QJsonObject& body);
     void loadedPage(bool ok);
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
 private:
+    void openInspector();
+
     QString window_, view_;
+    bool inspectable_ = false;
+    QPointer<QWidget> inspector_;
 };
 
 // What a page's script reaches through the channel.

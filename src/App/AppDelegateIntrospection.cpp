@@ -154,7 +154,7 @@ void AppDelegate::rejuvenateAction() {
 
 void AppDelegate::letTarbikGo() {
     if (!world_) return;
-    EvolutionHandlers::letTarbikGo(*world_, *prompts(), {});
+    EvolutionHandlers::letTarbikGo(*world_, *prompts(), {}, KeyPlace::ofSavedGeminiKey());
     // The reset reports its own failure; the panel shows what is there either way.
     refreshStatusPanel();
 }

@@ -124,14 +124,26 @@ bool rejuvenate(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
     return true;
 }
 
-bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh) {
+QString letGoInformative(const std::optional<KeyPlace::Place>& geminiKey) {
+    QString key;
+    if (geminiKey) {
+        key = geminiKey->kind == KeyPlace::Kind::privateFile
+                  ? QStringLiteral("\n• la tua chiave API Gemini (nel file ") + geminiKey->file +
+                        QStringLiteral(", leggibile solo da te)")
+                  : QStringLiteral("\n• la tua chiave API Gemini (nel portachiavi di sistema)");
+    }
+    return QStringLiteral(
+               "Cancellerò TUTTI i suoi ricordi: conversazioni, log, evoluzioni passate, backup del diario, statistiche "
+               "di crescita, clipboard.\n\nManterrò soltanto:\n• la sua personalità di base (snapshot in `defaults/`)\n"
+               "• il diario allineato a quella personalità") +
+           key + QStringLiteral("\n\nLui ricomincerà da zero, come la prima volta. Sicuro?");
+}
+
+bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh,
+                 const std::optional<KeyPlace::Place>& geminiKey) {
     HandlerAlert alert;
     alert.message = QStringLiteral("Lasciare andare tarbik?");
-    alert.informative = QStringLiteral(
-        "Cancellerò TUTTI i suoi ricordi: conversazioni, log, evoluzioni passate, backup del diario, statistiche di "
-        "crescita, clipboard.\n\nManterrò soltanto:\n• la sua personalità di base (snapshot in `defaults/`)\n• il diario "
-        "allineato a quella personalità\n• la tua chiave API Gemini (in llm.json)\n\nLui ricomincerà da zero, come la "
-        "prima volta. Sicuro?");
+    alert.informative = letGoInformative(geminiKey);
     alert.buttons = {QStringLiteral("Sì, lascia andare"), QStringLiteral("Annulla")};
     const bool yes = prompts.confirm(alert);
     if (yes) world.resetToDefaults();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "Core/Evolution/EvolutionConfig.h"
+#include "Storage/KeyPlace.h"
 
 class HandlerPrompts;
 class World;
@@ -34,7 +35,11 @@ enum class AscensionOutcome { refused, sage, phoenix, phoenixCancelled, deferred
 AscensionOutcome presentAscensionDialog(World& world, HandlerPrompts& prompts, const Refresh& refresh);
 
 bool rejuvenate(World& world, HandlerPrompts& prompts, const Refresh& refresh);
-bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh);
+// What letting go deletes and keeps; the Gemini key is named where it really is (`geminiKey`), and
+// left out when none is saved.
+QString letGoInformative(const std::optional<KeyPlace::Place>& geminiKey);
+bool letTarbikGo(World& world, HandlerPrompts& prompts, const Refresh& refresh,
+                 const std::optional<KeyPlace::Place>& geminiKey);
 void showEvolutionTelemetry(World& world);
 
 }  // namespace EvolutionHandlers

@@ -92,15 +92,17 @@ bool CredentialVault::writeUnifiedLocked(const Dictionary& dict) {
     return backend_->write(unifiedAccount, QString::fromUtf8(Json::compact(j)));
 }
 
+std::optional<QString> CredentialVault::getOwn(const QString& account) {
+    std::lock_guard guard(lock_);
+    loadLocked();
+    if (phase_ != Phase::loaded) return std::nullopt;
+    const auto it = dict_.find(account);
+    if (it != dict_.end() && !it->second.isEmpty()) return it->second;
+    return std::nullopt;
+}
+
 std::optional<QString> CredentialVault::get(const QString& account) {
-    {
-        std::lock_guard guard(lock_);
-        loadLocked();
-        if (phase_ == Phase::loaded) {
-            const auto it = dict_.find(account);
-            if (it != dict_.end() && !it->second.isEmpty()) return it->second;
-        }
-    }
+    if (auto own = getOwn(account)) return own;
     // Absent here: it may have been put in the fallback while this store was refusing.
     return fallback_ ? fallback_->get(account) : std::nullopt;
 }

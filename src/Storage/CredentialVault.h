@@ -36,6 +36,8 @@ public:
 
     // The stored secret, or nothing (absent, or no store could be read).
     std::optional<QString> get(const QString& account);
+    // The secret as this vault's own backend holds it, leaving the fallback out.
+    std::optional<QString> getOwn(const QString& account);
     // Sets the secret; an absent or empty value removes it. True when the vault (or its fallback)
     // now holds the requested state: only then may a caller drop the secret from its own storage.
     bool set(const std::optional<QString>& value, const QString& account);

@@ -37,6 +37,20 @@ Place of(CredentialVault& vault) {
 
 Place current() { return of(KeychainStore::vault()); }
 
+std::optional<Place> ofSavedKey(CredentialVault& vault, const QString& account) {
+    Place place = of(vault);
+    if (vault.getOwn(account)) {
+        place.kind = Kind::keyring;
+        return place;
+    }
+    CredentialVault* fallback = vault.fallback();
+    if (!fallback || !fallback->get(account)) return std::nullopt;
+    place.kind = Kind::privateFile;
+    return place;
+}
+
+std::optional<Place> ofSavedGeminiKey() { return ofSavedKey(KeychainStore::vault(), QStringLiteral("gemini-api-key")); }
+
 QString dialogLine(const Place& place) {
     switch (place.kind) {
     case Kind::keyring:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 class CredentialVault;
@@ -19,6 +21,11 @@ struct Place {
 
 Place of(CredentialVault& vault);
 Place current();  // of KeychainStore::vault()
+
+// Where the key saved under `account` is kept now: the keyring, or the private file it went to while
+// the keyring refused; nothing when no store holds one.
+std::optional<Place> ofSavedKey(CredentialVault& vault, const QString& account);
+std::optional<Place> ofSavedGeminiKey();  // in KeychainStore::vault()
 
 // One key, for its dialog.
 QString dialogLine(const Place& place);

@@ -121,7 +121,23 @@ TEST(EvolutionHandlers, RejuvenateAndLetGoAskFirst) {
     EXPECT_EQ(prompts.asked.back().message, "Ringiovanire tarbik?");
 
     prompts.press(1);
-    EXPECT_FALSE(EvolutionHandlers::letTarbikGo(w, prompts, {}));
+    const KeyPlace::Place keyring{KeyPlace::Kind::keyring, "~/.config/Tarbik/credentials.json"};
+    EXPECT_FALSE(EvolutionHandlers::letTarbikGo(w, prompts, {}, keyring));
     EXPECT_EQ(prompts.asked.back().message, "Lasciare andare tarbik?");
     EXPECT_EQ(prompts.asked.back().buttons, QStringList({"Sì, lascia andare", "Annulla"}));
+    EXPECT_EQ(prompts.asked.back().informative, EvolutionHandlers::letGoInformative(keyring));
+}
+
+// The key is said to stay where it really is, and only when there is one.
+TEST(EvolutionHandlers, LetGoNamesWhereTheGeminiKeyIs) {
+    const QString keyring = EvolutionHandlers::letGoInformative(KeyPlace::Place{KeyPlace::Kind::keyring, "~/.config/Tarbik/credentials.json"});
+    EXPECT_TRUE(keyring.contains("\n• la tua chiave API Gemini (nel portachiavi di sistema)\n\nLui ricomincerà da zero"))
+        << keyring.toStdString();
+    const QString file = EvolutionHandlers::letGoInformative(KeyPlace::Place{KeyPlace::Kind::privateFile, "~/.config/Tarbik/credentials.json"});
+    EXPECT_TRUE(file.contains("• la tua chiave API Gemini (nel file ~/.config/Tarbik/credentials.json, leggibile solo da te)"))
+        << file.toStdString();
+    const QString none = EvolutionHandlers::letGoInformative(std::nullopt);
+    EXPECT_FALSE(none.contains("Gemini"));
+    EXPECT_TRUE(none.contains("• il diario allineato a quella personalità\n\nLui ricomincerà da zero, come la prima volta. Sicuro?"));
+    for (const QString& text : {keyring, file, none}) EXPECT_FALSE(text.contains("llm.json"));
 }

@@ -1,6 +1,8 @@
 #include "Brain/Router/LLMRouter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QCoro/QCoroTimer>
 
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Cleanup/ReplyCleanup.h"
@@ -12,14 +14,16 @@
 // What outlives the router for the tasks and providers that hold it weakly.
 struct LLMRouter::Shared {
     std::atomic<bool> ollamaAvailable{false};
+    // A look at the local server has ended, whatever it found.
+    std::atomic<bool> looked{false};
     std::mutex aliveLock;
     LLMRouter* router = nullptr;
 };
 
 namespace LLMRouterDetail {
 
-QCoro::Task<void> probe(std::shared_ptr<LLMRouter::Shared> shared, LLMRouterBackends hooks, bool localOn,
-                        bool chosenIsOllama) {
+QCoro::Task<void> lookAt(std::shared_ptr<LLMRouter::Shared> shared, LLMRouterBackends hooks, bool localOn,
+                         bool chosenIsOllama) {
     if (!localOn || !hooks.isDaemonUp) {
         shared->ollamaAvailable = false;
         co_return;
@@ -38,6 +42,12 @@ QCoro::Task<void> probe(std::shared_ptr<LLMRouter::Shared> shared, LLMRouterBack
     if (hooks.listInstalledModels) models = co_await hooks.listInstalledModels();
     if (hooks.storeInstalledModels) hooks.storeInstalledModels(models);
     shared->ollamaAvailable = true;
+}
+
+QCoro::Task<void> probe(std::shared_ptr<LLMRouter::Shared> shared, LLMRouterBackends hooks, bool localOn,
+                        bool chosenIsOllama) {
+    co_await lookAt(shared, std::move(hooks), localOn, chosenIsOllama);
+    shared->looked = true;
 }
 
 // The backend is held by the frame for the whole wait.
@@ -205,6 +215,19 @@ bool LLMRouter::localBrainUsable() const {
     if (!ollamaAvailable() || !backends_.ollama) return false;
     const QStringList models = backends_.cachedInstalledModels ? backends_.cachedInstalledModels() : QStringList();
     return installedLocalModel(models, localModelId()).has_value();
+}
+
+bool LLMRouter::localStillUnknown() const {
+    return !shared_->looked && backends_.ollama && backends_.isDaemonUp && localInUse();
+}
+
+QCoro::Task<void> LLMRouter::untilLocalKnown(double limitSeconds) {
+    // The shared state, not the router, is read after the first wait: the router may be gone by then.
+    const std::shared_ptr<Shared> shared = shared_;
+    QElapsedTimer waited;
+    waited.start();
+    while (!shared->looked && double(waited.elapsed()) < limitSeconds * 1000.0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(100));
 }
 
 bool LLMRouter::localModelMissing() const { return ollamaAvailable() && backends_.ollama && !localBrainUsable(); }

@@ -121,6 +121,8 @@ public:
     static bool localInUse(LLMBackendKind effectiveKind, const Defaults& defaults);
     // The server is up and has the local brain's model installed.
     bool localBrainUsable() const;
+    bool localStillUnknown() const override;
+    QCoro::Task<void> untilLocalKnown(double limitSeconds) override;
     // Asks whether the local model server is up (starting it when it is the chosen brain) and
     // refreshes its list of installed models.
     QCoro::Task<void> probeOllama();

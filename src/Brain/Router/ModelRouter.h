@@ -38,6 +38,14 @@ public:
     virtual bool hasCloudAccess() const = 0;
     // The local model server answered at the last probe.
     virtual bool ollamaAvailable() const { return false; }
+    // The local model server is in the brain's order but has not been looked at yet: until it has,
+    // backend() cannot know whether it answers.
+    virtual bool localStillUnknown() const { return false; }
+    // Returns once the server's first look has ended, or after `limitSeconds` however it stands.
+    virtual QCoro::Task<void> untilLocalKnown(double limitSeconds) {
+        (void)limitSeconds;
+        co_return;
+    }
     // The backend that answers chat messages right now; never null (the zero brain last).
     virtual std::shared_ptr<LLMBackend> chatBackend() = 0;
     // The backend the chat's cloud model resolves to, asked for its locality and tools.

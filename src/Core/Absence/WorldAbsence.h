@@ -15,6 +15,9 @@ namespace WorldAbsence {
 
 // A model's extra line is dropped when it comes later than this.
 constexpr double kEnrichmentTimeoutSeconds = 60;
+// How long the line waits for the first look at the local model server (a server the pet starts
+// itself answers within twenty seconds).
+constexpr double kLocalLookSeconds = 30;
 
 // At the cursor: the current bubble when the cursor is 0 and none shows, else the end of the queue.
 void enqueueTimedLine(World& world, const QString& text, double duration, bool spontaneous, double& cursor);

@@ -63,10 +63,23 @@ void speakGuarded(World& w, const QString& line) {
     if (w.services().voice->maySpeak()) w.services().voice->speakInternal(line);
 }
 
+bool absenceIsZero(const std::shared_ptr<LLMBackend>& backend) {
+    return !backend || dynamic_cast<FallbackBrain*>(backend.get());
+}
+
 QCoro::Task<> absenceEnrichTask(QPointer<World> world, std::shared_ptr<ModelRouter> router, QString prompt,
-                                double bubbleSeconds, bool local) {
+                                double bubbleSeconds) {
     QElapsedTimer waited;
     waited.start();
+    // At start-up the local server has not been looked at yet: the brain that serves the line is
+    // known once it has.
+    if (router->localStillUnknown()) {
+        co_await router->untilLocalKnown(WorldAbsence::kLocalLookSeconds);
+        if (!world) co_return;
+    }
+    const std::shared_ptr<LLMBackend> backend = router->backend(LLMTask::spontaneous);
+    if (absenceIsZero(backend)) co_return;
+    const bool local = backend->isLocal();
     const std::optional<QString> reply = co_await router->generate(std::move(prompt), LLMTask::spontaneous);
     if (!world) co_return;
     // A reply that comes after the pet has moved on would answer a moment that is gone.
@@ -95,11 +108,10 @@ void enqueueTimedLine(World& w, const QString& text, double duration, bool spont
 void enrichWithModel(World& w, const QString& taskText, double bubbleSeconds) {
     const std::shared_ptr<ModelRouter> router = w.services().router;
     if (!router) return;
-    const std::shared_ptr<LLMBackend> backend = router->backend(LLMTask::spontaneous);
-    if (!backend || dynamic_cast<FallbackBrain*>(backend.get())) return;
+    if (absenceIsZero(router->backend(LLMTask::spontaneous)) && !router->localStillUnknown()) return;
     const QString prompt =
         PromptBuilder::personalityPrefix(w.personality, w.pet.stats, w.tarbikMD) + QStringLiteral("\n\n") + taskText;
-    absenceEnrichTask(QPointer<World>(&w), router, prompt, bubbleSeconds, backend->isLocal());
+    absenceEnrichTask(QPointer<World>(&w), router, prompt, bubbleSeconds);
 }
 
 AbsenceTier fireReturnGreeting(World& w, const std::optional<QDateTime>& previousLastRunAt, const QDateTime& now,

@@ -41,6 +41,12 @@ const QString launchLocalSystem = QStringLiteral(
     "Sei un assistente che scrive in italiano (salvo richiesta diversa). Produci direttamente e per intero il "
     "contenuto richiesto, ben formattato. Niente preamboli o meta-commenti tipo «ecco il file»: solo il contenuto.");
 
+struct WaitingLines {
+    QStringList all;
+    // The worker's own progress lines (heartbeats, the engine's notes): only news while they are new.
+    QStringList passing;
+};
+
 struct WorkerLaunch {
     WorkerCLI cli = WorkerCLI::claude;
     QString model;
@@ -56,8 +62,8 @@ struct WorkerLaunch {
     bool restricted = false;
     // A private folder of inputs (text captured from another window) that must not outlive the job.
     QString removeAfterJob;
-    // The job's waiting lines shown so far: each gives way to the next, and the outcome to them all.
-    std::shared_ptr<QStringList> waiting = std::make_shared<QStringList>();
+    // The job's waiting lines shown so far: the outcome takes the place of them all.
+    std::shared_ptr<WaitingLines> waiting = std::make_shared<WaitingLines>();
     // The chat line the job answers: its outcome stands under it.
     std::optional<QString> answersId;
 };
@@ -86,16 +92,21 @@ void launchEvent(World& w, const QString& line) {
 }
 
 // Takes the job's waiting lines off the pet, shown or queued, so that what comes next shows at once.
-void launchDropWaiting(World& w, QStringList& waiting) {
-    if (w.pet.bubble && waiting.contains(w.pet.bubble->text)) w.pet.bubble.reset();
-    std::erase_if(w.pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return waiting.contains(b.text); });
-    waiting.clear();
+void launchDropWaiting(World& w, WaitingLines& waiting) {
+    if (w.pet.bubble && waiting.all.contains(w.pet.bubble->text)) w.pet.bubble.reset();
+    std::erase_if(w.pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return waiting.all.contains(b.text); });
+    waiting.all.clear();
+    waiting.passing.clear();
 }
 
-void launchShowWaiting(World& w, QStringList& waiting, const QString& text, double seconds) {
-    launchDropWaiting(w, waiting);
+// The next waiting line goes behind the ones before it: the line on show is read for its own time,
+// or a step that ends at once (an engine found ready from the cache) would take "mi preparo…" away
+// before it was ever drawn. A progress line still queued, never seen, is outdated by a newer one.
+void launchShowWaiting(World& w, WaitingLines& waiting, const QString& text, double seconds, bool passing = false) {
+    std::erase_if(w.pet.bubbleQueue, [&waiting](const SpeechBubble& b) { return waiting.passing.contains(b.text); });
     w.pet.showBubble(text, seconds, false);
-    waiting << text;
+    waiting.all << text;
+    if (passing) waiting.passing << text;
 }
 
 // The real folder of the jobs' logs, as the user finds it.
@@ -258,7 +269,7 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
     launchDropWaiting(*world, *l.waiting);
     const QString preparing = QStringLiteral("🛠️ ") + name + QStringLiteral(": mi preparo…");
     OwedAnswers::showWaitingNow(world->pet, preparing, 14);
-    *l.waiting << preparing;
+    l.waiting->all << preparing;
     world->pet.setState(PetState::thinking, 630);
 
     const WorkerReadiness readiness = co_await CLIWorkerSetup::detectAsync(l.cli, true);
@@ -296,13 +307,13 @@ QCoro::Task<> launchJobTask(QPointer<World> world, WorkerLaunch l) {
     } else {
         launchShowWaiting(*world, *l.waiting, QStringLiteral("🛠️ ") + name + QStringLiteral(": mi metto al lavoro…"), 8);
         const WorkerJob job = launchJobFor(l);
-        const std::shared_ptr<QStringList> waiting = l.waiting;
+        const std::shared_ptr<WaitingLines> waiting = l.waiting;
         CLIWorker::Progress progress = [world, waiting](const QString& text) {
             if (!world) return;
             // Warnings and a refused model are news and stay; the rest only says the job goes on.
             const bool news = text.startsWith(QStringLiteral("⚠️")) || text.startsWith(QLatin1String("il modello "));
             if (news) world->pet.showBubble(text, 5, false);
-            else launchShowWaiting(*world, *waiting, text, 5);
+            else launchShowWaiting(*world, *waiting, text, 5, true);
         };
         result = co_await CLIWorker::run(job, progress);
         if (!world) co_return;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTest>
 #include <QStringList>
 #include <QTimer>
 
 #include "Core/Absence/WorldAbsence.h"
 #include "Core/World/World.h"
 #include "Storage/TarbikMDStore.h"
+#include "support/FakeOllamaServer.h"
 #include "support/ScriptedRouter.h"
 #include "support/WorldFakes.h"
 
@@ -191,4 +193,32 @@ TEST_F(BootRituals, AQuickModelsLineFollowsTheGreetingAndTheDream) {
         EXPECT_EQ(said.indexOf(row.reply), 2) << said.join(" | ").toStdString();
         EXPECT_GE(replyFrames, int(row.seconds * 60) - 2);
     }
+}
+
+// A start after a real long absence with the local brain chosen: the greeting comes before the pet
+// has looked at the local server, and the server is still asked for the extra line.
+TEST(BootRitualsLocalBrain, TheLocalServerIsAskedBeforeItsFirstLookEnds) {
+    FakeOllamaServer server;
+    server.chatReply = QStringLiteral("non è che mi sei mancato, è che qui era tutto fermo");
+    WorldHarness h;
+    h.clock.setWall(kStart);
+    h.home.defaults().setString("ollama.baseURL", server.baseUrl());
+    LLMSettings settings;
+    settings.backend = LLMBackendKind::ollama;
+    auto router = std::make_shared<LLMRouter>(settings, LLMRouterBackends::standard(), &h.home.defaults(), &h.clock);
+    h.router = router;
+    PetStats saved(kStart.addDays(-30));
+    saved.lastRunAt = kStart.addMSecs(-qint64(7.6 * 86400 * 1000));
+    h.stats->saved = saved;
+    ASSERT_TRUE(router->localStillUnknown());
+    World& w = h.world();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.bodies("/api/chat").empty(); }, 30000)) << "the local server was never asked";
+    EXPECT_TRUE(FakeOllamaServer::chatUserText(server.bodies("/api/chat").front()).contains("dopo 8 giorni"));
+    const auto said = [&] {
+        for (const SpeechBubble& b : w.pet.bubbleQueue)
+            if (b.text == server.chatReply) return true;
+        return w.pet.bubble && w.pet.bubble->text == server.chatReply;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(said, 30000));
+    EXPECT_FALSE(router->localStillUnknown());
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include "Core/Chat/ChatTracer.h"
@@ -439,6 +443,46 @@ TEST(WorldWorkerJob, TheAccessPanelsLastLinesAreSaidBeforeTheJobsOwn) {
     EXPECT_GT(done, checked) << said.join(" | ").toStdString();
     if (preparing >= 0) EXPECT_GT(preparing, done) << said.join(" | ").toStdString();
     EXPECT_EQ(agents.runs(), 1);
+}
+
+// An engine already known to be ready answers at once; "mi preparo…" is still read for its time,
+// and the lines after it wait their turn.
+TEST(WorldWorkerJob, AReadyEngineStillLetsMiPreparoBeRead) {
+    WorldHarness h;
+    FakeAgents agents;
+    ASSERT_TRUE(CLIWorkerSetup::detect(WorkerCLI::claude, false).isReady());  // the cache, as after start-up
+    agents.hold();
+    World& w = h.world();
+    h.placeOnGround();
+    w.pet.bubble.reset();  // the start-up greeting said
+    w.pet.bubbleQueue.clear();
+    NullChatTracer tracer;
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora claude: scrivi un file ciao.txt"), tracer));
+    const QString preparing = QStringLiteral("🛠️ Claude Code: mi preparo…");
+    const QString working = QStringLiteral("🛠️ Claude Code: mi metto al lavoro…");
+    const auto queued = [&w](const QString& text) {
+        return std::any_of(w.pet.bubbleQueue.begin(), w.pet.bubbleQueue.end(),
+                           [&](const SpeechBubble& b) { return b.text == text; });
+    };
+    // The job is past its readiness step before the first frame is drawn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued(working) || (w.pet.bubble && w.pet.bubble->text == working); }, 20000));
+    QStringList said;
+    std::map<QString, int> frames;
+    for (int i = 0; i < 25 * 60; ++i) {
+        if (w.pet.bubble) {
+            if (said.isEmpty() || said.last() != w.pet.bubble->text) said << w.pet.bubble->text;
+            ++frames[w.pet.bubble->text];
+        }
+        h.clock.advance(1.0 / 60);
+        w.step(1.0 / 60);
+    }
+    agents.release();
+    ASSERT_TRUE(waitForJob(w));
+    ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[0].toStdString(), preparing.toStdString()) << said.join(" | ").toStdString();
+    EXPECT_GE(frames[preparing], 14 * 60 - 2);
+    EXPECT_EQ(said[1].toStdString(), working.toStdString()) << said.join(" | ").toStdString();
+    EXPECT_GE(frames[working], 8 * 60 - 2);
 }
 
 TEST(WorldWorkerJob, TheOutcomeTakesThePlaceOfTheWaitingLinesAndAFailureNamesTheRealLogFolder) {
