@@ -9,7 +9,8 @@ source "$(dirname "$0")/../support/app-menu.sh"
 
 # The pet's own jumps and games off: every jump here is the menu's.
 desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false, "WindowJumps.enabled": false,
- "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false}'
+ "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false,
+ "developer.mode": true}'
 fail() {
   echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"
   ls "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log >/dev/null 2>&1 && tail -n 20 "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log
@@ -63,9 +64,19 @@ echo "window at $fx,$fy ${fw}x$fh"
 answered "la finestra è fuori portata" || fail "with the window's middle off the screen the pet did not say it is out of reach"
 echo "window off the screen: \"la finestra è fuori portata\""
 
-# In reach: the pet jumps onto it, once it is free of whatever it was doing (two minutes at most).
+# In reach: the pet jumps onto it, once it is free of whatever it was doing (two minutes at most). It
+# is first sent to peek at the window, as it may do by itself at any time: the menu's jump waits for
+# the peek to end.
 xdotool windowmove "$wid" 500 420
 activate_window "$wid" || fail "the window did not take the focus"
+peeks() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -c '\[window-peek\] app: ' || true; }
+end=$((SECONDS + 60))
+while [ "$(peeks)" -eq 0 ] && [ "$SECONDS" -lt "$end" ]; do
+  printf 'say debug: peek\n' >&3
+  for _ in $(seq 1 30); do [ "$(peeks)" -gt 0 ] && break; sleep 0.1; done
+done
+[ "$(peeks)" -gt 0 ] || fail "the pet did not start its peek at the window"
+echo "peek: $(grep -h '\[window-peek\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 1)"
 before="$(jumps)"
 end=$((SECONDS + 120))
 while [ "$(jumps)" -le "$before" ] && [ "$SECONDS" -lt "$end" ]; do
@@ -80,6 +91,7 @@ while [ "$(jumps)" -le "$before" ] && [ "$SECONDS" -lt "$end" ]; do
 done
 [ "$(jumps)" -gt "$before" ] ||
   fail "with the window in reach the pet did not jump in two minutes ($(said "aspetta che mi libero…") times busy)"
-grep -h '\[window-jump\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 1 | sed 's/^/  /'
+echo "\"aspetta che mi libero…\" answers in all: $(said "aspetta che mi libero…")"
+grep -h '\[window-(jump|peek-end)\]' -E "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 2 | sed 's/^/  /'
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 echo "PASS: the menu's jump answered with no window, with a window out of reach, and jumped onto one in reach"
