@@ -32,14 +32,15 @@ feet_on_edge() {
 
 # The window the pet jumps onto; xmessage does not say which process owns its window, as every
 # toolkit application does: say it for it.
-xmessage -geometry 220x160+10+200 "una finestra in alto" >/dev/null 2>&1 & win=$!; track $win
+xmessage -geometry 220x700+10+200 "una finestra in alto" >/dev/null 2>&1 & win=$!; track $win
 wid="$(timeout 20 xdotool search --sync --classname xmessage | head -n 1)" || true
 [ -n "$wid" ] || fail "the window did not open"
 xprop -id "$wid" -f _NET_WM_PID 32c -set _NET_WM_PID "$win"
 
 mkfifo "$work/commands"
-# The window stands at the left, well away from the middle of the screen where each pet drops in when
-# it starts: the pet jumps to it from the floor, up and sideways, and passes beside its bottom edge.
+# The window stands at the left, away from the middle of the screen where each pet drops in when it
+# starts, and reaches past the bottom of the screen: the pet jumps to it from the floor, up and
+# sideways, with no bottom edge of the window in its way wherever it stands.
 wx=10 wy=200
 for side in bottom top; do
   cat >"$work/tint2rc" <<RC
