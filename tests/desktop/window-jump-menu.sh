@@ -5,10 +5,12 @@
 # is out of reach; with the window in reach it jumps onto it, and the event log names the jump.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
+source "$(dirname "$0")/../support/app-menu.sh"
 
 # The pet's own jumps and games off: every jump here is the menu's.
 desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false, "WindowJumps.enabled": false,
- "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false}'
+ "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false,
+ "developer.mode": true}'
 fail() {
   echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"
   ls "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log >/dev/null 2>&1 && tail -n 20 "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log
@@ -25,43 +27,22 @@ grep -q "DebugWindowCommands: listening" "$work/app.log" || fail "the program di
 
 said() { grep -caF "Bubble: shows \"$1\"" "$work/app.log" || true; }
 jumps() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -c '\[window-jump\] app: ' || true; }
-# The menu's window: the program's window whose corner is at the pointer, where the menu opens.
-menu_shown() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
-    xdotool getwindowgeometry --shell "$w" 2>/dev/null | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2}
-      END { exit !(x >= 296 && x <= 304 && y >= 196 && y <= 204 && w < 600) }' && return 0
-  done
-  return 1
-}
-# Opens the program's menu at the pointer and chooses its fourth entry with the keys (the chat, the
-# status, the settings, then the jump).
-choose_jump() {
-  xdotool mousemove 300 200
-  printf 'open appmenu\n' >&3
-  for _ in $(seq 1 100); do menu_shown && break; sleep 0.1; done
-  menu_shown || fail "the program's menu did not open"
-  # The pointer leaves the menu, so no entry is picked by where it rests.
-  xdotool mousemove 1000 20
-  xdotool key Down Down Down Down Return
-  for _ in $(seq 1 100); do menu_shown || return 0; sleep 0.1; done
-  fail "the program's menu stayed open after the choice"
-}
-# Chooses the jump until the pet gives answer `$1` (a pet still landing from its first drop asks to
-# wait first); false when it never did.
+# Chooses the jump until the pet gives answer `$1`, for two minutes at most; false when it never did.
+# The pet may be busy at first with a move of its own (landing from its first drop, a peek at a
+# window the test opened): it answers "aspetta che mi libero…" then, and is asked again.
 answered() {
-  local before
-  for _ in $(seq 1 8); do
+  local before busy end=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$app" 2>/dev/null || fail "the program ended"
     before="$(said "$1")"; busy="$(said "aspetta che mi libero…")"
-    choose_jump
+    choose_window_jump
     for _ in $(seq 1 100); do
       [ "$(said "$1")" -gt "$before" ] && return 0
       [ "$(said "aspetta che mi libero…")" -gt "$busy" ] && break
       sleep 0.1
     done
     # The same line still up would not be logged again: let it go first.
-    sleep 3
+    sleep 2
   done
   return 1
 }
@@ -83,16 +64,34 @@ echo "window at $fx,$fy ${fw}x$fh"
 answered "la finestra è fuori portata" || fail "with the window's middle off the screen the pet did not say it is out of reach"
 echo "window off the screen: \"la finestra è fuori portata\""
 
-# In reach: the pet jumps onto it.
+# In reach: the pet jumps onto it, once it is free of whatever it was doing (two minutes at most). It
+# is first sent to peek at the window, as it may do by itself at any time: the menu's jump waits for
+# the peek to end.
 xdotool windowmove "$wid" 500 420
 activate_window "$wid" || fail "the window did not take the focus"
-before="$(jumps)"
-for _ in $(seq 1 5); do
-  choose_jump
-  for _ in $(seq 1 100); do [ "$(jumps)" -gt "$before" ] && break; sleep 0.1; done
-  [ "$(jumps)" -gt "$before" ] && break
+peeks() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | grep -c '\[window-peek\] app: ' || true; }
+end=$((SECONDS + 60))
+while [ "$(peeks)" -eq 0 ] && [ "$SECONDS" -lt "$end" ]; do
+  printf 'say debug: peek\n' >&3
+  for _ in $(seq 1 30); do [ "$(peeks)" -gt 0 ] && break; sleep 0.1; done
 done
-[ "$(jumps)" -gt "$before" ] || fail "with the window in reach the pet did not jump"
-grep -h '\[window-jump\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 1 | sed 's/^/  /'
+[ "$(peeks)" -gt 0 ] || fail "the pet did not start its peek at the window"
+echo "peek: $(grep -h '\[window-peek\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 1)"
+before="$(jumps)"
+end=$((SECONDS + 120))
+while [ "$(jumps)" -le "$before" ] && [ "$SECONDS" -lt "$end" ]; do
+  kill -0 "$app" 2>/dev/null || fail "the program ended"
+  busy="$(said "aspetta che mi libero…")"
+  choose_window_jump
+  for _ in $(seq 1 100); do
+    [ "$(jumps)" -gt "$before" ] && break
+    [ "$(said "aspetta che mi libero…")" -gt "$busy" ] && { sleep 2; break; }
+    sleep 0.1
+  done
+done
+[ "$(jumps)" -gt "$before" ] ||
+  fail "with the window in reach the pet did not jump in two minutes ($(said "aspetta che mi libero…") times busy)"
+echo "\"aspetta che mi libero…\" answers in all: $(said "aspetta che mi libero…")"
+grep -h '\[window-(jump|peek-end)\]' -E "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log | tail -n 2 | sed 's/^/  /'
 kill -0 "$app" 2>/dev/null || fail "the program ended"
 echo "PASS: the menu's jump answered with no window, with a window out of reach, and jumped onto one in reach"

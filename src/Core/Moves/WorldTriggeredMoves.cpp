@@ -100,7 +100,10 @@ void World::maybeTriggerSpontaneousSignature(double dt) {
 
 bool World::triggerWindowJump(bool force) {
     if (refuseMove(force, true)) return false;
-    const auto info = ActiveWindowProbe::current(*services_.desktop, geometry.fullBounds, int(pid));
+    // The focused window is flipped with the screen's own height, as the floors the pet lands on
+    // are: the play area stops short of a panel, and its height would put the target under the edge.
+    const Rect flipFrame = geometry.screenFrame.isEmpty() ? geometry.fullBounds : geometry.screenFrame;
+    const auto info = ActiveWindowProbe::current(*services_.desktop, flipFrame, int(pid));
     if (!info) {
         if (force) {
             pet.showBubble(QStringLiteral("non trovo nessuna finestra in focus"), 2.5, false);

@@ -82,8 +82,10 @@ bool X11OverlayWatcher::nativeEventFilter(const QByteArray& eventType, void* mes
         break;
     }
     case XCB_MAP_NOTIFY: {
+        // A companion that shows itself lands on top of the stack, over a menu the user has open:
+        // the companions are put back in their order, the menu last.
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
-        if (e->window != window_ && e->event != window_ && !isCompanion(e->window)) scheduleRaise();
+        if (e->window != window_ && e->event != window_) scheduleRaise();
         break;
     }
     case XCB_VISIBILITY_NOTIFY: {

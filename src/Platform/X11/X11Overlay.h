@@ -27,7 +27,8 @@ void raise(WId window);
 // Watches one override-redirect window: raises it again when another top-level window is mapped or
 // restacked above it (a window manager raises its frames on focus), and reports when it becomes
 // fully covered or visible again. The program's own small windows that live over the overlay (its
-// companions) are not fought with: their moves are ignored and they are raised back above it.
+// companions) are not fought with: their moves are ignored and they are raised back above it, in
+// their order, whenever one of them shows.
 class X11OverlayWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:

@@ -522,6 +522,12 @@ QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>
     }
     std::sort(pids.begin(), pids.end());  // pids grow with start order until they wrap: close enough
 
+    // Only the entries the user's menus show stand for applications; a program whose only entry is
+    // hidden from them (the window manager) is no open application.
+    std::vector<AppLauncher::DesktopEntry> shown;
+    for (const auto& e : installed)
+        if (!e.noDisplay) shown.push_back(e);
+
     const uint uid = uint(::getuid());
     QStringList names;
     QHash<QString, std::optional<AppLauncher::DesktopEntry>> entryOf;  // by program
@@ -532,7 +538,7 @@ QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>
         const QString program = machineFactsProcessProgram(dir);
         if (program.isEmpty() || program == selfProgram) continue;
         auto it = entryOf.constFind(program);
-        if (it == entryOf.cend()) it = entryOf.insert(program, AppLauncher::forProgram(program, installed));
+        if (it == entryOf.cend()) it = entryOf.insert(program, AppLauncher::forProgram(program, shown));
         if (!*it || seen.contains((*it)->id)) continue;
         seen.insert((*it)->id);
         names << (*it)->name;

@@ -108,7 +108,8 @@ QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes);
 // The installed applications (desktop entries) that have a process of this user under `procRoot`,
 // in the order they were started, each named once, this program left out. Only the program of each
 // process is compared, never its arguments; a program with several entries (its settings dialog
-// beside it) is named by the entry the launcher would open for it.
+// beside it) is named by the entry the launcher would open for it among those the menus show; an
+// entry marked NoDisplay names nothing.
 QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>& installed,
                                     const QString& procRoot = QStringLiteral("/proc"), int selfPid = -1);
 QString runningAppsPhraseIT(const QStringList& names);

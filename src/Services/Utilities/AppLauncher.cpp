@@ -58,7 +58,7 @@ std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, c
     QTextStream in(&f);
     bool inMain = false;
     QString type, name, nameIt, generic, exec;
-    bool hidden = false;
+    bool hidden = false, noDisplay = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('['))) {
@@ -77,6 +77,7 @@ std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, c
             generic = value;
         else if (key == QLatin1String("Exec")) exec = value;
         else if (key == QLatin1String("Hidden")) hidden = value == QLatin1String("true");
+        else if (key == QLatin1String("NoDisplay")) noDisplay = value == QLatin1String("true");
     }
     if (type != QLatin1String("Application") || hidden || name.isEmpty()) return std::nullopt;
     AppLauncher::DesktopEntry e;
@@ -89,6 +90,7 @@ std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, c
     const QStringList words = appLauncherExecWords(exec);
     e.program = appLauncherExecProgram(words);
     e.withOptions = appLauncherExecHasOptions(words);
+    e.noDisplay = noDisplay;
     aliases.remove(QString());
     e.aliases = QStringList(aliases.begin(), aliases.end());
     return e;

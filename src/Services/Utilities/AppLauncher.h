@@ -18,6 +18,9 @@ struct DesktopEntry {
     QStringList aliases; // its names and ids, lower case: Name, Name[it], the id, the last part of the id
     QString program;     // the program of Exec without folders ("firefox-esr"), lower case
     bool withOptions = false;  // Exec passes the program more than the files it opens ("--preferences")
+    // NoDisplay: it may be opened by name, but it is no application of the user's (a window manager,
+    // a helper of a file manager) and is never named among the open ones.
+    bool noDisplay = false;
 };
 
 // The applications folders in XDG order: $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS.

@@ -83,8 +83,12 @@ QVector<WId> OverlayWindow::companionWindows() const {
     // could cover its buttons.
     if (QApplication::activeModalWidget()) return ids;
     const auto shown = [](const QWidget* w) { return w && w->isVisible() && w->testAttribute(Qt::WA_WState_Created); };
+    QWidget* const popup = QApplication::activePopupWidget();
     for (const auto& w : companions_)
-        if (shown(w) && w != frontmost_) ids << w->winId();
-    if (shown(frontmost_)) ids << frontmost_->winId();
+        if (shown(w) && w != frontmost_ && w != popup) ids << w->winId();
+    if (shown(frontmost_) && frontmost_ != popup) ids << frontmost_->winId();
+    // A menu the user opened (the dropped files', the program's, the status panel) is what they are
+    // reading now: a question or a bubble that comes up meanwhile goes under it, not over its rows.
+    if (shown(popup)) ids << popup->winId();
     return ids;
 }

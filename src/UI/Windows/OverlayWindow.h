@@ -46,7 +46,7 @@ public:
     // so no bubble or panel of the program covers it or takes its clicks while it is open.
     void setFrontmost(QWidget* control);
     // The program's windows kept above the overlay, bottom to top: the visible companions, then the
-    // frontmost control when it shows.
+    // frontmost control when it shows, then the open popup (a menu) when there is one.
     QVector<WId> companionWindows() const;
 
 signals:

@@ -110,6 +110,45 @@ TEST_F(Moves, AWindowHighAboveIsReachedByAHigherArcNotOvershot) {
     }
 }
 
+// A panel takes 30 pt off the play area, at the bottom or at the top, while the floors stay in the
+// whole screen's coordinates: the jump lands on the focused window's top edge all the same, and a pet
+// already standing there says so instead of jumping again.
+TEST(WindowJumpBesidePanel, LandsOnTheFocusedWindowAndKnowsWhenItIsThere) {
+    const Rect screen(0, 0, 1440, 900);
+    for (const Rect workArea : {Rect(0, 30, 1440, 870), Rect(0, 0, 1440, 870)}) {
+        SCOPED_TRACE(workArea.minY() > 0 ? "panel at the bottom" : "panel at the top");
+        WorldHarness h{workArea};
+        auto desktop = std::make_shared<FakeDesktopSource>();
+        h.desktop = desktop;
+        h.recordStages = false;
+        // y-down 280…680: the window's top edge is 620 pt above the screen's bottom.
+        desktop->windows = std::vector<DesktopSource::WindowEntry>{FakeDesktopSource::window(4242, Rect(400, 280, 600, 400))};
+        desktop->frontmost = DesktopSource::Application{4242, QStringLiteral("PCManFM"), std::nullopt};
+        desktop->apps[4242] = *desktop->frontmost;
+        World& w = h.world();
+        w.refreshWindows(screen);
+        h.placeOnGround();
+        w.pet.setState(PetState::walk, 0);
+        w.pet.x = 200;
+        w.geometry.mouseLocation = Point(5000, 5000);
+
+        ASSERT_TRUE(w.triggerWindowJump(true));
+        for (int i = 0; i < 600 && (w.pet.state == PetState::jump || !w.pet.surface); ++i) {
+            h.clock.advance(1.0 / 60);
+            w.step(1.0 / 60);
+        }
+        ASSERT_TRUE(w.pet.surface);
+        EXPECT_DOUBLE_EQ(w.pet.surface->y, 620);
+        EXPECT_NEAR(w.pet.y, 620, 1);
+
+        w.pet.setState(PetState::walk, 0);
+        w.pet.x = 700;
+        w.pet.bubble.reset();
+        EXPECT_FALSE(w.triggerWindowJump(true));
+        EXPECT_EQ(w.pet.bubble ? w.pet.bubble->text : QString(), QStringLiteral("sono già qui!"));
+    }
+}
+
 TEST_F(Moves, WindowJumpRefusals) {
     EXPECT_FALSE(w->triggerWindowJump(true));
     EXPECT_EQ(bubbleText(), QStringLiteral("non trovo nessuna finestra in focus"));

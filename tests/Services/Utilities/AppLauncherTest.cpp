@@ -141,3 +141,33 @@ TEST(AppLauncher, NameBeatsProgramAndOptionsComeLast) {
         EXPECT_EQ(chosen(AppLauncher::forProgram(c.word, entries)), c.byProgram) << c.word;
     }
 }
+
+// An entry the menus do not show (NoDisplay=true, as openbox.desktop says) can still be opened by
+// name, but names no open application: a window manager is not among the user's applications, and a
+// file manager is named by the entry its menus show, not by a hidden one that runs the same program.
+TEST(AppLauncher, AnEntryNotShownNamesNoOpenApplication) {
+    QTemporaryDir dir;
+    writeEntry(dir.path(), "openbox.desktop", "Name=Openbox\nExec=openbox\nNoDisplay=true\n");
+    writeEntry(dir.path(), "caja.desktop", "Name=Caja\nExec=/usr/bin/caja\nNoDisplay=true\n");
+    writeEntry(dir.path(), "caja-browser.desktop", "Name=Navigatore file\nExec=/usr/bin/caja --no-desktop --browser %U\n");
+    writeEntry(dir.path(), "mousepad.desktop", "Name=Mousepad\nExec=mousepad %U\nNoDisplay=false\n");
+    writeEntry(dir.path(), "gone.desktop", "Name=Gone\nExec=gone\nHidden=true\n");
+    const auto entries = AppLauncher::installedEntries({dir.path()});
+    EXPECT_EQ(chosen(AppLauncher::find("openbox", entries)), "openbox");
+    EXPECT_EQ(chosen(AppLauncher::find("gone", entries)), "(nessuna)");
+
+    QTemporaryDir proc;
+    auto process = [&](int pid, const QByteArray& argv) {
+        QDir().mkpath(proc.path() + "/" + QString::number(pid));
+        QFile f(proc.path() + "/" + QString::number(pid) + "/cmdline");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(argv);
+    };
+    process(10, QByteArray("openbox\0--startup\0", 18));
+    process(11, QByteArray("/usr/bin/caja\0", 14));
+    process(12, QByteArray("mousepad\0", 9));
+    process(13, QByteArray("gone\0", 5));
+    const QStringList names = MachineFacts::runningApplicationNames(entries, proc.path());
+    EXPECT_EQ(names, (QStringList{"Navigatore file", "Mousepad"}));
+    EXPECT_EQ(MachineFacts::runningAppsPhraseIT(names), QStringLiteral("hai 2 app aperte: Navigatore file, Mousepad"));
+}
