@@ -43,6 +43,7 @@ wait_gone() {
 "$installed/bin/tarbik" >"$work/app.log" 2>&1 & app=$!; track $app
 wait_line "$work/app.log" "🚀 Tarbik" 60 || fail "the installed pet did not start"
 kill -STOP "$app"
+for _ in $(seq 1 40); do [ "$(awk '{ print $3 }' "/proc/$app/stat")" = T ] && break; sleep 0.25; done
 [ "$(awk '{ print $3 }' "/proc/$app/stat")" = T ] || fail "the installed pet did not freeze"
 
 "$download/bin/tarbik" >"$work/second.log" 2>&1 & second=$!; track $second
