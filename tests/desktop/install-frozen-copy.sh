@@ -23,11 +23,14 @@ wait_line() {  # file, text, seconds
   local end=$((SECONDS + $3))
   until grep -qF -- "$2" "$1" 2>/dev/null; do [ "$SECONDS" -lt "$end" ] || return 1; sleep 0.25; done
 }
-# The pets running on this home (other tests' pets may run beside).
+# The pets on this home (other tests' pets may run beside); a process a pet has just forked looks
+# like one until it starts its own program, and does not count.
 pets_here() {
-  for p in $(pgrep -f "/bin/tarbik\$" || true); do
+  local all p
+  all="$(for p in $(pgrep -f "/bin/tarbik\$" || true); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_DATA_HOME=$XDG_DATA_HOME" && echo "$p"
-  done
+  done)"
+  for p in $all; do grep -qx "$(awk '{ print $4 }' "/proc/$p/stat" 2>/dev/null)" <<<"$all" || echo "$p"; done
 }
 # Waits up to `$2` seconds for process `$1` to end (a zombie has ended).
 wait_gone() {
