@@ -17,6 +17,8 @@ extern "C" {
 #include <QFileInfo>
 #include <QThread>
 
+#include "Platform/OwnProcesses.h"
+
 namespace {
 
 // The path a process runs from; a program deleted (or replaced) since it started reads with
@@ -100,7 +102,9 @@ std::vector<ProcessHandle> ProcessHandle::running(const QString& program) {
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool numeric = false;
         const qint64 pid = name.toLongLong(&numeric);
-        if (!numeric || pid == self || !ownedByThisUser(pid) || !executableIs(pid, program)) continue;
+        // A process this one forked runs the same program until it starts its own: it is ours.
+        if (!numeric || !ownedByThisUser(pid) || !executableIs(pid, program) || OwnProcesses::descendsFrom(pid, self))
+            continue;
         ProcessHandle handle(pid);
         // Read again once held: the id may have passed to another process in between.
         if (handle.runs(program)) found.push_back(std::move(handle));

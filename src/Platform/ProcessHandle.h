@@ -32,8 +32,8 @@ public:
     // Waits until every process in `handles` has ended or `deadline` passes; true when all ended.
     static bool waitEnded(const std::vector<ProcessHandle>& handles, QDeadlineTimer deadline);
 
-    // This user's processes, other than this one, whose executable is `program`, found by its path:
-    // a hard link to the same file elsewhere is another program.
+    // This user's processes, other than this one and those it started, whose executable is
+    // `program`, found by its path: a hard link to the same file elsewhere is another program.
     static std::vector<ProcessHandle> running(const QString& program);
 
 private:

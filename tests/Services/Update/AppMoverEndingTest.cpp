@@ -87,11 +87,21 @@ TEST(AppMoverEnding, EveryRunningCopyOfTheInstallationEndsAndNoOtherProgramIsTou
     const qint64 hardLinked = startShellCopy(linked, kCopyLoop, dir.path() + "/ready");
     ASSERT_GT(bystander, 0);
     ASSERT_GT(hardLinked, 0);
+    // A program this process started from the installation (as a fork does, before it starts its
+    // own) is its own, never a running copy.
+    QProcess own;
+    QFile::remove(dir.path() + "/ready");
+    own.start(AppMover::programOf(root), {"-c", kCopyLoop, AppMover::programOf(root), dir.path() + "/ready"});
+    ASSERT_TRUE(own.waitForStarted());
+    for (QDeadlineTimer d(20'000); !QFileInfo::exists(dir.path() + "/ready") && !d.hasExpired();) QThread::msleep(10);
 
     EXPECT_TRUE(AppMover::terminateOtherInstances(root, 500).isEmpty());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_FALSE(copyRuns(copies[i])) << cases[i].what;
     EXPECT_TRUE(copyRuns(bystander));
     EXPECT_TRUE(copyRuns(hardLinked));
+    EXPECT_EQ(own.state(), QProcess::Running);
+    own.kill();
+    own.waitForFinished();
     ::kill(pid_t(bystander), SIGKILL);
     ::kill(pid_t(hardLinked), SIGKILL);
     // With nothing running there is nothing to wait for.
