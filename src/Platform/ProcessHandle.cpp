@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include <poll.h>
 // glibc 2.36 declares these without C linkage for C++.
