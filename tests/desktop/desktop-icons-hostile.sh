@@ -40,7 +40,10 @@ quit_pet() {
   kill -TERM "$app"
   for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.2; done
   kill -0 "$app" 2>/dev/null && { tail -n 5 "$work/app.log"; fail "$1: il pet non si è chiuso in 20 s"; }
-  wait "$app" 2>/dev/null || true
+  local status=0
+  wait "$app" 2>/dev/null || status=$?
+  # A pet that fails on its way out (a crash may then spend long writing its core) is no clean quit.
+  [ "$status" = 0 ] || { tail -n 5 "$work/app.log"; fail "$1: il pet è uscito con lo stato $status"; }
   grep -q "Quit: background jobs done" "$work/app.log" || fail "$1: la chiusura non ha finito i lavori in sottofondo"
   echo "$1: chiuso in $((SECONDS - start)) s"
 }

@@ -20,11 +20,14 @@ release "$installed" 1.3.0 1300
 release "$download" 1.4.0 1400
 trash="$XDG_DATA_HOME/Trash"
 
-# Only the pets on this home count: other tests' pets may run beside.
+# The pets on this home (other tests' pets may run beside); a process a pet has just forked looks
+# like one until it starts its own program, and does not count.
 pets_here() {
-  for p in $(pgrep -f "/bin/tarbik\$" || true); do
+  local all p
+  all="$(for p in $(pgrep -f "/bin/tarbik\$" || true); do
     tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_DATA_HOME=$XDG_DATA_HOME" && echo "$p"
-  done
+  done)"
+  for p in $all; do grep -qx "$(awk '{ print $4 }' "/proc/$p/stat" 2>/dev/null)" <<<"$all" || echo "$p"; done
 }
 # The offer dialog of the start with pid `$1`, waited for up to 30 s; nothing when none came.
 offer_of() {
@@ -125,7 +128,7 @@ echo "installed: the old pet quit, the new copy runs from the installation, the 
 # A plain second start of the installation is the single-instance hand-over it always was.
 timeout 30 "$installed/bin/tarbik" >"$work/fourth.log" 2>&1 || { cat "$work/fourth.log"; fail "the plain second start failed"; }
 grep -q "gli ho chiesto di farsi vedere" "$work/fourth.log" || { cat "$work/fourth.log"; fail "the plain second start did not hand over"; }
-[ "$(pets_here | wc -l)" = 1 ] || fail "more than one pet runs on this home"
+[ "$(pets_here | wc -l)" = 1 ] || { ps -o pid,ppid,stat,args -p "$(pets_here | paste -sd,)" || true; fail "more than one pet runs on this home"; }
 echo "plain second start of the installation: handed over"
 
 # "Non chiedermelo più" (the last button) in a start beside the pet: the running pet stores it, and

@@ -19,6 +19,7 @@
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/ProcessHandle.h"
 #include "Platform/SingleInstance.h"
 #include "Services/Update/AppVersion.h"
 
@@ -100,9 +101,13 @@ InstallOutcome installForUser(const QString& releaseRoot) {
         QDir(work).removeRecursively();
         return {std::nullopt, QStringLiteral("La copia in ") + parent + QStringLiteral(" non è riuscita.")};
     }
-    // A copy running from the installation is asked to quit before its folder is swapped.
-    if (const auto still = terminateOtherInstances(dest); !still.isEmpty())
-        qCWarning(lcAppMover).noquote() << "📦 AppMover: una copia installata è ancora aperta, la sostituisco lo stesso";
+    // A copy running from the installation ends before its folder is swapped; one that cannot be
+    // ended keeps its folder.
+    if (!terminateOtherInstances(dest).isEmpty()) {
+        QDir(work).removeRecursively();
+        return {std::nullopt, QStringLiteral("Il Tarbik installato in ") + dest +
+                                  QStringLiteral(" è ancora aperto e non riesco a chiuderlo. Chiudilo e riprova.")};
+    }
     const bool hadOld = QFileInfo::exists(dest);
     if (hadOld && !QDir().rename(dest, old)) {
         QDir(work).removeRecursively();
@@ -180,22 +185,51 @@ void trashReplacedInstallation(const QString& oldRoot) {
     qCInfo(lcAppMover).noquote() << "📦 AppMover: versione sostituita nel Cestino come «" + QFileInfo(trashed).fileName() + "»";
 }
 
-QList<qint64> terminateOtherInstances(const QString& installRoot) {
-    QList<qint64> asked;
-    const QByteArray command = "quit-if " + QDir::cleanPath(installRoot).toUtf8();
+QList<qint64> terminateOtherInstances(const QString& installRoot, int graceMs) {
+    const QString root = QDir::cleanPath(installRoot);
+    const QString program = programOf(root);
+    // Copies that listen are asked through their socket and quit the way "Esci" does.
+    QList<qint64> answered;
+    std::vector<ProcessHandle> copies;
     for (const QString& socket : SingleInstance::runningSockets()) {
-        const auto pid = SingleInstance::send(socket, command, 1000);
-        if (pid && *pid != qint64(::getpid())) asked << *pid;
+        const auto pid = SingleInstance::send(socket, "quit-if " + root.toUtf8(), 1000);
+        if (!pid || *pid == qint64(::getpid()) || answered.contains(*pid)) continue;
+        answered << *pid;
+        if (ProcessHandle h(*pid); h.running()) copies.push_back(std::move(h));
     }
-    if (asked.isEmpty()) return {};
-    qCInfo(lcAppMover).noquote() << QStringLiteral("📦 AppMover: chiedo di chiudersi a %1 copie aperte").arg(asked.size());
-    const QDeadlineTimer deadline(5000);
-    QList<qint64> alive = asked;
-    while (!alive.isEmpty() && !deadline.hasExpired()) {
-        QThread::msleep(100);
-        alive.removeIf([](qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno != EPERM; });
+    // A copy that does not answer (frozen, busy, or without a socket) runs all the same: its
+    // process runs the installed program.
+    for (ProcessHandle& h : ProcessHandle::running(program))
+        if (!answered.contains(h.pid())) copies.push_back(std::move(h));
+    if (copies.empty()) return {};
+    qCInfo(lcAppMover).noquote() << QStringLiteral("📦 AppMover: chiedo di chiudersi a %1 copie aperte").arg(copies.size());
+    for (const ProcessHandle& h : copies)
+        if (!answered.contains(h.pid())) h.signal(SIGTERM);
+    if (!ProcessHandle::waitEnded(copies, QDeadlineTimer(graceMs))) {
+        int forced = 0;
+        for (const ProcessHandle& h : copies)
+            if (h.running() && h.signal(SIGKILL)) ++forced;
+        qCWarning(lcAppMover).noquote() << QStringLiteral("📦 AppMover: %1 copie non si sono chiuse, le chiudo io").arg(forced);
+        ProcessHandle::waitEnded(copies, QDeadlineTimer(3000));
     }
-    return alive;
+    QList<qint64> still;
+    for (const ProcessHandle& h : copies)
+        if (h.running()) still << h.pid();
+    // One started (or restarted by a supervisor) while the others were ending runs just as well; a
+    // process only forked from the program leaves it for its own within moments.
+    std::vector<ProcessHandle> newcomers;
+    for (ProcessHandle& h : ProcessHandle::running(program))
+        if (!still.contains(h.pid())) newcomers.push_back(std::move(h));
+    const QDeadlineTimer settle(500);
+    while (!newcomers.empty() && !settle.hasExpired()) {
+        std::erase_if(newcomers, [&](const ProcessHandle& h) { return !h.runs(program); });
+        QThread::msleep(20);
+    }
+    for (const ProcessHandle& h : newcomers)
+        if (h.runs(program)) still << h.pid();
+    if (!still.isEmpty())
+        qCWarning(lcAppMover).noquote() << QStringLiteral("📦 AppMover: %1 copie sono ancora aperte").arg(still.size());
+    return still;
 }
 
 bool launchPending() {

@@ -48,9 +48,10 @@ void trashOriginalDownload(const QString& releaseRoot, const QString& installRoo
 // Puts an installation that was just replaced (moved aside as `oldRoot`) into the Trash under a
 // name the user can find and restore, "tarbik (versione 1.2.0)"; deleted when the Trash refuses it.
 void trashReplacedInstallation(const QString& oldRoot);
-// Asks every running copy of the installation at `installRoot` to quit and waits up to 5 s for
-// them; returns the process ids still running then.
-QList<qint64> terminateOtherInstances(const QString& installRoot);
+// Asks every running copy of the installation at `installRoot` to quit (through its socket, or
+// SIGTERM when it does not answer), waits up to `graceMs` for them, ends the rest by force and
+// returns the process ids of the copies that still run after that: none when all ended.
+QList<qint64> terminateOtherInstances(const QString& installRoot, int graceMs = 5000);
 
 // --- Relaunch -----------------------------------------------------------------------------------
 // The program of an install root.
