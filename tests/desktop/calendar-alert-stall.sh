@@ -104,13 +104,14 @@ wait "$watcher" 2>/dev/null || true
 lines="$(cat "$events"/*.log | grep "calendar-alert")"
 echo "$lines" | sed 's/^/  /'
 # Five to seven minutes ahead of the moment it was said: call number n starts at minute n % 1440 of
-# the day, and the log line bears the local time it was written (a few seconds' slack for the
-# answer to reach the window).
+# the day, and the log line bears the local time it was written (three seconds' slack for the
+# answer to reach the window; a line worked out when the check was asked, before a reading of tens
+# of seconds, names a call already closer).
 grep -qE "imminent: 'Chiamata [0-9]+' in [567]min" <<<"$lines" || fail "the alert does not name a call a few minutes ahead"
 ahead=$(sed -nE "s/^\[([0-9]+):([0-9]+):([0-9]+)\.[0-9]+\] \[calendar-alert\] imminent: 'Chiamata ([0-9]+)'.*/\1 \2 \3 \4/p" <<<"$lines" |
         head -n 1 | awk '{ print ($4 % 1440) * 60 - ($1 * 3600 + $2 * 60 + $3) }')
 echo "the call named starts $ahead s after the line was said"
-[ -n "$ahead" ] && [ "$ahead" -ge 290 ] && [ "$ahead" -le 421 ] ||
+[ -n "$ahead" ] && [ "$ahead" -ge 297 ] && [ "$ahead" -le 421 ] ||
   fail "the alert names a call ${ahead:-?} s after it was said, not five to seven minutes"
 
 stall="$(sort -n "$stall_file" | tail -n 1)"
