@@ -6,8 +6,10 @@
 # it for a second and more, while a busy machine delays a window that keeps answering by a fraction
 # of that. The check is brought on by the test pipe rather than waited a minute for. One check: the
 # folder is read whole when the pet starts, on a thread that gives way to the pet's, and the check
-# waits for that read; on a busy small machine that takes minutes. The strict figure (a tenth of a
-# second) is bench/desktop-stalls.sh's to report.
+# waits for that read; on one core beside a busy loop that takes minutes, and a check that comes
+# back to a pet busy with something of its own is asked again, with another reading. The line names
+# a call five to seven minutes from when it is shown, however long the reading took. The strict
+# figure (a tenth of a second) is bench/desktop-stalls.sh's to report.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 
@@ -80,10 +82,11 @@ for check in 1; do
   started=$(date +%s%N)
   # A check finds the pet busy now and then (a line of its own on screen): it is asked again,
   # and one asked while a reading is still going is passed over. The wait ends with the alert, or
-  # once the calendar's thread has done nothing for a minute (the check is not coming), or before
-  # the test's own time-out.
+  # once the calendar's thread has done nothing for a minute (the check is not coming), or short of
+  # the test's own time-out (set apart for this test: a slow machine's readings take that long
+  # only if they never end).
   ticks=$(reading_ticks); idle_since=$SECONDS
-  while [ "$(alerts)" -le "$before" ] && [ $(( SECONDS - idle_since )) -lt 60 ] && [ "$SECONDS" -lt 270 ]; do
+  while [ "$(alerts)" -le "$before" ] && [ $(( SECONDS - idle_since )) -lt 60 ] && [ "$SECONDS" -lt 870 ]; do
     echo calendar-check >&3
     for _ in $(seq 1 40); do [ "$(alerts)" -gt "$before" ] && break; sleep 0.25; done
     now_ticks=$(reading_ticks)
@@ -100,8 +103,16 @@ wait "$watcher" 2>/dev/null || true
 
 lines="$(cat "$events"/*.log | grep "calendar-alert")"
 echo "$lines" | sed 's/^/  /'
-# Five to seven minutes ahead.
+# Five to seven minutes ahead of the moment it was said: call number n starts at minute n % 1440 of
+# the day, and the log line bears the local time it was written (three seconds' slack for the
+# answer to reach the window; a line worked out when the check was asked, before a reading of tens
+# of seconds, names a call already closer).
 grep -qE "imminent: 'Chiamata [0-9]+' in [567]min" <<<"$lines" || fail "the alert does not name a call a few minutes ahead"
+ahead=$(sed -nE "s/^\[([0-9]+):([0-9]+):([0-9]+)\.[0-9]+\] \[calendar-alert\] imminent: 'Chiamata ([0-9]+)'.*/\1 \2 \3 \4/p" <<<"$lines" |
+        head -n 1 | awk '{ print ($4 % 1440) * 60 - ($1 * 3600 + $2 * 60 + $3) }')
+echo "the call named starts $ahead s after the line was said"
+[ -n "$ahead" ] && [ "$ahead" -ge 297 ] && [ "$ahead" -le 421 ] ||
+  fail "the alert names a call ${ahead:-?} s after it was said, not five to seven minutes"
 
 stall="$(sort -n "$stall_file" | tail -n 1)"
 [ -n "$stall" ] || fail "the window could not be watched"

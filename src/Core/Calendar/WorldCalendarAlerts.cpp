@@ -2,6 +2,7 @@
 // and the note when calls crowd the next hours. At most one line a minute, on a free, silent pet.
 
 #include <atomic>
+#include <chrono>
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,21 +30,30 @@ constexpr int kBriefingFirstHour = 8, kBriefingLastHour = 12;
 struct CalendarAlertRead {
     bool readable = false;
     CalendarAlertDigest digest;
+    // The moment the digest speaks of: when the check was asked, plus what the reading took.
+    QDateTime now;
 };
 
 // One reading at a time, whichever world asked: a second would only queue behind the first on the
 // calendar's one thread.
 std::atomic<bool> calendarAlertReading{false};
 
-CalendarAlertRead calendarAlertRead(QString root, QDateTime now, QDateTime from, QDateTime to) {
+CalendarAlertRead calendarAlertRead(QString root, QDateTime now, QDateTime from, QDateTime to,
+                                    std::chrono::steady_clock::time_point asked) {
     CalendarService& reader = CalendarService::reader();
     reader.setRootOverride(root);
     reader.setNowSource([now] { return now; });
     CalendarAlertRead r;
+    r.now = now;
     r.readable = reader.authorizationStatus() == CalendarService::Authorization::fullAccess;
     if (r.readable) {
         const CalendarService::Reading read = reader.read(from, to);
-        r.digest = CalendarAlertDigest::of(read.events, now, read.gaps);
+        // A large calendar on a busy machine takes minutes to read: the minutes said, and which
+        // calls are about to start, are those of the moment the line is shown, not of the moment
+        // the check was asked.
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked);
+        r.now = now.addSecs(took.count());
+        r.digest = CalendarAlertDigest::of(read.events, r.now, read.gaps);
     }
     return r;
 }
@@ -53,7 +63,8 @@ QFuture<CalendarAlertRead> calendarAlertReadLater(const QString& root, const QDa
     const QDateTime from = std::min(CalendarService::startOfDay(now), now);
     const QDateTime to = std::max(CalendarService::addDays(CalendarService::startOfDay(now), 1),
                                   now.addSecs(kBackToBackLookahead));
-    return QtConcurrent::run(&CalendarService::thread(), calendarAlertRead, root, now, from, to);
+    return QtConcurrent::run(&CalendarService::thread(), calendarAlertRead, root, now, from, to,
+                             std::chrono::steady_clock::now());
 }
 
 QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime now) {
@@ -61,7 +72,7 @@ QCoro::Task<> calendarAlertRun(QPointer<World> world, QString root, QDateTime no
     const CalendarAlertRead read = co_await reading;
     calendarAlertReading = false;
     if (!world || !read.readable) co_return;
-    world->applyCalendarAlerts(read.digest, now);
+    world->applyCalendarAlerts(read.digest, read.now);
 }
 
 }  // namespace

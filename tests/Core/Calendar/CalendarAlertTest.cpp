@@ -156,6 +156,23 @@ TEST_F(CalendarAlerts, AnEventAboutToStartIsAlertedOnceFromAReadOffTheMainThread
     EXPECT_EQ(h.log->texts("calendar-alert"), QStringList{"imminent: 'Dentista' in 6min"});
 }
 
+// A reading that takes a while (a large calendar on a busy machine): the line speaks of the moment
+// it is shown. A call about to start when the check was asked has gone past the window by then,
+// and one that was still too far off has come into it.
+TEST_F(CalendarAlerts, ASlowReadingSpeaksOfTheMomentTheLineIsShown) {
+    writeEvent("presto", "Presto", kAfternoon.addSecs(301));
+    writeEvent("arriva", "Arriva", kAfternoon.addSecs(421));
+    freePet();
+    {
+        CalendarThreadHold hold;
+        h.world().updateCalendarAlerts(60);
+        QTest::qWait(2200);
+    }
+    for (int i = 0; i < 400 && bubble().isEmpty(); ++i) QTest::qWait(5);
+    EXPECT_EQ(bubble(), "📞 hai \"Arriva\" tra 6 min");
+    EXPECT_EQ(h.log->texts("calendar-alert"), QStringList{"imminent: 'Arriva' in 6min"});
+}
+
 TEST_F(CalendarAlerts, ABusyPetWhenTheReadingComesBackHearsNothing) {
     writeEvent("dentista", "Dentista", kAfternoon.addSecs(6 * 60 + 30));
     freePet();

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include <malloc.h>
+
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextToSpeech>
@@ -15,6 +19,7 @@
 #include <QtEndian>
 
 #include "Platform/Paths.h"
+#include "Services/Voice/Desktop/QtAudioOutput.h"
 #include "Services/Voice/Desktop/QtSpeechSynth.h"
 #include "Services/Voice/GoogleTTS.h"
 #include "Core/World/Services/PetVoice.h"
@@ -284,6 +289,70 @@ TEST(PetVoice, CloudVoicePlaysAndFallsBackOn403) {
     r.waitFor([&] { return !r.synth->spoken.isEmpty(); });
     EXPECT_EQ(forbidden.count(), 1);
     EXPECT_EQ(r.synth->spoken, QStringList{"vietato parlare"});
+}
+
+// The cloud voice through the real player, line after line as direct lines come (each new one
+// replaces the one still playing), on a machine with no sound server: every clip is made and
+// dropped, and the pet lives on. Freed memory is filled while it runs, so a player that reads what
+// it already freed fails here every time rather than once in a while.
+TEST(PetVoice, ManyCloudLinesBackToBackWithoutASoundServer) {
+    QTemporaryDir tmp;
+    const QString mp3Path = tmp.filePath("line.mp3");
+    QProcess ffmpeg;
+    ffmpeg.start("/usr/bin/ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+                                     "-ac", "1", "-ar", "22050", "-c:a", "libmp3lame", "-b:a", "32k", mp3Path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0) << "ffmpeg could not make the clip";
+    QFile mp3(mp3Path);
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    const QByteArray audio = mp3.readAll();
+
+    struct EnvRestore {
+        QByteArray name, value;
+        bool had;
+        explicit EnvRestore(const char* n) : name(n), value(qgetenv(n)), had(qEnvironmentVariableIsSet(n)) {}
+        ~EnvRestore() {
+            if (had) qputenv(name, value);
+            else qunsetenv(name);
+        }
+    } pulse("PULSE_SERVER");
+    // A server named that is not there: nothing is started in its place either.
+    qputenv("PULSE_SERVER", ("unix:" + tmp.filePath("no-sound-server")).toLocal8Bit());
+    struct Perturb {
+        Perturb() { mallopt(M_PERTURB, 0xa5); }
+        ~Perturb() { mallopt(M_PERTURB, 0); }
+    } perturb;
+
+    struct CountingOutput final : AudioOutput {
+        QtAudioOutput real;
+        int clips = 0;
+        std::unique_ptr<AudioClip> play(const QByteArray& bytes, const QString& mime, std::function<void()> finished,
+                                        QString* error) override {
+            ++clips;
+            return real.play(bytes, mime, std::move(finished), error);
+        }
+    };
+    TempHome home;
+    FakeClock clock;
+    FakeSpeechServer server;
+    server.body = R"({"audioContent":")" + audio.toBase64() + R"("})";
+    auto output = std::make_shared<CountingOutput>();
+    constexpr int lines = 15;
+    {
+        PetVoice voice(clock, home.defaults(), std::make_shared<RecordingSynth>(), output);
+        home.defaults().setString("GoogleTTS.baseURL", server.baseUrl());
+        voice.setGoogleVoice("it-IT-Chirp3-HD-Aoede");
+        voice.setApiKeyProvider([] { return std::optional<QString>("chiave"); });
+        for (int i = 1; i <= lines; ++i) {
+            voice.speakInternal(QString("conferma numero %1").arg(i));
+            for (QDeadlineTimer deadline(30'000); output->clips < i && !deadline.hasExpired();) QTest::qWait(5);
+            ASSERT_EQ(output->clips, i);
+            // Each clip lives long enough to open its decoder and fail to reach a sound server
+            // before the next line replaces it.
+            QTest::qWait(150 + (i % 3) * 100);
+        }
+        voice.stop();
+    }
+    EXPECT_EQ(server.requests.size(), size_t(lines));
 }
 
 TEST(QtSpeechSynth, ALineHasADeadlineAndQuittingNeverWaits) {

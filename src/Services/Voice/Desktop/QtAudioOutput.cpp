@@ -61,7 +61,14 @@ public:
     }
     ~MediaClip() override {
         finished_ = nullptr;
+        QObject::disconnect(&player_, nullptr, &player_, nullptr);
+        stall_.stop();
         player_.stop();
+        // Qt 6.4's GStreamer player still hears its decoder's outputs go while its own destructor
+        // tears the pipeline down, after it has freed what it keeps about them: a clip dropped
+        // once it had opened its source read freed memory and now and then took the pet with it.
+        // Dropping the source here lets the decoder go while the player is still whole.
+        player_.setSourceDevice(nullptr);
     }
     bool isPlaying() const override { return !ended_ && player_.playbackState() == QMediaPlayer::PlayingState; }
     void stop() override {
