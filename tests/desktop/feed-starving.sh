@@ -25,33 +25,20 @@ wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
-sleep 4
-kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 # The pinned pet stands at x = 200 on the bottom of the 1024 × 768 screen; its ring of actions
-# holds 15 buttons on a circle of radius 138, the first at the top: "riposati" is the 11th.
-xdotool mousemove 200 752 click --repeat 2 --delay 80 1
-menu=""
-for _ in $(seq 1 20); do
-  menu="$(xwininfo -root -tree | awk '/ 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; exit }')"
-  [ -n "$menu" ] && break
-  sleep 0.25
-done
-[ -n "$menu" ] || fail "the double click did not open the ring"
-read -r mx0 my0 <<<"$menu"
-rx=$(awk -v x="$mx0" 'BEGIN { printf "%d", x + 190 + 138 * cos(-150 * 3.14159265 / 180) }')
-ry=$(awk -v y="$my0" 'BEGIN { printf "%d", y + 190 - 138 * sin(-150 * 3.14159265 / 180) }')
-sleep 0.5
-xdotool mousemove "$rx" "$ry"; sleep 0.3; xdotool click 1
+# holds 15 buttons, the first at the top: "riposati" is the 11th.
+wait_drawn 200 752 || fail "no pet on the screen"
+open_ring "$app" 200 752 "riposati"
+press_ring_button "$app" 10 15 214 199 242 "riposati"
 events="$XDG_DATA_HOME/Gorvantile/zero-logs"
-for _ in $(seq 1 20); do grep -qs "force=true" "$events"/*.log && break; sleep 0.25; done
-grep -qs "force=true" "$events"/*.log || fail "the pet did not start resting"
+for _ in $(seq 1 80); do grep -qs "force=true" "$events"/*.log && break; sleep 0.25; done
+grep -qs "force=true" "$events"/*.log || fail "the pet did not start resting: $(cat "$events"/*.log 2>/dev/null | tail -n 3)"
 rested=$SECONDS
 echo "resting, starving"
 
-xdotool mousemove 600 200; sleep 0.5
+xdotool mousemove 600 200
 drop_on_pet "$dragsource" "$food" 200 745
-sleep 0.5
 xdotool key Down Return
 
 at="$(wait_yesno "$app" 40)"

@@ -61,47 +61,42 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 before="$(leaf_pixels)"
 
-# Double-clicks the pet and presses the menu's button at `angle` degrees on its ring (button i of
-# 15 sits at 90° − (i − 1) · 24°, the ring centred on the pet's body).
+# Double-clicks the pet and presses button `$1` (from 0) of the 15 on its ring once the ring rests on
+# the screen and the button shows its colour `$2` `$3` `$4`; `$5` names it.
 menu_press() {
-  local angle="$1" opened box bx0 by0 bx1 by1 px py mx my hx hy tries=0
-  opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
-  # A freed pet may set off walking: aim where it is now, and again if it had moved on.
-  while :; do
+  local box bx0 by0 bx1 by1 opened
+  # A freed pet may set off walking: aim where it is now, and again if it had moved on. A double
+  # click that reached it opens the ring, late on a busy machine: the next comes only after a long
+  # look.
+  for _ in $(seq 1 10); do
     box="$(pet_box)"
     if [ -n "$box" ]; then
       read -r bx0 by0 bx1 by1 <<<"$box"
-      px=$(( (bx0 + bx1) / 2 )); py=$(( (by0 + by1) / 2 ))
-      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-      sleep 1.2
-      [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$opened" ] && break
+      opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
+      xdotool mousemove $(( (bx0 + bx1) / 2 )) $(( (by0 + by1) / 2 )) click --repeat 2 --delay 80 1
+      if wait_count "showPetActionMenu" "$opened" 8 && [ -n "$(wait_ring "$app")" ]; then
+        press_ring_button "$app" "$1" 15 "$2" "$3" "$4" "$5"
+        return 0
+      fi
       xdotool mousemove 1000 20
     fi
-    tries=$((tries + 1))
-    [ "$tries" -lt 20 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
     sleep 0.3
   done
-  read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
-    cx = (x0 + x1) / 2; cyUp = (768 - y1) + (y1 - y0) / 2
-    ox = cx - 190; if (ox > 1024 - 384) ox = 1024 - 384; if (ox < 4) ox = 4
-    oy = cyUp - 190; if (oy > 768 - 384) oy = 768 - 384; if (oy < 4) oy = 4
-    printf "%d %d\n", ox + 190, 768 - (oy + 190) }')
-  hx=$(awk -v x="$mx" -v a="$angle" 'BEGIN { printf "%d", x + 138 * cos(a * 3.14159265 / 180) }')
-  hy=$(awk -v y="$my" -v a="$angle" 'BEGIN { printf "%d", y - 138 * sin(a * 3.14159265 / 180) }')
-  xdotool mousemove "$hx" "$hy"; sleep 0.4; xdotool click 1
-  sleep 0.6
+  cp "$work/shot.png" /tmp/tarbik-hiding-fail.png
+  fail "the double click did not open the menu ($5)"
 }
 # "liberalo" (the twelfth button), then "nascondino" (the tenth).
 resting_box >/dev/null
-menu_press -174
+menu_press 11 219 214 235 liberalo
+for _ in $(seq 1 40); do grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" && break; sleep 0.25; done
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
 # A freed pet may walk off between the shot and the click: press again until it hides.
 hid() { grep -qs '\[hide\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log; }
 for _ in 1 2 3; do
-  menu_press -126
+  menu_press 9 209 176 140 nascondino
   # Away from the door, or the pet is found at once.
   xdotool mousemove 1000 20
-  sleep 0.5
+  for _ in $(seq 1 40); do hid && break; sleep 0.25; done
   hid && break
 done
 
