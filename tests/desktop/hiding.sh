@@ -7,8 +7,9 @@
 # trovi…") is over, nothing of its balloon either.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
-# Pinned, so that it stands still to be double-clicked; the menu frees it before it hides.
-desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false,
+# Pinned, so that it stands still to be double-clicked; the menu frees it before it hides. Without
+# the mouse chase, so that the freed pet does not run after the pointer the test moves away.
+desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false, "chase.enabled": false,
                    "space.pinned": true, "space.pinX": 300, "space.pinY": 0}'
 start_desktop --compositor
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
@@ -61,19 +62,31 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 before="$(leaf_pixels)"
 
-# Double-clicks the pet and presses button `$1` (from 0) of the 15 on its ring once the ring rests on
-# the screen and the button shows its colour `$2` `$3` `$4`; `$5` names it.
+# The middle "x" of the pet's body on row `$1` of the screen (the longest run of pixels unlike the
+# desktop there), or nothing: one row is read in an instant, so a walking pet is still there when
+# the click comes.
+pet_on_row() {
+  import -window root -crop "1024x1+0+$1" +repage "$work/row.png" 2>/dev/null || return 0
+  convert "$work/row.png" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ :,()]+' 'NR == 2 { bg = $3 " " $4 " " $5 }
+      NR > 1 { x = $1; c = $3 " " $4 " " $5
+               if (c != bg) { if (start < 0) start = x; if (x - start + 1 > best) { best = x - start + 1; mid = int((start + x) / 2) } }
+               else start = -1 }
+      BEGIN { start = -1 } END { if (best >= 8) print mid }'
+}
+# Double-clicks the pet standing on the ground and presses button `$1` (from 0) of the 15 on its
+# ring once the ring rests on the screen and the button shows its colour `$2` `$3` `$4`; `$5` names
+# it.
 menu_press() {
-  local box bx0 by0 bx1 by1 opened
+  local x opened
   # A freed pet may set off walking: aim where it is now, and again if it had moved on. A double
   # click that reached it opens the ring, late on a busy machine: the next comes only after a long
   # look.
-  for _ in $(seq 1 10); do
-    box="$(pet_box)"
-    if [ -n "$box" ]; then
-      read -r bx0 by0 bx1 by1 <<<"$box"
+  for _ in $(seq 1 15); do
+    x="$(pet_on_row 750)"
+    if [ -n "$x" ]; then
       opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
-      xdotool mousemove $(( (bx0 + bx1) / 2 )) $(( (by0 + by1) / 2 )) click --repeat 2 --delay 80 1
+      xdotool mousemove "$x" 750 click --repeat 2 --delay 80 1
       if wait_count "showPetActionMenu" "$opened" 8 && [ -n "$(wait_ring "$app")" ]; then
         press_ring_button "$app" "$1" 15 "$2" "$3" "$4" "$5"
         return 0
@@ -82,7 +95,7 @@ menu_press() {
     fi
     sleep 0.3
   done
-  cp "$work/shot.png" /tmp/tarbik-hiding-fail.png
+  import -window root /tmp/tarbik-hiding-fail.png
   fail "the double click did not open the menu ($5)"
 }
 # "liberalo" (the twelfth button), then "nascondino" (the tenth).

@@ -307,12 +307,14 @@ wait_colour() {
 }
 
 # Waits (a minute at most) until the screen at `$1`,`$2` shows something other than the desktop's
-# plain background (a pet that has come up there); false otherwise.
+# plain background, as its top-left corner shows it (a compositor paints it grey): a pet or a
+# window that has come up there. False otherwise.
 wait_drawn() {
-  local end=$((SECONDS + 60)) c
+  local end=$((SECONDS + 60)) c bg
   while :; do
     c="$(screen_colour "$1" "$2")" || c=""
-    [ -n "$c" ] && ! colour_near "$c" 59 110 165 && return 0
+    bg="$(screen_colour 1 1)" || bg=""
+    [ -n "$c" ] && [ -n "$bg" ] && ! colour_near "$c" $bg && return 0
     [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.2
   done
