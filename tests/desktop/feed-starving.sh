@@ -48,11 +48,13 @@ read -r wx wy <<<"$at"
 xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
 xdotool mousemove 900 100
 
-# Near-white pixels (a speech balloon) above the pet, read straight from the screen: one process a
-# look, so that even a busy machine looks several times within the meal line's 2.6 s.
+# Near-white pixels (a speech balloon) above the pet, as the compositor shows them (x:root reads the
+# windows one by one and can lack a balloon that is on the screen). A small crop each look, so that
+# even a busy machine looks several times within the meal line's 2.6 s.
 balloon_pixels() {
-  convert x:root -crop 600x360+0+380 +repage -fuzz 4% -fill white -opaque white \
-    -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
+  import -window root -crop 600x360+0+380 +repage miff:- 2>/dev/null |
+    convert miff:- -fuzz 4% -fill white -opaque white -fill black +opaque white -format "%[fx:round(mean*w*h)]" info: 2>/dev/null ||
+    echo 0
 }
 trash="$XDG_DATA_HOME/Trash/files/appunti.txt"
 for _ in $(seq 1 100); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.1; done
