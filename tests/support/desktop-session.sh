@@ -155,7 +155,9 @@ drop_on_pet() {
   done
   xdotool mouseup 1
   wait_count "menu dei file" "$drops" 30 || fail "the drop did not open the dropped-files menu: $(tail -n 2 "$work/drag.log")"
-  # Asked for is not yet shown: the keys a test sends next are the menu's once it is on the screen.
+  # Asked for is not yet shown: the keys a test sends next are the menu's once it is on the screen
+  # (looked for among the windows of the pet, `$app`).
+  [ -n "${app:-}" ] || return 0
   end=$((SECONDS + 30))
   until [ -n "$(menu_at_pointer)" ]; do
     [ "$SECONDS" -lt "$end" ] || fail "the dropped-files menu never showed on the screen"
