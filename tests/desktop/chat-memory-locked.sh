@@ -43,8 +43,7 @@ c.close()
 print("released", flush=True)
 time.sleep(60)
 PY
-for _ in $(seq 1 50); do grep -qs locked "$work/lock.log" && break; sleep 0.1; done
-grep -qs locked "$work/lock.log" || fail "the locking program did not start"
+wait_line "$work/lock.log" "^locked" 60 || fail "the locking program did not start: $(tail -n 3 "$work/lock.log")"
 
 start_desktop
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app

@@ -74,6 +74,6 @@ echo "chat history pixels changed by the exchange: $changed"
 [ "${changed%%.*}" -gt 500 ] 2>/dev/null || fail "the chat history window does not show the conversation"
 
 xdotool key Escape
-sleep 1
-if xdotool search --onlyvisible --name "Chat con" >/dev/null 2>&1; then fail "Escape did not hide the chat history"; fi
+for _ in $(seq 1 40); do [ -z "$(window_named "Chat con")" ] && break; sleep 0.25; done
+[ -z "$(window_named "Chat con")" ] || fail "Escape did not hide the chat history"
 echo "ok"

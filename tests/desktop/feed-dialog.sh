@@ -7,36 +7,20 @@ desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "on
 mkdir -p "$HOME/Documents"
 echo "una ricetta qualunque" >"$HOME/Documents/dai-documenti.txt"
 start_desktop --compositor
-"$prog" >"$work/app.log" 2>&1 & track $!
-sleep 4
+"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 
-# The pinned pet stands at x = 200 on the bottom of the 1024 × 768 screen.
-xdotool mousemove 200 752 click --repeat 2 --delay 80 1
-menu=""
-for _ in $(seq 1 20); do
-  menu="$(xwininfo -root -tree | awk '/ 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; exit }')"
-  [ -n "$menu" ] && grep -q "showPetActionMenu" "$work/app.log" && break
-  sleep 0.25
-done
-[ -n "$menu" ] || fail "the double click did not open the ring"
-read -r mx0 my0 <<<"$menu"
-echo "ring at $mx0,$my0"
-# "mangia un file" is the second button, at 90° − 24° on the ring of radius 138 around the centre.
-fx=$(awk -v x="$mx0" 'BEGIN { printf "%d", x + 190 + 138 * cos(66 * 3.14159265 / 180) }')
-fy=$(awk -v y="$my0" 'BEGIN { printf "%d", y + 190 - 138 * sin(66 * 3.14159265 / 180) }')
-sleep 0.5
-xdotool mousemove "$fx" "$fy"; sleep 0.3; xdotool click 1
-dialog=""
-for _ in $(seq 1 20); do
-  dialog="$(xdotool search --name "Dai un file al tarbik" 2>/dev/null | head -n1)" && [ -n "$dialog" ] && break
-  sleep 0.25
-done
+# The pinned pet stands at x = 200 on the bottom of the 1024 × 768 screen; "mangia un file" is the
+# second button of the ring (light green).
+wait_drawn 200 752 || fail "no pet on the screen"
+open_ring "$app" 200 752 "mangia un file"
+echo "ring at $ring"
+press_ring_button "$app" 1 15 199 237 189 "mangia un file"
+dialog="$(wait_window "Dai un file al tarbik" 30)"
 [ -n "$dialog" ] || fail "no file dialog"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.3
+activate_window "$dialog" || fail "the file dialog did not take the keyboard"
 xdotool type --delay 20 "dai-documenti.txt"; xdotool key Return
-for _ in $(seq 1 20); do xdotool search --name "Dai un file al tarbik" >/dev/null 2>&1 || break; sleep 0.25; done
-if xdotool search --name "Dai un file al tarbik" >/dev/null 2>&1; then
+for _ in $(seq 1 80); do [ -z "$(window_named "Dai un file al tarbik")" ] && break; sleep 0.25; done
+if [ -n "$(window_named "Dai un file al tarbik")" ]; then
   xdotool key Escape
   fail "the file dialog did not open in the documents"
 fi

@@ -25,33 +25,20 @@ wait_listening "$work/fake.log" "the fake local server"
 
 start_desktop --compositor
 "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
-sleep 4
-kill -0 "$app" 2>/dev/null || fail "the program ended early"
 
 # The pinned pet stands at x = 200 on the bottom of the 1024 × 768 screen; its ring of actions
-# holds 15 buttons on a circle of radius 138, the first at the top: "riposati" is the 11th.
-xdotool mousemove 200 752 click --repeat 2 --delay 80 1
-menu=""
-for _ in $(seq 1 20); do
-  menu="$(xwininfo -root -tree | awk '/ 380x380\+/ { split($0, a, "380x380"); split(a[2], b, /[+ ]+/); print b[2], b[3]; exit }')"
-  [ -n "$menu" ] && break
-  sleep 0.25
-done
-[ -n "$menu" ] || fail "the double click did not open the ring"
-read -r mx0 my0 <<<"$menu"
-rx=$(awk -v x="$mx0" 'BEGIN { printf "%d", x + 190 + 138 * cos(-150 * 3.14159265 / 180) }')
-ry=$(awk -v y="$my0" 'BEGIN { printf "%d", y + 190 - 138 * sin(-150 * 3.14159265 / 180) }')
-sleep 0.5
-xdotool mousemove "$rx" "$ry"; sleep 0.3; xdotool click 1
+# holds 15 buttons, the first at the top: "riposati" is the 11th.
+wait_drawn 200 752 || fail "no pet on the screen"
+open_ring "$app" 200 752 "riposati"
+press_ring_button "$app" 10 15 214 199 242 "riposati"
 events="$XDG_DATA_HOME/Gorvantile/zero-logs"
-for _ in $(seq 1 20); do grep -qs "force=true" "$events"/*.log && break; sleep 0.25; done
-grep -qs "force=true" "$events"/*.log || fail "the pet did not start resting"
+for _ in $(seq 1 80); do grep -qs "force=true" "$events"/*.log && break; sleep 0.25; done
+grep -qs "force=true" "$events"/*.log || fail "the pet did not start resting: $(cat "$events"/*.log 2>/dev/null | tail -n 3)"
 rested=$SECONDS
 echo "resting, starving"
 
-xdotool mousemove 600 200; sleep 0.5
+xdotool mousemove 600 200
 drop_on_pet "$dragsource" "$food" 200 745
-sleep 0.5
 xdotool key Down Return
 
 at="$(wait_yesno "$app" 40)"
@@ -61,11 +48,13 @@ read -r wx wy <<<"$at"
 xdotool mousemove $((wx + 48)) $((wy + 19)) sleep 0.3 click 1
 xdotool mousemove 900 100
 
-# Near-white pixels (a speech balloon) above the pet, read straight from the screen: one process a
-# look, so that even a busy machine looks several times within the meal line's 2.6 s.
+# Near-white pixels (a speech balloon) above the pet, as the compositor shows them (x:root reads the
+# windows one by one and can lack a balloon that is on the screen). A small crop each look, so that
+# even a busy machine looks several times within the meal line's 2.6 s.
 balloon_pixels() {
-  convert x:root -crop 600x360+0+380 +repage -fuzz 4% -fill white -opaque white \
-    -fill black +opaque white -format "%[fx:round(mean*w*h)]" info:
+  import -window root -crop 600x360+0+380 +repage miff:- 2>/dev/null |
+    convert miff:- -fuzz 4% -fill white -opaque white -fill black +opaque white -format "%[fx:round(mean*w*h)]" info: 2>/dev/null ||
+    echo 0
 }
 trash="$XDG_DATA_HOME/Trash/files/appunti.txt"
 for _ in $(seq 1 100); do [ -f "$trash" ] && [ ! -e "$food" ] && break; sleep 0.1; done

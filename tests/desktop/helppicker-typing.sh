@@ -38,9 +38,17 @@ xdotool type --delay 40 "/help"
 xdotool key Return
 card="$(wait_window "cosa puoi chiedermi" 15)"
 [ -n "$card" ] || fail "asking for help again did not open the card"
-sleep 1
-read -r cx cy cw ch <<<"$(xwininfo -id "$win" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-  /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }')"
+# The chat window where it rests: the same in two looks in a row.
+geometry() { xwininfo -id "$win" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+  /^ *Width/ { w = $NF } /^ *Height/ { h = $NF } END { print x, y, w, h }'; }
+last=""; end=$((SECONDS + 20))
+while :; do
+  now="$(geometry)"
+  [ -n "$now" ] && [ "$now" = "$last" ] && break
+  [ "$SECONDS" -lt "$end" ] || fail "the chat window never came to rest ($now)"
+  last="$now"; sleep 0.3
+done
+read -r cx cy cw ch <<<"$now"
 # The input stands at the foot of the window, above the work-mode switch.
 xdotool mousemove $((cx + cw / 3)) $((cy + ch - 55)) click 1
 for _ in $(seq 1 20); do [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$win" ] && break; sleep 0.25; done

@@ -7,8 +7,9 @@
 # trovi…") is over, nothing of its balloon either.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
-# Pinned, so that it stands still to be double-clicked; the menu frees it before it hides.
-desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false,
+# Pinned, so that it stands still to be double-clicked; the menu frees it before it hides. Without
+# the mouse chase, so that the freed pet does not run after the pointer the test moves away.
+desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false, "chase.enabled": false,
                    "space.pinned": true, "space.pinX": 300, "space.pinY": 0}'
 start_desktop --compositor
 mkdir -p "$XDG_DATA_HOME/Gorvantile"
@@ -61,47 +62,54 @@ kill -0 "$app" 2>/dev/null || fail "the program ended early"
 box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
 before="$(leaf_pixels)"
 
-# Double-clicks the pet and presses the menu's button at `angle` degrees on its ring (button i of
-# 15 sits at 90° − (i − 1) · 24°, the ring centred on the pet's body).
+# The middle "x" of the pet's body on row `$1` of the screen (the longest run of pixels unlike the
+# desktop there), or nothing: one row is read in an instant, so a walking pet is still there when
+# the click comes.
+pet_on_row() {
+  import -window root -crop "1024x1+0+$1" +repage "$work/row.png" 2>/dev/null || return 0
+  convert "$work/row.png" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ :,()]+' 'NR == 2 { bg = $3 " " $4 " " $5 }
+      NR > 1 { x = $1; c = $3 " " $4 " " $5
+               if (c != bg) { if (start < 0) start = x; if (x - start + 1 > best) { best = x - start + 1; mid = int((start + x) / 2) } }
+               else start = -1 }
+      BEGIN { start = -1 } END { if (best >= 8) print mid }'
+}
+# Double-clicks the pet standing on the ground and presses button `$1` (from 0) of the 15 on its
+# ring once the ring rests on the screen and the button shows its colour `$2` `$3` `$4`; `$5` names
+# it.
 menu_press() {
-  local angle="$1" opened box bx0 by0 bx1 by1 px py mx my hx hy tries=0
-  opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
-  # A freed pet may set off walking: aim where it is now, and again if it had moved on.
-  while :; do
-    box="$(pet_box)"
-    if [ -n "$box" ]; then
-      read -r bx0 by0 bx1 by1 <<<"$box"
-      px=$(( (bx0 + bx1) / 2 )); py=$(( (by0 + by1) / 2 ))
-      xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-      sleep 1.2
-      [ "$(grep -c "showPetActionMenu" "$work/app.log" || true)" -gt "$opened" ] && break
+  local x opened
+  # A freed pet may set off walking: aim where it is now, and again if it had moved on. A double
+  # click that reached it opens the ring, late on a busy machine: the next comes only after a long
+  # look.
+  for _ in $(seq 1 15); do
+    x="$(pet_on_row 750)"
+    if [ -n "$x" ]; then
+      opened=$(grep -c "showPetActionMenu" "$work/app.log" || true)
+      xdotool mousemove "$x" 750 click --repeat 2 --delay 80 1
+      if wait_count "showPetActionMenu" "$opened" 8 && [ -n "$(wait_ring "$app")" ]; then
+        press_ring_button "$app" "$1" 15 "$2" "$3" "$4" "$5"
+        return 0
+      fi
       xdotool mousemove 1000 20
     fi
-    tries=$((tries + 1))
-    [ "$tries" -lt 20 ] || { cp "$work/shot.png" /tmp/tarbik-hiding-fail.png; fail "the double click did not open the menu"; }
     sleep 0.3
   done
-  read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
-    cx = (x0 + x1) / 2; cyUp = (768 - y1) + (y1 - y0) / 2
-    ox = cx - 190; if (ox > 1024 - 384) ox = 1024 - 384; if (ox < 4) ox = 4
-    oy = cyUp - 190; if (oy > 768 - 384) oy = 768 - 384; if (oy < 4) oy = 4
-    printf "%d %d\n", ox + 190, 768 - (oy + 190) }')
-  hx=$(awk -v x="$mx" -v a="$angle" 'BEGIN { printf "%d", x + 138 * cos(a * 3.14159265 / 180) }')
-  hy=$(awk -v y="$my" -v a="$angle" 'BEGIN { printf "%d", y - 138 * sin(a * 3.14159265 / 180) }')
-  xdotool mousemove "$hx" "$hy"; sleep 0.4; xdotool click 1
-  sleep 0.6
+  import -window root /tmp/tarbik-hiding-fail.png
+  fail "the double click did not open the menu ($5)"
 }
 # "liberalo" (the twelfth button), then "nascondino" (the tenth).
 resting_box >/dev/null
-menu_press -174
+menu_press 11 219 214 235 liberalo
+for _ in $(seq 1 40); do grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" && break; sleep 0.25; done
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
 # A freed pet may walk off between the shot and the click: press again until it hides.
 hid() { grep -qs '\[hide\]' "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log; }
 for _ in 1 2 3; do
-  menu_press -126
+  menu_press 9 209 176 140 nascondino
   # Away from the door, or the pet is found at once.
   xdotool mousemove 1000 20
-  sleep 0.5
+  for _ in $(seq 1 40); do hid && break; sleep 0.25; done
   hid && break
 done
 

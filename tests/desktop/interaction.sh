@@ -66,27 +66,42 @@ stays_put "a right-click"
 grep -q "showPetActionMenu" "$work/app.log" && fail "a single or right click opened the pie menu"
 echo "click and right-click: ok"
 
-# Carry: press on the body, drag up and to the right, look while holding, then let go.
+# Carry: press on the body, drag up and to the right, look while holding, then let go. A busy pet
+# follows a moment late: it is looked for until it comes (or ten seconds pass).
 xdotool mousemove "$px" "$py" mousedown 1
 for i in $(seq 1 12); do
   xdotool mousemove $((px + i * 30)) $((py - i * 25)); sleep 0.05
 done
-sleep 0.5
-read -r hx hy < <(pet_box | centre) || fail "the carried pet vanished"
+end=$((SECONDS + 10))
+while :; do
+  read -r hx hy < <(pet_box | centre) || fail "the carried pet vanished"
+  [ $((hx - (px + 360))) -lt 40 ] && [ $(((px + 360) - hx)) -lt 40 ] &&
+    [ $((hy - (py - 300))) -lt 60 ] && [ $(((py - 300) - hy)) -lt 60 ] && break
+  [ "$SECONDS" -lt "$end" ] || break
+  sleep 0.2
+done
 echo "carried to $hx,$hy"
 [ $((hx - (px + 360))) -lt 40 ] && [ $(((px + 360) - hx)) -lt 40 ] || fail "the pet did not follow the pointer in x"
 [ $((hy - (py - 300))) -lt 60 ] && [ $(((py - 300) - hy)) -lt 60 ] || fail "the pet did not follow the pointer in y"
 xdotool mouseup 1
-sleep 2.5
-read -r fx fy < <(pet_box | centre) || fail "the dropped pet vanished"
+# Let go, it falls until it rests on the ground again.
+end=$((SECONDS + 15))
+while :; do
+  read -r fx fy < <(resting_box | centre) || fail "the dropped pet vanished"
+  [ "$fy" -gt $((hy + 200)) ] && break
+  [ "$SECONDS" -lt "$end" ] || break
+done
 echo "landed at $fx,$fy"
 [ "$fy" -gt $((hy + 200)) ] || fail "the released pet did not fall"
 [ $((fx - hx)) -lt 40 ] && [ $((hx - fx)) -lt 40 ] || fail "the pet did not fall straight down"
 
-# Double click: the pie menu is asked for.
-read -r px py < <(resting_box | centre)
-xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-sleep 1
+# Double click: the pie menu is asked for. A pet that has just landed may still step aside, and a
+# busy one takes the clicks late: each try looks long for the menu before aiming again.
+for _ in 1 2 3 4; do
+  read -r px py < <(resting_box | centre)
+  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
+  wait_count "showPetActionMenu" 0 10 && break
+done
 grep -q "showPetActionMenu" "$work/app.log" || fail "a double click did not ask for the pie menu"
 echo "double click: ok"
 

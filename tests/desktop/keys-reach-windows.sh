@@ -70,21 +70,21 @@ chat_over_panel "chat window open"
 type_line "ancora dal pannello" "the panel over the open chat and Ctrl+Shift+P"
 close_chat
 
-# Game mode on, from the ring's game button: the one button-sized blob of its colour.
-game_button() {
-  import -window root "$work/shot.png"
-  convert "$work/shot.png" -fuzz 2% -fill black +opaque 'srgb(199,235,245)' -fill white -opaque 'srgb(199,235,245)' \
-    -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
-    awk 'NR > 1 && $5 !~ /\(0,0,0\)|gray\(0\)|black/ { split($2, g, /[x+]/); if (g[1] >= 30 && g[1] <= 70 && g[2] >= 30 && g[2] <= 70) { print g[3], g[4], g[3] + g[1], g[4] + g[2]; exit } }'
-}
+# Game mode on, from the ring's game button (the 14th of 15), pressed once the ring rests faded in
+# and the button shows its colour there: a ring still fading in over a white balloon shows the drink
+# button in almost the same light blue.
+events() { cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null || true; }
+seen="$(events | wc -l)"
 printf 'open ring\n' >&3
-button=""
-for _ in $(seq 1 40); do button="$(game_button)"; [ -n "$button" ] && break; sleep 0.25; done
-[ -n "$button" ] || fail "no game-mode button in the ring"
-read -r bx0 by0 bx1 by1 <<<"$button"
-xdotool mousemove $(((bx0 + bx1) / 2)) $(((by0 + by1) / 2)) click 1
+press_ring_button "$app" 13 15 199 235 245 "modalità gioco"
+end=$((SECONDS + 20))
+until events | tail -n +$((seen + 1)) | grep -q "\[game\] ON"; do
+  [ "$SECONDS" -lt "$end" ] ||
+    fail "game mode did not go on; after the click the pet logged: $(events | tail -n +$((seen + 1)) | tail -n 5)"
+  sleep 0.25
+done
 for _ in $(seq 1 40); do badge_shown && break; sleep 0.25; done
-badge_shown || fail "game mode did not go on"
+badge_shown || fail "game mode went on without its badge"
 echo "game mode on"
 
 before="$(game_keys)"

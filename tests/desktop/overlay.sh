@@ -17,8 +17,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 start_desktop
 
 # A window below the overlay, away from the pet, that records the clicks it gets.
-xev -geometry 300x200+600+300 -event button >"$work/xev.log" 2>&1 & track $!
-xdotool search --sync --name "Event Tester" >/dev/null
+# Line-buffered, so that a click it got is in its log at once.
+stdbuf -oL xev -geometry 300x200+600+300 -event button >"$work/xev.log" 2>&1 & track $!
+[ -n "$(wait_window "Event Tester" 60)" ] || fail "the window below did not open"
 
 # The number of pixels of the pet's orange body in the bottom 150 rows.
 orange_at_bottom() {
@@ -36,11 +37,15 @@ run_phase() {
   local name="$1"
   import -window root "$work/$name-before.png"
   "$prog" >"$work/$name.log" 2>&1 &
-  local pid=$!
-  sleep 4
-  kill -0 "$pid" 2>/dev/null || { cat "$work/$name.log"; fail "$name: the program ended early"; }
-  import -window root "$work/$name-after.png"
-  local n; n="$(orange_at_bottom "$work/$name-after.png")"
+  local pid=$! n=0 end=$((SECONDS + 60))
+  # Until the pet has come up (a loaded machine takes its time to start it).
+  while :; do
+    kill -0 "$pid" 2>/dev/null || { cat "$work/$name.log"; fail "$name: the program ended early"; }
+    import -window root "$work/$name-after.png"
+    n="$(orange_at_bottom "$work/$name-after.png")"
+    [ "$n" -gt 300 ] || [ "$SECONDS" -ge "$end" ] && break
+    sleep 0.3
+  done
   echo "$name: $n pet pixels near the bottom"
   [ "$n" -gt 300 ] || fail "$name: no pet near the bottom of the screen"
   local diff; diff="$(changed_above "$work/$name-before.png" "$work/$name-after.png")"
@@ -49,8 +54,7 @@ run_phase() {
 
   : >"$work/xev.log"
   xdotool mousemove 750 400 click 1
-  sleep 1
-  grep -q ButtonPress "$work/xev.log" || fail "$name: the click did not reach the window below"
+  wait_line "$work/xev.log" ButtonPress 20 || fail "$name: the click did not reach the window below"
 
   local state="$XDG_DATA_HOME/Gorvantile/state.json"
   local before=""; [ -f "$state" ] && before="$(stat -c '%i %y' "$state")"
@@ -64,9 +68,9 @@ run_phase() {
 }
 
 xcompmgr >/dev/null 2>&1 & comp=$!; track $comp
-sleep 1
+wait_selection _NET_WM_CM_S0 || fail "xcompmgr did not start compositing"
 run_phase composited
 
 kill "$comp"; wait "$comp" 2>/dev/null || true
-sleep 1
+wait_selection _NET_WM_CM_S0 free || fail "the compositor did not stop"
 run_phase shaped

@@ -59,16 +59,8 @@ near() { # near "r g b" R G B: each channel within 24
     [ $((b - $4)) -lt 24 ] && [ $(($4 - b)) -lt 24 ]
 }
 
-# A pet still landing on a busy machine may be missed: look for it again and double-click again.
-for _ in 1 2 3; do
-  xdotool mousemove "$px" "$py" click --repeat 2 --delay 80 1
-  for _ in $(seq 1 20); do grep -q "showPetActionMenu, 15 buttons" "$work/app.log" && break; sleep 0.25; done
-  grep -q "showPetActionMenu, 15 buttons" "$work/app.log" && break
-  box="$(resting_box)"; [ -n "$box" ] || fail "no pet on screen"
-  read -r px py < <(echo "$box" | centre)
-done
+open_ring "$app" "$px" "$py" "the first double click"
 grep -q "showPetActionMenu, 15 buttons" "$work/app.log" || fail "the double click did not open a menu of 15 buttons"
-sleep 1  # the ring fades in
 # The menu is centred on the pet's body and kept 4 px inside the 1024×768 screen.
 read -r bx0 by0 bx1 by1 <<<"$box"
 read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN {
@@ -77,9 +69,9 @@ read -r mx my < <(awk -v x0="$bx0" -v y0="$by0" -v x1="$bx1" -v y1="$by1" 'BEGIN
   oy = cyUp - 190; if (oy > 768 - 384) oy = 768 - 384; if (oy < 4) oy = 4
   printf "%d %d\n", ox + 190, 768 - (oy + 190) }')
 echo "menu around $mx,$my"
-import -window root "$work/shot.png"
 # The chat button (light blue) straight above the centre, its body below the icon.
-near "$(pixel "$mx" $((my - 138 + 18)))" 148 199 252 || fail "no chat button at the top of the ring"
+wait_colour "$mx" $((my - 138 + 18)) 148 199 252 || fail "no chat button at the top of the ring (the ring stands at $ring)"
+import -window root "$work/shot.png"
 # The ring's centre stays clear: the desktop shows through.
 near "$(pixel "$mx" "$my")" $(convert "$work/shot.png" -format '%[fx:int(255*p{1,1}.r)] %[fx:int(255*p{1,1}.g)] %[fx:int(255*p{1,1}.b)]' info:) ||
   fail "the ring's centre is not clear"
@@ -139,8 +131,8 @@ for _ in $(seq 1 20); do
   sleep 0.25
 done
 [ -n "$dialog" ] || fail "no file dialog"
-sleep 0.5
-chat_shown && fail "the menu still covers the file dialog"
+# The ring was taken off the screen before the dialog was asked for.
+[ -z "$(window_sized "$app" 380 380)" ] || fail "the menu still covers the file dialog"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool key Escape
 for _ in $(seq 1 20); do xdotool search --name "Dai un file al tarbik" >/dev/null 2>&1 || break; sleep 0.25; done
@@ -151,22 +143,19 @@ reopen "after the file dialog"
 # Button 12 ("liberalo": the pet is pinned) sits at 90° − 11 · 24° = −174° on the ring.
 bx=$(awk -v x="$mx" 'BEGIN { printf "%d", x + 138 * cos(-174 * 3.14159265 / 180) }')
 by=$(awk -v y="$my" 'BEGIN { printf "%d", y - 138 * sin(-174 * 3.14159265 / 180) }')
-near "$(pixel "$bx" $((by + 18)))" 219 214 235 || fail "the pin button is not where the ring puts it"
+wait_colour "$bx" $((by + 18)) 219 214 235 || fail "the pin button is not where the ring puts it"
 xdotool mousemove "$bx" "$by"; sleep 0.4; xdotool click 1
-sleep 1
-import -window root "$work/shot.png"
-near "$(pixel "$bx" $((by + 18)))" 219 214 235 && fail "the menu stayed open after a click"
+for _ in $(seq 1 40); do [ -z "$(window_sized "$app" 380 380)" ] && break; sleep 0.25; done
+[ -z "$(window_sized "$app" 380 380)" ] || fail "the menu stayed open after a click"
+for _ in $(seq 1 40); do grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" && break; sleep 0.25; done
 grep -q "\"space.pinned\": *false" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the pet was not freed"
 echo "pin button: ok"
 
 # The status panel opens with its hot key (desktops without a tray reach it so), under the pointer.
 xdotool mousemove 600 300
 xdotool key ctrl+alt+p
-sleep 1.2
-grep -q "AppDelegate: status panel" "$work/app.log" || fail "the hot key did not open the status panel"
-import -window root "$work/shot.png"
-bg="$(convert "$work/shot.png" -format '%[fx:int(255*p{1,1}.r)] %[fx:int(255*p{1,1}.g)] %[fx:int(255*p{1,1}.b)]' info:)"
-near "$(pixel 600 400)" $bg && fail "no status panel on screen"
+wait_line "$work/app.log" "AppDelegate: status panel" 20 || fail "the hot key did not open the status panel"
+wait_drawn 600 400 || fail "no status panel on screen"
 echo "status panel: ok"
 
 kill -TERM "$app"

@@ -54,7 +54,7 @@ dialog="$(wait_window "API key Gemini")"
 focus "$dialog"
 xdotool type --delay 20 "$key"
 keys Return
-sleep 1
+for _ in $(seq 1 40); do [ -z "$(window_named "API key Gemini")" ] && break; sleep 0.25; done
 [ -z "$(window_named "API key Gemini")" ] || fail "the key dialog stayed open"
 ! grep -q "$key" "$XDG_CONFIG_HOME/Tarbik/defaults.json" || fail "the key was written into defaults.json"
 ! grep -qs "$key" "$XDG_DATA_HOME/Gorvantile/llm.json" || fail "the key was written into llm.json"
@@ -75,7 +75,11 @@ keys Escape
 open_behaviour() {
   local w
   w="$(window_named "Impostazioni · tarbik")"
-  if [ -n "$w" ]; then focus "$w"; xdotool key alt+F4; sleep 0.5; fi
+  if [ -n "$w" ]; then
+    focus "$w"; xdotool key alt+F4
+    for _ in $(seq 1 40); do [ -z "$(window_named "Impostazioni · tarbik")" ] && break; sleep 0.25; done
+    [ -z "$(window_named "Impostazioni · tarbik")" ] || fail "Alt+F4 did not close the settings window"
+  fi
   w="$(open_settings)"
   [ -n "$w" ] || fail "the settings window did not open again"
   focus "$w"

@@ -5,12 +5,14 @@
 # Starts the session's accessibility bus and switches the desktop's accessibility on.
 start_accessibility() {
   /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/a11y.log" 2>&1 & track $!
-  for _ in $(seq 1 40); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+  # The launcher answers once it has started its bus, a loaded machine some seconds later: the switch
+  # is tried until it takes.
+  local end=$((SECONDS + 60)) err=""
+  until err="$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+      string:org.a11y.Status string:IsEnabled variant:boolean:true 2>&1 >/dev/null)"; do
+    [ "$SECONDS" -lt "$end" ] || fail "non riesco ad accendere l'accessibilità: $err"
     sleep 0.25
   done
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
-    string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || fail "non riesco ad accendere l'accessibilità"
 }
 
 # Prints "NAME x y w h" (y down) for each of the names `$3…`, as the file manager of process `$2`

@@ -6,7 +6,7 @@
 #                                     # pointing at it; $answer is Python defining answer(c, path)
 #   start_installed "$work/app.log"   # starts it (its pid in $app) and waits for its first line
 #   open_check_now                    # Settings → Avanzate, the focus on "⬆️ Controlla ora"
-#   check_now                         # presses it until the host (its log in $work/host.log) is asked
+#   check_now                         # presses it once and waits for the host (log $work/host.log) to be asked
 
 install_copy() {
   root="$work/opt/tarbik"
@@ -50,7 +50,7 @@ PY
 
 start_installed() {
   "$root/bin/tarbik" >"$1" 2>&1 &
-  app=$!; track $app
+  app=$!; track $app; app_log="$1"
   for _ in $(seq 1 60); do grep -q "Tarbik 1.2.0 (build 1200)" "$1" && return 0; sleep 0.25; done
   fail "the pet did not start from its install folder"
 }
@@ -69,12 +69,15 @@ open_check_now() {
 }
 
 asked() { grep -c "request GET /latest.json" "$work/host.log" || true; }
+# One press, and a long look for its request: pressing again while a slow pet or host is still on
+# the first would make a second request that a later count sees.
 check_now() {
-  local before; before="$(asked)"
-  for _ in 1 2 3; do
-    focus "$settings"
-    xdotool key space
-    for _ in $(seq 1 20); do [ "$(asked)" -gt "$before" ] && return 0; sleep 0.1; done
+  local before end; before="$(asked)"
+  focus "$settings"
+  xdotool key space
+  end=$((SECONDS + 30))
+  until [ "$(asked)" -gt "$before" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "\"Controlla ora\" asked the host nothing"
+    sleep 0.1
   done
-  fail "\"Controlla ora\" asked the host nothing"
 }

@@ -1,6 +1,9 @@
 // A window that drags the files named on its command line: press inside it and move away, and a
-// real XDND drag of their file URLs begins. The desktop tests drive it with xdotool.
+// real XDND drag of their file URLs begins. The desktop tests drive it with xdotool and follow it on
+// its standard output: "shown" once it has painted, "pressed", "drag started", "drop-result N".
 //   tarbik_dragsource X Y FILE...
+
+#include <cstdio>
 
 #include <QApplication>
 #include <QDrag>
@@ -23,20 +26,32 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(40, 160, 60));
+        if (!shown_) say("shown");
+        shown_ = true;
     }
-    void mousePressEvent(QMouseEvent* e) override { start_ = e->position().toPoint(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        start_ = e->position().toPoint();
+        say("pressed");
+    }
     void mouseMoveEvent(QMouseEvent* e) override {
         if (!(e->buttons() & Qt::LeftButton) || (e->position().toPoint() - start_).manhattanLength() < 4) return;
+        say("drag started");
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
         data->setUrls(urls_);
         drag->setMimeData(data);
         const Qt::DropAction result = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-        printf("drop-result %d\n", int(result));
-        fflush(stdout);
+        std::printf("drop-result %d\n", int(result));
+        std::fflush(stdout);
     }
 
 private:
+    static void say(const char* line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    }
+
+    bool shown_ = false;
     QList<QUrl> urls_;
     QPoint start_;
 };
