@@ -26,12 +26,27 @@ done
 lines() { python3 -c 'import json, sys
 try: print("\n".join(m["text"] for m in json.load(open(sys.argv[1]))["chat"] if m["isUser"]))
 except Exception: pass' "$XDG_DATA_HOME/Gorvantile/memory.json"; }
-# How many windows of the pet are on screen (a context menu is one more).
-shown() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l || true; }
-# Waits (`$2` s) until the pet shows `$1` windows; false when it never did.
-wait_shown() {
+# The pet's windows on screen that no window manager frames (its overlay, bubbles, and menus).
+unframed() {
+  local w
+  for w in $(xdotool search --onlyvisible --class tarbik 2>/dev/null); do
+    if xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes"; then echo "$w"; fi
+  done | sort
+}
+# Waits (`$1` s) for a menu: an unframed window that was not there before (`before`); prints its id.
+wait_menu() {
+  local end=$((SECONDS + $1)) w
+  while [ "$SECONDS" -lt "$end" ]; do
+    w="$(comm -13 <(echo "$before") <(unframed) | head -n 1)"
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Waits (`$2` s) until window `$1` is off screen.
+wait_gone() {
   local end=$((SECONDS + $2))
-  until [ "$(shown)" -eq "$1" ]; do
+  while xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable"; do
     [ "$SECONDS" -lt "$end" ] || return 1
     sleep 0.1
   done
@@ -57,15 +72,15 @@ take_clipboard() {
 # Ctrl+V, then the context menu (by the menu key, or a right-click at `$2`,`$3` when given), which
 # must open, and Escape; the pet's windows must keep answering throughout.
 try_field() {
-  local name="$1" before stall
-  before="$(shown)"
+  local name="$1" stall menu
+  before="$(unframed)"
   gui_stall "$app" 9 >"$work/stall" 2>/dev/null & pinger=$!; track $pinger
   sleep 0.5  # the probe finds the windows first
   xdotool key ctrl+v
   if [ $# -ge 3 ]; then xdotool mousemove "$2" "$3" click 3; else xdotool key Menu; fi
-  wait_shown $((before + 1)) 8 || fail "$name: the context menu did not open"
+  menu="$(wait_menu 8)" || fail "$name: the context menu did not open"
   xdotool key Escape
-  wait_shown "$before" 8 || fail "$name: the context menu did not close"
+  wait_gone "$menu" 8 || fail "$name: the context menu did not close"
   wait "$pinger" || true
   stall="$(cat "$work/stall")"
   [ -n "$stall" ] || fail "$name: the pet's windows could not be watched"
@@ -83,7 +98,7 @@ xdotool type --delay 40 "vivo"
 for kind in silent targets stopped; do
   take_clipboard "$kind"
   activate_window "$chat" || fail "the chat window lost the keyboard"
-  try_field "the chat input" $((cx + cw / 2)) $((cy + ch - 30))
+  try_field "the chat input" $((cx + cw / 2)) $((cy + ch - 61))
 done
 activate_window "$chat" || fail "the chat window lost the keyboard"
 end=$((SECONDS + 20))
@@ -109,11 +124,19 @@ echo "close" >&3
 kind=silent
 take_clipboard "$kind"
 printf 'una nota\n' >"$HOME/nota.txt"
-before="$(shown)"
+before="$(unframed)"
 echo "open dropmenu $HOME/nota.txt" >&3
-wait_shown $((before + 1)) 15 || fail "the dropped-files menu did not open"
+wait_menu 15 >/dev/null || fail "the dropped-files menu did not open"
 xdotool key Down Down Return
-box="$(wait_window "^Tarbik$" 15)"
+# The dialog, not the overlay that bears the same name.
+box=""
+for _ in $(seq 1 75); do
+  for w in $(xdotool search --onlyvisible --name "^Tarbik$" 2>/dev/null); do
+    if xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: no"; then box="$w"; break; fi
+  done
+  [ -n "$box" ] && break
+  sleep 0.2
+done
 [ -n "$box" ] || fail "the instruction box did not open"
 activate_window "$box" || fail "the instruction box did not take the keyboard"
 try_field "the instruction box"

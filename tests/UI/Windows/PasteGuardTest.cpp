@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -98,12 +100,12 @@ QString textOf(QWidget& field) {
     return {};
 }
 
-// "name|text|enabled" per entry, "-" per separator.
-QStringList entriesOf(const QMenu& menu) {
-    QStringList out;
+// "text|enabled" per entry, "-" per separator.
+std::vector<std::string> entriesOf(const QMenu& menu) {
+    std::vector<std::string> out;
     for (const QAction* a : menu.actions())
-        out << (a->isSeparator() ? QStringLiteral("-")
-                                 : a->objectName() + '|' + a->text() + '|' + (a->isEnabled() ? "on" : "off"));
+        out.push_back(a->isSeparator() ? std::string("-")
+                                       : (a->text() + '|' + (a->isEnabled() ? "on" : "off")).toStdString());
     return out;
 }
 
