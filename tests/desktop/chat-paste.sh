@@ -18,10 +18,11 @@ history="$XDG_DATA_HOME/Gorvantile/clipboard-history.json"
 lines() { python3 -c 'import json, sys
 try: print("\n".join(m["text"] for m in json.load(open(sys.argv[1]))["chat"] if m["isUser"]))
 except Exception: pass' "$XDG_DATA_HOME/Gorvantile/memory.json"; }
-# Waits (20 s at most) for the user's line `$1` to be in memory, pressing Return again while it is not
-# there: a paste from another program arrives a moment after the key.
+# Waits (40 s at most) for the user's line `$1` to be in memory, pressing Return again while it is not
+# there: a paste from another program arrives a moment after the key, on a loaded machine after up to
+# three questions to the owner, each allowed its own time-out.
 sent() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + 40))
   until lines | grep -qxF "$1"; do
     kill -0 "$app" 2>/dev/null || fail "the pet died ($2)"
     [ "$SECONDS" -lt "$end" ] || fail "\"$1\" never reached the chat ($2); lines: $(lines | tail -n 3 | tr '\n' '|')"
@@ -58,10 +59,10 @@ for _ in $(seq 1 80); do kill -0 "$owner" 2>/dev/null || break; sleep 0.25; done
 kill -0 "$owner" 2>/dev/null && fail "the pet never asked the one-time owner"
 xdotool key ctrl+v
 xdotool type --delay 40 "terzo"
-end=$((SECONDS + 20))
+end=$((SECONDS + 40))
 until lines | grep -qE '^(una volta)?terzo$'; do
   kill -0 "$app" 2>/dev/null || fail "the pet died (an owner that answers once)"
-  [ "$SECONDS" -lt "$end" ] || fail "the line never reached the chat (an owner that answers once)"
+  [ "$SECONDS" -lt "$end" ] || fail "the line never reached the chat (an owner that answers once); lines: $(lines | tail -n 3 | tr '\n' '|')"
   xdotool key Return; sleep 0.5
 done
 echo "an owner that answers once: the pet lives on"

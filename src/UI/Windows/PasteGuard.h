@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "Platform/Desktop/ForeignClipboard.h"
+
 class QKeyEvent;
 class QMenu;
 class QWidget;
@@ -60,10 +62,9 @@ public:
     // building it asks no other program. Nothing for a field that takes no text.
     QMenu* contextMenu();
 
-    // How long one question to another program may take, in seconds: as long as Qt's own wait for a
-    // clipboard owner, since a loaded machine starts the helper and gets its answer slowly, and the
-    // wait holds nothing but the paste itself.
-    static constexpr double kAskSeconds = 5.0;
+    // How long one question to another program may take, in seconds; the wait holds nothing but the
+    // paste itself.
+    static constexpr double kAskSeconds = ForeignClipboard::kAskSeconds;
 
     // Whether a paste is still being read from another program.
     bool reading() const { return !waiting_[0].empty() || !waiting_[1].empty(); }
