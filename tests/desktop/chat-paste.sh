@@ -54,7 +54,8 @@ xdotool type --delay 40 "secondo"
 sent "secondo" "an owner that has quit"
 
 # An owner that answers once: the pet's watcher asks it first.
-printf 'una volta' | xclip -selection clipboard -loops 1 >/dev/null 2>&1 & owner=$!; track $owner
+# In the foreground (-quiet): without it xclip serves from a child and the one watched ends at once.
+printf 'una volta' | xclip -selection clipboard -loops 1 -quiet >/dev/null 2>&1 & owner=$!; track $owner
 for _ in $(seq 1 80); do kill -0 "$owner" 2>/dev/null || break; sleep 0.25; done
 kill -0 "$owner" 2>/dev/null && fail "the pet never asked the one-time owner"
 xdotool key ctrl+v

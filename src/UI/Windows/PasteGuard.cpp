@@ -254,20 +254,100 @@ void PasteGuard::setReader(Reader reader) {
 
 bool PasteGuard::editable() const { return isEditable(field_); }
 
-void PasteGuard::insertNow(const QString& text, const Insert& insert) {
+namespace {
+
+// Two cursors at the ends of the field's selection that text typed there leaves in place.
+template <class Edit, class Pending>
+void placeAt(const Edit* edit, Pending& p) {
+    const QTextCursor c = edit->textCursor();
+    p.from = QTextCursor(edit->document());
+    p.from.setPosition(c.selectionStart());
+    p.from.setKeepPositionOnInsert(true);
+    p.to = QTextCursor(edit->document());
+    p.to.setPosition(c.selectionEnd());
+    p.to.setKeepPositionOnInsert(true);
+}
+
+}  // namespace
+
+PasteGuard::Pending PasteGuard::pendingHere(Insert insert) const {
+    Pending p{std::move(insert)};
+    if (const auto* l = qobject_cast<const QLineEdit*>(field_)) {
+        p.linePos = l->cursorPosition();
+        p.lineText = l->text();
+        p.lineSelection = l->hasSelectedText();
+    } else if (const auto* t = qobject_cast<const QTextEdit*>(field_)) {
+        placeAt(t, p);
+    } else if (const auto* e = qobject_cast<const QPlainTextEdit*>(field_)) {
+        placeAt(e, p);
+    }
+    return p;
+}
+
+namespace {
+
+// Runs `insert` with the field's cursor at `at` and gives the user's cursor back after, moved on by
+// what went in before it.
+template <class Edit>
+void insertAt(Edit* edit, const QTextCursor& from, const QTextCursor& to, const std::function<void()>& insert) {
+    const QTextCursor user = edit->textCursor();
+    const bool elsewhere = !from.isNull() && !to.isNull() && from.document() == edit->document() &&
+                           (from.position() != user.selectionStart() || to.position() != user.selectionEnd());
+    if (!elsewhere) {
+        insert();
+        return;
+    }
+    QTextCursor place(edit->document());
+    place.setPosition(from.position());
+    place.setPosition(std::max(from.position(), to.position()), QTextCursor::KeepAnchor);
+    QTextCursor back(edit->document());
+    back.setPosition(user.anchor());
+    back.setPosition(user.position(), QTextCursor::KeepAnchor);
+    edit->setTextCursor(place);
+    insert();
+    edit->setTextCursor(back);
+}
+
+}  // namespace
+
+void PasteGuard::insertNow(const QString& text, const Pending& pending) {
     if (text.isEmpty() || !editable()) return;
-    if (insert) {
-        insert(text);
-    } else if (insert_) {
-        insert_(text);
-    } else if (auto* l = qobject_cast<QLineEdit*>(field_)) {
-        l->insert(text);
-    } else if (auto* t = qobject_cast<QTextEdit*>(field_)) {
-        t->insertPlainText(text);
-        t->ensureCursorVisible();
+    const std::function<void()> insert = [&] {
+        if (pending.insert) {
+            pending.insert(text);
+        } else if (insert_) {
+            insert_(text);
+        } else if (auto* l = qobject_cast<QLineEdit*>(field_)) {
+            l->insert(text);
+        } else if (auto* t = qobject_cast<QTextEdit*>(field_)) {
+            t->insertPlainText(text);
+            t->ensureCursorVisible();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(field_)) {
+            p->insertPlainText(text);
+            p->ensureCursorVisible();
+        }
+    };
+    if (auto* t = qobject_cast<QTextEdit*>(field_)) {
+        insertAt(t, pending.from, pending.to, insert);
     } else if (auto* p = qobject_cast<QPlainTextEdit*>(field_)) {
-        p->insertPlainText(text);
-        p->ensureCursorVisible();
+        insertAt(p, pending.from, pending.to, insert);
+    } else if (auto* l = qobject_cast<QLineEdit*>(field_)) {
+        // Typed at the place of the paste since: the paste goes in before it.
+        const QString now = l->text();
+        const int pos = pending.linePos;
+        const bool typedThere = pos >= 0 && !pending.lineSelection && now != pending.lineText &&
+                                now.size() > pending.lineText.size() && now.startsWith(pending.lineText.left(pos)) &&
+                                now.endsWith(pending.lineText.mid(pos));
+        if (!typedThere) {
+            insert();
+            return;
+        }
+        const int user = l->cursorPosition();
+        l->setCursorPosition(pos);
+        insert();
+        l->setCursorPosition(user >= pos ? user + int(l->text().size() - now.size()) : user);
+    } else {
+        insert();
     }
 }
 
@@ -279,15 +359,15 @@ void PasteGuard::paste(QClipboard::Mode mode, Insert insert) {
     if (!clipboard) return;
     if (!othersCopy(mode)) {
         const QMimeData* data = clipboard->mimeData(mode);
-        if (data && data->hasText()) insertNow(data->text(), insert);
+        if (data && data->hasText()) insertNow(data->text(), Pending{std::move(insert)});
         return;
     }
     readInto(mode, std::move(insert));
 }
 
 void PasteGuard::readInto(QClipboard::Mode mode, Insert insert) {
-    std::vector<Insert>& waiting = waiting_[slot(mode)];
-    waiting.push_back(std::move(insert));
+    std::vector<Pending>& waiting = waiting_[slot(mode)];
+    waiting.push_back(pendingHere(std::move(insert)));
     // A press while the copy is still being read is served by that reading.
     if (waiting.size() > 1) return;
     QFuture<std::optional<QString>> future;
@@ -297,16 +377,16 @@ void PasteGuard::readInto(QClipboard::Mode mode, Insert insert) {
         future = QtConcurrent::run(&readWithXclip, *xclip, mode);
     } else {
         // Without the helper only Qt can ask; its plain-text question is the one that holds.
-        const std::vector<Insert> served = std::exchange(waiting, {});
+        const std::vector<Pending> served = std::exchange(waiting, {});
         insertNow(QGuiApplication::clipboard()->text(mode), served.front());
         return;
     }
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
     connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this, [this, watcher, mode] {
         watcher->deleteLater();
-        const std::vector<Insert> served = std::exchange(waiting_[slot(mode)], {});
+        const std::vector<Pending> served = std::exchange(waiting_[slot(mode)], {});
         if (const std::optional<QString> text = watcher->result())
-            for (const Insert& insert : served) insertNow(*text, insert);
+            for (const Pending& pending : served) insertNow(*text, pending);
         if (!reading()) emit settled();
     });
     watcher->setFuture(future);

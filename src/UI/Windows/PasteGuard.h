@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include "Platform/Desktop/ForeignClipboard.h"
 
@@ -76,13 +77,22 @@ signals:
 private:
     PasteGuard(QWidget* field, Insert insert);
     bool editable() const;
-    void insertNow(const QString& text, const Insert& insert);
+    // A paste waiting for its text: its own insert (or none for the field's), and where the field's
+    // cursor was when it was asked for, so that it goes in there, before what was typed meanwhile.
+    struct Pending {
+        Insert insert;
+        QTextCursor from, to;  // a multi-line field's selection, left in place by text typed at it
+        int linePos = -1;     // a one-line field's cursor, text and selection
+        QString lineText;
+        bool lineSelection = false;
+    };
+    Pending pendingHere(Insert insert) const;
+    void insertNow(const QString& text, const Pending& pending);
     void readInto(QClipboard::Mode mode, Insert insert);
 
     QWidget* field_;
     Insert insert_;
-    // Pastes waiting for a reading, per mode (each with its own insert, or none for the field's): one
-    // reading serves every press made while it runs, so an owner that never answers ties up one
-    // helper, not one per press.
-    std::vector<Insert> waiting_[2];
+    // Pastes waiting for a reading, per mode: one reading serves every press made while it runs, so
+    // an owner that never answers ties up one helper, not one per press.
+    std::vector<Pending> waiting_[2];
 };

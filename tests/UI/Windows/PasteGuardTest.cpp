@@ -166,6 +166,7 @@ TEST(PasteGuard, ThePasteKeysTheMenuAndThePasteCommandPasteThroughTheGuard) {
 // built without a question about the copy, a second press waits for the same reading, and the text
 // goes in (once per press) when the owner answers.
 TEST(PasteGuard, EveryTextFieldPastesAHungOwnersCopyOffTheMainThread) {
+    PasteGuard::guardApplication();  // as the program does at start
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
@@ -256,26 +257,38 @@ TEST(PasteGuard, TheMenuHasTheEntriesOfQtsOwn) {
     EXPECT_EQ(line.text(), QStringLiteral("x riga"));
 }
 
-// Return pressed while the paste is still being read sends the line with the paste in it, once.
-TEST(PasteGuard, ReturnDuringAPasteSendsTheLineOnceThePasteIsIn) {
+// What is typed while the paste is still being read comes after the paste, as the keys were pressed;
+// Return pressed meanwhile sends the line with the paste in it, once.
+TEST(PasteGuard, APasteGoesInWhereItWasAskedForAndReturnWaitsForIt) {
+    PasteGuard::guardApplication();
     HungOwner owner(QStringLiteral(" incollato"));
     GrowingTextView input;
     input.show();
     QStringList sent;
     input.onSubmit = [&](const QString& t) { sent << t; };
-    QTest::keyClicks(&input, QStringLiteral("ciao"));
-    QTest::keyClick(&input, Qt::Key_V, Qt::ControlModifier);
+    QLineEdit line;
+    line.show();
+    for (QWidget* field : std::initializer_list<QWidget*>{&input, &line}) {
+        QTest::keyClicks(field, QStringLiteral("ciao"));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("!"));
+    }
     QTest::keyClick(&input, Qt::Key_Return);
     QTest::keyClick(&input, Qt::Key_Return);
     EXPECT_TRUE(sent.isEmpty());
     owner.answer();
     QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 5000);
-    EXPECT_EQ(sent.first(), QStringLiteral("ciao incollato"));
+    EXPECT_EQ(sent.first(), QStringLiteral("ciao incollato!"));
+    QTRY_COMPARE_WITH_TIMEOUT(line.text(), QStringLiteral("ciao incollato!"), 5000);
+    EXPECT_EQ(line.cursorPosition(), line.text().size());
+    QTest::keyClicks(&line, QStringLiteral("?"));
+    EXPECT_EQ(line.text(), QStringLiteral("ciao incollato!?"));
 }
 
 // A read-only field, and one with a menu of its own, keep Qt's behaviour: nothing pastes into the
 // first, and the second gets its own menu.
 TEST(PasteGuard, ReadOnlyFieldsAndOwnMenusAreLeftAlone) {
+    PasteGuard::guardApplication();
     HungOwner owner(QStringLiteral("no"));
     QTextEdit shown(QStringLiteral("sola lettura"));
     shown.setReadOnly(true);
