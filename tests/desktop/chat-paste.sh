@@ -56,7 +56,9 @@ sent "secondo" "an owner that has quit"
 # An owner that answers once: the pet's watcher asks it first.
 # In the foreground (-quiet): without it xclip serves from a child and the one watched ends at once.
 printf 'una volta' | xclip -selection clipboard -loops 1 -quiet >/dev/null 2>&1 & owner=$!; track $owner
-for _ in $(seq 1 80); do kill -0 "$owner" 2>/dev/null || break; sleep 0.25; done
+# The watcher may still be reading the last change first, each question allowed its time-out.
+end=$((SECONDS + 60))
+while kill -0 "$owner" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do sleep 0.25; done
 kill -0 "$owner" 2>/dev/null && fail "the pet never asked the one-time owner"
 xdotool key ctrl+v
 xdotool type --delay 40 "terzo"
