@@ -20,6 +20,9 @@
 #include <utility>
 
 #include "Platform/Desktop/ForeignClipboard.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcPasteGuard, "PasteGuard")
 
 namespace {
 
@@ -387,6 +390,8 @@ void PasteGuard::readInto(QClipboard::Mode mode, Insert insert) {
         const std::vector<Pending> served = std::exchange(waiting_[slot(mode)], {});
         if (const std::optional<QString> text = watcher->result())
             for (const Pending& pending : served) insertNow(*text, pending);
+        else
+            qCInfo(lcPasteGuard).noquote() << "PasteGuard: no text came from the program holding the clipboard";
         if (!reading()) emit settled();
     });
     watcher->setFuture(future);
