@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFutureWatcher>
 #include <QIcon>
 #include <QKeyEvent>
@@ -385,13 +386,16 @@ void PasteGuard::readInto(QClipboard::Mode mode, Insert insert) {
         return;
     }
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
-    connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this, [this, watcher, mode] {
+    QElapsedTimer asked;
+    asked.start();
+    connect(watcher, &QFutureWatcher<std::optional<QString>>::finished, this, [this, watcher, mode, asked] {
         watcher->deleteLater();
         const std::vector<Pending> served = std::exchange(waiting_[slot(mode)], {});
         if (const std::optional<QString> text = watcher->result())
             for (const Pending& pending : served) insertNow(*text, pending);
         else
-            qCInfo(lcPasteGuard).noquote() << "PasteGuard: no text came from the program holding the clipboard";
+            qCInfo(lcPasteGuard).noquote() << "PasteGuard: no text came from the program holding the clipboard in"
+                                           << asked.elapsed() << "ms";
         if (!reading()) emit settled();
     });
     watcher->setFuture(future);
