@@ -453,9 +453,11 @@ void AppDelegate::installEditMenu(QWidget* shortcutHost) {
     add(editMenu_, QStringLiteral("Taglia"), QKeySequence(QStringLiteral("Ctrl+X")), toFocus("cut"));
     add(editMenu_, QStringLiteral("Copia"), QKeySequence(QStringLiteral("Ctrl+C")), toFocus("copy"));
     add(editMenu_, QStringLiteral("Incolla"), QKeySequence(QStringLiteral("Ctrl+V")), [paste = toFocus("paste")] {
-        // A guarded field never asks another program for the copy on the main thread.
-        if (PasteGuard* guard = PasteGuard::of(QApplication::focusWidget())) guard->paste();
-        else paste();
+        // A text field never asks another program for the copy on the main thread.
+        if (PasteGuard* guard = PasteGuard::install(PasteGuard::guardedField(QApplication::focusWidget())))
+            guard->paste();
+        else
+            paste();
     });
     add(editMenu_, QStringLiteral("Seleziona tutto"), QKeySequence(QStringLiteral("Ctrl+A")),
         toFocus("selectAll"));

@@ -11,11 +11,9 @@ TARBIK_DEFINE_LOG(lcClipboardPasteboard, "ClipboardPasteboard")
 
 namespace {
 
-constexpr double kClipboardAskSeconds = 1.0;
-
 // What another program copied; a password manager's secret is only noted, never read.
 ForeignClipboard::Reading readOthersCopy(QString xclip) {
-    return ForeignClipboard::read(xclip, ForeignClipboard::Selection::clipboard, kClipboardAskSeconds, true);
+    return ForeignClipboard::read(xclip, ForeignClipboard::Selection::clipboard, ForeignClipboard::kAskSeconds, true);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include <QFile>
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
+#include "UI/Windows/PasteGuard.h"
 
 namespace {
 
@@ -280,6 +281,8 @@ std::optional<int> runIfSwitch(int& argc, char** argv, const QStringList& args) 
 int runApplication(QApplication& app) {
     int code = 0;
     QuitClock::arm();
+    // Every text field pastes without waiting on another program's clipboard on the main thread.
+    PasteGuard::guardApplication();
     {
         AppDelegate delegate;
         delegate.holdPetCalm(app.arguments().indexOf(QStringLiteral("--hold-calm"), 1) >= 0);

@@ -65,7 +65,9 @@ sleep 0.3
 xdotool key ctrl+v
 alive "after the paste"
 xdotool key Return
-for _ in $(seq 1 40); do
+# The paste of another program's long copy goes in once it is read: a loaded machine reads it slowly.
+end=$((SECONDS + 40))
+while [ "$SECONDS" -lt "$end" ]; do
   python3 -c 'import json,sys; sys.exit(0 if any(m["isUser"] and m["text"].startswith("xxxx") for m in json.load(open(sys.argv[1]))["chat"]) else 1)' "$memory" && break
   sleep 0.25
 done

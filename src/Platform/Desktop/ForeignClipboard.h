@@ -12,6 +12,11 @@ namespace ForeignClipboard {
 
 enum class Selection { clipboard, primary };
 
+// How long one question to the owner may take, in seconds: as long as Qt's own wait for a clipboard
+// owner. A loaded machine starts the helper and gets its answer slowly, and a reader killed part way
+// through a long copy can leave a simple owner (xclip) stuck on it, answering nobody after.
+constexpr double kAskSeconds = 5.0;
+
 struct Reading {
     std::optional<QString> text;
     bool secret = false;  // marked by a password manager

@@ -1,5 +1,6 @@
 #include "Platform/System/ProcessRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <unistd.h>
@@ -18,6 +19,18 @@ void processRunnerKillGroup(QProcess& p) {
     const qint64 pid = p.processId();
     if (pid > 0) ::kill(-pid_t(pid), SIGKILL);
     p.kill();
+}
+
+// Ends a child that is starting or running and waits until it is gone: a QProcess destroyed while
+// its child runs waits half a minute more inside its destructor, and a loaded machine can take longer
+// than a moment to end a killed child.
+void processRunnerEnd(QProcess& p) {
+    QElapsedTimer waited;
+    waited.start();
+    while (p.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+        processRunnerKillGroup(p);
+        p.waitForFinished(1000);
+    }
 }
 
 void processRunnerDrain(QProcess& p, QByteArray& out, QByteArray& err, qint64 cap) {
@@ -58,20 +71,25 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
     // Its own group, so a time-out takes the grandchildren too.
     p.setChildProcessModifier([] { ::setsid(); });
     p.start();
-    if (!p.waitForStarted(3000)) return r;
+    const qint64 limitMs = qint64(timeoutSeconds * 1000);
+    // A loaded machine can take seconds to start even a small program: the start may take as long as
+    // the run itself may.
+    if (!p.waitForStarted(int(std::clamp<qint64>(limitMs, 3000, 30000)))) {
+        // Still starting: it must not run on unwatched.
+        processRunnerEnd(p);
+        return r;
+    }
     r.started = true;
     const qint64 pid = p.processId();
     QByteArray out, err;
     QElapsedTimer timer;
     timer.start();
-    const qint64 limitMs = qint64(timeoutSeconds * 1000);
     while (p.state() != QProcess::NotRunning) {
         const qint64 left = limitMs - timer.elapsed();
         if (left <= 0 || g_processRunnerStopping.load()) {
             r.timedOut = true;
             processRunnerDrain(p, out, err, maxOutputBytes);
-            processRunnerKillGroup(p);
-            p.waitForFinished(1000);
+            processRunnerEnd(p);
             break;
         }
         p.waitForFinished(int(std::min<qint64>(left, 50)));

@@ -1,6 +1,5 @@
 #include "UI/Windows/ChatWindow.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "Model/ChatMessage.h"
+#include "UI/Windows/PasteGuard.h"
 
 namespace {
 constexpr int kWidth = 480;
@@ -58,6 +58,12 @@ ChatView::ChatView(QWidget* parent)
     f.setPointSizeF(17);
     textField_->setFont(f);
     textField_->installEventFilter(this);
+    // The field keeps only what fits of a paste; say so rather than drop the rest unseen.
+    PasteGuard::install(textField_, [this](const QString& pasted) {
+        const qsizetype kept = textField_->text().size() - textField_->selectedText().size();
+        textField_->insert(pasted);
+        if (kept + pasted.size() > textField_->maxLength()) helpLabel_->setText(tooLongHint());
+    });
     // As much as a chat line keeps.
     textField_->setMaxLength(int(ChatMessage::kMaxTextLength));
 
@@ -89,14 +95,6 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Escape) {
             if (onCancel) onCancel();
             else if (window()) window()->hide();
-            return true;
-        }
-        if (key->matches(QKeySequence::Paste)) {
-            // The field keeps only what fits; say so rather than drop the rest unseen.
-            const qsizetype kept = textField_->text().size() - textField_->selectedText().size();
-            const QString pasted = QGuiApplication::clipboard()->text();
-            textField_->paste();
-            if (kept + pasted.size() > textField_->maxLength()) helpLabel_->setText(tooLongHint());
             return true;
         }
     }

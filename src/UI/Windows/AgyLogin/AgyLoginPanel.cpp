@@ -27,6 +27,7 @@
 #include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/PasteGuard.h"
 #include "UI/Windows/ScreenFit.h"
 
 std::function<std::unique_ptr<AgyLoginDriver>()>& AgyLoginDriver::factory() {
@@ -429,11 +430,12 @@ void AgyLoginPanel::submitCode() {
 }
 
 void AgyLoginPanel::pasteCode() {
-    using namespace AgyLoginPanelDetail;
-    const QClipboard* c = QGuiApplication::clipboard();
-    const QString pasted = c ? c->text() : QString();
-    if (pasted.isEmpty() || !codeField_) return;
-    codeField_->setText(cleaned(pasted));
+    // Another program's copy is read off the main thread: the code goes in when it arrives.
+    PasteGuard* guard = PasteGuard::install(codeField_);
+    if (!guard) return;
+    guard->paste(QClipboard::Clipboard, [field = QPointer<QLineEdit>(codeField_)](const QString& pasted) {
+        if (field) field->setText(AgyLoginPanelDetail::cleaned(pasted));
+    });
 }
 
 void AgyLoginPanel::reopenBrowser() {
