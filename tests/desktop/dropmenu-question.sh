@@ -69,8 +69,12 @@ menu_on_top() {
 asked() { grep -cE 'Bubble: shows "(ho un sacco di log vecchi|i miei log sono cresciuti|vedo [0-9]+ log polverosi|[0-9]+ log vecchiotti|posso mangiarmi)' "$work/app.log" || true; }
 
 # Opened before the question: the pet asks once its first minute is up (two at most, if it was busy).
+# That minute is the pet's own time, which runs slower than the clock's when the machine is too busy
+# to draw its frames (a stall is not simulated): the wait goes on while the pet lives and its menu
+# stays open, up to thirteen minutes.
 menu="$(open_menu "before the question")"
-for _ in $(seq 1 400); do
+asked_by=$(( $(date +%s) + 780 ))
+while [ "$(date +%s)" -lt "$asked_by" ]; do
   [ "$(asked)" -gt 0 ] && [ -n "$(yesno_at "$app")" ] && break
   kill -0 "$app" 2>/dev/null || fail "the program ended"
   menu_window >/dev/null || fail "the menu closed before the question came"
