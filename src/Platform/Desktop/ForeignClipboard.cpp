@@ -18,9 +18,14 @@ const std::optional<QString>& xclip() {
 Reading read(const QString& xclip, Selection selection, double timeoutSeconds, bool skipSecret) {
     Reading r;
     const QString name = selection == Selection::primary ? QStringLiteral("primary") : QStringLiteral("clipboard");
+    // xclip writes the copy only once it holds all of it; `-verbose` has it say on standard error when
+    // it has reached the X server, so its own slow start on a loaded machine leaves the owner its
+    // whole time to answer.
     const auto ask = [&](const QString& target) {
-        return ProcessRunner::run(xclip, {QStringLiteral("-selection"), name, QStringLiteral("-o"), QStringLiteral("-t"), target},
-                                  timeoutSeconds, kMaxBytes);
+        return ProcessRunner::run(xclip,
+                                  {QStringLiteral("-verbose"), QStringLiteral("-selection"), name, QStringLiteral("-o"),
+                                   QStringLiteral("-t"), target},
+                                  timeoutSeconds, kMaxBytes, QString(), false, ProcessRunner::Timeout::silence);
     };
     const auto targets = ask(QStringLiteral("TARGETS"));
     if (!targets.ok()) return r;

@@ -12,9 +12,10 @@ namespace ForeignClipboard {
 
 enum class Selection { clipboard, primary };
 
-// How long one question to the owner may take, in seconds: as long as Qt's own wait for a clipboard
-// owner. A loaded machine starts the helper and gets its answer slowly, and a reader killed part way
-// through a long copy can leave a simple owner (xclip) stuck on it, answering nobody after.
+// How long a question to the owner may go without news, in seconds: as long as Qt's own wait for a
+// clipboard owner, which also starts again while the owner keeps sending. A loaded machine starts the
+// helper and gets its answer slowly, and a reader killed part way through a long copy can leave a
+// simple owner (xclip) stuck on it, answering nobody after.
 constexpr double kAskSeconds = 5.0;
 
 struct Reading {
@@ -25,8 +26,8 @@ struct Reading {
 // `xclip` by absolute path, or nothing when it is not installed.
 const std::optional<QString>& xclip();
 
-// Reads the plain text of `selection` through `xclip` (an absolute path), each question at most
-// `timeoutSeconds`. With `skipSecret` a copy marked secret is only reported, never read.
+// Reads the plain text of `selection` through `xclip` (an absolute path); a question is given up
+// after `timeoutSeconds` without news from the helper (and after a few times that in all). With `skipSecret` a copy marked secret is only reported, never read.
 Reading read(const QString& xclip, Selection selection, double timeoutSeconds, bool skipSecret);
 
 }  // namespace ForeignClipboard

@@ -33,11 +33,13 @@ void processRunnerEnd(QProcess& p) {
     }
 }
 
-void processRunnerDrain(QProcess& p, QByteArray& out, QByteArray& err, qint64 cap) {
+// Whether the child wrote anything since the last call; what is past the cap still counts.
+bool processRunnerDrain(QProcess& p, QByteArray& out, QByteArray& err, qint64 cap) {
     const QByteArray o = p.readAllStandardOutput();
     const QByteArray e = p.readAllStandardError();
     if (out.size() < cap) out += o.left(cap - out.size());
     if (err.size() < cap) err += e.left(cap - err.size());
+    return !o.isEmpty() || !e.isEmpty();
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ std::optional<QString> findProgram(const QString& name) {
 }
 
 Result run(const QString& program, const QStringList& args, double timeoutSeconds, qint64 maxOutputBytes,
-           const QString& workingDirectory, bool killGroupOnExit) {
+           const QString& workingDirectory, bool killGroupOnExit, Timeout timeout) {
     Result r;
     if (!QFileInfo(program).isAbsolute() || g_processRunnerStopping.load()) return r;
     QProcess p;
@@ -81,11 +83,15 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
     }
     r.started = true;
     const qint64 pid = p.processId();
+    const bool bySilence = timeout == Timeout::silence;
+    const qint64 capMs = bySilence ? limitMs * kSilenceRunCap : limitMs;
     QByteArray out, err;
-    QElapsedTimer timer;
+    QElapsedTimer timer, silent;
     timer.start();
+    silent.start();
     while (p.state() != QProcess::NotRunning) {
-        const qint64 left = limitMs - timer.elapsed();
+        qint64 left = capMs - timer.elapsed();
+        if (bySilence) left = std::min(left, limitMs - silent.elapsed());
         if (left <= 0 || g_processRunnerStopping.load()) {
             r.timedOut = true;
             processRunnerDrain(p, out, err, maxOutputBytes);
@@ -93,7 +99,7 @@ Result run(const QString& program, const QStringList& args, double timeoutSecond
             break;
         }
         p.waitForFinished(int(std::min<qint64>(left, 50)));
-        processRunnerDrain(p, out, err, maxOutputBytes);
+        if (processRunnerDrain(p, out, err, maxOutputBytes)) silent.restart();
     }
     processRunnerDrain(p, out, err, maxOutputBytes);
     // A shell that exited may have left members of its group behind (a backgrounded job).

@@ -19,15 +19,22 @@ struct Result {
     bool ok() const { return started && !timedOut && exitCode == 0; }
 };
 
+// What `timeoutSeconds` measures: the whole run, or the child's silence. A child that answers another
+// program (a clipboard owner) needs as long as that program keeps sending, as Qt's own wait does; a
+// silent one still ends after the limit, and a talking one after `kSilenceRunCap` times it.
+enum class Timeout { whole, silence };
+constexpr int kSilenceRunCap = 4;
+
 // Looks a program up on PATH and then in the usual system folders; the absolute path, or nothing.
 std::optional<QString> findProgram(const QString& name);
 
 // Runs `program` (an absolute path) with `args`. Output past `maxOutputBytes` is dropped.
 // `killGroupOnExit` also ends what the child left running in its group (a shell's background jobs);
-// leave it off for a launcher, whose group holds the application it opened.
+// leave it off for a launcher, whose group holds the application it opened. With `Timeout::silence`
+// the limit starts again whenever the child writes to standard output or error.
 Result run(const QString& program, const QStringList& args, double timeoutSeconds,
            qint64 maxOutputBytes = 256 * 1024, const QString& workingDirectory = QString(),
-           bool killGroupOnExit = false);
+           bool killGroupOnExit = false, Timeout timeout = Timeout::whole);
 
 // The program is quitting: a child still running ends at once (its whole group, as on a time-out) and
 // no run starts another, so no question to the system holds the quit up to its time-out.
