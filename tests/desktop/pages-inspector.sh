@@ -63,7 +63,14 @@ check_inspector() {
     sleep 0.5
   done
   echo "$1 inspector: $blue pixels of its blue"
-  [ "$blue" -gt 50 ] || fail "the $1 inspector does not draw its tools"
+  if [ "$blue" -le 50 ]; then
+    # What the screen showed, and where the inspector stood among the windows, for the reader.
+    cp "$work/shot.png" /tmp/tarbik-pages-inspector-fail.png 2>/dev/null &&
+      echo "screenshot: /tmp/tarbik-pages-inspector-fail.png"
+    xdotool getwindowgeometry "$inspector" 2>/dev/null || true
+    xwininfo -root -children 2>/dev/null | grep -E '^ +0x' | tail -n 8 || true
+    fail "the $1 inspector does not draw its tools"
+  fi
   # Closed as the user closes it: the window manager's close key.
   activate_window "$inspector" || fail "the $1 inspector never became the active window"
   xdotool key alt+F4
