@@ -170,4 +170,15 @@ TEST(AppLauncher, AnEntryNotShownNamesNoOpenApplication) {
     const QStringList names = MachineFacts::runningApplicationNames(entries, proc.path());
     EXPECT_EQ(names, (QStringList{"Navigatore file", "Mousepad"}));
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(names), QStringLiteral("hai 2 app aperte: Navigatore file, Mousepad"));
+
+    // Debian's own entry, as the desktop tests' window manager installs it.
+    if (!QFile::exists(realDir + "/openbox.desktop")) GTEST_SKIP() << "openbox is not installed";
+    QTemporaryDir onlyOpenbox;
+    QDir().mkpath(onlyOpenbox.path() + "/10");
+    QFile cmd(onlyOpenbox.path() + "/10/cmdline");
+    ASSERT_TRUE(cmd.open(QIODevice::WriteOnly));
+    cmd.write(QByteArray("/usr/bin/openbox\0--startup\0", 27));
+    cmd.close();
+    EXPECT_EQ(MachineFacts::runningApplicationNames(AppLauncher::installedEntries({realDir}), onlyOpenbox.path()),
+              QStringList{});
 }
