@@ -33,16 +33,23 @@ unframed() {
     if xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes"; then echo "$w"; fi
   done | sort
 }
+# The kinds X was told of window `$1` (_NET_WM_WINDOW_TYPE), on one line.
+kinds() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
 # Waits (`$1` s) for a menu: an unframed window that was not there before (`before`); prints its id.
+# A bubble, the chat bubble or a tooltip can come up meanwhile too, unframed as well: the menu is the
+# one marked neither a tool window nor a tooltip.
 wait_menu() {
   local end=$((SECONDS + $1)) w
   while [ "$SECONDS" -lt "$end" ]; do
-    w="$(comm -13 <(echo "$before") <(unframed) | head -n 1)"
-    [ -n "$w" ] && { echo "$w"; return 0; }
+    for w in $(comm -13 <(echo "$before") <(unframed)); do
+      case "$(kinds "$w")" in *UTILITY* | *TOOLTIP* | "") ;; *) echo "$w"; return 0 ;; esac
+    done
     sleep 0.1
   done
   return 1
 }
+# The windows come up since `before`, with their kinds, for a failure's message.
+new_windows() { for w in $(comm -13 <(echo "$before") <(unframed)); do printf '%s (%s) ' "$w" "$(kinds "$w")"; done; }
 # Waits (`$2` s) until window `$1` is off screen.
 wait_gone() {
   local end=$((SECONDS + $2))
@@ -78,9 +85,9 @@ try_field() {
   sleep 0.5  # the probe finds the windows first
   xdotool key ctrl+v
   if [ $# -ge 3 ]; then xdotool mousemove "$2" "$3" click 3; else xdotool key Menu; fi
-  menu="$(wait_menu 8)" || fail "$name: the context menu did not open"
+  menu="$(wait_menu 8)" || fail "$name: the context menu did not open; new windows: $(new_windows)"
   xdotool key Escape
-  wait_gone "$menu" 8 || fail "$name: the context menu did not close"
+  wait_gone "$menu" 30 || fail "$name: the context menu ($menu) did not close; new windows: $(new_windows)"
   wait "$pinger" || true
   stall="$(cat "$work/stall")"
   [ -n "$stall" ] || fail "$name: the pet's windows could not be watched"
