@@ -29,7 +29,7 @@ except Exception: pass' "$XDG_DATA_HOME/Gorvantile/memory.json"; }
 # The pet's windows on screen that no window manager frames (its overlay, bubbles, and menus).
 unframed() {
   local w
-  for w in $(xdotool search --onlyvisible --class tarbik 2>/dev/null); do
+  for w in $(visible_windows --class tarbik); do
     if xwininfo -id "$w" 2>/dev/null | grep -q "Override Redirect State: yes"; then echo "$w"; fi
   done | sort
 }
@@ -37,12 +37,13 @@ unframed() {
 kinds() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | sed 's/.*= //'; }
 # Waits (`$1` s) for a menu: an unframed window that was not there before (`before`); prints its id.
 # A bubble, the chat bubble or a tooltip can come up meanwhile too, unframed as well: the menu is the
-# one marked neither a tool window nor a tooltip.
+# one marked neither a tool window, nor a tooltip, nor one of the pet's frameless windows (the
+# overlay, bubbles).
 wait_menu() {
   local end=$((SECONDS + $1)) w
   while [ "$SECONDS" -lt "$end" ]; do
     for w in $(comm -13 <(echo "$before") <(unframed)); do
-      case "$(kinds "$w")" in *UTILITY* | *TOOLTIP* | "") ;; *) echo "$w"; return 0 ;; esac
+      case "$(kinds "$w")" in *UTILITY* | *TOOLTIP* | *_KDE_NET_WM_WINDOW_TYPE_OVERRIDE* | "") ;; *) echo "$w"; return 0 ;; esac
     done
     sleep 0.1
   done

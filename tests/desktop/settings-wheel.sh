@@ -41,7 +41,7 @@ model_moves() {
   tail -n +"$(($1 + 1))" "$work/ollama.log" | awk -v keep="$2" '/^model: / && !($2 == keep && $3 == "keep_alive=-1")'
 }
 # The program's visible windows, one id a line.
-windows_now() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | sort || true; }
+windows_now() { visible_windows --pid "$app"; }
 # The geometry "x y w h" of a pop-up list opened since `$1` (a windows_now listing) over the
 # settings' content pane, or nothing.
 list_since() {

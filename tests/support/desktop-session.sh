@@ -178,6 +178,22 @@ menu_at_pointer() {
   done | head -n 1
 }
 
+# The ids of the visible windows `xdotool search --onlyvisible "$@"` finds, one a line, sorted. A
+# window that vanishes while xdotool reads the list (a menu closing, a bubble ending) ends it with an
+# X error and part of the list: then the list is read again, so a listing taken to tell later
+# windows from earlier ones misses none.
+visible_windows() {
+  local ids err="$work/xdotool-search.$BASHPID"
+  for _ in $(seq 1 20); do
+    ids="$(xdotool search --onlyvisible "$@" 2>"$err")"
+    grep -q "X Error" "$err" || break
+    ids=""
+  done
+  rm -f "$err"
+  [ -n "$ids" ] && sort <<<"$ids"
+  return 0
+}
+
 # The id of the first visible window whose name matches `$1`, or nothing.
 window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
 
