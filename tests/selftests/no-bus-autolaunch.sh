@@ -19,7 +19,8 @@ launched() {
   done
 }
 trap 'kill $(launched) 2>/dev/null; rm -rf "$work"' EXIT
-xvfb-run -a -s "-nolisten tcp" timeout 60 "$tarbik" --keychain-test >"$work/out" 2>&1
+# A screen of its own: `xvfb-run -a` can pick the display another run is starting on.
+bash "$(dirname "$0")/../support/xvfb-free.sh" "-nolisten tcp" timeout 60 "$tarbik" --keychain-test >"$work/out" 2>&1
 rc=$?
 sleep 0.5
 after="$(launched | wc -l)"
