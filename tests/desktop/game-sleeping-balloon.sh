@@ -20,10 +20,12 @@ for action in idle walk running alert scratch sleep fall climb_up climb_down; do
   convert -size 138x153 xc:none -fill "$colour" -draw 'rectangle 30,40 108,153' "$skin/actions/$action/${action}_00.png"
 done
 echo '{}' >"$skin/manifest.json"
-# Hardware reactions off: a busy machine keeps the pet from falling asleep. Nothing listens on the
-# services' addresses: nothing leaves the machine.
+# Hardware reactions off: a busy machine keeps the pet from falling asleep. Playful moves off: a pet
+# that hides behind its door stays there ten minutes unless found, and sleeps only after. Nothing
+# listens on the services' addresses: nothing leaves the machine.
 dead="$(free_port)"
 desktop_defaults "{\"skin.active\": \"sonnotest\", \"onboarding.completed\": true, \"HardwareReactions.enabled\": false,
+                   \"PlayfulMoves.enabled\": false,
                    \"gemini.baseURL\": \"http://127.0.0.1:$dead\", \"ollama.baseURL\": \"http://127.0.0.1:$dead\"}"
 
 start_desktop --compositor
