@@ -273,11 +273,7 @@ void quickAppLaunch(const IntentMatch& m, IntentContext& w) {
 }
 
 void macModel(const IntentMatch& m, IntentContext& w) {
-    const auto code = w.sysctlString(QStringLiteral("hw.model"));
-    reply(w, m,
-          QStringLiteral("questo è un ") + w.friendlyModelName() +
-              (code ? QStringLiteral(" (") + *code + QStringLiteral(")") : QString()),
-          QStringLiteral("mac-info"));
+    reply(w, m, MachineInfoAnswers::modelAnswer(w), QStringLiteral("mac-info"));
 }
 
 void macRam(const IntentMatch& m, IntentContext& w) {

@@ -241,6 +241,8 @@ std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& 
     return machineInfoFirst(machineInfoStaticFamilies(), lower, facts);
 }
 
+QString modelAnswer(IntentContext& facts) { return machineInfoModel(facts); }
+
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts) {
     return machineInfoFirst(machineInfoLiveFamilies(), lower, facts);
 }

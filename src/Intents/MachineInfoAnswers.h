@@ -16,6 +16,10 @@ namespace MachineInfoAnswers {
 // disk, summary.
 std::optional<QString> detectMacInfoAnswer(const QString& lower, IntentContext& facts);
 
+// "questo è un …" with the model code, or "(modello sconosciuto)" where none can be read: the one
+// wording for the intent table and the zero brain alike.
+QString modelAnswer(IntentContext& facts);
+
 // Facts of the moment: battery level and time, Wi-Fi, connection, volume, languages, screens,
 // time zone, open applications, the computer's age, serial number.
 std::optional<QString> detectMacLiveInfoAnswer(const QString& lower, IntentContext& facts);

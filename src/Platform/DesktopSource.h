@@ -38,6 +38,9 @@ public:
     virtual std::optional<std::vector<WindowEntry>> windowList() = 0;
     virtual std::optional<Application> frontmostApplication() = 0;
     virtual std::optional<Application> application(int pid) = 0;
+    // The processes that own an application window on this display, minimised ones and those on
+    // other workspaces included; none when the window list cannot be read.
+    virtual std::optional<std::vector<int>> applicationWindowOwners() { return std::nullopt; }
     // The primary screen first.
     virtual std::vector<Screen> screens() = 0;
     virtual Point pointerLocation() = 0;

@@ -209,7 +209,7 @@ TEST_F(IntentHandlers, MacFacts) {
     EXPECT_EQ(tag(), "mac-info");
     w.modelCode.reset();
     say("che mac è");
-    EXPECT_EQ(reply(), "questo è un MacBook Air");
+    EXPECT_EQ(reply(), "questo è un MacBook Air (modello sconosciuto)");
     say("quanta ram");
     EXPECT_EQ(reply(), "il computer ha 16 GB di RAM totale");
     w.memSize.reset();
@@ -250,7 +250,7 @@ TEST_F(IntentHandlers, MacFacts) {
 
     // The help card's questions in this computer's words.
     say("che computer sei");
-    EXPECT_EQ(reply(), "questo è un MacBook Air");
+    EXPECT_EQ(reply(), "questo è un MacBook Air (modello sconosciuto)");
     say("che sistema è");
     EXPECT_EQ(reply(), "stiamo girando su macOS 14.2.1");
     say("quanti anni ha il computer");

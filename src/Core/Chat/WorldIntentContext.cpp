@@ -234,5 +234,9 @@ QString WorldIntentContext::screenInfoPhraseIT() {
     return MachineFacts::screenInfoPhraseIT(sizes);
 }
 
-QString WorldIntentContext::runningAppsPhraseIT() { return MachineFacts::runningAppsPhraseIT(); }
+QString WorldIntentContext::runningAppsPhraseIT() {
+    std::optional<std::vector<int>> owners;
+    if (const auto& desktop = world_.services().desktop) owners = desktop->applicationWindowOwners();
+    return MachineFacts::runningAppsPhraseIT(owners);
+}
 QString WorldIntentContext::macAgePhraseIT() { return MachineFacts::computerAgePhraseIT(); }

@@ -319,6 +319,24 @@ std::optional<DesktopSource::Application> X11DesktopSource::application(int pid)
     return std::nullopt;
 }
 
+std::optional<std::vector<int>> X11DesktopSource::applicationWindowOwners() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return std::nullopt;
+    ErrorTrap trap(display_);
+    const auto clients = impl_->windows(impl_->clientList);
+    if (!clients) return std::nullopt;
+    std::vector<int> out;
+    for (Window w : *clients) {
+        // Panels, docks and the desktop drawn by a file manager are the desktop's furniture, not
+        // applications the user opened.
+        const auto type = impl_->type(w);
+        if (type && *type != impl_->typeNormal && *type != impl_->typeDialog) continue;
+        const auto pid = impl_->cardinal(w, impl_->wmPid);
+        if (pid && *pid > 0 && std::find(out.begin(), out.end(), int(*pid)) == out.end()) out.push_back(int(*pid));
+    }
+    return out;
+}
+
 std::vector<DesktopSource::Screen> X11DesktopSource::screens() {
     // With Qt's own X11 connection the screen list (and its work areas) comes from Qt; otherwise the
     // root window is the one screen and the work area its visible part.

@@ -28,6 +28,7 @@ public:
     std::optional<std::vector<WindowEntry>> windowList() override;
     std::optional<Application> frontmostApplication() override;
     std::optional<Application> application(int pid) override;
+    std::optional<std::vector<int>> applicationWindowOwners() override;
     std::vector<Screen> screens() override;
     Point pointerLocation() override;
     std::optional<double> secondsSinceLastInput() override;

@@ -509,7 +509,7 @@ QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes) {
 }
 
 QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>& installed, const QString& procRoot,
-                                    int selfPid) {
+                                    int selfPid, const std::optional<std::vector<int>>& windowOwners) {
     const QString selfProgram =
         selfPid > 0 ? machineFactsProcessProgram(procRoot + QStringLiteral("/") + QString::number(selfPid)) : QString();
 
@@ -518,7 +518,10 @@ QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
         const int pid = entry.toInt(&ok);
-        if (ok && pid > 0) pids.push_back(pid);
+        if (!ok || pid <= 0) continue;
+        if (windowOwners && std::find(windowOwners->begin(), windowOwners->end(), pid) == windowOwners->end())
+            continue;
+        pids.push_back(pid);
     }
     std::sort(pids.begin(), pids.end());  // pids grow with start order until they wrap: close enough
 
@@ -558,9 +561,9 @@ QString runningAppsPhraseIT(const QStringList& names) {
     return out;
 }
 
-QString runningAppsPhraseIT() {
-    return runningAppsPhraseIT(
-        runningApplicationNames(AppLauncher::installedEntries(), QStringLiteral("/proc"), int(::getpid())));
+QString runningAppsPhraseIT(const std::optional<std::vector<int>>& windowOwners) {
+    return runningAppsPhraseIT(runningApplicationNames(AppLauncher::installedEntries(), QStringLiteral("/proc"),
+                                                       int(::getpid()), windowOwners));
 }
 
 QStringList setupDateCandidates(const QString& root) {

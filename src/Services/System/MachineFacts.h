@@ -109,11 +109,15 @@ QString screenInfoPhraseIT(const std::vector<std::pair<int, int>>& sizes);
 // in the order they were started, each named once, this program left out. Only the program of each
 // process is compared, never its arguments; a program with several entries (its settings dialog
 // beside it) is named by the entry the launcher would open for it among those the menus show; an
-// entry marked NoDisplay names nothing.
+// entry marked NoDisplay names nothing. With `windowOwners`, only those processes count: the user's
+// programs on other displays or sessions are not open on this desktop.
 QStringList runningApplicationNames(const std::vector<AppLauncher::DesktopEntry>& installed,
-                                    const QString& procRoot = QStringLiteral("/proc"), int selfPid = -1);
+                                    const QString& procRoot = QStringLiteral("/proc"), int selfPid = -1,
+                                    const std::optional<std::vector<int>>& windowOwners = std::nullopt);
 QString runningAppsPhraseIT(const QStringList& names);
-QString runningAppsPhraseIT();
+// The applications with a window among `windowOwners`; every process of the user when the desktop's
+// window list cannot be read.
+QString runningAppsPhraseIT(const std::optional<std::vector<int>>& windowOwners);
 
 // When this system was set up: the creation time of the first of the installer's traces that has
 // one in the past. The defaults are the Debian/Ubuntu installer logs, the machine id and the root.

@@ -254,6 +254,10 @@ TEST(MachineFacts, RunningApplicationsFromTheProcessTable) {
     EXPECT_EQ(names, (QStringList{"Firefox ESR", "Editor di testo"}));  // start order, once each, not itself
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(names), QStringLiteral("hai 2 app aperte: Firefox ESR, Editor di testo"));
     EXPECT_FALSE(MachineFacts::runningAppsPhraseIT(names).contains("SEGRETO"));
+    // Only the programs with a window on this display count: firefox runs on another one here.
+    EXPECT_EQ(MachineFacts::runningApplicationNames(installed, root, 90, std::vector<int>{77, 90}),
+              QStringList{"Editor di testo"});
+    EXPECT_EQ(MachineFacts::runningApplicationNames(installed, root, 90, std::vector<int>{}), QStringList{});
 
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(QStringList{}), QStringLiteral("non vedo app aperte"));
     EXPECT_EQ(MachineFacts::runningAppsPhraseIT(QStringList{"Firefox ESR"}), QStringLiteral("hai 1 app aperta: Firefox ESR"));
