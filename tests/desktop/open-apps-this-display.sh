@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "quante app aperte ho?" names the programs with a window on the pet's own display: a file manager
 # the same user runs on another display is no open application of this desktop, a minimised editor
-# here is one.
+# here is one. "che computer sei" names the model code, or says it is unknown.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true, "HardwareReactions.enabled": false, "PlayfulMoves.enabled": false}'
@@ -33,16 +33,16 @@ while [ -z "$win" ] && [ "$SECONDS" -lt "$end" ]; do
   win="$(timeout 5 xdotool search --sync --onlyvisible --name "Chat con" 2>/dev/null | head -n 1)" || win=""
 done
 [ -n "$win" ] || fail "Ctrl+Shift+P did not open the chat history window"
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
-question="quante app aperte ho?"
-xdotool type --delay 40 "$question"
-xdotool key Return
-
-memory="$XDG_DATA_HOME/Gorvantile/memory.json"
-answer=""
-end=$((SECONDS + 60))
-while [ -z "$answer" ] && [ "$SECONDS" -lt "$end" ]; do
-  [ -f "$memory" ] && answer="$(python3 - "$memory" "$question" <<'PY' || true
+# Asks `$1` in the chat and sets `answer` to the pet's first reply after it.
+ask() {
+  local question="$1" memory="$XDG_DATA_HOME/Gorvantile/memory.json" end
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+  xdotool type --delay 40 "$question"
+  xdotool key Return
+  answer=""
+  end=$((SECONDS + 60))
+  while [ -z "$answer" ] && [ "$SECONDS" -lt "$end" ]; do
+    [ -f "$memory" ] && answer="$(python3 - "$memory" "$question" <<'PY' || true
 import json, sys
 chat = json.load(open(sys.argv[1])).get("chat", [])
 idx = [i for i, m in enumerate(chat) if m.get("isUser") and m.get("text") == sys.argv[2]]
@@ -50,10 +50,21 @@ after = [m.get("text", "") for m in chat[idx[-1] + 1:] if not m.get("isUser")] i
 print(after[0] if after else "")
 PY
 )"
-  [ -n "$answer" ] || sleep 0.5
-done
-echo "answer: ${answer:-none}"
-[ -n "$answer" ] || fail "no answer to \"$question\" in the chat memory"
+    [ -n "$answer" ] || sleep 0.5
+  done
+  echo "$question -> ${answer:-none}"
+  [ -n "$answer" ] || fail "no answer to \"$question\" in the chat memory"
+}
+
+ask "quante app aperte ho?"
 case "$answer" in *Mousepad*) ;; *) fail "the minimised editor on this screen is not named: $answer" ;; esac
 case "$answer" in *PCManFM*) fail "the file manager on another screen was named: $answer" ;; esac
+
+# The model in parentheses, read or not (a virtual machine has no model code to read).
+ask "che computer sei"
+if [ -r /sys/class/dmi/id/product_name ] && [ -n "$(cat /sys/class/dmi/id/product_name 2>/dev/null)" ]; then
+  case "$answer" in "questo è un "*"("*")") ;; *) fail "the model answer lacks its code: $answer" ;; esac
+else
+  case "$answer" in "questo è un "*" (modello sconosciuto)") ;; *) fail "the model answer lacks \"(modello sconosciuto)\": $answer" ;; esac
+fi
 echo "ok"
