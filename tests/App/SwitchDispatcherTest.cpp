@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,9 +97,21 @@ TEST(SwitchDispatcher, WorkerStage) {
 }
 
 TEST(SwitchDispatcher, AQuitEndsBesideAStuckBackgroundJobAfterSaving) {
-    QTemporaryDir dir;
-    EXPECT_EXIT(quitBesideAStuckJob(dir.path()), testing::ExitedWithCode(7), "");
-    QFile record(dir.filePath("record.json"));
+    // The quit runs in a fresh copy of the test program: a forked one would inherit a pool that
+    // counts threads it does not have. That copy runs this test again and takes the folder from here.
+    const char* folderVariable = "TARBIK_QUIT_TEST_FOLDER";
+    std::optional<QTemporaryDir> dir;
+    if (!qEnvironmentVariableIsSet(folderVariable)) {
+        dir.emplace();
+        qputenv(folderVariable, dir->path().toLocal8Bit());
+    }
+    const QString folder = qEnvironmentVariable(folderVariable);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitBesideAStuckJob(folder), testing::ExitedWithCode(7), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    qunsetenv(folderVariable);
+    QFile record(folder + "/record.json");
     ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the queued record was not written before the end";
     EXPECT_EQ(record.readAll(), "{\"saved\": true}");
 }
