@@ -32,6 +32,7 @@
 #include "Core/World/Services/LinuxSystemMonitor.h"
 #include "Core/World/Services/StoreSemanticMemory.h"
 #include "Brain/Embeddings/EmbeddingService.h"
+#include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/WorldServices.h"
 #include "Intents/IntentSeeds.h"
@@ -501,6 +502,8 @@ void AppDelegate::applicationWillTerminate() {
     // A probe still asking the system (ping, ps, the clipboard through xclip) would hold the quit for
     // its whole time-out in the background pool the application object waits for.
     ProcessRunner::stopAll();
+    // A reply of the coding-agent brain still being written would hold the quit up to its time-out.
+    ClaudeCLIBackend::stopAll();
     // The pages program (a web engine) takes a while to die: it does so while the rest closes.
     PagesHost::shared().killForQuit();
     QuitClock::note("worker jobs ended");

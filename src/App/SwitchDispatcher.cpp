@@ -19,6 +19,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "App/AppDelegate.h"
@@ -42,6 +43,7 @@
 #include "UI/Skins/AnimDebugSelfTest.h"
 #include "UI/Skins/UserSkins.h"
 #include "UI/Skins/UserSkinsSelfTest.h"
+#include "Platform/BackgroundWriter.h"
 #include "Platform/PrivateHome.h"
 #include "Services/Update/UpdateSelfTest.h"
 #include "Services/Update/AppMover.h"
@@ -52,6 +54,7 @@
 #include "UI/Windows/ActionMenu/ActionMenuView.h"
 #include "UI/Windows/BubbleLayout.h"
 #include "UI/Windows/PasteGuard.h"
+#include "Storage/SerialQueue.h"
 
 namespace {
 
@@ -293,13 +296,25 @@ int runApplication(QApplication& app) {
         code = app.exec();
     }
     QuitClock::note("windows and world closed");
-    // The application object waits for every background job before it goes: the log tells that wait
-    // apart from the rest of its end.
-    QThreadPool::globalInstance()->waitForDone();
-    QuitClock::note("background jobs done");
+    finishBackgroundJobs(code, kBackgroundJobsWaitMs);
+    return code;
+}
+
+void finishBackgroundJobs(int code, int waitMs) {
+    // The log tells this wait apart from the rest of the end.
+    const bool done = QThreadPool::globalInstance()->waitForDone(waitMs);
+    QuitClock::note(done ? "background jobs done" : "a background job still runs: ending without it");
     // After an update or an installation the new copy starts once everything here is saved.
     AppMover::launchPending();
-    return code;
+    if (done) return;
+    // The application object would wait for that job with no limit (a file that never answers
+    // keeps it for good) and the next start would find this copy still holding the data folder.
+    // The statistics and settings are already written; what is still queued for the disk and the
+    // logs is written now, and the process ends without the objects that would wait.
+    BackgroundWriter::drain();
+    SerialQueue::drainAll();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace SwitchDispatcher

@@ -27,4 +27,12 @@ int workerStage(const QStringList& args);
 // The normal start: the pet on the desktop.
 int runApplication(QApplication& app);
 
+// How long a quit waits for the jobs still running in the background.
+inline constexpr int kBackgroundJobsWaitMs = 3000;
+// The last step of a quit, once the windows and the world are closed and saved: waits up to `waitMs`
+// for the shared background pool and starts a pending new copy. When a job still runs after that
+// (stuck on the system), the queued file writes and log lines are finished and the process ends at
+// once with `code`; otherwise it returns.
+void finishBackgroundJobs(int code, int waitMs);
+
 }  // namespace SwitchDispatcher

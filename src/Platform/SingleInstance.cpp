@@ -122,7 +122,18 @@ SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
         }
     }
     if (lock == Lock::unavailable) return Claim::unavailable;
-    if (lock == Lock::held) return send(socketPath(dataFolder), "show", 3000) ? Claim::handedOver : Claim::noAnswer;
+    if (lock == Lock::held) {
+        if (send(socketPath(dataFolder), "show", 3000)) return Claim::handedOver;
+        // A pet that is quitting answers no more but holds the folder until it has saved: its lock
+        // goes within seconds, and this start takes its place instead of ending unseen.
+        const QDeadlineTimer ending(8'000);
+        while (lock == Lock::held && !ending.hasExpired()) {
+            QThread::msleep(100);
+            lock = tryLock(dataFolder);
+        }
+        if (lock == Lock::held) return Claim::noAnswer;
+        if (lock == Lock::unavailable) return Claim::unavailable;
+    }
 
     currentInstance() = this;
     const QString path = socketPath(dataFolder);

@@ -1,8 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
 #include "App/SwitchDispatcher.h"
+#include "Platform/BackgroundWriter.h"
+#include "Platform/FileUtil.h"
 
 namespace {
+
+// Runs in a child of the test program, which the quit ends: a background job stuck reading a pipe
+// nobody writes, and a record still queued for the disk.
+[[noreturn]] void quitBesideAStuckJob(const QString& folder) {
+    const QByteArray pipe = QFile::encodeName(folder + "/tubo");
+    if (::mkfifo(pipe.constData(), 0600) != 0) std::_Exit(2);
+    QSemaphore started;
+    QThreadPool::globalInstance()->start([&started, pipe] {
+        started.release();
+        const int fd = ::open(pipe.constData(), O_RDONLY);
+        if (fd >= 0) ::close(fd);
+    });
+    started.acquire();
+    const QString record = folder + "/record.json";
+    BackgroundWriter::write(record, [record] { FileUtil::writeAtomically(record, "{\"saved\": true}"); });
+    SwitchDispatcher::finishBackgroundJobs(7, 300);
+    std::_Exit(3);  // returned although the job still runs
+}
 
 QStringList argv(std::initializer_list<const char*> rest) {
     QStringList out{QStringLiteral("/usr/bin/tarbik")};
@@ -61,4 +94,24 @@ TEST(SwitchDispatcher, WorkerStage) {
     EXPECT_EQ(workerStage(argv({"--stage1", "--selftest-worker", "--stage2"})), 2);
     EXPECT_EQ(workerStage(argv({"--selftest-worker", "--stage1"})), 1);
     EXPECT_EQ(workerStage(argv({"--selftest-worker"})), 0);
+}
+
+TEST(SwitchDispatcher, AQuitEndsBesideAStuckBackgroundJobAfterSaving) {
+    // The quit runs in a fresh copy of the test program: a forked one would inherit a pool that
+    // counts threads it does not have. That copy runs this test again and takes the folder from here.
+    const char* folderVariable = "TARBIK_QUIT_TEST_FOLDER";
+    std::optional<QTemporaryDir> dir;
+    if (!qEnvironmentVariableIsSet(folderVariable)) {
+        dir.emplace();
+        qputenv(folderVariable, dir->path().toLocal8Bit());
+    }
+    const QString folder = qEnvironmentVariable(folderVariable);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(quitBesideAStuckJob(folder), testing::ExitedWithCode(7), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    qunsetenv(folderVariable);
+    QFile record(folder + "/record.json");
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the queued record was not written before the end";
+    EXPECT_EQ(record.readAll(), "{\"saved\": true}");
 }

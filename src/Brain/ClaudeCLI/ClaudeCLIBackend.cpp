@@ -1,5 +1,7 @@
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 
+#include <atomic>
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -19,6 +21,9 @@
 TARBIK_DEFINE_LOG(lcClaudeCLI, "ClaudeCLI")
 
 namespace {
+
+// Set once the program quits: its children end with it.
+std::atomic<bool> g_claudeStopping{false};
 
 struct ClaudeBinaryCache {
     std::mutex lock;
@@ -61,6 +66,7 @@ ChildResult claudeRunProcess(QString bin, QStringList args, QString prompt, doub
     spec.timeoutSeconds = timeout;
     spec.termGraceSeconds = 1;
     spec.outputCap = ClaudeCLIBackend::outputCap;
+    spec.shouldStop = [] { return g_claudeStopping.load(); };
     return ChildProcess::run(spec);
 }
 
@@ -230,7 +236,10 @@ QDateTime ClaudeCLIBackend::launchedAt() {
     return first;
 }
 
+void ClaudeCLIBackend::stopAll() { g_claudeStopping.store(true); }
+
 QCoro::Task<std::optional<QString>> ClaudeCLIBackend::run(QString prompt, double timeoutSeconds, Defaults* defaults) {
+    if (g_claudeStopping.load()) co_return std::nullopt;
     const std::optional<QString> bin = binaryPath();
     if (!bin) {
         claudeLogMissing();

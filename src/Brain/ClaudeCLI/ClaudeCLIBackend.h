@@ -49,6 +49,10 @@ public:
     // The line the pet says when the program answered something that is not its result.
     static QString unreadableReplyNote();
 
+    // The program is quitting: a running child ends at once with everything it started (as on a
+    // time-out, so its run answers nothing) and no run starts another.
+    static void stopAll();
+
     // One generation with its own time-out; the usage totals go to `defaults` (the shared ones when null).
     QCoro::Task<std::optional<QString>> run(QString prompt, double timeoutSeconds, Defaults* defaults = nullptr);
 

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QCoro/QCoroTask>
 
 #include "Brain/Tools/FileTools.h"
@@ -19,6 +26,20 @@ json fileToolRun(QCoro::Task<json> task) { return QCoro::waitFor(std::move(task)
 QString fileToolsTestRead(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+// A tool given a pipe. Should it wait on the pipe, the pipe's other end is opened and closed after a
+// while: the tool then answers something else than its refusal, and the test fails instead of hanging.
+json fileToolOnPipe(QCoro::Task<json> task, const QString& pipe) {
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [pipe] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
+        QThread::msleep(200);
+        if (fd >= 0) ::close(fd);
+    });
+    release.start(20'000);
+    return QCoro::waitFor(std::move(task));
 }
 
 }  // namespace
@@ -63,6 +84,47 @@ TEST(FileTools, WriteAppendReadListInsideTheWorkspace) {
     EXPECT_EQ(fileToolRun(FileTools::executeList({{"subdir", "liste"}}))["files"][0]["name"], "parole.md");
     EXPECT_EQ(fileToolRun(FileTools::executeList({{"subdir", "ab.txt"}})), json::parse(R"({"files":[]})"));
     EXPECT_EQ(fileToolRun(FileTools::executeList({{"subdir", "   "}})), json::parse(R"({"error":"path non permesso"})"));
+}
+
+TEST(FileTools, APipeIsRefusedAtOnceAndLeftAsItIs) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QString pipe = ws + "/tubo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A link to the pipe inside the workspace leads to the same pipe.
+    ASSERT_TRUE(QFile::link(pipe, ws + "/scorciatoia"));
+
+    const json refused = json::parse(R"({"error":"non è un file normale"})");
+    struct Case {
+        const char* tool;
+        QCoro::Task<json> (*run)(json);
+        json args;
+        json expected;
+    };
+    for (const char* name : {"tubo", "scorciatoia"}) {
+        const Case cases[] = {
+            {"readFile", FileTools::executeRead, {{"filename", name}}, refused},
+            {"appendFile", FileTools::executeAppend, {{"filename", name}, {"content", "x"}}, refused},
+            {"writeFile", FileTools::executeWrite, {{"filename", name}, {"content", "x"}}, refused},
+            {"openFile", FileTools::executeOpen, {{"filename", name}}, refused},
+            // Not a folder: nothing to list, as for a file.
+            {"listFiles", FileTools::executeList, {{"subdir", name}}, json::parse(R"({"files":[]})")},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(fileToolOnPipe(c.run(c.args), pipe), c.expected) << c.tool << " " << name;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+    EXPECT_TRUE(QFileInfo(ws + "/scorciatoia").isSymLink());
+
+    // A pipe someone reads is refused all the same, and nothing goes into it.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(fileToolOnPipe(FileTools::executeAppend({{"filename", "tubo"}, {"content", "x"}}), pipe), refused);
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "the tool wrote into the pipe";
+    ::close(reader);
 }
 
 TEST(FileTools, RefusesEveryWayOutOfTheWorkspaceSymlinksIncluded) {
