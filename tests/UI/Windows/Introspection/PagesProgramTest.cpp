@@ -488,6 +488,18 @@ TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
 // refresh, no notice) and saves no snapshot; the embeddings that came back are kept, and the
 // computation is over, so a window opened again can start another.
 TEST(BrainExplorer, AWindowClosedDuringTheGalaxyComputationHearsNothingMore) {
+    // Two intents, so both passes ask the server; the table is put back as it was afterwards.
+    const QList<Intent> tableBefore = IntentRegistry::shared().intents();
+    const auto restore = qScopeGuard([&] { IntentRegistry::shared().registerIntents(tableBefore); });
+    QList<Intent> table;
+    for (const char* id : {"weather.today", "system.time"}) {
+        Intent i;
+        i.id = id;
+        i.category = IntentCategory::system;
+        i.examples = {QStringLiteral("frase per ") + id};
+        table << i;
+    }
+    IntentRegistry::shared().registerIntents(table);
     for (const int status : {200, 500}) {
         SCOPED_TRACE(status);
         WorldHarness h;
