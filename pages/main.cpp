@@ -51,8 +51,13 @@ int main(int argc, char** argv) {
         if (type == u"quit") {
             app.quit();
         } else if (type == u"explorer") {
+            // Only the pet's "open" shows the window. A refresh fills the window there is: one the
+            // user closed (a refresh may cross the close) is neither made again nor shown.
+            const bool open = m.value(QStringLiteral("show")).toBool();
+            if (!open && !explorer) return;
             if (!explorer) explorer = new ExplorerWindow(&link);
             explorer->fill(m);
+            if (!open) return;
             explorer->show();
             // Asked for again after the user minimised it, it comes back (maximised when it was).
             if (explorer->isMinimized()) explorer->setWindowState(explorer->windowState() & ~Qt::WindowMinimized);

@@ -89,6 +89,11 @@ FakeHttpServer::Response FakeOllamaServer::handle(const FakeHttpServer::Request&
     }
     if (r.path == "/api/embed") {
         if (!knows(model)) return notFound();
+        if (embedStatus != 200) {
+            FakeHttpServer::Response resp = fakeOllamaAnswer(embedStatus, {{"error", "embedding failed"}});
+            resp.delayMs = embedDelayMs;
+            return resp;
+        }
         json vectors = json::array();
         const json input = body.value("input", json());
         if (input.is_array()) {

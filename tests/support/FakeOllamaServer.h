@@ -19,6 +19,8 @@ public:
     QString chatReply = QStringLiteral("Ciao dal modello locale finto!");
     int chatDelayMs = 0;
     int embedDelayMs = 0;
+    // Any other status: every embedding request fails with it, after embedDelayMs.
+    int embedStatus = 200;
     // When set, only a message holding this word waits chatDelayMs. Embedding requests of such a
     // message wait as long.
     QString slowWord;

@@ -1,5 +1,8 @@
 // Runs a fake model server in the foreground until killed, for tests that drive the real program:
-//   tarbik_fake_servers ollama PORT [REPLY [DELAY_MS [SLOW_WORD]]]   (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated)
+//   tarbik_fake_servers ollama PORT [REPLY [DELAY_MS [SLOW_WORD]]]   (FAKE_OLLAMA_INSTALLED: the models it holds, comma-separated;
+//     FAKE_OLLAMA_EMBED_DELAY_MS: how long every embedding request waits; FAKE_OLLAMA_EMBED_STATUS_FILE:
+//     a file, read while the server runs, whose number, when other than 200, makes every embedding
+//     request fail with that status; each change is told as "embed status: N")
 //     ("{q}" in REPLY stands for the user's message; only messages with SLOW_WORD, when given,
 //     wait DELAY_MS; each chat request is also told as "chat: MESSAGE")
 //   tarbik_fake_servers gemini PORT KEY [REPLY]
@@ -14,6 +17,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <QTimer>
@@ -43,6 +47,20 @@ int main(int argc, char** argv) {
         if (args.size() > 5) ollama->slowWord = args[5];
         if (qEnvironmentVariableIsSet("FAKE_OLLAMA_INSTALLED"))
             ollama->installed = qEnvironmentVariable("FAKE_OLLAMA_INSTALLED").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (qEnvironmentVariableIsSet("FAKE_OLLAMA_EMBED_DELAY_MS"))
+            ollama->embedDelayMs = qEnvironmentVariableIntValue("FAKE_OLLAMA_EMBED_DELAY_MS");
+        if (qEnvironmentVariableIsSet("FAKE_OLLAMA_EMBED_STATUS_FILE")) {
+            auto* poll = new QTimer(&app);
+            QObject::connect(poll, &QTimer::timeout, [server = ollama.get(), path = qEnvironmentVariable("FAKE_OLLAMA_EMBED_STATUS_FILE")] {
+                QFile f(path);
+                const int status = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 200;
+                if (status <= 0 || status == server->embedStatus) return;
+                server->embedStatus = status;
+                std::printf("embed status: %d\n", status);
+                std::fflush(stdout);
+            });
+            poll->start(100);
+        }
         if (!ollama->http.listening()) return 1;
     } else {
         gemini = std::make_unique<FakeGeminiServer>(port);

@@ -27,8 +27,12 @@ public:
     explicit PagesHost(QString program, QObject* parent = nullptr);
     ~PagesHost() override;
 
-    // Delivers the message, starting the program first when it is not running. Messages sent while
-    // it starts are kept in order.
+    // Delivers a message that shows a window, starting the program first when it is not running.
+    // Messages sent while it starts are kept in order.
+    void open(const QJsonObject& message);
+    // Delivers a message to the windows the program shows (kept in order while it starts). With no
+    // program running there is no window to reach: the message is dropped, and nothing is started
+    // for it, which would leave the program and its web engine running with no window at all.
     void send(const QJsonObject& message);
     bool isRunning() const;
     // Ends the program now.

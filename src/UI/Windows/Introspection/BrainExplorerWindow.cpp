@@ -38,7 +38,7 @@ const SpontaneousKind kBrainExplorerKinds[] = {SpontaneousKind::desire,       Sp
 
 BrainExplorerWindow* BrainExplorerWindow::show(World* world, PagesHost* host) {
     if (!g_brainExplorerCurrent) g_brainExplorerCurrent = new BrainExplorerWindow(world, host ? *host : PagesHost::shared());
-    g_brainExplorerCurrent->refresh();
+    g_brainExplorerCurrent->open();
     return g_brainExplorerCurrent.data();
 }
 
@@ -50,7 +50,9 @@ BrainExplorerWindow::BrainExplorerWindow(World* world, PagesHost& host) : QObjec
     connect(&dnaTimer_, &QTimer::timeout, this, &BrainExplorerWindow::refreshDNA);
     connect(&galaxyDNATimer_, &QTimer::timeout, this, &BrainExplorerWindow::pushDNAToGalaxy);
     connect(&host_, &PagesHost::messageReceived, this, &BrainExplorerWindow::handle);
-    connect(&host_, &PagesHost::stopped, this, [this] { setOpen(false); });
+    connect(&host_, &PagesHost::stopped, this, &BrainExplorerWindow::windowGone);
+    // The program could not start or answer: no window came.
+    connect(&host_, &PagesHost::failed, this, &BrainExplorerWindow::windowGone);
     onSnapshotOpened = [this](const QString& filename) {
         if (auto snap = GalaxyTimelineStore::shared().loadSnapshot(filename))
             SnapshotViewerWindow::show(*snap, host_);
@@ -69,7 +71,13 @@ void BrainExplorerWindow::setOpen(bool open) {
     }
 }
 
+void BrainExplorerWindow::windowGone() {
+    windowOpen_ = false;
+    setOpen(false);
+}
+
 void BrainExplorerWindow::eval(const QString& view, const QString& js) {
+    if (!windowOpen_) return;
     host_.send({{QStringLiteral("type"), QStringLiteral("eval")}, {QStringLiteral("window"), QStringLiteral("explorer")},
                 {QStringLiteral("view"), view}, {QStringLiteral("js"), js}});
 }
@@ -139,14 +147,23 @@ QJsonObject BrainExplorerWindow::explorerPayload() const {
             {QStringLiteral("pages"), pages}};
 }
 
+void BrainExplorerWindow::open() {
+    windowOpen_ = true;
+    QJsonObject msg = explorerPayload();
+    msg.insert(QStringLiteral("type"), QStringLiteral("explorer"));
+    msg.insert(QStringLiteral("show"), true);
+    host_.open(msg);
+}
+
 void BrainExplorerWindow::refresh() {
+    if (!windowOpen_) return;
     QJsonObject msg = explorerPayload();
     msg.insert(QStringLiteral("type"), QStringLiteral("explorer"));
     host_.send(msg);
 }
 
 void BrainExplorerWindow::refreshDNA() {
-    if (!world_) return;
+    if (!world_ || !windowOpen_) return;
     host_.send({{QStringLiteral("type"), QStringLiteral("load")}, {QStringLiteral("window"), QStringLiteral("explorer")},
                 {QStringLiteral("view"), QStringLiteral("dna")}, {QStringLiteral("html"), ExplorerPages::dna(*world_)}});
 }
@@ -163,7 +180,7 @@ void BrainExplorerWindow::handle(const QJsonObject& m) {
     if (type == u"visible") {
         setOpen(m.value(QStringLiteral("visible")).toBool());
     } else if (type == u"closed") {
-        setOpen(false);
+        windowGone();
     } else if (type == u"refresh") {
         refresh();
     } else if (type == u"message") {
@@ -214,6 +231,7 @@ void BrainExplorerWindow::runGalaxyCompute() {
 EmbeddingFiles::Progress BrainExplorerWindow::progressReporter(QPointer<BrainExplorerWindow> self, int offset, int extra) {
     return [self, offset, extra](int done, int total) {
         QMetaObject::invokeMethod(qApp, [self, done, total, offset, extra] {
+            // eval() finds no window once the user closed it, and sends nothing.
             if (self) self->eval(QStringLiteral("galaxy"), GalaxyPage::updateProgressCall(offset + done, offset + total + extra));
         });
     };
@@ -230,13 +248,16 @@ void BrainExplorerWindow::computeFinished(QPointer<BrainExplorerWindow> self, in
         qCWarning(lcBrainExplorer).noquote() << QStringLiteral("Galaxy compute failed: no embedding came back");
         return;
     }
-    if (self && self->world_) GalaxyTimelineStore::shared().save(GalaxySnapshot::captureCurrent(self->world_->pet.stats));
+    // The new embeddings are kept either way; the timeline gains a snapshot only while the window is
+    // open, and a closed window is not brought back by the refresh.
+    const bool snapshot = self && self->windowOpen_ && self->world_;
+    if (snapshot) GalaxyTimelineStore::shared().save(GalaxySnapshot::captureCurrent(self->world_->pet.stats));
     if (self) {
         self->computing_ = false;
         self->refresh();
     }
-    qCInfo(lcBrainExplorer).noquote()
-        << QStringLiteral("Galaxy compute done: %1 intents + %2 pools/kinds (+ timeline snapshot)").arg(intents).arg(pools);
+    qCInfo(lcBrainExplorer).noquote() << QStringLiteral("Galaxy compute done: %1 intents + %2 pools/kinds").arg(intents).arg(pools) +
+                                             (snapshot ? QStringLiteral(" (+ timeline snapshot)") : QString());
 }
 
 QCoro::Task<void> BrainExplorerWindow::computeGalaxy(QPointer<BrainExplorerWindow> self, std::optional<QString> key, bool ollamaUp) {

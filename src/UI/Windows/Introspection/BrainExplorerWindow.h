@@ -23,6 +23,10 @@ public:
 
     BrainExplorerWindow(World* world, PagesHost& host);
 
+    // Shows the window filled afresh, starting the pages program when it is not running, and brings
+    // it to the front.
+    void open();
+    // Fills the open window afresh; a closed one stays closed.
     void refresh();
     void refreshDNA();
     void pushDNAToGalaxy();
@@ -33,6 +37,8 @@ public:
     QJsonObject explorerPayload() const;
     bool timersRunning() const { return dnaTimer_.isActive() || galaxyDNATimer_.isActive(); }
     bool galaxyComputeInProgress() const { return computing_; }
+    // From open() until the user closes the window or the pages program ends.
+    bool isOpen() const { return windowOpen_; }
     // Where a checked snapshot goes; the snapshot viewer by default.
     std::function<void(const QString& filename)> onSnapshotOpened;
     // Counts for diagnostics: page messages received, snapshot names refused.
@@ -44,6 +50,7 @@ signals:
 private:
     void handle(const QJsonObject& message);
     void setOpen(bool open);
+    void windowGone();
     void eval(const QString& view, const QString& js);
     static std::function<void(int, int)> progressReporter(QPointer<BrainExplorerWindow> self, int offset, int extra);
     static void computeFinished(QPointer<BrainExplorerWindow> self, int intents, int pools);
@@ -53,4 +60,6 @@ private:
     PagesHost& host_;
     QTimer dnaTimer_, galaxyDNATimer_;
     bool computing_ = false;
+    // Closed, the window is gone from the pages program: nothing is sent to it until it is opened again.
+    bool windowOpen_ = false;
 };

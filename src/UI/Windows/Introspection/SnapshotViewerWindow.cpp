@@ -12,7 +12,7 @@ namespace SnapshotViewerWindow {
 QString show(const GalaxySnapshot& snapshot, PagesHost& host) {
     static int counter = 0;
     const QString id = QStringLiteral("snapshot-%1").arg(++counter);
-    host.send({{QStringLiteral("type"), QStringLiteral("page")},
+    host.open({{QStringLiteral("type"), QStringLiteral("page")},
                {QStringLiteral("window"), id},
                {QStringLiteral("title"), ExplorerPages::snapshotTitle(snapshot)},
                {QStringLiteral("size"), QJsonArray{980, 680}},

@@ -19,7 +19,7 @@ TarbikWrappedWindow::TarbikWrappedWindow(PagesHost& host, QObject* parent) : QOb
 }
 
 void TarbikWrappedWindow::showPage() {
-    host_.send({{QStringLiteral("type"), QStringLiteral("page")},
+    host_.open({{QStringLiteral("type"), QStringLiteral("page")},
                 {QStringLiteral("window"), QStringLiteral("wrapped")},
                 {QStringLiteral("title"), QStringLiteral("🎁 Tarbik Wrapped — Ctrl+R per ricaricare")},
                 {QStringLiteral("size"), QJsonArray{900, 700}},

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "Brain/Embeddings/EmbeddingService.h"
 #include "Brain/Embeddings/GalaxyTimelineStore.h"
+#include "Brain/Embeddings/IntentEmbeddingStore.h"
 #include "Core/Pages/GalaxyPage.h"
 #include "Intents/IntentRegistry.h"
 #include "Services/Pages/PagesHost.h"
@@ -49,14 +51,17 @@ QString pagesProbe(PagesHost& host, const QString& view, const QString& js, cons
     QObject::disconnect(c);
     return answer;
 }
-// A pages program that greets and sends back every message it gets as {"type": "echo", "msg": …}.
+// A pages program that greets and sends back every message it gets as {"type": "echo", "msg": …};
+// {"type": "as-window", "line": …} it answers with the line itself, as its windows would speak.
 const QByteArray kEchoPages = R"(exec python3 - "$@" <<'PY'
 import json, os, socket, sys
 s = socket.socket(socket.AF_UNIX)
 s.connect(sys.argv[sys.argv.index("--socket") + 1])
 s.sendall(json.dumps({"type": "hello", "token": os.environ["TARBIK_PAGES_TOKEN"]}).encode() + b"\n")
 for line in s.makefile("rb"):
-    s.sendall(json.dumps({"type": "echo", "msg": json.loads(line)}).encode() + b"\n")
+    m = json.loads(line)
+    out = m["line"] if m.get("type") == "as-window" else {"type": "echo", "msg": m}
+    s.sendall(json.dumps(out).encode() + b"\n")
 PY
 )";
 // Every process below this one, read from /proc.
@@ -101,7 +106,7 @@ TEST(PagesProgram, ReloadingAViewStartsNoNewProcess) {
         loadedViews.insert(m.value("view").toString());
         if (m.value("view").toString() == "diary") ++diaryLoads;
     });
-    explorer.refresh();
+    explorer.open();
     // Every view holds its own page, and the first load of each starts the process it keeps: the DNA
     // view's comes from the open window's timer, which on a slow machine would fire among the reloads.
     explorer.refreshDNA();
@@ -142,7 +147,7 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
         if (m.value("type").toString() == "loaded" && m.value("ok").toBool()) loaded << m.value("view").toString();
     });
-    explorer.refresh();
+    explorer.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("galaxy") && loaded.contains("timeline"); }, 90000))
         << loaded.join(",").toStdString();
     // The brain map's own script built its sidebar (seven grown-line kinds and the overview at least)
@@ -244,6 +249,31 @@ TEST(PagesProgram, GalaxyAndTimelineTalkBothWays) {
     EXPECT_FALSE(explorer.timersRunning());
 }
 
+// The explorer's contents sent with no explorer window (closed, or never opened) open none; the
+// pet's open does.
+TEST(PagesProgram, ARefreshOpensNoExplorer) {
+    const QString program = QCoreApplication::applicationDirPath() + "/../tarbik-pages";
+    if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "tarbik-pages is not built here";
+    WorldHarness h;
+    PagesHost host(program);
+    BrainExplorerWindow explorer(&h.world(), host);
+    QStringList loaded;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "loaded") loaded << m.value("window").toString() + "/" + m.value("view").toString();
+    });
+    // Another window keeps the program running.
+    host.open({{"type", "page"}, {"window", "other"}, {"title", "altro"}, {"size", QJsonArray{300, 200}}, {"html", "<p>altro</p>"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("other/page"); }, 60000));
+    QJsonObject contents = explorer.explorerPayload();
+    contents.insert("type", "explorer");
+    host.send(contents);
+    EXPECT_EQ(pagesProbe(host, "galaxy", "'here'"), "") << "a refresh made an explorer window";
+    explorer.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains("explorer/galaxy"); }, 60000));
+    EXPECT_EQ(pagesProbe(host, "galaxy", "'here'"), "here");
+    host.stop();
+}
+
 // Every colour the galaxy draws is one the canvas reads: the short grey of "terminal" and "unknown",
 // a category missing from the table, a kind whose realm has no planet, a pool.
 TEST(PagesProgram, GalaxyDrawsEveryBodyInAColourTheCanvasReads) {
@@ -263,7 +293,7 @@ TEST(PagesProgram, GalaxyDrawsEveryBodyInAColourTheCanvasReads) {
     QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
         if (m.value("type").toString() == "loaded" && m.value("window").toString() == "galaxy-colours") shown = true;
     });
-    host.send({{"type", "page"}, {"window", "galaxy-colours"}, {"title", "galaxy"}, {"size", QJsonArray{600, 400}},
+    host.open({{"type", "page"}, {"window", "galaxy-colours"}, {"title", "galaxy"}, {"size", QJsonArray{600, 400}},
                {"html", GalaxyPage::build(d, true)}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, 60000));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -331,7 +361,7 @@ TEST(PagesProgram, GalaxyComputedOnTheLocalServer) {
         if (m.value("type").toString() == "loaded" && m.value("view").toString() == "galaxy" && m.value("ok").toBool())
             ++galaxyLoads;
     });
-    explorer.refresh();
+    explorer.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return galaxyLoads == 1; }, 90000));
     ASSERT_EQ(pagesProbe(host, "galaxy", "String(!!document.getElementById('go'))"), "true");
 
@@ -413,7 +443,7 @@ TEST(BrainExplorer, TablesSummaryAndPagesSent) {
     // Without the pages program the pet says so instead of pretending.
     QString failure;
     QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
-    explorer.refresh();
+    explorer.open();
     EXPECT_EQ(failure, "le pagine non sono installate (manca tarbik-pages)");
     EXPECT_FALSE(host.isRunning());
 }
@@ -424,15 +454,102 @@ TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
     server.embeddingDims = 768;
     h.home.defaults().setString("gemini.baseURL", server.baseUrl());
     EmbeddingService::setCredentialsProvider([] { return Embeddings::EmbedCredentials{QStringLiteral("test-key")}; });
-    PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));
+    const auto restore = qScopeGuard([] { EmbeddingService::setCredentialsProvider({}); });
+    FakePrograms programs;
+    PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kEchoPages));
     BrainExplorerWindow explorer(&h.world(), host);
+    QList<QJsonObject> heard;
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() == "echo") heard << m.value("msg").toObject();
+    });
+    const auto heardExplorer = [&]() -> std::optional<QJsonObject> {
+        for (const QJsonObject& m : heard)
+            if (m.value("type").toString() == "explorer") return m;
+        return std::nullopt;
+    };
+    explorer.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heardExplorer().has_value(); }, 40000));
+    EXPECT_TRUE(heardExplorer()->value("show").toBool());
+    heard.clear();
     const size_t before = GalaxyTimelineStore::shared().entries().size();
     explorer.runGalaxyCompute();
     EXPECT_TRUE(explorer.galaxyComputeInProgress());
     explorer.runGalaxyCompute();  // a second request while one runs changes nothing
     EXPECT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress(); }, 30000));
     EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), std::min<size_t>(before + 1, GalaxyTimelineStore::maxSnapshots));
-    EmbeddingService::setCredentialsProvider({});
+    // The open window is filled afresh, and not brought to the front for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heardExplorer().has_value(); }, 20000));
+    EXPECT_FALSE(heardExplorer()->contains("show"));
+    host.stop();
+}
+
+// The window closed while the galaxy is computed on a slow local server, the computation ending well
+// or getting nothing back: from the close on the pet sends the pages nothing (no progress, no
+// refresh, no notice) and saves no snapshot; the embeddings that came back are kept, and the
+// computation is over, so a window opened again can start another.
+TEST(BrainExplorer, AWindowClosedDuringTheGalaxyComputationHearsNothingMore) {
+    // Two intents, so both passes ask the server; the table is put back as it was afterwards.
+    const QList<Intent> tableBefore = IntentRegistry::shared().intents();
+    const auto restore = qScopeGuard([&] { IntentRegistry::shared().registerIntents(tableBefore); });
+    QList<Intent> table;
+    for (const char* id : {"weather.today", "system.time"}) {
+        Intent i;
+        i.id = id;
+        i.category = IntentCategory::system;
+        i.examples = {QStringLiteral("frase per ") + id};
+        table << i;
+    }
+    IntentRegistry::shared().registerIntents(table);
+    for (const int status : {200, 500}) {
+        SCOPED_TRACE(status);
+        WorldHarness h;
+        auto router = std::make_shared<ScriptedModelRouter>();
+        router->ollama = true;
+        h.router = router;
+        FakeOllamaServer ollama;
+        ollama.installed = {"nomic-embed-text:latest"};
+        ollama.embedDelayMs = 3000;  // the window closes while the server holds the first request
+        ollama.embedStatus = status;
+        h.home.defaults().setString("ollama.baseURL", ollama.baseUrl());
+        h.home.defaults().setBool("f4.localEnabled", true);
+        FakePrograms programs;
+        PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kEchoPages));
+        BrainExplorerWindow explorer(&h.world(), host);
+        QStringList heard;  // the types of the messages the pages program got
+        QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+            if (m.value("type").toString() == "echo") heard << m.value("msg").toObject().value("type").toString();
+        });
+        explorer.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains("explorer"); }, 40000));
+        const size_t snapshots = GalaxyTimelineStore::shared().entries().size();
+        const auto embeddings = IntentEmbeddingStore::shared().byIntent();
+        const auto embedAsked = [&] {
+            const auto& r = ollama.http.requests();
+            return std::any_of(r.begin(), r.end(), [](const FakeHttpServer::Request& q) { return q.path == "/api/embed"; });
+        };
+
+        explorer.runGalaxyCompute();
+        ASSERT_TRUE(explorer.galaxyComputeInProgress());
+        ASSERT_TRUE(QTest::qWaitFor(embedAsked, 20000));
+        host.send({{"type", "as-window"}, {"line", QJsonObject{{"type", "closed"}, {"window", "explorer"}}}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.isOpen(); }, 20000));
+        ASSERT_FALSE(heard.contains("eval")) << "the first pass ended before the close: the server's delay is too short here";
+        heard.clear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !explorer.galaxyComputeInProgress(); }, 60000));
+        // A last word, echoed after everything sent before it.
+        host.send({{"type", "last"}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains("last"); }, 20000));
+        EXPECT_EQ(heard, QStringList{"last"});
+        EXPECT_EQ(GalaxyTimelineStore::shared().entries().size(), snapshots);
+        if (status == 200) {
+            ASSERT_TRUE(IntentEmbeddingStore::shared().byIntent());
+            EXPECT_NE(IntentEmbeddingStore::shared().byIntent(), embeddings) << "the new embeddings were not kept";
+            EXPECT_FALSE(IntentEmbeddingStore::shared().byIntent()->empty());
+        } else {
+            EXPECT_EQ(IntentEmbeddingStore::shared().byIntent(), embeddings);
+        }
+        host.stop();
+    }
 }
 
 // No cloud key. "Calcola embedding" with the local model there but the Memoria tab's switch off
@@ -461,6 +578,7 @@ TEST(BrainExplorer, GalaxyNoticeNamesTheMemorySwitchWhenItAloneIsOff) {
                 shown = sent.value("js").toString();
         });
         QObject::connect(&host, &PagesHost::failed, [&](const QString& why) { failure = why; });
+        explorer.open();
         explorer.runGalaxyCompute();
         // The notice reaches the page once the pages program has started and greeted; on a busy machine
         // starting even this stand-in takes seconds, and a program that never greets is said by the
