@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Services/Audio/AudioPrep.h"
+#include "support/NonRegularFiles.h"
+#include "support/PipeRescuer.h"
 #include "support/PrivateTmp.h"
 #include "support/TempHome.h"
 
@@ -111,6 +115,52 @@ TEST(AudioPrep, TheCapIsExactAndBigFilesAreNotLoaded) {
     EXPECT_EQ(big.kind, AudioPrep::Prepared::Kind::tooLarge);
     EXPECT_EQ(big.megabytes, 15);
     EXPECT_TRUE(big.data.isEmpty());
+}
+
+// A pipe, a folder, a socket or a device named like a recording is neither read nor handed to the
+// converter, and no one waits on the pipe for a writer.
+TEST(AudioPrep, OnlyARegularFileIsReadOrConverted) {
+    QTemporaryDir dir;
+    TempHome home;
+    const NonRegularFiles odd(dir.path());
+    const QString ran = dir.filePath("ran");
+    const QString ffmpeg = executable(dir, "ffmpeg", "#!/bin/sh\nfor out; do :; done\n: >" + ran.toUtf8() +
+                                                         "\nprintf x >\"$out\"\n");
+    PipeRescuer rescuer({odd.fifo});
+    for (const QString& path : odd.all()) {
+        const auto read = QtConcurrent::run([path] { return AudioPrep::readCapped(path, "audio/wav"); }).result();
+        EXPECT_EQ(read.kind, AudioPrep::Prepared::Kind::notRegular) << path.toStdString();
+        const auto prepared =
+            QtConcurrent::run([path] { return QCoro::waitFor(AudioPrep::prepareForInline(path)); }).result();
+        EXPECT_EQ(prepared.kind, AudioPrep::Prepared::Kind::notRegular) << path.toStdString();
+        EXPECT_TRUE(prepared.data.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(path, ffmpeg)).isEmpty()) << path.toStdString();
+        EXPECT_FALSE(QFile::exists(ran)) << path.toStdString();
+    }
+    EXPECT_FALSE(rescuer.rescued()) << "something waited on the pipe for a writer";
+    EXPECT_TRUE(QDir(AudioPrep::copiesFolder()).isEmpty());
+}
+
+// The converter reads the very file that was looked at: a recording swapped for a pipe once the
+// conversion began is still the recording to it.
+TEST(AudioPrep, TheConverterReadsTheFileLookedAtNotTheName) {
+    QTemporaryDir dir;
+    TempHome home;
+    const QString input = write(dir, "voce.wav", "le parole dell'utente");
+    const QString ffmpeg = executable(dir, "ffmpeg",
+                                      "#!/bin/sh\nfor out; do :; done\n"
+                                      "while [ \"$1\" != -i ]; do shift; done\nin=\"${2#file:}\"\n"
+                                      "rm \"" + input.toUtf8() + "\" && mkfifo \"" + input.toUtf8() + "\"\n"
+                                      "[ -f \"$in\" ] && cat \"$in\" >\"$out\"\n");
+    PipeRescuer rescuer({input});
+    const QString copy = QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(input, ffmpeg));
+    ASSERT_FALSE(copy.isEmpty());
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), "le parole dell'utente");
+    EXPECT_TRUE(QFileInfo(input).exists() && !QFileInfo(input).isFile());
+    EXPECT_FALSE(rescuer.rescued());
+    AudioPrep::removeCopy(copy);
 }
 
 TEST(AudioPrep, AConverterThatHangsIsStopped) {
@@ -245,3 +295,4 @@ TEST(AudioPrep, CopiesAnOlderVersionLeftInTheTemporaryFolderAreRemovedUnlessInUs
     older.waitForFinished(10000);
     EXPECT_TRUE(AudioPrep::removeOlderVersionCopies(tmp.path()).contains(open));
 }
+
