@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroProcess>
 
 #include "Platform/FileUtil.h"
@@ -216,6 +217,12 @@ QStringList removeOlderVersionCopies(const QString& tempFolder) {
         ::close(fd);
     }
     return removed;
+}
+
+QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder) {
+    return QtConcurrent::run([folder = copiesFolderPath(), tempFolder] {
+        return removeLeftovers(folder) + removeOlderVersionCopies(tempFolder);
+    });
 }
 
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs) {

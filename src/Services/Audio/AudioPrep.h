@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QCoro/QCoroTask>
 
@@ -65,6 +66,9 @@ QStringList removeLeftovers(QString folder = QString());
 // The same for the copies an older version made in the shared temporary folder, readable by
 // others: this user's regular files named as its copies that no process holds open.
 QStringList removeOlderVersionCopies(const QString& tempFolder);
+// Both sweeps on a worker thread, the copies' folder first: a crowded temporary folder, or another
+// copy of the program sweeping or converting meanwhile, never holds the caller. The paths removed.
+QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder);
 bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);
 // Reads the file only when it fits the cap; a larger one is measured, never loaded. Only a regular

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -296,3 +297,31 @@ TEST(AudioPrep, CopiesAnOlderVersionLeftInTheTemporaryFolderAreRemovedUnlessInUs
     EXPECT_TRUE(AudioPrep::removeOlderVersionCopies(tmp.path()).contains(open));
 }
 
+// The start hands the sweep to a worker thread: while another copy of the program holds the copies'
+// folder (a sweep or a new copy of its own under way) the call has returned and nothing is gone; once
+// the folder is free the sweep ends with its usual rules.
+TEST(AudioPrep, TheSweepAtTheStartNeverHoldsTheCaller) {
+    TempHome home;
+    PrivateTmp tmp;
+    const QString folder = AudioPrep::copiesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString stale = folder + "/tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a";
+    const QString older = tmp.path() + "/tarbik-stt-11111111-2222-4333-8444-555555555555.m4a";
+    for (const QString& path : {stale, older}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("parole dell'utente");
+    }
+    const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    QFuture<QStringList> sweep = AudioPrep::removeLeftoversInBackground(tmp.path());
+    EXPECT_FALSE(sweep.isFinished());
+    EXPECT_TRUE(QFile::exists(stale));
+
+    ::close(held);
+    EXPECT_EQ(sweep.result(), (QStringList{stale, older}));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(older));
+}
