@@ -160,9 +160,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     UserSkins::migrateDevedSkinNameIfNeeded();
     StaleTemporaries::removeAll();
     // Copies of recordings a conversion stopped by a kill left behind; those of another copy of the
-    // pet still at work stay.
-    AudioPrep::removeLeftovers();
-    AudioPrep::removeOlderVersionCopies(QDir::tempPath());
+    // pet still at work stay. Off the start's path: the shared temporary folder may hold any number
+    // of files of that name.
+    AudioPrep::removeLeftoversInBackground(QDir::tempPath());
     DesignKit::applyAppearance(DesignKit::currentPalette());
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(AppVersion::display(),

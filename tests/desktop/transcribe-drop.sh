@@ -2,6 +2,8 @@
 # An audio file dragged onto the pet and transcribed: a real XDND drag lands on the pet, the
 # dropped-files menu offers "Trascrivi questo audio" (transcription switched on), a fake cloud
 # model answers, and the transcript appears in the documents' trascrizioni folder with its header.
+# Then a named pipe called like a recording, given to both transcription rows: refused at once, the
+# pet still answers, nothing more goes to the cloud.
 set -euo pipefail
 prog="$1"
 source "$(dirname "$0")/../support/desktop-session.sh"
@@ -62,4 +64,28 @@ done
 head -n1 "$file" | grep -qx "# Trascrizione — Riunione luglio.wav" || { cat "$file"; fail "intestazione sbagliata"; }
 grep -qx -- "- Durata: 0:02" "$file" || { cat "$file"; fail "manca la durata"; }
 grep -q "Buongiorno a tutti, iniziamo la riunione." "$file" || { cat "$file"; fail "manca il testo trascritto"; }
-echo "PASS: trascritto in $(basename "$file")"
+echo "trascritto in $(basename "$file")"
+
+requests() { grep -c "^request POST .*generateContent" "$work/fake.log" || true; }
+[ "$(requests)" = 1 ] || fail "the cloud got $(requests) requests for one transcription"
+fifo="$work/docs/coda.wav"
+mkfifo "$fifo"
+refusals() { grep -c "Trascrizione rifiutata, non è un file normale: $fifo" "$work/app.log" || true; }
+# Trascrivi questo audio, then Trascrivi per ELAN.
+for row in 5 6; do
+  drop_on_pet "$dragsource" "$fifo" "$px" "$py"
+  sleep 0.5
+  xdotool key $(printf 'Down %.0s' $(seq 1 "$row")) Return
+  want=$((row - 4))
+  for _ in $(seq 1 80); do [ "$(refusals)" -ge "$want" ] && break; sleep 0.25; done
+  [ "$(refusals)" -ge "$want" ] || fail "the pipe was not refused (row $row)"
+  kill -0 "$app" 2>/dev/null || fail "the pet ended"
+done
+grep -qF 'Bubble: shows ""coda.wav" non è un file vero (pipe, socket o dispositivo)' "$work/app.log" ||
+  fail "the pet did not say why"
+[ "$(requests)" = 1 ] || fail "something more went to the cloud: $(requests) requests"
+# Nothing waits on the pipe: asked to quit, the pet quits.
+kill -TERM "$app"
+for _ in $(seq 1 80); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
+kill -0 "$app" 2>/dev/null && { kill -KILL "$app"; fail "the pet did not quit when asked to"; }
+echo "PASS: the pipe was refused in both rows"

@@ -3,7 +3,7 @@
 # writes its copy, the copy is in the pet's own folder, which only the user can enter, and is the
 # user's alone from the moment it exists (another user can read none of it); nothing goes to the
 # temporary folder. The pet is killed during the conversion: the next start removes the copy left,
-# and one an older version left in the temporary folder.
+# and one an older version left in the temporary folder, without waiting for that sweep.
 set -euo pipefail
 prog="$1"
 source "$(dirname "$0")/../support/desktop-session.sh"
@@ -79,7 +79,19 @@ echo "copy left by the kill: $(stat -c '%a %s' "$copy") $(basename "$copy")"
 # And one an older version left in the temporary folder, open to all.
 old="$work/tmp/tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a"
 cp "$copy" "$old"; chmod 644 "$old"
-TMPDIR="$work/tmp" "$prog" >"$work/app2.log" 2>&1 & app=$!; track $app
+# Another pet holds the copies' folder (its own sweep, or a new copy under way) while this one
+# starts: the start does not wait for the sweep, which ends once the folder is free.
+exec 8<"$copies"
+flock -s 8
+TMPDIR="$work/tmp" "$prog" 8<&- >"$work/app2.log" 2>&1 & app=$!; track $app
+end=$((SECONDS + 60))
+until xdotool search --onlyvisible --name '^Tarbik$' >/dev/null 2>&1; do
+  kill -0 "$app" 2>/dev/null || fail "the pet died at the second start"
+  [ "$SECONDS" -lt "$end" ] || fail "the second start waited for the sweep: no window"
+  sleep 0.2
+done
+[ -e "$copy" ] || fail "the copy went while another pet held the copies' folder"
+exec 8<&-
 end=$((SECONDS + 30))
 while [ -e "$copy" ] || [ -e "$old" ]; do
   kill -0 "$app" 2>/dev/null || fail "the pet died at the second start"

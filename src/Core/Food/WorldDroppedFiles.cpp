@@ -126,11 +126,13 @@ QList<QUrl> World::refuseSpecialFiles(const QList<QUrl>& urls) {
         if (url.isLocalFile() && FileReader::isSpecialFile(url.toLocalFile())) refused << QFileInfo(url.toLocalFile()).fileName();
         else kept << url;
     }
-    if (!refused.isEmpty())
-        pet.showBubble(QStringLiteral("\"") + refused.join(QStringLiteral(", ")).left(80) +
-                           QStringLiteral("\" non è un file vero (pipe, socket o dispositivo): non lo tocco 🙅"),
-                       4, false);
+    if (!refused.isEmpty()) pet.showBubble(specialFileRefusal(refused), 4, false);
     return kept;
+}
+
+QString World::specialFileRefusal(const QStringList& names) {
+    return QStringLiteral("\"") + names.join(QStringLiteral(", ")).left(80) +
+           QStringLiteral("\" non è un file vero (pipe, socket o dispositivo): non lo tocco 🙅");
 }
 
 void World::feedFiles(const QList<QUrl>& given) {

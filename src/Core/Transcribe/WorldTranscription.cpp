@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -59,6 +62,8 @@ QCoro::Task<void> runTranscription(QPointer<World> world, Job job) {
                                                  "lunghe arriveranno con la Files API")
                                       .arg(prepared.megabytes),
                                   9, false);
+        else if (prepared.kind == AudioPrep::Prepared::Kind::notRegular)
+            world->pet.showBubble(World::specialFileRefusal({job.name}), 4, false);
         else
             world->pet.showBubble(QStringLiteral("🎙️ non riesco a leggere/preparare il file 😕"), 6, false);
         world->worker.workerBusy = false;
@@ -175,6 +180,16 @@ void World::startTranscription(const QList<QUrl>& urls, bool elan) {
     const QString path = audio.first();
     const QString name = QFileInfo(path).fileName();
     if (audio.size() > 1) pet.showBubble(QStringLiteral("🎙️ per ora trascrivo solo il primo: ") + name, 5, false);
+    // Only a regular file: a pipe would hold whoever opens it until some program writes into it.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        qCInfo(lcTranscription).noquote() << QStringLiteral("Trascrizione rifiutata, non è un file normale: ") + path;
+        pet.showBubble(S_ISDIR(st.st_mode) ? QStringLiteral("\"") + name.left(80) +
+                                                 QStringLiteral("\" è una cartella, non un file: non lo tocco 🙅")
+                                           : specialFileRefusal({name}),
+                       4, false);
+        return;
+    }
     const QFileInfo info(path);
     constexpr qint64 cap = 524'288'000;
     if (info.exists() && info.size() > cap) {
@@ -251,11 +266,14 @@ std::optional<QString> World::saveTranscript(const QString& text, const QString&
 }
 
 std::optional<double> World::audioDurationSeconds(const QString& path) {
+    // ffprobe reads the file looked at here, open until it is done.
+    const AudioPrep::Input input(path);
+    if (!input.isOpen()) return std::nullopt;
     ChildSpec spec;
     spec.program = QStringLiteral("/usr/bin/ffprobe");
     spec.arguments = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                       QStringLiteral("format=duration"), QStringLiteral("-of"),
-                      QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("file:") + path};
+                      QStringLiteral("default=noprint_wrappers=1:nokey=1"), QStringLiteral("file:") + input.procPath()};
     spec.timeoutSeconds = 15;
     const ChildResult r = ChildProcess::run(spec);
     if (!r.started() || r.timedOut || r.status != 0) return std::nullopt;

@@ -645,6 +645,8 @@ public:
     // Queues files as food, in order; the walking step starts describing the first.
     // Drops pipes, sockets and devices from a drop, saying so; the rest stays in order.
     QList<QUrl> refuseSpecialFiles(const QList<QUrl>& urls);
+    // What the pet says of dropped names that are pipes, sockets or devices (names joined, cut to 80).
+    static QString specialFileRefusal(const QStringList& names);
     // The dropped files' texts, read off the main thread, go to the model with the user's request.
     void answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent& intent, const QStringList& blocks,
                             const QStringList& skipped);
@@ -784,7 +786,7 @@ public:
     static bool isTranscribableAudio(const QString& path);
     // "transcribe.enabled": off unless it holds the Boolean true.
     bool transcribeEnabled() const;
-    // Check, then start the transcription task and return at once.
+    // Check, then start the transcription task and return at once. Only a regular file is taken.
     void transcribeAudio(const QList<QUrl>& urls);
     void transcribeForELAN(const QList<QUrl>& urls);
     void recordTranscriptReply(const QString& text);
@@ -792,7 +794,8 @@ public:
     // name written earlier is never replaced: the new one gets "_2", "_3"… before ".md".
     std::optional<QString> saveTranscript(const QString& text, const QString& sourcePath, const QString& model,
                                           std::optional<double> durationSeconds);
-    // Blocking (ffprobe): off the main thread. Nothing for a zero, negative or unreadable duration.
+    // Blocking (ffprobe): off the main thread. Nothing for a zero, negative or unreadable duration,
+    // nor for anything but a regular file.
     static std::optional<double> audioDurationSeconds(const QString& path);
     // "m:ss" with whole minutes (62:05), nothing without a duration.
     static std::optional<QString> durationString(std::optional<double> seconds);

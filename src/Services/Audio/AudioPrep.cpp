@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroProcess>
 
 #include "Platform/FileUtil.h"
@@ -92,9 +93,39 @@ QString mimeForExtension(const QString& ext) {
     return QStringLiteral("audio/wav");
 }
 
+Input::Input(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    // Looked at before it is opened: opening a device may already do something.
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        notRegular_ = true;
+        return;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        notRegular_ = true;
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+Input::~Input() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+QString Input::procPath() const {
+    return QStringLiteral("/proc/%1/fd/%2").arg(qint64(::getpid())).arg(fd_);
+}
+
 Prepared readCapped(const QString& path, const QString& mimeType) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    const Input input(path);
+    if (input.notRegular()) return {Prepared::Kind::notRegular, {}, {}, 0};
+    if (!input.isOpen()) return {};
+    // The descriptor stays the Input's: QFile reads through it and leaves it open.
+    QFile f;
+    if (!f.open(input.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
     const qint64 size = f.size();
     if (size > inlineCap) return {Prepared::Kind::tooLarge, {}, {}, size / (1024 * 1024)};
     // One byte more than the cap tells a file that grew meanwhile from one that fits.
@@ -188,8 +219,17 @@ QStringList removeOlderVersionCopies(const QString& tempFolder) {
     return removed;
 }
 
+QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder) {
+    return QtConcurrent::run([folder = copiesFolderPath(), tempFolder] {
+        return removeLeftovers(folder) + removeOlderVersionCopies(tempFolder);
+    });
+}
+
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs) {
-    if (!QFileInfo(ffmpeg).isExecutable() || !QFileInfo(path).isFile()) co_return QString();
+    if (!QFileInfo(ffmpeg).isExecutable()) co_return QString();
+    // Held open until ffmpeg is done: it reads the file looked at here, whatever the name holds by then.
+    const Input input(path);
+    if (!input.isOpen()) co_return QString();
     const QString folder = copiesFolder();
     if (folder.isEmpty()) co_return QString();
     const QString out = createLockedCopy(folder);
@@ -199,7 +239,7 @@ QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int tim
     // "-y": ffmpeg writes into the copy made for it, keeping its mode; "-map 0:a:0": the first
     // audio track only.
     process.setArguments({QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                          QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+                          QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), QStringLiteral("file:") + input.procPath(), QStringLiteral("-map"),
                           QStringLiteral("0:a:0"), QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"),
                           QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("aac"),
                           QStringLiteral("-b:a"), QStringLiteral("48k"), QStringLiteral("-f"), QStringLiteral("ipod"), out});

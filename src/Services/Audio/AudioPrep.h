@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 #include <QCoro/QCoroTask>
 
@@ -16,17 +17,41 @@ constexpr qint64 inlineCap = 15 * 1024 * 1024;
 constexpr int transcodeTimeoutMs = 300'000;
 
 struct Prepared {
-    enum class Kind { inlineData, tooLarge, unreadable };
+    // notRegular: a pipe, socket, device or folder bears the name; nothing was read from it.
+    enum class Kind { inlineData, tooLarge, unreadable, notRegular };
     Kind kind = Kind::unreadable;
     QByteArray data;       // inlineData
     QString mimeType;      // inlineData
     qint64 megabytes = 0;  // tooLarge: whole mebibytes, rounded down
 };
 
+// A recording opened for reading only when it is a regular file. It is opened without waiting (a
+// pipe in its place, with no writer, would hold the caller for good) and looked at once open, so
+// that a file swapped for a pipe after an earlier look is still refused. Helper programs are
+// handed procPath(): the very file that was looked at, never the name again.
+class Input {
+public:
+    explicit Input(const QString& path);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    // A regular file, open.
+    bool isOpen() const { return fd_ >= 0; }
+    // Something that is not a regular file bears the name (nothing was read from it).
+    bool notRegular() const { return notRegular_; }
+    int fd() const { return fd_; }
+    // Where another program of this user opens the same file while this one is alive.
+    QString procPath() const;
+
+private:
+    int fd_ = -1;
+    bool notRegular_ = false;
+};
+
 QCoro::Task<Prepared> prepareForInline(QString path);
-// A new M4A copy in copiesFolder(), or empty on any failure (nothing left behind). `ffmpeg` is the
-// program's absolute path. The copy stays locked, so that a copy of the program starting meanwhile
-// leaves it alone, until removeCopy().
+// A new M4A copy in copiesFolder(), or empty on any failure (nothing left behind); only a regular
+// file is converted. `ffmpeg` is the program's absolute path. The copy stays locked, so that a copy
+// of the program starting meanwhile leaves it alone, until removeCopy().
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg = QStringLiteral("/usr/bin/ffmpeg"),
                                            int timeoutMs = transcodeTimeoutMs);
 // Deletes a copy transcodeToMono16kAAC() made, and lets go of its lock.
@@ -41,9 +66,13 @@ QStringList removeLeftovers(QString folder = QString());
 // The same for the copies an older version made in the shared temporary folder, readable by
 // others: this user's regular files named as its copies that no process holds open.
 QStringList removeOlderVersionCopies(const QString& tempFolder);
+// Both sweeps on a worker thread, the copies' folder first: a crowded temporary folder, or another
+// copy of the program sweeping or converting meanwhile, never holds the caller. The paths removed.
+QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder);
 bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);
-// Reads the file only when it fits the cap; a larger one is measured, never loaded.
+// Reads the file only when it fits the cap; a larger one is measured, never loaded. Only a regular
+// file is read.
 Prepared readCapped(const QString& path, const QString& mimeType);
 
 }  // namespace AudioPrep

@@ -10,6 +10,8 @@
 
 #include "Services/Audio/ELANExport.h"
 #include "support/FakeGeminiServer.h"
+#include "support/NonRegularFiles.h"
+#include "support/PipeRescuer.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -114,6 +116,39 @@ TEST(WorldTranscription, EntryChecksRefuseWithTheirBubbleAndChangeNothing) {
         EXPECT_EQ(w.memory.chat.size(), chat) << c.name;
         EXPECT_TRUE(f.server.generateBodies().empty()) << c.name;
     }
+}
+
+// A pipe named like a recording (dropped from a file manager), a folder, a socket or a device:
+// refused at once in both modes, the pet free, nothing read and nothing sent.
+TEST(WorldTranscription, OnlyARegularFileIsTranscribed) {
+    TranscribeFixture f;
+    const NonRegularFiles odd(f.dir);
+    PipeRescuer rescuer({odd.fifo});
+    const QString special = QStringLiteral("\" non è un file vero (pipe, socket o dispositivo): non lo tocco 🙅");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {odd.fifo, "\"coda.wav" + special},
+        {odd.socket, "\"presa.wav" + special},
+        {odd.device, "\"nulla.wav" + special},
+        {odd.folder, "\"cartella.wav\" è una cartella, non un file: non lo tocco 🙅"},
+    };
+    for (const bool elan : {false, true}) {
+        for (const auto& [path, bubble] : cases) {
+            World& w = f.world();
+            w.pet.bubble.reset();
+            w.pet.bubbleQueue.clear();
+            const size_t chat = w.memory.chat.size();
+            if (elan) w.transcribeForELAN({QUrl::fromLocalFile(path)});
+            else w.transcribeAudio({QUrl::fromLocalFile(path)});
+            EXPECT_EQ(f.bubbles(), QStringList{bubble}) << path.toStdString() << " elan " << elan;
+            EXPECT_FALSE(w.worker.workerBusy) << path.toStdString();
+            EXPECT_EQ(w.memory.chat.size(), chat) << path.toStdString();
+            ASSERT_TRUE(f.waitIdle(20000));
+        }
+    }
+    // The length of the recording is not asked of a pipe either.
+    EXPECT_EQ(World::audioDurationSeconds(odd.fifo), std::nullopt);
+    EXPECT_TRUE(f.server.generateBodies().empty());
+    EXPECT_FALSE(rescuer.rescued()) << "something waited on the pipe for a writer";
 }
 
 TEST(WorldTranscription, FilesOverFiveHundredMebibytesAreRefusedBeforeAnyWork) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Services/Audio/AudioPrep.h"
+#include "support/NonRegularFiles.h"
+#include "support/PipeRescuer.h"
 #include "support/PrivateTmp.h"
 #include "support/TempHome.h"
 
@@ -111,6 +116,52 @@ TEST(AudioPrep, TheCapIsExactAndBigFilesAreNotLoaded) {
     EXPECT_EQ(big.kind, AudioPrep::Prepared::Kind::tooLarge);
     EXPECT_EQ(big.megabytes, 15);
     EXPECT_TRUE(big.data.isEmpty());
+}
+
+// A pipe, a folder, a socket or a device named like a recording is neither read nor handed to the
+// converter, and no one waits on the pipe for a writer.
+TEST(AudioPrep, OnlyARegularFileIsReadOrConverted) {
+    QTemporaryDir dir;
+    TempHome home;
+    const NonRegularFiles odd(dir.path());
+    const QString ran = dir.filePath("ran");
+    const QString ffmpeg = executable(dir, "ffmpeg", "#!/bin/sh\nfor out; do :; done\n: >" + ran.toUtf8() +
+                                                         "\nprintf x >\"$out\"\n");
+    PipeRescuer rescuer({odd.fifo});
+    for (const QString& path : odd.all()) {
+        const auto read = QtConcurrent::run([path] { return AudioPrep::readCapped(path, "audio/wav"); }).result();
+        EXPECT_EQ(read.kind, AudioPrep::Prepared::Kind::notRegular) << path.toStdString();
+        const auto prepared =
+            QtConcurrent::run([path] { return QCoro::waitFor(AudioPrep::prepareForInline(path)); }).result();
+        EXPECT_EQ(prepared.kind, AudioPrep::Prepared::Kind::notRegular) << path.toStdString();
+        EXPECT_TRUE(prepared.data.isEmpty()) << path.toStdString();
+        EXPECT_TRUE(QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(path, ffmpeg)).isEmpty()) << path.toStdString();
+        EXPECT_FALSE(QFile::exists(ran)) << path.toStdString();
+    }
+    EXPECT_FALSE(rescuer.rescued()) << "something waited on the pipe for a writer";
+    EXPECT_TRUE(QDir(AudioPrep::copiesFolder()).isEmpty());
+}
+
+// The converter reads the very file that was looked at: a recording swapped for a pipe once the
+// conversion began is still the recording to it.
+TEST(AudioPrep, TheConverterReadsTheFileLookedAtNotTheName) {
+    QTemporaryDir dir;
+    TempHome home;
+    const QString input = write(dir, "voce.wav", "le parole dell'utente");
+    const QString ffmpeg = executable(dir, "ffmpeg",
+                                      "#!/bin/sh\nfor out; do :; done\n"
+                                      "while [ \"$1\" != -i ]; do shift; done\nin=\"${2#file:}\"\n"
+                                      "rm \"" + input.toUtf8() + "\" && mkfifo \"" + input.toUtf8() + "\"\n"
+                                      "[ -f \"$in\" ] && cat \"$in\" >\"$out\"\n");
+    PipeRescuer rescuer({input});
+    const QString copy = QCoro::waitFor(AudioPrep::transcodeToMono16kAAC(input, ffmpeg));
+    ASSERT_FALSE(copy.isEmpty());
+    QFile c(copy);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    EXPECT_EQ(c.readAll(), "le parole dell'utente");
+    EXPECT_TRUE(QFileInfo(input).exists() && !QFileInfo(input).isFile());
+    EXPECT_FALSE(rescuer.rescued());
+    AudioPrep::removeCopy(copy);
 }
 
 TEST(AudioPrep, AConverterThatHangsIsStopped) {
@@ -244,4 +295,33 @@ TEST(AudioPrep, CopiesAnOlderVersionLeftInTheTemporaryFolderAreRemovedUnlessInUs
     older.kill();
     older.waitForFinished(10000);
     EXPECT_TRUE(AudioPrep::removeOlderVersionCopies(tmp.path()).contains(open));
+}
+
+// The start hands the sweep to a worker thread: while another copy of the program holds the copies'
+// folder (a sweep or a new copy of its own under way) the call has returned and nothing is gone; once
+// the folder is free the sweep ends with its usual rules.
+TEST(AudioPrep, TheSweepAtTheStartNeverHoldsTheCaller) {
+    TempHome home;
+    PrivateTmp tmp;
+    const QString folder = AudioPrep::copiesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString stale = folder + "/tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a";
+    const QString older = tmp.path() + "/tarbik-stt-11111111-2222-4333-8444-555555555555.m4a";
+    for (const QString& path : {stale, older}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("parole dell'utente");
+    }
+    const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    QFuture<QStringList> sweep = AudioPrep::removeLeftoversInBackground(tmp.path());
+    EXPECT_FALSE(sweep.isFinished());
+    EXPECT_TRUE(QFile::exists(stale));
+
+    ::close(held);
+    EXPECT_EQ(sweep.result(), (QStringList{stale, older}));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_FALSE(QFile::exists(older));
 }
