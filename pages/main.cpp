@@ -13,6 +13,7 @@
 #include "PageWindow.h"
 #include "Placement.h"
 #include "PagesConnection.h"
+#include "Platform/QtTranslations.h"
 
 namespace {
 PageView* pagesFindView(QPointer<ExplorerWindow> explorer, const QHash<QString, QPointer<PageWindow>>& pages,
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     PageScheme::registerScheme();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tarbik-pages"));
+    // The pages' dialogs (a script's alert or question, a file chooser) speak Italian like the pet.
+    QtTranslations::installItalian(app);
     const QStringList args = app.arguments();
     const int at = int(args.indexOf(QStringLiteral("--socket")));
     if (at < 0 || at + 1 >= args.size()) {

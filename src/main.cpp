@@ -12,6 +12,7 @@
 #include "App/SwitchDispatcher.h"
 #include "App/UserInstallOffer.h"
 #include "Platform/Paths.h"
+#include "Platform/QtTranslations.h"
 #include "Platform/SessionBus.h"
 #include "Platform/SingleInstance.h"
 #include "UI/Text/EmojiText.h"
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarbik"));
     QApplication::setOrganizationName(QStringLiteral("Gorvantile"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts (context menus, standard buttons) in Italian, before the first window shows.
+    QtTranslations::installItalian(app);
 
     // An unpacked release started while a pet runs: its offer to install itself comes first, since
     // the pet that runs may be the installation it replaces (that one is asked to quit).

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QCoro/QCoroTask>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +72,32 @@ TEST(OnboardingWizard, ClosingKeepsThePageAndEndsTheAutomaticShowing) {
     w->goNext();
     w->close();
     dropClosedWindows();
+    EXPECT_TRUE(d.boolValue("onboarding.completed"));
+    EXPECT_EQ(d.intValue("onboarding.step"), 2);
+}
+
+TEST(OnboardingWizard, QuittingTheProgramLeavesItOnItsPageForTheNextStart) {
+    WorldHarness h;
+    Defaults& d = h.home.defaults();
+    QPointer<OnboardingWizard> w = openWizard(&h.world(), nullptr);
+    w->goNext();
+    w->goNext();
+    // The program's own end (menu, signal or the session's end all quit the event loop) closes
+    // every window on the way out.
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    dropClosedWindows();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(d.boolValue("onboarding.completed"));
+    EXPECT_EQ(d.intValue("onboarding.step"), 2);
+
+    // The next start resumes there, and the user's own close (Esc) still ends the first start.
+    w = openWizard(&h.world(), nullptr);
+    EXPECT_EQ(w->index(), 2);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &esc);
+    dropClosedWindows();
+    EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(d.boolValue("onboarding.completed"));
     EXPECT_EQ(d.intValue("onboarding.step"), 2);
 }

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -212,6 +213,8 @@ OnboardingWizard::OnboardingWizard(World* world, QObject* appDelegate)
               {StepID::done, QStringLiteral("Tutto pronto"), false}};
     checkWorker = [](std::function<void(WorkerCheck)> done) { runWorkerCheck(std::move(done)); };
     machineSuitsLocalModel = [] { return LocalModelSuitability::thisMachineSuits(); };
+    // Sees the program's quit before the windows close (closeEvent tells the two apart).
+    qApp->installEventFilter(this);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 20, 0, 16);
@@ -311,10 +314,21 @@ void OnboardingWizard::finish() {
 
 void OnboardingWizard::reject() { close(); }
 
+bool OnboardingWizard::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == qApp && e->type() == QEvent::Quit) {
+        quitting_ = true;
+        // A quit some window refused leaves the program running: a later close is the user's again.
+        QTimer::singleShot(0, this, [this] { quitting_ = false; });
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
 void OnboardingWizard::closeEvent(QCloseEvent* e) {
     using namespace OnboardingDetail;
-    // Closing also ends the automatic showing at start; the page stays remembered.
-    if (!finished_) {
+    // The user closing it ends the automatic showing at start; the page stays remembered. A quit
+    // closes every window before the program ends: that leaves the first start where it was, so the
+    // next start resumes on this page.
+    if (!finished_ && !quitting_) {
         Defaults::shared().setBool(kCompletedKey, true);
         Defaults::shared().flush();
     }
@@ -444,8 +458,6 @@ void OnboardingWizard::relaunchTarbik() {
         if (!SingleInstance::startSuccessor(program, args))
             qCWarning(lcOnboarding).noquote() << "OnboardingWizard: relaunch failed";
     });
-    // Quitting does not close the wizard: the first start is not over.
-    finished_ = true;
     QCoreApplication::quit();
 }
 

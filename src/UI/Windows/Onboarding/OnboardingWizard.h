@@ -20,7 +20,7 @@ class World;
 
 // The six pages that greet a new user: permissions, the brain, the worker and the local model can
 // be switched on here or skipped. The page shown is remembered, so a restart resumes on it; closing
-// or finishing ends the automatic showing at start.
+// or finishing ends the automatic showing at start, the program's own end does not.
 class OnboardingWizard : public QDialog {
     Q_OBJECT
 public:
@@ -66,6 +66,7 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QWidget* makePage(StepID id);
@@ -110,4 +111,7 @@ private:
     QPushButton* skipButton_ = nullptr;
     QPushButton* nextButton_ = nullptr;
     bool finished_ = false;
+    // The program is quitting (menu, signal, the session's end): the windows it closes on the way
+    // out are not closed by the user.
+    bool quitting_ = false;
 };
