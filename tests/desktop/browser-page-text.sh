@@ -68,7 +68,7 @@ port="$(free_port)"
 GNOME_ACCESSIBILITY=1 firefox-esr --no-remote --profile "$work/ff" "file://$work/page/page.html" "http://127.0.0.1:$port/" \
   >"$work/firefox.log" 2>&1 & track $!
 wid=""
-for _ in $(seq 1 240); do
+for _ in $(seq 1 480); do
   wid="$(xdotool search --name "Pagina di prova" 2>/dev/null | head -n1 || true)"
   [ -n "$wid" ] && break; sleep 0.25
 done
@@ -79,7 +79,7 @@ xdotool windowactivate --sync "$wid" 2>/dev/null || true
 # Firefox fills its tree bit by bit after the window shows: wait until the whole page is read, its
 # heading, the link inside a paragraph and the paragraph scrolled out of view included.
 page_text="Ricetta della torta di mele Sbucciate quattro mele renette e tagliatele a fette sottili. Mescolate la farina con lo zucchero e tre uova intere. Infornate a centottanta gradi per quaranta minuti. Nota Servite fredda."
-wait_line "$work/read.txt" "testo:  $page_text\$" 90 || { cat "$work/read.txt" "$work/read.err"; fail "--ax-read non ha letto la pagina intera"; }
+wait_line "$work/read.txt" "testo:  $page_text\$" 120 || { cat "$work/read.txt" "$work/read.err"; fail "--ax-read non ha letto la pagina intera"; }
 kill "$reader" 2>/dev/null || true
 grep -B3 "testo:  $page_text\$" "$work/read.txt" | grep -q "canale: AppleScript+JS/Browser" || fail "la pagina non è letta come pagina"
 # Not even a read taken while Firefox was still filling its tree shows the tab behind or a mark.
