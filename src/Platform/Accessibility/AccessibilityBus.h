@@ -42,6 +42,7 @@ public:
         roleParagraph = 73,
         roleEntry = 79,
         roleDocumentFrame = 82,
+        roleHeading = 83,
         roleDocumentSpreadsheet = 92,
         roleDocumentPresentation = 93,
         roleDocumentText = 94,

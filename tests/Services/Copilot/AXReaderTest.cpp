@@ -42,7 +42,7 @@ struct ReaderFixture {
     FakeAccessibilityBus::Item& field(const QString& path, int role, const QString& text, bool focused = false) {
         auto& it = bus->add(path, role, QStringLiteral("/win"));
         it.text = text;
-        if (focused) it.states = FakeAccessibilityBus::bit(AccessibilityBus::stateFocused);
+        if (focused) it.states |= FakeAccessibilityBus::bit(AccessibilityBus::stateFocused);
         return it;
     }
 };
@@ -185,6 +185,128 @@ TEST(AXReader, DocumentsAreFoldedAndCutOnTheFoldedText) {
         const QString lines = QStringLiteral("Caro Marco,\n\nci vediamo martedì 13 oppure mercoledì 14.\n");
         f.field(QStringLiteral("/edit"), B::roleText, lines, true);
         EXPECT_EQ(AXReader::readFocused(8000)->text, lines);
+    }
+}
+
+TEST(AXReader, APageReadsAsItShowsWithoutTheTabBehindIt) {
+    // A browser window as Firefox shows it: two tabs' pages side by side, the one behind not on the
+    // screen; the page's text holds a mark for each element inside it.
+    using B = AccessibilityBus;
+    const QChar mark(0xFFFC);
+    ReaderFixture f;
+    f.bus->add(QStringLiteral("/tabs"), 39, QStringLiteral("/win"));
+    auto& page = f.bus->add(QStringLiteral("/page"), B::roleDocumentWeb, QStringLiteral("/tabs"));
+    page.name = QStringLiteral("Pagina di prova");
+    page.document = {{QStringLiteral("DocURL"), QStringLiteral("file:///tmp/x/page.html")}};
+    page.states |= FakeAccessibilityBus::bit(B::stateFocused);
+    page.text = QStringList(6, QString(mark)).join(QLatin1Char('\n'));
+    f.bus->add(QStringLiteral("/h1"), B::roleHeading, QStringLiteral("/page")).text = QStringLiteral("Ricetta della torta");
+    f.bus->add(QStringLiteral("/p1"), B::roleParagraph, QStringLiteral("/page")).text =
+        QStringLiteral("Mescolate la farina con ") + mark + QStringLiteral(" intere.");
+    f.bus->add(QStringLiteral("/link"), 88, QStringLiteral("/p1")).text = QStringLiteral("tre uova");
+    f.bus->add(QStringLiteral("/div"), 85, QStringLiteral("/page")).text = QStringLiteral("Infornate per quaranta minuti.");
+    f.bus->add(QStringLiteral("/label"), B::roleLabel, QStringLiteral("/page")).text = QStringLiteral("Nota ") + mark;
+    f.bus->add(QStringLiteral("/note"), B::roleEntry, QStringLiteral("/label")).text = QString();
+    f.bus->add(QStringLiteral("/img"), 27, QStringLiteral("/page"));
+    // Scrolled out of view: not showing, yet part of the page.
+    auto& below = f.bus->add(QStringLiteral("/below"), B::roleParagraph, QStringLiteral("/page"));
+    below.states = 0;
+    below.text = QStringLiteral("Servite fredda.");
+    auto& behind = f.bus->add(QStringLiteral("/behind"), B::roleDocumentWeb, QStringLiteral("/tabs"));
+    behind.states = 0;
+    behind.text = QString(mark);
+    f.bus->add(QStringLiteral("/error"), B::roleParagraph, QStringLiteral("/behind")).text =
+        QStringLiteral("Firefox can't connect to the server");
+
+    const auto ctx = AXReader::readFocused(8000);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->channel, AXReader::Channel::browser);
+    EXPECT_EQ(ctx->text, QStringLiteral("Ricetta della torta Mescolate la farina con tre uova intere. "
+                                        "Infornate per quaranta minuti. Nota Servite fredda."));
+    EXPECT_EQ(std::count(f.bus->textReads.begin(), f.bus->textReads.end(), QStringLiteral("/error")), 0);
+    EXPECT_EQ(std::count(f.bus->textReads.begin(), f.bus->textReads.end(), QStringLiteral("/link")), 1);
+
+    // Outside a page too: the tab behind a program's tab bar is not read.
+    ReaderFixture g;
+    g.field(QStringLiteral("/short"), B::roleEntry, QStringLiteral("ciao"), true);
+    g.bus->add(QStringLiteral("/shown"), 39, QStringLiteral("/win"));
+    g.bus->add(QStringLiteral("/area"), B::roleText, QStringLiteral("/shown")).text = QString(50, QLatin1Char('v'));
+    g.bus->add(QStringLiteral("/hidden"), 39, QStringLiteral("/win")).states = 0;
+    g.bus->add(QStringLiteral("/old"), B::roleText, QStringLiteral("/hidden")).text = QString(50, QLatin1Char('h'));
+    EXPECT_EQ(AXReader::readFocused(8000)->text, QStringLiteral("ciao ") + QString(50, QLatin1Char('v')));
+}
+
+TEST(AXReader, AFocusedElementHoldingOthersGivesTheirWordsNotTheirMarks) {
+    using B = AccessibilityBus;
+    const QChar mark(0xFFFC);
+    ReaderFixture f;
+    auto& page = f.bus->add(QStringLiteral("/page"), B::roleDocumentWeb, QStringLiteral("/win"));
+    page.name = QStringLiteral("Ricette");
+    page.states |= FakeAccessibilityBus::bit(B::stateFocused);
+    page.text = QString(mark) + mark;
+    // A selection across two paragraphs, as the page's own text gives it.
+    page.selection = QString(mark) + mark;
+    // A page whose elements the browser has not listed yet: nothing but its title.
+    auto ctx = AXReader::readFocused(8000);
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->text, QStringLiteral("Ricette"));
+    EXPECT_FALSE(ctx->selectedText);
+
+    f.bus->add(QStringLiteral("/h"), B::roleHeading, QStringLiteral("/page")).text = QStringLiteral("Torta");
+    auto& p = f.bus->add(QStringLiteral("/p"), B::roleParagraph, QStringLiteral("/page"));
+    p.text = QStringLiteral("con ") + mark + QStringLiteral(" intere");
+    p.states = 0;  // scrolled out of view
+    f.bus->add(QStringLiteral("/a"), 88, QStringLiteral("/p")).text = QStringLiteral("tre uova");
+    ctx = AXReader::readFocused(8000);
+    EXPECT_EQ(ctx->text, QStringLiteral("Torta con tre uova intere"));
+}
+
+TEST(AXReader, EmbeddedElementsReadInPlaceOfTheirMarks) {
+    using B = AccessibilityBus;
+    const QChar mark(0xFFFC);
+    struct Child {
+        int role;
+        QString text;
+        bool showing = true;
+    };
+    struct Case {
+        const char* what;
+        QString text;  // the paragraph's own text
+        std::vector<Child> children;
+        QStringList display;
+    };
+    const std::vector<Case> cases = {
+        {"a mark for each child, in order", QStringLiteral("a ") + mark + QStringLiteral(" b ") + mark + QStringLiteral(" c"),
+         {{88, QStringLiteral("uno")}, {88, QStringLiteral("due")}},
+         {QStringLiteral("a "), QStringLiteral("uno"), QStringLiteral(" b "), QStringLiteral("due"), QStringLiteral(" c")}},
+        {"a hidden child: its mark goes, the words around it stay", QStringLiteral("a ") + mark + QStringLiteral(" b"),
+         {{88, QStringLiteral("nascosto"), false}}, {QStringLiteral("a "), QStringLiteral(" b")}},
+        {"more marks than children", mark + QStringLiteral("x") + mark + QStringLiteral("y"), {{88, QStringLiteral("uno")}},
+         {QStringLiteral("uno"), QStringLiteral("x"), QStringLiteral("y")}},
+        {"more children than marks: the rest read as the window's", QStringLiteral("a") + mark,
+         {{88, QStringLiteral("uno")}, {88, QStringLiteral("fuori")}, {B::roleLabel, QStringLiteral("etichetta")}},
+         {QStringLiteral("a"), QStringLiteral("uno"), QStringLiteral("etichetta")}},
+        {"only line breaks between marks", QString(mark) + QStringLiteral("\n \n") + mark,
+         {{B::roleHeading, QStringLiteral("titolo")}, {85, QStringLiteral("corpo")}},
+         {QStringLiteral("titolo"), QStringLiteral("corpo")}},
+        {"no marks: the children are the window's", QStringLiteral("testo"), {{88, QStringLiteral("link")},
+         {B::roleParagraph, QStringLiteral("paragrafo")}}, {QStringLiteral("testo"), QStringLiteral("paragrafo")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeAccessibilityBus bus;
+        bus.add(QStringLiteral("/p"), B::roleParagraph).text = c.text;
+        int i = 0;
+        for (const Child& ch : c.children) {
+            auto& it = bus.add(QStringLiteral("/c%1").arg(i++), ch.role, QStringLiteral("/p"));
+            it.text = ch.text;
+            if (!ch.showing) it.states = 0;
+        }
+        QStringList editable, display;
+        qsizetype total = 0;
+        AXReader::collectText(bus, bus.node(QStringLiteral("/p")), editable, display, total, 0, 8000);
+        EXPECT_EQ(display, c.display);
+        EXPECT_TRUE(editable.isEmpty());
     }
 }
 
