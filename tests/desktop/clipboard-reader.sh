@@ -6,5 +6,8 @@ set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 tests="$(dirname "$prog")/tests/tarbik_tests"
 [ -x "$tests" ] || fail "$tests not found"
+# A window manager holds a connection throughout: a virtual screen left without clients starts
+# afresh, and refuses connections while it does.
+start_desktop
 TARBIK_X11_CLIPBOARD_TEST=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='ForeignClipboard.*'
 TARBIK_X11_CLIPBOARD_TEST=1 TARBIK_X11_CLIPBOARD_STOP=1 QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter='ForeignClipboardStop.*'

@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <poll.h>
+#include <cerrno>
+#include <cstring>
 
 #include "Platform/X11/ForeignClipboard.h"
 
@@ -40,7 +43,7 @@ public:
     explicit Owner(Script s) : script_(std::move(s)) {
         XSetErrorHandler(ignoreXErrors);
         d_ = XOpenDisplay(nullptr);
-        if (!d_) return;
+        if (!d_) { openErrno_ = errno; return; }
         window_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
         selection_ = script_.primary ? XA_PRIMARY : atom("CLIPBOARD");
         XSetSelectionOwner(d_, selection_, window_, CurrentTime);
@@ -54,6 +57,11 @@ public:
         if (d_) XCloseDisplay(d_);
     }
     bool ok() const { return d_ && owned_; }
+    // Why ok() is false, for a failure's message.
+    std::string why() const {
+        if (!d_) return "no display: " + std::string(strerror(openErrno_));
+        return "owner " + std::to_string(XGetSelectionOwner(d_, selection_)) + ", ours " + std::to_string(window_);
+    }
     int transfersFinished() const { return finished_.load(); }
 
 private:
@@ -136,6 +144,7 @@ private:
     Window window_ = 0;
     Atom selection_ = 0;
     bool owned_ = false;
+    int openErrno_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> finished_{0};
@@ -175,7 +184,7 @@ TEST(ForeignClipboard, ReadsTheTextOfAnOwnerThatAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Owner owner(c.script);
-        ASSERT_TRUE(owner.ok());
+        ASSERT_TRUE(owner.ok()) << owner.why();
         const auto r = readClipboard(10.0, false, c.script.primary);
         ASSERT_TRUE(r.text.has_value());
         EXPECT_EQ(*r.text, c.expected);
@@ -189,7 +198,7 @@ TEST(ForeignClipboard, KeepsTheStartOfALongCopyAndTakesItToItsEnd) {
     if (!enabled()) GTEST_SKIP() << "needs tests/desktop/clipboard-reader.sh";
     Script s{repeated("☕", 600 * 1024), "UTF8_STRING", false, Script::answers, false, 64 * 1024};
     Owner owner(s);
-    ASSERT_TRUE(owner.ok());
+    ASSERT_TRUE(owner.ok()) << owner.why();
     const auto r = readClipboard();
     ASSERT_TRUE(r.text.has_value());
     EXPECT_EQ(r.text->toUtf8().size(), ForeignClipboard::kMaxBytes / 3 * 3);
@@ -224,7 +233,7 @@ TEST(ForeignClipboard, BringsNothingFromAnOwnerThatDoesNotAnswer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Owner owner(c.script);
-        ASSERT_TRUE(owner.ok());
+        ASSERT_TRUE(owner.ok()) << owner.why();
         EXPECT_FALSE(readClipboard(1.0).text.has_value());
     }
 }
@@ -235,7 +244,7 @@ TEST(ForeignClipboard, ReportsASecretCopyAndSkipsItsTextWhenAsked) {
     Script s{QByteArray("hunter2")};
     s.secret = true;
     Owner owner(s);
-    ASSERT_TRUE(owner.ok());
+    ASSERT_TRUE(owner.ok()) << owner.why();
     const auto skipped = readClipboard(10.0, true);
     EXPECT_TRUE(skipped.secret);
     EXPECT_FALSE(skipped.text.has_value());
@@ -249,7 +258,7 @@ TEST(ForeignClipboard, ReportsASecretCopyAndSkipsItsTextWhenAsked) {
 TEST(ForeignClipboardStop, QuittingEndsAReadingUnderWay) {
     if (!enabled() || qgetenv("TARBIK_X11_CLIPBOARD_STOP") != "1") GTEST_SKIP() << "needs tests/desktop/clipboard-reader.sh";
     Owner owner(Script{QByteArray("mai"), "UTF8_STRING", false, Script::silent});
-    ASSERT_TRUE(owner.ok());
+    ASSERT_TRUE(owner.ok()) << owner.why();
     std::atomic<bool> done{false};
     std::thread reading([&] {
         EXPECT_FALSE(readClipboard(600.0).text.has_value());
