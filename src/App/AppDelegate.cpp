@@ -71,6 +71,7 @@
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/X11/ForeignClipboard.h"
 #include "Platform/X11/GlobalHotkey.h"
 #include "Platform/X11/X11DesktopSource.h"
 #include "Storage/MemoryStore.h"
@@ -499,11 +500,12 @@ void AppDelegate::applicationWillTerminate() {
     }
     // A running worker job ends with the program, its whole process tree with it.
     CLIWorker::cancelAll();
-    // A probe still asking the system (ping, ps, the clipboard through xclip) would hold the quit for
-    // its whole time-out in the background pool the application object waits for.
+    // A probe still asking the system (ping, ps) or another program for its clipboard would hold the
+    // quit for its whole time-out in the background pool the application object waits for.
     ProcessRunner::stopAll();
     // A reply of the coding-agent brain still being written would hold the quit up to its time-out.
     ClaudeCLIBackend::stopAll();
+    ForeignClipboard::stopAll();
     // The pages program (a web engine) takes a while to die: it does so while the rest closes.
     PagesHost::shared().killForQuit();
     QuitClock::note("worker jobs ended");

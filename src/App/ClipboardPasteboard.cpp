@@ -5,15 +5,11 @@
 #include <QMimeData>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "Platform/Log.h"
-
-TARBIK_DEFINE_LOG(lcClipboardPasteboard, "ClipboardPasteboard")
-
 namespace {
 
 // What another program copied; a password manager's secret is only noted, never read.
-ForeignClipboard::Reading readOthersCopy(QString xclip) {
-    return ForeignClipboard::read(xclip, ForeignClipboard::Selection::clipboard, ForeignClipboard::kAskSeconds, true);
+ForeignClipboard::Reading readOthersCopy() {
+    return ForeignClipboard::read(ForeignClipboard::Selection::clipboard, ForeignClipboard::kAskSeconds, true);
 }
 
 }  // namespace
@@ -54,17 +50,7 @@ void ClipboardPasteboard::clipboardChanged() {
         pendingAgain_ = true;
         return;
     }
-    const std::optional<QString>& xclip = ForeignClipboard::xclip();
-    if (!xclip) {
-        static bool told = false;
-        if (!told) qCInfo(lcClipboardPasteboard).noquote() << "ClipboardPasteboard: xclip not found; other programs' copies are not read";
-        told = true;
-        text_.reset();
-        secret_ = false;
-        ++changes_;
-        return;
-    }
-    reading_.setFuture(QtConcurrent::run(&readOthersCopy, *xclip));
+    reading_.setFuture(QtConcurrent::run(&readOthersCopy));
 }
 
 bool ClipboardPasteboard::setSecretText(const QString& text) {

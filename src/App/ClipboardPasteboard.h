@@ -7,11 +7,11 @@
 #include <QString>
 
 #include "Core/World/Services/Pasteboard.h"
-#include "Platform/Desktop/ForeignClipboard.h"
+#include "Platform/X11/ForeignClipboard.h"
 
 // The desktop clipboard. Asking another program for the clipboard can wait for seconds (an owner
-// that never answers): what others copy is read off the main thread by the xclip program, with a
-// time-out, and kept; the pet only ever reads the kept copy. Our own copies are read at once.
+// that never answers): what others copy is read off the main thread, with a time-out, and kept;
+// the pet only ever reads the kept copy. Our own copies are read at once.
 // A change is counted when its reading is in.
 class ClipboardPasteboard final : public QObject, public Pasteboard {
 public:

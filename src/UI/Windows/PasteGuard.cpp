@@ -20,7 +20,7 @@
 #include <mutex>
 #include <utility>
 
-#include "Platform/Desktop/ForeignClipboard.h"
+#include "Platform/X11/ForeignClipboard.h"
 #include "Platform/Log.h"
 
 TARBIK_DEFINE_LOG(lcPasteGuard, "PasteGuard")
@@ -43,10 +43,10 @@ bool othersCopy(QClipboard::Mode mode) {
     return mode == QClipboard::Selection ? !clipboard->ownsSelection() : !clipboard->ownsClipboard();
 }
 
-std::optional<QString> readWithXclip(QString xclip, QClipboard::Mode mode) {
+std::optional<QString> readOthers(QClipboard::Mode mode) {
     const auto selection =
         mode == QClipboard::Selection ? ForeignClipboard::Selection::primary : ForeignClipboard::Selection::clipboard;
-    return ForeignClipboard::read(xclip, selection, PasteGuard::kAskSeconds, false).text;
+    return ForeignClipboard::read(selection, PasteGuard::kAskSeconds, false).text;
 }
 
 std::optional<QString> readWith(PasteGuard::Reader reader, QClipboard::Mode mode) { return reader(mode); }
@@ -375,16 +375,10 @@ void PasteGuard::readInto(QClipboard::Mode mode, Insert insert) {
     // A press while the copy is still being read is served by that reading.
     if (waiting.size() > 1) return;
     QFuture<std::optional<QString>> future;
-    if (Reader reader = currentReader()) {
+    if (Reader reader = currentReader())
         future = QtConcurrent::run(&readWith, std::move(reader), mode);
-    } else if (const std::optional<QString>& xclip = ForeignClipboard::xclip()) {
-        future = QtConcurrent::run(&readWithXclip, *xclip, mode);
-    } else {
-        // Without the helper only Qt can ask; its plain-text question is the one that holds.
-        const std::vector<Pending> served = std::exchange(waiting, {});
-        insertNow(QGuiApplication::clipboard()->text(mode), served.front());
-        return;
-    }
+    else
+        future = QtConcurrent::run(&readOthers, mode);
     auto* watcher = new QFutureWatcher<std::optional<QString>>(this);
     QElapsedTimer asked;
     asked.start();

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTextCursor>
 
-#include "Platform/Desktop/ForeignClipboard.h"
+#include "Platform/X11/ForeignClipboard.h"
 
 class QKeyEvent;
 class QMenu;
@@ -50,8 +50,9 @@ public:
     // The clipboard `mode` names, for a key that pastes; nothing for any other key.
     static std::optional<QClipboard::Mode> pasteMode(const QKeyEvent& e);
 
-    // Where another program's copy is read; by default through `xclip`. With a reader set, every copy
-    // is read through it as another program's (a test's owner that never answers).
+    // Where another program's copy is read; by default on a connection of the reading's own to the X
+    // server. With a reader set, every copy is read through it as another program's (a test's owner
+    // that never answers).
     static void setReader(Reader reader);
 
     // Pastes the text of `mode` at the cursor, at once or when its reading is in.
@@ -93,6 +94,6 @@ private:
     QWidget* field_;
     Insert insert_;
     // Pastes waiting for a reading, per mode: one reading serves every press made while it runs, so
-    // an owner that never answers ties up one helper, not one per press.
+    // an owner that never answers ties up one reading, not one per press.
     std::vector<Pending> waiting_[2];
 };
