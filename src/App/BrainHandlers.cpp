@@ -129,13 +129,17 @@ void BrainHandlers::pickBackend(const QString& identifier) {
     const auto kind = llmBackendKindFromRaw(identifier);
     if (!kind) return;
     switch (*kind) {
-    case LLMBackendKind::ollama: return setBackendOllama();
-    case LLMBackendKind::gemini: return setBackendGemini();
-    case LLMBackendKind::auto_: return setBackendAuto();
-    case LLMBackendKind::zero: return setBackendZero();
-    case LLMBackendKind::apple: return setBackendApple();
-    case LLMBackendKind::claudeCLI: return setBackendClaudeCLI();
+    case LLMBackendKind::ollama: setBackendOllama(); break;
+    case LLMBackendKind::gemini: setBackendGemini(); break;
+    case LLMBackendKind::auto_: setBackendAuto(); break;
+    case LLMBackendKind::zero: setBackendZero(); break;
+    case LLMBackendKind::apple: setBackendApple(); break;
+    case LLMBackendKind::claudeCLI: setBackendClaudeCLI(); break;
     }
+    // The radio moved on the click even when the switch was refused (no key, no program) and stored
+    // nothing: what shows the brain is redrawn so that it shows the one in force again.
+    LLMRouter* r = router();
+    if (r && r->effectiveBackendKind() != *kind && refreshPanel_) refreshPanel_();
 }
 
 void BrainHandlers::pickClaudeCLIModel(const QString& represented) {

@@ -14,11 +14,16 @@ public:
     std::function<void()> onCalendarRequest;
     // Runs the real switch's work after it is noted, when set.
     std::function<void()> onSetBackendOllama;
+    // Runs the real brain choice after it is noted, when set.
+    std::function<void(const QString&)> onPickBackend;
 public slots:
     void flip() { calls << QStringLiteral("flip"); }
     void pick(const QString& id) { calls << QStringLiteral("pick ") + id; }
     void setOn(bool on) { calls << (on ? QStringLiteral("on") : QStringLiteral("off")); }
-    void pickBackend(const QString& id) { calls << QStringLiteral("pickBackend ") + id; }
+    void pickBackend(const QString& id) {
+        calls << QStringLiteral("pickBackend ") + id;
+        if (onPickBackend) onPickBackend(id);
+    }
     void promptAccessibility() { calls << QStringLiteral("promptAccessibility"); }
     void requestCalendarAccess() {
         calls << QStringLiteral("requestCalendarAccess");

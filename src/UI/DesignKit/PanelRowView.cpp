@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include <QAbstractButton>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,7 @@ PanelRowView::PanelRowView(const QString& icon, const QString& title, const QStr
     if (trailing) {
         trailing->setParent(this);
         layout->addWidget(trailing);
+        labelled_ = qobject_cast<QAbstractButton*>(trailing);
     } else if (!keyHint.isEmpty()) {
         hint_ = new QLabel(keyHint, this);
         QFont f10 = hint_->font();
@@ -68,8 +70,22 @@ void PanelRowView::leaveEvent(QEvent*) {
     bg_->update();
 }
 
+void PanelRowView::mousePressEvent(QMouseEvent* e) {
+    pressedOnTitle_ = labelled_ && e->button() == Qt::LeftButton &&
+                      title_->geometry().contains(e->position().toPoint());
+    QWidget::mousePressEvent(e);
+}
+
 void PanelRowView::mouseReleaseEvent(QMouseEvent* e) {
-    if (onClick && rect().contains(e->position().toPoint())) onClick();
+    const QPoint at = e->position().toPoint();
+    if (onClick && rect().contains(at)) {
+        onClick();
+        return;
+    }
+    // Pressed and released on the title, as a click on the switch itself: the same handler, once.
+    const bool onTitle = pressedOnTitle_ && e->button() == Qt::LeftButton && title_->geometry().contains(at);
+    pressedOnTitle_ = false;
+    if (onTitle && labelled_ && labelled_->isEnabled()) labelled_->click();
 }
 
 void PanelRowView::resizeEvent(QResizeEvent*) {

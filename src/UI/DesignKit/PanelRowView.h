@@ -2,15 +2,18 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "UI/DesignKit/DesignKit.h"
 
+class QAbstractButton;
 class QLabel;
 class RoundedPanelView;
 
 // A clickable, menu-like row: icon, title and a key hint or a trailing control. Only a row with a
-// click closure highlights under the pointer.
+// click closure highlights under the pointer. A trailing switch (a button) is labelled by the title:
+// a click on the title clicks it, as a check box's own text does.
 class PanelRowView : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +29,7 @@ public:
 protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
 
@@ -35,5 +39,7 @@ private:
     QLabel* title_;
     QLabel* hint_ = nullptr;
     bool hovered_ = false;
+    QPointer<QAbstractButton> labelled_;
+    bool pressedOnTitle_ = false;
     DesignKit::Colors colors_;
 };

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -402,4 +404,45 @@ TEST(AgyLoginPanel, HintsAreReadable) {
             best = std::max(best, (std::max(li, lp) + 0.05) / (std::min(li, lp) + 0.05));
         }
     EXPECT_GE(best, 4.5);
+}
+
+// While it waits for the code the panel shows it is waiting: a busy bar right under "Conferma il
+// codice", above the hint, drawn (not a blank strip of window).
+TEST(AgyLoginPanel, WaitingForTheCodeShowsABusyBarBetweenTheButtonAndTheHint) {
+    AgyPanelFixture f;
+    f.panel->show();
+    f.panel->startLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.panel));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPushButton* confirm = nullptr;
+    for (auto* b : f.panel->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Conferma il codice") && b->isVisible()) confirm = b;
+    QLabel* hint = nullptr;
+    for (auto* l : f.panel->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Sto aspettando il codice")) && l->isVisible()) hint = l;
+    std::vector<QProgressBar*> bars;
+    for (auto* b : f.panel->findChildren<QProgressBar*>())
+        if (b->isVisible()) bars.push_back(b);
+    ASSERT_TRUE(confirm && hint);
+    ASSERT_EQ(bars.size(), 1u);
+    QProgressBar* bar = bars.front();
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 0) << "a busy bar has no measure";
+    const auto top = [&](QWidget* w) { return w->mapTo(f.panel.data(), QPoint(0, 0)).y(); };
+    EXPECT_LT(top(confirm) + confirm->height(), top(bar) + 1);
+    EXPECT_LT(top(bar) + bar->height(), top(hint) + 1);
+    // Nothing of the screen's layout sits between them.
+    QLayout* root = bar->parentWidget()->layout();
+    ASSERT_TRUE(root);
+    const int at = root->indexOf(bar);
+    EXPECT_EQ(root->indexOf(confirm), at - 1);
+    EXPECT_EQ(root->indexOf(hint), at + 1);
+
+    const QImage shot = f.panel->grab(QRect(bar->mapTo(f.panel.data(), QPoint(0, 0)), bar->size())).toImage();
+    const QColor paper = f.panel->palette().color(QPalette::Window);
+    int drawn = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) != paper) ++drawn;
+    EXPECT_GT(drawn, shot.width()) << "the bar is not drawn";
 }

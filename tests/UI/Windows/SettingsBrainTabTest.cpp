@@ -380,3 +380,51 @@ TEST(SettingsBrainTab, TheLocalModelListShowsTheModelTheLocalBrainRuns) {
     }
     OllamaBackend::setCachedInstalledModels(saved);
 }
+
+#include <QRadioButton>
+
+#include "App/BrainHandlers.h"
+
+// With no cloud key of the user's own a click on the cloud brain is refused: nothing is stored, the
+// pet says why, and the radio group goes back to the brain in force (as the status panel's chips
+// show it). A switch that goes through leaves its own choice shown.
+TEST(SettingsBrainTab, ARefusedBrainSwitchShowsTheBrainInForceAgain) {
+    WorldHarness h;
+    World& world = h.world();
+    SettingsActionProbe probe;
+    std::vector<LLMSettings> saved;
+    // Wired as the application wires its brain commands: what they change shows in the open window.
+    BrainHandlers brain(world, [] { SettingsWindow::reloadCurrent(); },
+                        [&](const LLMSettings& s) { saved.push_back(s); });
+    brain.keyPlace = [] { return KeyPlace::Place{KeyPlace::Kind::keyring, {}}; };
+    probe.onPickBackend = [&](const QString& id) { brain.pickBackend(id); };
+    struct Closed {
+        ~Closed() { delete SettingsWindow::current(); }
+    } closed;
+    SettingsWindow* w = SettingsWindow::show(&world, &probe);
+    w->selectSection(1);
+    const auto group = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w->currentContent()->findChild<RadioGroupStack*>();
+    };
+    const auto radio = [&](const QString& id) { return group()->findChild<QRadioButton*>(id); };
+    const auto said = [&] {
+        const Pet& pet = world.pet;
+        return !pet.bubbleQueue.empty() ? pet.bubbleQueue.back().text : pet.bubble ? pet.bubble->text : QString();
+    };
+    ASSERT_TRUE(group() && radio(QStringLiteral("gemini")));
+    ASSERT_EQ(group()->checkedIdentifier(), QStringLiteral("auto"));
+
+    QTest::mouseClick(radio(QStringLiteral("gemini")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.calls.contains(QStringLiteral("pickBackend gemini")); }, 10000));
+    // Redrawn by the handler itself, not by some later look at the local models.
+    EXPECT_EQ(group()->checkedIdentifier(), QStringLiteral("auto"));
+    EXPECT_TRUE(said().startsWith(QStringLiteral("Per pensare nel cloud mi serve la tua chiave"))) << said().toStdString();
+    EXPECT_EQ(rawValue(brain.router()->effectiveBackendKind()), QStringLiteral("auto"));
+    EXPECT_TRUE(saved.empty());
+
+    QTest::mouseClick(radio(QStringLiteral("zero")), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved.size() == 1; }, 10000));
+    EXPECT_EQ(group()->checkedIdentifier(), QStringLiteral("zero"));
+    EXPECT_EQ(brain.router()->settings().backend, LLMBackendKind::zero);
+}

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/ClosureButton.h"
+#include "UI/DesignKit/PanelRowView.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "Services/System/NowPlaying.h"
@@ -347,4 +350,71 @@ TEST(StatusPanel, InGameModeTheKeysGoToTheGame) {
     QTest::keyClick(panel.windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(game.empty());
     EXPECT_FALSE(panel.isVisible());
+}
+
+// The two switches answer a click on their words as on their box: the same command, once per click,
+// and the panel shows the new state. A press that ends off the words, or another button, does nothing.
+TEST(StatusPanel, ASwitchTurnsWithAClickOnItsTitle) {
+    PanelFixture f;
+    World& w = f.h.world();
+    StatusPanelCommands c = f.commands();
+    int gameToggles = 0, pinToggles = 0;
+    StatusPanelController* shown = nullptr;
+    c.toggleGameMode = [&] {
+        ++gameToggles;
+        w.setGameMode(!w.game.gameModeActive);
+        shown->refresh();
+    };
+    c.togglePin = [&] {
+        ++pinToggles;
+        w.defaults().setBool("space.pinned", !w.defaults().boolValue("space.pinned", false));
+        shown->refresh();
+    };
+    StatusPanelController panel{&w, c};
+    shown = &panel;
+    panel.refresh();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // The middle of the words of the row whose title begins so, in the panel's window.
+    const auto titleOf = [&](const QString& start) -> std::optional<QPoint> {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (PanelRowView* row : panel.findChildren<PanelRowView*>())
+            if (row->isVisible() && row->titleLabel()->text().startsWith(start)) {
+                QLabel* t = row->titleLabel();
+                const int words = std::min(t->width(), t->fontMetrics().horizontalAdvance(t->text()));
+                return t->mapTo(&panel, QPoint(words / 2, t->height() / 2));
+            }
+        return std::nullopt;
+    };
+    const auto click = [&](const QString& start) {
+        const auto at = titleOf(start);
+        ASSERT_TRUE(at) << start.toStdString();
+        QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {}, *at);
+    };
+
+    click(QStringLiteral("Modalità gioco"));
+    EXPECT_EQ(gameToggles, 1);
+    EXPECT_TRUE(w.game.gameModeActive);
+    EXPECT_TRUE(titleOf(QStringLiteral("Modalità gioco (ON · Esc esce)")));
+    EXPECT_TRUE(panel.findChild<QCheckBox*>("gameSwitch")->isChecked());
+    click(QStringLiteral("Modalità gioco"));
+    EXPECT_EQ(gameToggles, 2);
+    EXPECT_FALSE(w.game.gameModeActive);
+
+    click(QStringLiteral("Sta fermo dove lo posi"));
+    EXPECT_EQ(pinToggles, 1);
+    EXPECT_TRUE(w.defaults().boolValue("space.pinned", false));
+    EXPECT_TRUE(titleOf(QStringLiteral("📌 Inchiodato a (")));
+    EXPECT_TRUE(panel.findChild<QCheckBox*>("pinSwitch")->isChecked());
+
+    // Pressed on the words and let go on the header; a right click on the words.
+    const QPoint words = *titleOf(QStringLiteral("Modalità gioco"));
+    QTest::mousePress(panel.windowHandle(), Qt::LeftButton, {}, words);
+    QTest::mouseRelease(panel.windowHandle(), Qt::LeftButton, {}, QPoint(words.x(), 8));
+    QTest::mouseClick(panel.windowHandle(), Qt::RightButton, {}, words);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gameToggles, 2);
+    EXPECT_FALSE(w.game.gameModeActive);
+    EXPECT_EQ(pinToggles, 1);
+    EXPECT_TRUE(panel.isVisible());
 }

@@ -67,6 +67,15 @@ QLabel* text(const QString& s, double points, QFont::Weight weight = QFont::Norm
     return l;
 }
 
+// The sign that the panel is waiting on something: a busy bar, no measure.
+QProgressBar* spinner() {
+    auto* bar = new QProgressBar();
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedSize(120, 8);
+    return bar;
+}
+
 QPushButton* button(const QString& title, bool primary, std::function<void()> action) {
     auto* b = new QPushButton(title);
     b->setFont(panelFont(primary ? 13 : 11));
@@ -220,17 +229,14 @@ void AgyLoginPanel::setRoot(const std::vector<QWidget*>& views) {
 void AgyLoginPanel::renderInstalling() {
     using namespace AgyLoginPanelDetail;
     title_ = text(QStringLiteral("Sto installando Antigravity…"), 17, QFont::DemiBold);
-    auto* spinner = new QProgressBar();
-    spinner->setRange(0, 0);  // busy, no measure
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(120, 8);
+    QProgressBar* busy = spinner();
     QLabel* line = text(QStringLiteral("scarico l'installer…"), 11, QFont::Normal, 420, true);
     // Room for two lines: the installer's lines change under it.
     line->setMinimumHeight(2 * QFontMetrics(line->font()).lineSpacing());
     installLineLabel_ = line;
     setRoot({text(QStringLiteral("🛠️"), 40), title_,
              text(QStringLiteral("Ci penso io: scarico e configuro tutto. Non devi fare niente."), 13, QFont::Normal, 420),
-             spinner, line});
+             busy, line});
 }
 
 void AgyLoginPanel::renderReview(const QString& script, const QString& source) {
@@ -282,6 +288,7 @@ void AgyLoginPanel::renderAwaitingCode() {
                                  "copialo e incollalo qui sotto."),
                   13, QFont::Normal, 420),
              row, button(QStringLiteral("Conferma il codice"), true, [self] { if (self) self->submitCode(); }),
+             spinner(),
              text(QStringLiteral("Sto aspettando il codice… se scade (Antigravity dà ~30s) basta premere di nuovo: si può "
                                  "rifare quante volte vuoi."),
                   11, QFont::Normal, 420, true),
