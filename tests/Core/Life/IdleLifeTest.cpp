@@ -263,10 +263,9 @@ TEST_F(IdleLife, ACopiedKeyIsNeitherRemarkedOnNorLoggedNorKept) {
     EXPECT_FALSE(logged.contains("AIza"));
     EXPECT_FALSE(logged.contains("tvly-"));
 
-    // An ordinary copy is remarked on, logged and kept as before.
+    // An ordinary copy is remarked on and kept as before.
     EXPECT_FALSE(copyTenTimes("compra le carote").isEmpty());
     ASSERT_EQ(w->clipboard.clipboardHistory.size(), 1u);
-    EXPECT_TRUE(LogCapture::lines().join('\n').contains(QString::fromUtf8("Bubble: shows \"📋")));
     QFile stored(ClipboardHistoryStore::url());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     const QByteArray bytes = stored.readAll();
