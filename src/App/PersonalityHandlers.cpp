@@ -40,7 +40,7 @@ void PersonalityHandlers::showRenameDialog() {
     alert.fieldWidth = 280;
     const HandlerAnswer answer = prompts_->run(alert);
     if (answer.button != 0) return;
-    const QString name = answer.field.trimmed();
+    const QString name = PersonalitySettings::boundedName(answer.field);
     const QString old = world_.personality.name;
     if (name.isEmpty() || name == old) return;
     PersonalitySettings renamed = world_.personality;

@@ -29,6 +29,26 @@ QStringList PersonalitySettings::defaultInterests() {
 
 QString PersonalitySettings::boundedText(const QString& text) { return ChatMessage::boundedText(text, maxTextLength); }
 
+QString PersonalitySettings::boundedName(const QString& text) {
+    const auto breaks = [](QChar c) {
+        const QChar::Category k = c.category();
+        return k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph;
+    };
+    const auto blank = [&](QChar c) { return breaks(c) || c.isSpace(); };
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (!breaks(text[i])) {
+            line += text[i++];
+            continue;
+        }
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        while (i < text.size() && blank(text[i])) ++i;
+        line += QLatin1Char(' ');
+    }
+    return ChatMessage::boundedText(line.trimmed(), maxNameLength);
+}
+
 QStringList PersonalitySettings::boundedInterests(const QStringList& interests) {
     QStringList kept;
     for (const QString& interest : interests.mid(0, maxInterests)) kept << ChatMessage::boundedText(interest, maxInterestLength);
@@ -37,7 +57,7 @@ QStringList PersonalitySettings::boundedInterests(const QStringList& interests) 
 
 PersonalitySettings PersonalitySettings::bounded() const {
     PersonalitySettings b = *this;
-    b.name = ChatMessage::boundedText(name, maxNameLength);
+    b.name = boundedName(name);
     b.personality = boundedText(personality);
     b.style = boundedText(style);
     b.interests = boundedInterests(interests);

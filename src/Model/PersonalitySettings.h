@@ -37,6 +37,9 @@ struct PersonalitySettings {
     // "…"), and at most maxInterests interests.
     PersonalitySettings bounded() const;
     static QString boundedText(const QString& text);
+    // A name is one line: every run of line breaks and other control characters (with the spaces
+    // beside it) becomes one space, the ends are trimmed, then the name is cut to maxNameLength.
+    static QString boundedName(const QString& text);
     static QStringList boundedInterests(const QStringList& interests);
 };
 

@@ -33,11 +33,13 @@ SingleInstance*& currentInstance() {
     return instance;
 }
 
-// Whether the process at the other end of a connected local socket runs as this user.
-bool peerIsThisUser(qintptr descriptor) {
+// Whether the process at the other end of a connected local socket runs as this user; `pid`
+// receives that process's id.
+bool peerIsThisUser(qintptr descriptor, qint64* pid = nullptr) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
     if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
+    if (pid) *pid = cred.pid;
     return cred.uid == ::getuid();
 }
 
@@ -211,12 +213,13 @@ bool SingleInstance::startSuccessor(const QString& program, const QStringList& a
     return process.startDetached();
 }
 
-std::optional<qint64> SingleInstance::send(const QString& socketPath, const QByteArray& command, int timeoutMs) {
+std::optional<qint64> SingleInstance::send(const QString& socketPath, const QByteArray& command, int timeoutMs,
+                                           qint64* peerPid) {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(int(deadline.remainingTime()))) return std::nullopt;
-    if (!peerIsThisUser(socket.socketDescriptor())) return std::nullopt;
+    if (!peerIsThisUser(socket.socketDescriptor(), peerPid)) return std::nullopt;
     socket.write(command + '\n');
     if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return std::nullopt;
     while (!socket.canReadLine()) {

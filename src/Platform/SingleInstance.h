@@ -55,8 +55,10 @@ public:
     // Every pet socket in the runtime folder but this process's own.
     static QStringList runningSockets();
     // Sends one command and returns the answering process id, or nothing (no pet, a refusal, a
-    // peer of another user, no answer within `timeoutMs`).
-    static std::optional<qint64> send(const QString& socketPath, const QByteArray& command, int timeoutMs = 2000);
+    // peer of another user, no answer within `timeoutMs`). `peerPid` receives the id of the process
+    // that listens on the socket, as the kernel knows it: the answer's own id is only its word.
+    static std::optional<qint64> send(const QString& socketPath, const QByteArray& command, int timeoutMs = 2000,
+                                      qint64* peerPid = nullptr);
     // Starts the copy that takes over once this process has ended (a relaunch after an update, an
     // installation or a permission change), detached, by absolute path with an argument list. It
     // waits for this process, which still holds the folder, instead of handing over to it.

@@ -209,6 +209,21 @@ TEST(PersonalityHandlers, RenameTrimsAndIgnoresBlankOrUnchangedNames) {
     EXPECT_EQ(h.world().personality.name, "Pippo");
     EXPECT_EQ(PersonalityStore::load().name, "Pippo");
     EXPECT_EQ(shownLines(h.world()), QStringList{"ciao, ora sono Pippo!"});
+
+    // A pasted block of lines becomes a name of one line, in the file, the bubble and the diary.
+    quietPet(h.world());
+    h.world().tarbikMD = "# Pippo\nPippo mangia carote.\n";
+    prompts->press(0, "Pippo\nil\r\n\n  Grande\t\n");
+    handlers.showRenameDialog();
+    EXPECT_EQ(h.world().personality.name, "Pippo il Grande");
+    EXPECT_EQ(PersonalityStore::load().name, "Pippo il Grande");
+    EXPECT_EQ(shownLines(h.world()), QStringList{"ciao, ora sono Pippo il Grande!"});
+    EXPECT_EQ(h.world().tarbikMD, "# Pippo il Grande\nPippo il Grande mangia carote.\n");
+    // Lines that collapse to the name it already has change nothing.
+    quietPet(h.world());
+    prompts->press(0, "\nPippo il\nGrande\n");
+    handlers.showRenameDialog();
+    EXPECT_TRUE(shownLines(h.world()).isEmpty());
 }
 
 // The desktop's opener is xdg-open, faked first on PATH: one with no application for the type, one

@@ -50,3 +50,34 @@ TEST(EnglishPersonalitySettings, EveryFieldOptional) {
     EXPECT_THROW(nlohmann::json::parse(R"({"interests":"carrots"})").get<EnglishPersonalitySettings>(),
                  nlohmann::json::exception);
 }
+
+TEST(PersonalitySettings, ANameIsOneLineCutTo200) {
+    struct Case {
+        const char* what;
+        QString text, name;
+    };
+    const QString eleven = QStringList(11, QStringLiteral("riga")).join(QLatin1Char('\n'));
+    const QString family = QString::fromUtf8("👨‍👩‍👧");
+    const std::vector<Case> cases{
+        {"plain", "Bruno", "Bruno"},
+        {"lines", eleven, QStringList(11, "riga").join(' ')},
+        {"a run of breaks and the spaces beside them", "Anna \r\n\n\t Maria", "Anna Maria"},
+        {"breaks at the ends", "\n\n  Bruno\r\n", "Bruno"},
+        {"other control characters", QString("Bru") + QChar(0x7) + "no" + QChar(0x1b) + "x", "Bru no x"},
+        {"unicode separators", QString("Bru") + QChar(0x2028) + "no" + QChar(0x2029) + QChar(0x85) + "x", "Bru no x"},
+        {"spaces typed inside stay", "Anna  Maria", "Anna  Maria"},
+        {"joined emoji keep their joiners", family + "\n" + family, family + " " + family},
+        {"only breaks", "\n\r\n\t", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PersonalitySettings::boundedName(c.text), c.name) << c.what;
+
+    // The cut comes after the collapse: two hundred characters of name, not of line breaks.
+    const QString longName = QString(150, 'a') + QString(300, '\n') + QString(150, 'b');
+    const QString cut = PersonalitySettings::boundedName(longName);
+    EXPECT_EQ(cut.size(), PersonalitySettings::maxNameLength);
+    EXPECT_EQ(cut, QString(150, 'a') + ' ' + QString(48, 'b') + QString::fromUtf8("…"));
+
+    PersonalitySettings p;
+    p.name = eleven;
+    EXPECT_EQ(p.bounded().name, PersonalitySettings::boundedName(eleven));
+}

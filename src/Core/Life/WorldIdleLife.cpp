@@ -14,6 +14,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopSource.h"
 #include "Platform/Random.h"
+#include "Storage/ApiKeyShape.h"
 #include "Storage/ClipboardHistoryStore.h"
 
 namespace {
@@ -107,8 +108,14 @@ void World::updateClipboardPeek(double dt) {
     const int count = board.changeCount();
     if (count == clipboard.clipboardLastChangeCount) return;
     clipboard.clipboardLastChangeCount = count;
-    // A copy a password manager marks as secret is never kept nor read back in a bubble.
+    // A copy a password manager marks as secret is never kept nor read back in a bubble, and
+    // neither is a key of a kind the program asks for, copied to be pasted into its dialog. A text
+    // too long to be kept or remarked on needs no look.
     if (board.holdsSecret()) return;
+    static_assert(clipboardRemarkMaxChars < ClipboardHistoryStore::maxTextLength);
+    if (const std::optional<QString> copied = board.plainText();
+        copied && copied->size() < ClipboardHistoryStore::maxTextLength && ApiKeyShape::holdsKey(*copied))
+        return;
 
     const double now = clock().now();
     if (FeatureSwitches::clipboardHistoryEnabled(defaults()) && now > clipboard.clipboardSelfPasteUntil) {

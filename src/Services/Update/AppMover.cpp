@@ -1,5 +1,6 @@
 #include "Services/Update/AppMover.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -188,33 +189,53 @@ void trashReplacedInstallation(const QString& oldRoot) {
 QList<qint64> terminateOtherInstances(const QString& installRoot, int graceMs) {
     const QString root = QDir::cleanPath(installRoot);
     const QString program = programOf(root);
-    // Copies that listen are asked through their socket and quit the way "Esci" does.
+    // Copies that listen are asked through their socket and quit the way "Esci" does. An answer is
+    // only a claim: a copy is the process that listens on the socket, names itself, and runs the
+    // installed program. Whatever else answers is never ended, and while it runs the installation
+    // is not replaced under it.
     QList<qint64> answered;
     std::vector<ProcessHandle> copies;
+    std::vector<ProcessHandle> unproven;
     for (const QString& socket : SingleInstance::runningSockets()) {
-        const auto pid = SingleInstance::send(socket, "quit-if " + root.toUtf8(), 1000);
+        qint64 peer = 0;
+        const auto pid = SingleInstance::send(socket, "quit-if " + root.toUtf8(), 1000, &peer);
         if (!pid || *pid == qint64(::getpid()) || answered.contains(*pid)) continue;
-        answered << *pid;
-        if (ProcessHandle h(*pid); h.running()) copies.push_back(std::move(h));
+        ProcessHandle h(peer);
+        if (peer == *pid && h.runs(program)) {
+            answered << *pid;
+            copies.push_back(std::move(h));
+        } else if (h.running() && std::none_of(unproven.begin(), unproven.end(),
+                                               [&](const ProcessHandle& u) { return u.pid() == peer; })) {
+            qCWarning(lcAppMover).noquote() << "📦 AppMover: chi risponde su" << QFileInfo(socket).fileName()
+                                            << "non è una copia installata, non lo chiudo";
+            unproven.push_back(std::move(h));
+        }
     }
     // A copy that does not answer (frozen, busy, or without a socket) runs all the same: its
     // process runs the installed program.
     for (ProcessHandle& h : ProcessHandle::running(program))
         if (!answered.contains(h.pid())) copies.push_back(std::move(h));
-    if (copies.empty()) return {};
-    qCInfo(lcAppMover).noquote() << QStringLiteral("📦 AppMover: chiedo di chiudersi a %1 copie aperte").arg(copies.size());
+    if (copies.empty() && unproven.empty()) return {};
+    const QDeadlineTimer grace(graceMs);
+    if (!copies.empty())
+        qCInfo(lcAppMover).noquote() << QStringLiteral("📦 AppMover: chiedo di chiudersi a %1 copie aperte").arg(copies.size());
     for (const ProcessHandle& h : copies)
         if (!answered.contains(h.pid())) h.signal(SIGTERM);
-    if (!ProcessHandle::waitEnded(copies, QDeadlineTimer(graceMs))) {
+    if (!ProcessHandle::waitEnded(copies, grace)) {
         int forced = 0;
         for (const ProcessHandle& h : copies)
             if (h.running() && h.signal(SIGKILL)) ++forced;
         qCWarning(lcAppMover).noquote() << QStringLiteral("📦 AppMover: %1 copie non si sono chiuse, le chiudo io").arg(forced);
         ProcessHandle::waitEnded(copies, QDeadlineTimer(3000));
     }
+    // A copy that answered while already on its way out (its program no longer readable) has ended
+    // by now; whatever still runs of the others holds the installation.
+    ProcessHandle::waitEnded(unproven, grace);
     QList<qint64> still;
     for (const ProcessHandle& h : copies)
         if (h.running()) still << h.pid();
+    for (const ProcessHandle& h : unproven)
+        if (h.running() && !still.contains(h.pid())) still << h.pid();
     // One started (or restarted by a supervisor) while the others were ending runs just as well; a
     // process only forked from the program leaves it for its own within moments.
     std::vector<ProcessHandle> newcomers;

@@ -50,7 +50,10 @@ void trashOriginalDownload(const QString& releaseRoot, const QString& installRoo
 void trashReplacedInstallation(const QString& oldRoot);
 // Asks every running copy of the installation at `installRoot` to quit (through its socket, or
 // SIGTERM when it does not answer), waits up to `graceMs` for them, ends the rest by force and
-// returns the process ids of the copies that still run after that: none when all ended.
+// returns the process ids of the copies that still run after that: none when all ended. A process
+// that answers on a socket without being shown to be a copy (the socket's own process, naming
+// itself, running the installed program) is never signalled, and counts among those that still run
+// while it does.
 QList<qint64> terminateOtherInstances(const QString& installRoot, int graceMs = 5000);
 
 // --- Relaunch -----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "Storage/ApiKeyShape.h"
+#include "Storage/ClipboardHistoryStore.h"
 #include "Storage/DodeVevedEraruz.h"
 #include "support/FakeDesktopSource.h"
 #include "support/WorldFakes.h"
@@ -183,6 +185,93 @@ TEST_F(IdleLife, ClipboardRemarksComeAtMostEveryNinetySecondsAndNeverOnSecrets) 
         for (int k = 0; k < 12; ++k) frame(0.25);
     }
     EXPECT_EQ(w->clipboard.lastClipboardCommentAt, 0);
+}
+
+namespace {
+
+const QString kGeminiKey = QStringLiteral("AIzaSyD3xQ_k9-Lm2Pq7Rs4Tu8Vw1Xy5Za6Bc0d");
+const QString kTavilyKey = QStringLiteral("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");
+
+// Every message the program logs while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        lines().clear();
+        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) { lines() << msg; });
+    }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+};
+
+}  // namespace
+
+TEST(ClipboardKeys, AKeyOfAKindTheProgramAsksForIsToldApart) {
+    struct Case {
+        const char* what;
+        QString text;
+        bool key;
+    };
+    const std::vector<Case> cases{
+        {"Gemini key", kGeminiKey, true},
+        {"Tavily key", kTavilyKey, true},
+        {"older Tavily key", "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", true},
+        {"key with spaces and line breaks around", "  \n" + kGeminiKey + "\r\n\t ", true},
+        // A line of a settings file or a command copied whole holds the key all the same.
+        {"key inside a sentence", "la mia key è " + kGeminiKey + ", non dirla a nessuno", true},
+        {"key in a settings line", "TAVILY_API_KEY=" + kTavilyKey, true},
+        {"ordinary text", "compra le carote domani", false},
+        {"a key's placeholder", QString::fromUtf8("AIza…"), false},
+        {"one character short", kGeminiKey.chopped(1), false},
+        {"a longer run that starts like a key", kGeminiKey + "x", false},
+        {"inside a longer word", "x" + kGeminiKey, false},
+        {"Tavily prefix with too little after it", "tvly-abc123", false},
+        {"a dot is not a key character", "tvly-...", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ApiKeyShape::holdsKey(c.text), c.key) << c.what;
+}
+
+TEST_F(IdleLife, ACopiedKeyIsNeitherRemarkedOnNorLoggedNorKept) {
+    w->pet.setState(PetState::idle(IdleAction::sit), 1e9);
+    LogCapture log;
+    // Each copy is a fresh chance of a remark (one in two): ten of each would show one.
+    const auto copyTenTimes = [&](const QString& text) {
+        QStringList shown;
+        for (int i = 0; i < 10; ++i) {
+            w->clipboard.lastClipboardCommentAt = 0;
+            w->pet.bubble.reset();
+            h.clipboard->copy(text);
+            for (int k = 0; k < 12; ++k) {
+                frame(0.25);
+                if (w->pet.bubble) shown << w->pet.bubble->text;
+            }
+        }
+        return shown;
+    };
+    for (const QString& key : {kGeminiKey, kTavilyKey, "\n " + kGeminiKey + " \n", "export KEY=" + kTavilyKey}) {
+        EXPECT_TRUE(copyTenTimes(key).isEmpty()) << key.toStdString();
+        EXPECT_TRUE(w->clipboard.clipboardHistory.empty()) << key.toStdString();
+        EXPECT_EQ(w->clipboard.clipboardLastChangeCount, h.clipboard->count);
+    }
+    EXPECT_FALSE(QFile::exists(ClipboardHistoryStore::url()));
+    const QString logged = LogCapture::lines().join('\n');
+    EXPECT_FALSE(logged.contains("AIza"));
+    EXPECT_FALSE(logged.contains("tvly-"));
+
+    // An ordinary copy is remarked on and kept as before.
+    EXPECT_FALSE(copyTenTimes("compra le carote").isEmpty());
+    ASSERT_EQ(w->clipboard.clipboardHistory.size(), 1u);
+    QFile stored(ClipboardHistoryStore::url());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray bytes = stored.readAll();
+    EXPECT_TRUE(bytes.contains("compra le carote"));
+    EXPECT_FALSE(bytes.contains("AIza"));
+    EXPECT_FALSE(bytes.contains("tvly-"));
 }
 
 TEST_F(IdleLife, KaomojiOnlyWhileWalkingAndNotWithin35Seconds) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -55,6 +60,70 @@ QByteArray contentOf(const QString& path) {
 }
 
 const QString kCopyLoop = R"(: >"$1"; while :; do sleep 0.1; done)";
+
+// The program a process runs, as the kernel names it.
+QString executableOf(qint64 pid) { return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget(); }
+
+// A process that listens on `socket` the way a pet does and answers every line with "ok <claimed>",
+// or with its own id when `claimed` is 0. Once it listens it becomes `program` (keeping its id and
+// its socket): a helper it forked answers for it, and ends with it. Our child: reap it.
+pid_t startListener(const QString& socket, qint64 claimed, const QString& program, const QStringList& arguments) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socket);
+    if (size_t(path.size()) >= sizeof addr.sun_path) return -1;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    std::vector<QByteArray> args{QFile::encodeName(program)};
+    for (const QString& a : arguments) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    // Only calls that are safe in the child of a process with threads, until the exec.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) ::_exit(2);
+    char answer[32] = "ok ";
+    char digits[24];
+    int n = 0;
+    for (qint64 v = claimed ? claimed : qint64(::getpid()); v > 0; v /= 10) digits[n++] = char('0' + v % 10);
+    int len = 3;
+    while (n > 0) answer[len++] = digits[--n];
+    answer[len++] = '\n';
+    const pid_t self = ::getpid();
+    if (::fork() == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != self) ::_exit(0);
+        for (;;) {
+            const int peer = ::accept(fd, nullptr, nullptr);
+            if (peer < 0) continue;
+            char line[4096];
+            (void)!::read(peer, line, sizeof line);
+            (void)!::write(peer, answer, size_t(len));
+            ::close(peer);
+        }
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Points the runtime folder, where the pets' sockets are, at a folder of the test's own.
+class PrivateRuntimeDir {
+public:
+    PrivateRuntimeDir() : saved_(qgetenv("XDG_RUNTIME_DIR")), had_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path()));
+    }
+    ~PrivateRuntimeDir() {
+        if (had_) qputenv("XDG_RUNTIME_DIR", saved_);
+        else qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray saved_;
+    bool had_;
+};
 
 }  // namespace
 
@@ -142,4 +211,47 @@ TEST(AppMoverEnding, ACopyThatStillRunsAfterwardsKeepsItsInstallation) {
     EXPECT_TRUE(QFileInfo::exists(release + "/version.json"));
     // SIGKILL starts no successor.
     for (const ProcessHandle& h : ProcessHandle::running(program)) h.signal(SIGKILL);
+}
+
+TEST(AppMoverEnding, OnlyAProcessShownToBeACopyIsEndedWhateverASocketAnswers) {
+    QTemporaryDir dir;
+    const PrivateRuntimeDir runtime;
+    const QString root = dir.path() + "/opt/tarbik";
+    installShellAt(root);
+    const QString program = AppMover::programOf(root);
+    qint64 bystander = 0;
+    ASSERT_TRUE(QProcess::startDetached("/bin/sleep", {"600"}, {}, &bystander));
+
+    struct Case {
+        const char* what;
+        bool claimsBystander;  // else its own id
+        QString program;
+        QStringList arguments;
+        bool ended;
+    };
+    const std::vector<Case> cases{
+        {"answers with another process's id", true, "/bin/sleep", {"600"}, false},
+        {"names itself but runs another program", false, "/bin/sleep", {"600"}, false},
+        // A copy that said it would quit and did not is ended once the grace is over.
+        {"a copy of the installation that names itself", false, program, {"-c", "while :; do sleep 0.1; done"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString socket = runtime.path() + "/tarbik-prova.sock";
+        QFile::remove(socket);
+        const pid_t listener = startListener(socket, c.claimsBystander ? bystander : 0, c.program, c.arguments);
+        ASSERT_GT(listener, 0);
+        const QString runs = QFileInfo(c.program).canonicalFilePath();
+        for (QDeadlineTimer d(20'000); executableOf(listener) != runs && !d.hasExpired();) QThread::msleep(10);
+        ASSERT_EQ(executableOf(listener), runs);
+
+        const QList<qint64> still = AppMover::terminateOtherInstances(root, 500);
+        EXPECT_TRUE(copyRuns(bystander));
+        EXPECT_EQ(!copyRuns(listener), c.ended);
+        // What cannot be shown to be a copy is not ended, and the installation stays as it is.
+        EXPECT_EQ(still, c.ended ? QList<qint64>{} : QList<qint64>{listener});
+        ::kill(listener, SIGKILL);
+        ::waitpid(listener, nullptr, 0);
+    }
+    ::kill(pid_t(bystander), SIGKILL);
 }
