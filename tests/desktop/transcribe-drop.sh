@@ -81,7 +81,8 @@ for row in 5 6; do
   [ "$(refusals)" -ge "$want" ] || fail "the pipe was not refused (row $row)"
   kill -0 "$app" 2>/dev/null || fail "the pet ended"
 done
-grep -qF 'Bubble: shows ""coda.wav" non è un file vero (pipe, socket o dispositivo)' "$work/app.log" ||
+# The refusal's bubble waits its turn behind the one still telling of the transcription.
+wait_line "$work/app.log" 'Bubble: shows ""coda.wav" non è un file vero (pipe, socket o dispositivo)' 60 ||
   fail "the pet did not say why"
 [ "$(requests)" = 1 ] || fail "something more went to the cloud: $(requests) requests"
 # Nothing waits on the pipe: asked to quit, the pet quits.
