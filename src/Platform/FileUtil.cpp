@@ -320,6 +320,36 @@ QStringList removeStaleTemporaries(const QString& dir, const QStringList& names)
 
 namespace FileUtil {
 
+Kind kindOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return Kind::missing;
+    if (S_ISDIR(st.st_mode)) return Kind::folder;
+    return S_ISREG(st.st_mode) ? Kind::regular : Kind::other;
+}
+
+Opened openRegular(const QString& path, int flags) {
+    Opened r;
+    r.kind = kindOf(path);
+    if (r.kind == Kind::folder || r.kind == Kind::other) return r;
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        r.error = errno;
+        // A pipe nobody reads (or a socket) refuses a writer that will not wait.
+        r.kind = r.error == ENXIO ? Kind::other : Kind::missing;
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.kind = S_ISDIR(st.st_mode) ? Kind::folder : Kind::other;
+        return r;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    r.fd = fd;
+    r.kind = Kind::regular;
+    return r;
+}
+
 std::optional<QString> moveToTrash(const QString& path) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!dataHome.isEmpty()) {

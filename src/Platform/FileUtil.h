@@ -41,6 +41,21 @@ struct ReadResult {
 // block the reader for good, a device never ends).
 ReadResult readDetailed(const QString& path, qint64 maxBytes = noCeiling);
 
+// What a name stands for, looked at without opening it (opening a device may already do something).
+enum class Kind { missing, folder, regular, other };
+Kind kindOf(const QString& path);
+
+// A file opened only when it is a regular one. `fd` is -1 unless `kind` is `regular`; `error` is the
+// errno of a failed open. Opening never waits: a pipe that takes the name after the look is refused
+// at the open (`other`), and what was opened is looked at again. The descriptor is the caller's and
+// blocks as usual once open.
+struct Opened {
+    int fd = -1;
+    Kind kind = Kind::missing;
+    int error = 0;
+};
+Opened openRegular(const QString& path, int flags);
+
 // Writes to a temporary file in the same folder, syncs and renames over `path`; a reader never sees a
 // half-written file and a failed write leaves the previous file whole. Creates the parent folder.
 // `permissions` (e.g. 0600) applies to the new file when non-zero; a file in one of the program's

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDirIterator>
@@ -18,6 +17,7 @@
 
 #include "Brain/Tools/ToolRegistry.h"
 #include "Brain/Tools/WebSearchTool.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 
 using nlohmann::json;
@@ -34,47 +34,6 @@ json fileToolsError(const QString& text) { return json{{"error", text.toStdStrin
 // A pipe, a socket or a device in the workspace is never opened as a file: a pipe with nobody at
 // its other end would hold the tool's thread for good, and the pet's chat and quit with it.
 json fileToolsNotRegular() { return fileToolsError(QStringLiteral("non è un file normale")); }
-
-enum class FileToolsKind { missing, folder, regular, other };
-
-// What is at `path`, links followed.
-FileToolsKind fileToolsKind(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return FileToolsKind::missing;
-    if (S_ISDIR(st.st_mode)) return FileToolsKind::folder;
-    return S_ISREG(st.st_mode) ? FileToolsKind::regular : FileToolsKind::other;
-}
-
-struct FileToolsOpened {
-    int fd = -1;
-    FileToolsKind kind = FileToolsKind::missing;  // what was opened; `other` also for a pipe refused at the open
-    int error = 0;                                // errno of a failed open
-};
-
-// Opens `path` only when it is a regular file. O_NONBLOCK so that a pipe put in its place after a
-// look at the name cannot hold the open, and the opened descriptor is the one looked at.
-FileToolsOpened fileToolsOpenRegular(const QString& path, int flags) {
-    FileToolsOpened r;
-    r.kind = fileToolsKind(path);
-    if (r.kind == FileToolsKind::folder || r.kind == FileToolsKind::other) return r;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        r.error = errno;
-        // A pipe nobody reads (or a socket) refuses a writer that will not wait.
-        r.kind = r.error == ENXIO ? FileToolsKind::other : FileToolsKind::missing;
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        r.kind = S_ISDIR(st.st_mode) ? FileToolsKind::folder : FileToolsKind::other;
-        return r;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    r.fd = fd;
-    r.kind = FileToolsKind::regular;
-    return r;
-}
 
 bool fileToolsInside(const QString& path, const QString& base) {
     return path == base || path.startsWith(base + QLatin1Char('/'));
@@ -118,7 +77,7 @@ json fileToolsWrite(json args) {
     const auto path = FileTools::resolve(*name);
     if (!path) return fileToolsError(QStringLiteral("path non permesso (deve restare nel workspace)"));
     // The new file would take a pipe's or a device's place.
-    if (fileToolsKind(*path) == FileToolsKind::other) return fileToolsNotRegular();
+    if (FileUtil::kindOf(*path) == FileUtil::Kind::other) return fileToolsNotRegular();
     QDir().mkpath(QFileInfo(*path).path());
     const QByteArray bytes = content->toUtf8();
     QSaveFile file(*path);
@@ -134,9 +93,9 @@ json fileToolsAppend(json args) {
     const auto path = FileTools::resolve(*name);
     if (!path) return fileToolsError(QStringLiteral("path non permesso"));
     QDir().mkpath(QFileInfo(*path).path());
-    const FileToolsOpened opened = fileToolsOpenRegular(*path, O_WRONLY | O_APPEND | O_CREAT);
-    if (opened.kind == FileToolsKind::other) return fileToolsNotRegular();
-    if (opened.kind == FileToolsKind::folder) return fileToolsError(qt_error_string(EISDIR));
+    const FileUtil::Opened opened = FileUtil::openRegular(*path, O_WRONLY | O_APPEND | O_CREAT);
+    if (opened.kind == FileUtil::Kind::other) return fileToolsNotRegular();
+    if (opened.kind == FileUtil::Kind::folder) return fileToolsError(qt_error_string(EISDIR));
     if (opened.fd < 0) return fileToolsError(qt_error_string(opened.error));
     QFile file;
     if (!file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
@@ -154,8 +113,8 @@ json fileToolsRead(json args) {
     const auto path = FileTools::resolve(*name);
     if (!path) return fileToolsError(QStringLiteral("path non permesso"));
     if (!QFileInfo::exists(*path)) return fileToolsError(QStringLiteral("file non trovato"));
-    const FileToolsOpened opened = fileToolsOpenRegular(*path, O_RDONLY);
-    if (opened.kind == FileToolsKind::other) return fileToolsNotRegular();
+    const FileUtil::Opened opened = FileUtil::openRegular(*path, O_RDONLY);
+    if (opened.kind == FileUtil::Kind::other) return fileToolsNotRegular();
     QFile file;
     if (opened.fd < 0) return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
     if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -196,7 +155,7 @@ json fileToolsOpen(json args) {
     if (!path) return fileToolsError(QStringLiteral("path non permesso"));
     if (!QFileInfo::exists(*path)) return fileToolsError(QStringLiteral("file non trovato"));
     // A folder opens in the file manager; a pipe or a device has no application to open it.
-    if (fileToolsKind(*path) == FileToolsKind::other) return fileToolsNotRegular();
+    if (FileUtil::kindOf(*path) == FileUtil::Kind::other) return fileToolsNotRegular();
     const QString opener = QStringLiteral("/usr/bin/xdg-open");
     const bool opened = QFileInfo(opener).isExecutable() && QProcess::startDetached(opener, {*path});
     return json{{"opened", opened}};

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,10 +179,9 @@ void World::startTranscription(const QList<QUrl>& urls, bool elan) {
     const QString name = QFileInfo(path).fileName();
     if (audio.size() > 1) pet.showBubble(QStringLiteral("🎙️ per ora trascrivo solo il primo: ") + name, 5, false);
     // Only a regular file: a pipe would hold whoever opens it until some program writes into it.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (const FileUtil::Kind kind = FileUtil::kindOf(path); kind == FileUtil::Kind::folder || kind == FileUtil::Kind::other) {
         qCInfo(lcTranscription).noquote() << QStringLiteral("Trascrizione rifiutata, non è un file normale: ") + path;
-        pet.showBubble(S_ISDIR(st.st_mode) ? QStringLiteral("\"") + name.left(80) +
+        pet.showBubble(kind == FileUtil::Kind::folder ? QStringLiteral("\"") + name.left(80) +
                                                  QStringLiteral("\" è una cartella, non un file: non lo tocco 🙅")
                                            : specialFileRefusal({name}),
                        4, false);

@@ -94,21 +94,9 @@ QString mimeForExtension(const QString& ext) {
 }
 
 Input::Input(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    // Looked at before it is opened: opening a device may already do something.
-    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        notRegular_ = true;
-        return;
-    }
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        notRegular_ = true;
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
+    const FileUtil::Opened opened = FileUtil::openRegular(path, O_RDONLY);
+    fd_ = opened.fd;
+    notRegular_ = opened.kind == FileUtil::Kind::folder || opened.kind == FileUtil::Kind::other;
 }
 
 Input::~Input() {
