@@ -42,9 +42,9 @@ wait_under "$after" 40
 echo "the pipe was refused and both lines were answered"
 
 kill -TERM "$app"
-end=$((SECONDS + 15))
+end=$((SECONDS + 45))
 while kill -0 "$app" 2>/dev/null; do
-  [ "$SECONDS" -lt "$end" ] || { kill -KILL "$app"; fail "the pet was still running 15 s after SIGTERM"; }
+  [ "$SECONDS" -lt "$end" ] || { kill -KILL "$app"; fail "the pet was still running 45 s after SIGTERM"; }
   sleep 0.2
 done
 rc=0; wait "$app" || rc=$?

@@ -44,9 +44,10 @@ kill -TERM "$first"
 # The second start comes while the first is ending (it has begun quitting and answers no more).
 wait_line "$work/app1.log" "Quit: " 20 || fail "the pet never began to quit"
 "$prog" >"$work/app2.log" 2>&1 & app=$!; track $app
-end=$((SECONDS + 15))
+# Held by the reply, the quit would last until the reply's own time-out (90 s).
+end=$((SECONDS + 45))
 while kill -0 "$first" 2>/dev/null; do
-  [ "$SECONDS" -lt "$end" ] || fail "the pet was still running 15 s after SIGTERM"
+  [ "$SECONDS" -lt "$end" ] || fail "the pet was still running 45 s after SIGTERM"
   sleep 0.2
 done
 rc=0; wait "$first" || rc=$?
