@@ -506,6 +506,9 @@ void AppDelegate::applicationWillTerminate() {
     // A reply of the coding-agent brain still being written would hold the quit up to its time-out.
     ClaudeCLIBackend::stopAll();
     ForeignClipboard::stopAll();
+    // The start's sweep of old recording copies (a temporary folder of countless files, or a copies'
+    // folder another pet holds) would hold the wait for the background jobs.
+    AudioPrep::stopBackgroundSweeps();
     // The pages program (a web engine) takes a while to die: it does so while the rest closes.
     PagesHost::shared().killForQuit();
     QuitClock::note("worker jobs ended");

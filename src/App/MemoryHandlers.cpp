@@ -83,7 +83,12 @@ QCoro::Task<void> MemoryHandlers::checkAndEnableLocal(QPointer<World> world, std
                                        "(~300MB) via Ollama. Posso farlo ora?");
     alert.buttons = {QStringLiteral("Scarica"), QStringLiteral("Annulla")};
     alert.bringToFront = false;
-    if (!prompts->confirm(alert) || !world) co_return;
+    if (!prompts->confirm(alert)) {
+        // The box the user ticked shows the switch as it stays: off.
+        if (world) memoryRefresh(hooks);
+        co_return;
+    }
+    if (!world) co_return;
     memorySay(*world, QStringLiteral("scarico nomic-embed-text… (~300MB)"), 6.0);
     auto pull = pullNomicAndEnable(world, hooks);
     co_await pull;
@@ -108,6 +113,7 @@ QCoro::Task<void> MemoryHandlers::pullNomicAndEnable(QPointer<World> world, Hook
         memoryRefresh(hooks);
         memorySay(*world, QStringLiteral("nomic pronto! memoria locale ATTIVA 🧠"), 4.0);
     } else {
+        memoryRefresh(hooks);
         memorySay(*world, QStringLiteral("non sono riuscito a scaricare nomic 😢"), 4.0);
     }
 }

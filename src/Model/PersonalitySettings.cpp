@@ -85,6 +85,8 @@ void from_json(const nlohmann::json& j, PersonalitySettings& p) {
     RecordJson::requireObject(j);
     PersonalitySettings r;
     require(j, "name", r.name);
+    // A name edited by hand may span lines: it is read as the one line a save would write.
+    r.name = PersonalitySettings::boundedName(r.name);
     require(j, "personality", r.personality);
     require(j, "style", r.style);
     require(j, "interests", r.interests);

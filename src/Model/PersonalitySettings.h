@@ -44,5 +44,6 @@ struct PersonalitySettings {
 };
 
 void to_json(nlohmann::json& j, const PersonalitySettings& p);
-// Strict: all eight keys must be present with their types, else the whole record fails.
+// Strict: all eight keys must be present with their types, else the whole record fails. The name
+// is read as boundedName() makes it.
 void from_json(const nlohmann::json& j, PersonalitySettings& p);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -44,6 +46,14 @@ bool peerIsThisUser(qintptr descriptor, qint64* pid = nullptr) {
 }
 
 bool processAlive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
+// Which socket file bears the name now: the pet that listens replaces it when it takes the folder.
+// Nothing when there is none.
+std::optional<std::tuple<dev_t, ino_t, qint64, long>> socketFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
+    return std::make_tuple(st.st_dev, st.st_ino, qint64(st.st_ctim.tv_sec), long(st.st_ctim.tv_nsec));
+}
 
 QString ownInstallRoot() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")); }
 
@@ -125,13 +135,22 @@ SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
     }
     if (lock == Lock::unavailable) return Claim::unavailable;
     if (lock == Lock::held) {
-        if (send(socketPath(dataFolder), "show", 3000)) return Claim::handedOver;
+        const QString path = socketPath(dataFolder);
+        auto asked = socketFile(path);
+        if (send(path, "show", 3000)) return Claim::handedOver;
         // A pet that is quitting answers no more but holds the folder until it has saved: its lock
         // goes within seconds, and this start takes its place instead of ending unseen.
         const QDeadlineTimer ending(8'000);
         while (lock == Lock::held && !ending.hasExpired()) {
             QThread::msleep(100);
             lock = tryLock(dataFolder);
+            if (lock != Lock::held) break;
+            // Another start took the place first: its socket replaced the quitting pet's, and it is
+            // asked as any pet that runs, with the time it needs to finish starting.
+            const auto now = socketFile(path);
+            if (!now || now == asked) continue;
+            asked = now;
+            if (send(path, "show", int(std::max<qint64>(3000, ending.remainingTime())))) return Claim::handedOver;
         }
         if (lock == Lock::held) return Claim::noAnswer;
         if (lock == Lock::unavailable) return Claim::unavailable;

@@ -16,6 +16,8 @@
 #include "Storage/ClipboardHistoryStore.h"
 #include "Storage/BrainSnapshot.h"
 #include "Storage/VectorMemoryStore.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
+#include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/FakeOllamaServer.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WorldFakes.h"
@@ -130,6 +132,40 @@ TEST(MemoryHandlers, LocalEmbeddingsSwitchChecksDownloadsAndReports) {
     QCoro::waitFor(f.handlers->toggleF4Local());
     EXPECT_FALSE(f.d().boolValue("f4.localEnabled", false));
     EXPECT_EQ(f.bubbles().back(), "non sono riuscito a scaricare nomic 😢");
+}
+
+// The box the user ticks in the open settings shows the switch as the answer left it: off when the
+// download is declined or breaks.
+TEST(MemoryHandlers, TheLocalMemoryBoxShowsTheSwitchOffAfterADeclineOrABrokenDownload) {
+    MemoryFixture f;
+    MemoryHandlers::Hooks hooks;
+    hooks.refreshPanel = [] { SettingsWindow::reloadCurrent(); };
+    MemoryHandlers handlers(f.h.world(), f.prompts, hooks, &f.store);
+    SettingsWindow* window = SettingsWindow::show(&f.h.world(), nullptr);
+    const std::unique_ptr<SettingsWindow> closing(window);
+    window->selectSection(6);  // "Memoria"
+    const auto box = [&]() -> WrappingCheckbox* {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (auto* b : window->currentContent()->findChildren<WrappingCheckbox*>())
+            if (b->titleLabel()->text() == QStringLiteral("Memoria semantica con cervello locale (nomic-embed-text)")) return b;
+        return nullptr;
+    };
+    f.ollama.pullLines = {"{\"status\":\"pulling a\",\"total\":100,\"completed\":10}\n"};
+    f.ollama.pullCutShort = true;
+    struct Case {
+        const char* what;
+        int button;
+    };
+    for (const Case c : {Case{"declined", 1}, Case{"download broken", 0}}) {
+        ASSERT_TRUE(box());
+        box()->click();
+        ASSERT_TRUE(box()->isChecked());
+        f.prompts->press(c.button);
+        QCoro::waitFor(handlers.toggleF4Local());
+        EXPECT_FALSE(f.d().boolValue("f4.localEnabled", false)) << c.what;
+        ASSERT_TRUE(box());
+        EXPECT_FALSE(box()->isChecked()) << c.what;
+    }
 }
 
 TEST(MemoryHandlers, WipeAsksFirstAndForgetsTheIndexingFlags) {

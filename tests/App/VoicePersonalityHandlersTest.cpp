@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QCoro/QCoroTask>
 
@@ -13,6 +14,7 @@
 #include "App/VoiceHandlers.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Core/World/Services/PetVoice.h"
+#include "Model/JsonAdapters.h"
 #include "Model/PersonalitySettings.h"
 #include "Platform/System/FileOpener.h"
 #include "Storage/EnglishPersonalityStore.h"
@@ -298,6 +300,38 @@ TEST(PersonalityHandlers, ReloadKeepsTheRunningPersonalityWhenTheFileIsBroken) {
     handlers.reloadPersonality();
     EXPECT_EQ(h.world().personality.name, "Tarbik");
     EXPECT_EQ(shownLines(h.world()), QStringList{"personalità ricaricata: ora sono Tarbik"});
+}
+
+// A name edited over several lines in personality.json is one line wherever it is read: at the
+// start, with "Ricarica personality", from a restored backup; the file stays as the user wrote it.
+TEST(PersonalityHandlers, ANameOverSeveralLinesIsReadAsOneLine) {
+    WorldHarness h;
+    const auto writeNamed = [](const QString& name) {
+        PersonalitySettings p;
+        p.name = name;
+        const QByteArray bytes = QByteArray::fromStdString(nlohmann::json(p).dump(2));
+        QDir().mkpath(QFileInfo(PersonalityStore::url()).path());
+        QFile f(PersonalityStore::url());
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        return bytes;
+    };
+    const auto onDisk = [] {
+        QFile f(PersonalityStore::url());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray atStart = writeNamed("Anna\n\nMaria\r\n");
+    EXPECT_EQ(h.world().personality.name, "Anna Maria");
+    EXPECT_EQ(onDisk(), atStart);
+
+    const QByteArray edited = writeNamed("\nBruno\n il Grande\n");
+    PersonalityHandlers handlers(h.world(), std::make_shared<ScriptedPrompts>(), {});
+    quietPet(h.world());
+    handlers.reloadPersonality();
+    EXPECT_EQ(h.world().personality.name, "Bruno il Grande");
+    EXPECT_EQ(shownLines(h.world()), QStringList{"personalità ricaricata: ora sono Bruno il Grande"});
+    EXPECT_EQ(PersonalityStore::load().name, "Bruno il Grande");
+    EXPECT_EQ(onDisk(), edited);
 }
 
 TEST(PersonalityHandlers, TranslationRepliesAreUnfencedOrRejected) {

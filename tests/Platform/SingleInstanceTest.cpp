@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <tuple>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,10 +16,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "Platform/SingleInstance.h"
 
@@ -105,6 +110,61 @@ TEST(SingleInstance, AFrozenPetIsReportedAndADeadPetsSocketIsTakenOver) {
     // A folder that cannot be opened cannot be held.
     SingleInstance nowhere;
     EXPECT_EQ(nowhere.claim(home.path() + "/manca"), SingleInstance::Claim::unavailable);
+}
+
+// Two starts beside a pet that is quitting (it holds the folder while it saves, and answers no
+// more): the one that takes its place is the pet, and the other hands over to it as any second
+// start does, instead of ending as if the new pet did not answer.
+TEST(SingleInstance, OfTwoStartsBesideAQuittingPetOneRunsAndTheOtherHandsOver) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+    // The quitting pet: the folder's lock, and its socket, where nobody answers.
+    const int lock = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath(folder));
+    std::memcpy(addr.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof addr.sun_path - 1));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+
+    // Each start on a thread of its own; the one that becomes the pet serves its socket there.
+    std::atomic<bool> over{false};
+    std::atomic<int> shown{0};
+    const auto start = [&](std::promise<SingleInstance::Claim>& claimed) {
+        QEventLoop loop;  // the thread's event dispatcher, before the socket is made
+        SingleInstance instance;
+        instance.onShow = [&] { ++shown; };
+        const SingleInstance::Claim claim = instance.claim(folder);
+        claimed.set_value(claim);
+        while (claim == SingleInstance::Claim::first && !over) loop.processEvents(QEventLoop::AllEvents, 10);
+    };
+    std::promise<SingleInstance::Claim> claimedA, claimedB;
+    auto startA = std::async(std::launch::async, start, std::ref(claimedA));
+    auto startB = std::async(std::launch::async, start, std::ref(claimedB));
+    // However the test ends, the pet's thread stops serving (and the starts are waited for).
+    const std::unique_ptr<std::atomic<bool>, void (*)(std::atomic<bool>*)> ending(&over, [](std::atomic<bool>* o) { *o = true; });
+
+    // Both have asked the quitting pet to show itself; then it ends, its socket file left behind.
+    std::vector<int> asked;
+    while (asked.size() < 2) {
+        pollfd waiting{listener, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 60'000), 1) << "a start never asked the pet that runs";
+        asked.push_back(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+    for (const int fd : asked) ::close(fd);
+    ::close(listener);
+    ::close(lock);
+
+    const std::vector<SingleInstance::Claim> claims{claimedA.get_future().get(), claimedB.get_future().get()};
+    EXPECT_EQ(std::count(claims.begin(), claims.end(), SingleInstance::Claim::first), 1);
+    ASSERT_EQ(std::count(claims.begin(), claims.end(), SingleInstance::Claim::handedOver), 1);
+    // The new pet shows itself once it has answered.
+    const QDeadlineTimer limit(30'000);
+    while (shown == 0 && !limit.hasExpired()) QThread::msleep(10);
+    EXPECT_EQ(shown.load(), 1);
 }
 
 TEST(SingleInstance, ARelaunchedCopyWaitsForThePetItReplaces) {

@@ -1,5 +1,8 @@
 #include "Services/Audio/AudioPrep.h"
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
@@ -9,6 +12,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -42,9 +46,11 @@ QHash<QString, int>& heldCopies() {
 // its lock.
 class FolderLock {
 public:
-    FolderLock(const QString& folder, int operation)
+    // With a `stop` that can be asked, the wait for another copy of the program to let go of the
+    // folder ends when it is: no lock is taken then.
+    FolderLock(const QString& folder, int operation, std::stop_token stop = {})
         : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
-        if (fd_ >= 0 && ::flock(fd_, operation) != 0) {
+        if (fd_ >= 0 && !lock(operation, stop)) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -57,8 +63,33 @@ public:
     int fd() const { return fd_; }
 
 private:
+    bool lock(int operation, const std::stop_token& stop) const {
+        if (!stop.stop_possible()) return ::flock(fd_, operation) == 0;
+        // A blocking flock() cannot be called off: the lock is tried again every little while, and
+        // the pause between tries ends as soon as the stop is asked.
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock guard(mutex);
+        while (::flock(fd_, operation | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || stop.stop_requested()) return false;
+            wake.wait_for(guard, stop, std::chrono::milliseconds(50), [] { return false; });
+        }
+        return true;
+    }
+
     int fd_;
 };
+
+// Asked when the program quits; each sweep started in the background reads the one in place when
+// it began.
+std::mutex& sweepStopMutex() {
+    static std::mutex m;
+    return m;
+}
+std::stop_source& sweepStop() {
+    static std::stop_source source;
+    return source;
+}
 
 // A new copy in `folder`: 0600 whatever the umask, and locked, before ffmpeg writes a byte into it.
 // Empty when it cannot be made.
@@ -160,14 +191,17 @@ void removeCopy(const QString& copy) {
     if (fd >= 0) ::close(fd);
 }
 
-QStringList removeLeftovers(QString folder) {
+QStringList removeLeftovers(QString folder, std::stop_token stop) {
     QStringList removed;
     // A folder that is not there holds nothing: it is not made just to be swept.
     if (folder.isEmpty()) folder = copiesFolderPath();
-    const FolderLock folderLock(folder, LOCK_EX);
+    const FolderLock folderLock(folder, LOCK_EX, stop);
     if (folderLock.fd() < 0) return removed;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    // Entry by entry, never the whole listing first: a stop is heard between any two.
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (!stop.stop_requested() && entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
         if (!isCopyName(name)) continue;
         const QByteArray native = QFile::encodeName(name);
         // Never through a link, never another user's file, never one a running copy holds.
@@ -184,11 +218,13 @@ QStringList removeLeftovers(QString folder) {
     return removed;
 }
 
-QStringList removeOlderVersionCopies(const QString& tempFolder) {
+QStringList removeOlderVersionCopies(const QString& tempFolder, std::stop_token stop) {
     QStringList removed;
     const QDir folder(tempFolder);
-    const QStringList names = folder.entryList({QStringLiteral("tarbik-stt-*.m4a")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    QDirIterator entries(tempFolder, {QStringLiteral("tarbik-stt-*.m4a")}, QDir::Files | QDir::Hidden | QDir::System);
+    while (!stop.stop_requested() && entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
         if (!isCopyName(name)) continue;
         const QString path = folder.filePath(name);
         const QByteArray native = QFile::encodeName(path);
@@ -208,9 +244,21 @@ QStringList removeOlderVersionCopies(const QString& tempFolder) {
 }
 
 QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder) {
-    return QtConcurrent::run([folder = copiesFolderPath(), tempFolder] {
-        return removeLeftovers(folder) + removeOlderVersionCopies(tempFolder);
+    std::stop_token stop;
+    {
+        std::lock_guard lock(sweepStopMutex());
+        stop = sweepStop().get_token();
+    }
+    return QtConcurrent::run([folder = copiesFolderPath(), tempFolder, stop] {
+        return removeLeftovers(folder, stop) + removeOlderVersionCopies(tempFolder, stop);
     });
+}
+
+void stopBackgroundSweeps() {
+    std::lock_guard lock(sweepStopMutex());
+    sweepStop().request_stop();
+    // A sweep started after this one runs in full.
+    sweepStop() = std::stop_source();
 }
 
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs) {

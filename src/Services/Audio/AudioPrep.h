@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -61,14 +63,18 @@ void removeCopy(const QString& copy);
 QString copiesFolder();
 // Removes the copies a run stopped midway (a kill, a crash) left in `folder` (empty: the copies'
 // folder, when it exists): only regular files of this user named as its copies, never one a
-// running copy of the program holds. Returns the paths removed.
-QStringList removeLeftovers(QString folder = QString());
+// running copy of the program holds. Returns the paths removed. Once `stop` is asked, the sweep
+// ends before its next entry, and a wait for the folder another copy of the program holds ends too.
+QStringList removeLeftovers(QString folder = QString(), std::stop_token stop = {});
 // The same for the copies an older version made in the shared temporary folder, readable by
 // others: this user's regular files named as its copies that no process holds open.
-QStringList removeOlderVersionCopies(const QString& tempFolder);
+QStringList removeOlderVersionCopies(const QString& tempFolder, std::stop_token stop = {});
 // Both sweeps on a worker thread, the copies' folder first: a crowded temporary folder, or another
 // copy of the program sweeping or converting meanwhile, never holds the caller. The paths removed.
 QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder);
+// Ends the sweeps removeLeftoversInBackground() started, at their next entry: the program is
+// quitting, and a sweep of a crowded folder would hold its wait for the background jobs.
+void stopBackgroundSweeps();
 bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);
 // Reads the file only when it fits the cap; a larger one is measured, never loaded. Only a regular

@@ -2,16 +2,20 @@
 
 #include <cmath>
 #include <numbers>
+#include <stop_token>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
 #include <QtEndian>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -324,4 +328,67 @@ TEST(AudioPrep, TheSweepAtTheStartNeverHoldsTheCaller) {
     EXPECT_EQ(sweep.result(), (QStringList{stale, older}));
     EXPECT_FALSE(QFile::exists(stale));
     EXPECT_FALSE(QFile::exists(older));
+}
+
+// At quit the sweeps stop: one walking a crowded temporary folder ends at its next entry and leaves
+// the rest for the next start.
+TEST(AudioPrep, ASweepOfACrowdedFolderEndsAtTheNextEntryOnceStopped) {
+    PrivateTmp tmp;
+    // This user's copies: each is looked for among every process's open files before it goes, so
+    // the sweep is still at work once the first one is gone.
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i) {
+        QFile f(tmp.path() + QStringLiteral("/tarbik-stt-%1.m4a").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QByteArray native = QFile::encodeName(tmp.path());
+    const auto changed = [&native] {
+        struct stat st {};
+        ::stat(native.constData(), &st);
+        return std::make_pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    };
+    const auto filled = changed();
+
+    std::stop_source stop;
+    QFuture<QStringList> sweep = QtConcurrent::run(
+        [path = tmp.path(), token = stop.get_token()] { return AudioPrep::removeOlderVersionCopies(path, token); });
+    while (changed() == filled && !sweep.isFinished()) QThread::yieldCurrentThread();
+    stop.request_stop();
+    const QStringList removed = sweep.result();
+    const int left = int(QDir(tmp.path()).entryList(QDir::Files).size());
+    EXPECT_FALSE(removed.isEmpty());
+    EXPECT_GT(left, 0) << "the sweep went on to the end";
+    EXPECT_EQ(removed.size() + left, count);
+}
+
+// The sweeps the start left running end when the program quits, also while another pet holds the
+// copies' folder: the wait for it gives up, the temporary folder is not begun, and every copy stays
+// for the next start. A sweep begun after that runs in full.
+TEST(AudioPrep, StoppingTheBackgroundSweepEndsItsWaitForAHeldFolder) {
+    TempHome home;
+    PrivateTmp tmp;
+    const QString folder = AudioPrep::copiesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString stale = folder + "/tarbik-stt-0F5D6E4A-1B2C-4D3E-8F90-A1B2C3D4E5F6.m4a";
+    const QString older = tmp.path() + "/tarbik-stt-11111111-2222-4333-8444-555555555555.m4a";
+    for (const QString& path : {stale, older}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    QFuture<QStringList> sweep = AudioPrep::removeLeftoversInBackground(tmp.path());
+    AudioPrep::stopBackgroundSweeps();
+    // A sweep that did not hear the stop would wait for the folder for good.
+    QDeadlineTimer limit(60'000);
+    while (!sweep.isFinished() && !limit.hasExpired()) QThread::msleep(10);
+    ASSERT_TRUE(sweep.isFinished()) << "the sweep still waits for the held folder";
+    EXPECT_TRUE(sweep.result().isEmpty());
+    EXPECT_TRUE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(older));
+
+    ::close(held);
+    EXPECT_EQ(AudioPrep::removeLeftoversInBackground(tmp.path()).result(), (QStringList{stale, older}));
 }
