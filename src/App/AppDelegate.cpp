@@ -219,16 +219,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     qGuiApp->installEventFilter(new AppThemeChangeFilter(world_.get()));
     world_->chatHistoryVisible = [] { return WindowFront::showing(ChatHistoryWindow::current()); };
 
-    // Settings asked in words: the brain lives in the model router, the palette in the windows.
+    // Settings asked in words: the brain goes through the status panel chips' own switch, checks
+    // and all; the palette lives in the windows.
     SettingsCommands::Hooks settingsHooks;
-    settingsHooks.switchBrain = [router = world_->services().router](LLMBackendKind kind) {
-        auto* llm = dynamic_cast<LLMRouter*>(router.get());
-        if (!llm) return false;
-        LLMSettings settings = llm->settings();
-        settings.backend = kind;
-        llm->setSettings(settings);
-        LLMSettingsStore::save(settings);
-        return true;
+    settingsHooks.switchBrain = [self = QPointer<AppDelegate>(this)](LLMBackendKind kind) -> std::optional<QString> {
+        BrainHandlers* brain = self ? self->brain() : nullptr;
+        if (!brain) return QStringLiteral("non riesco a cambiare cervello in questo momento");
+        return brain->switchAsked(kind);
     };
     settingsHooks.hideAmbientPanel = [self = QPointer<AppDelegate>(this)] {
         if (self) self->hideAmbientPanel();

@@ -65,65 +65,87 @@ void BrainHandlers::warmUp() {
     if (auto b = r->resolvedBackend(r->geminiModel(LLMTask::chat))) b->warmup();
 }
 
-void BrainHandlers::setBackendAuto() {
-    update([](LLMSettings& s) { s.backend = LLMBackendKind::auto_; });
-    LLMRouter* r = router();
-    QString line;
-    if (r && r->hasCloudAccess())
-        line = QStringLiteral("uso il cloud 🥕");
-    else if (r && r->localBrainUsable())
-        line = QStringLiteral("uso Ollama (locale)");
-    else
-        line = QStringLiteral("uso il cervello Zero");
-    say(line, 2.0);
-    warmUp();
+QString BrainHandlers::noCloudKeyLine() const {
+    // Where the key would go, as the vault stands: never a keyring that is not there.
+    QString where;
+    switch (keyPlace ? keyPlace().kind : KeyPlace::Kind::nowhere) {
+    case KeyPlace::Kind::keyring: where = QStringLiteral(" (la tengo nel portachiavi)"); break;
+    case KeyPlace::Kind::privateFile: where = QStringLiteral(" (la tengo in un file privato, leggibile solo da te)"); break;
+    case KeyPlace::Kind::nowhere: break;
+    }
+    return QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello") + where +
+           QStringLiteral(".");
 }
 
-void BrainHandlers::setBackendGemini() {
+BrainHandlers::Outcome BrainHandlers::switchTo(LLMBackendKind kind, bool speak) {
     LLMRouter* r = router();
-    if (!r || !r->hasCloudAccess()) {
-        // Where the key would go, as the vault stands: never a keyring that is not there.
-        QString where;
-        switch (keyPlace ? keyPlace().kind : KeyPlace::Kind::nowhere) {
-        case KeyPlace::Kind::keyring: where = QStringLiteral(" (la tengo nel portachiavi)"); break;
-        case KeyPlace::Kind::privateFile: where = QStringLiteral(" (la tengo in un file privato, leggibile solo da te)"); break;
-        case KeyPlace::Kind::nowhere: break;
+    Outcome out;
+    bool warm = false;
+    if (!r && kind != LLMBackendKind::apple) {
+        out = {false, QStringLiteral("non riesco a cambiare cervello in questo momento"), 2.0};
+    } else {
+        switch (kind) {
+        case LLMBackendKind::auto_:
+            update([](LLMSettings& s) { s.backend = LLMBackendKind::auto_; });
+            if (r->hasCloudAccess())
+                out = {true, QStringLiteral("uso il cloud 🥕"), 2.0};
+            else if (r->localBrainUsable())
+                out = {true, QStringLiteral("uso Ollama (locale)"), 2.0};
+            else
+                out = {true, QStringLiteral("uso il cervello Zero"), 2.0};
+            warm = true;
+            break;
+        case LLMBackendKind::gemini:
+            if (!r->hasCloudAccess()) {
+                out = {false, noCloudKeyLine(), 5.0};
+                break;
+            }
+            update([](LLMSettings& s) { s.backend = LLMBackendKind::gemini; });
+            out = {true, QStringLiteral("ora penso nel cloud 🥕"), 2.0};
+            break;
+        case LLMBackendKind::ollama:
+            update([](LLMSettings& s) { s.backend = LLMBackendKind::ollama; });
+            out = {true, QStringLiteral("ora penso in locale"), 2.0};
+            warm = true;
+            break;
+        case LLMBackendKind::zero:
+            update([](LLMSettings& s) { s.backend = LLMBackendKind::zero; });
+            out = {true, QStringLiteral("ora uso il cervello Zero (gratis, semplice)"), 2.5};
+            break;
+        case LLMBackendKind::apple:
+            out = {false, kAppleMissing, 3.5};
+            break;
+        case LLMBackendKind::claudeCLI:
+            if (!ClaudeCLIBackend::binaryPath()) {
+                out = {false, QStringLiteral("serve Claude Code installato e un piano Claude"), 3.5};
+                break;
+            }
+            update([](LLMSettings& s) { s.backend = LLMBackendKind::claudeCLI; });
+            out = {true, QStringLiteral("ora penso con Claude ") + r->claudeCLIModelLabel() + QStringLiteral(" 🧠"), 2.0};
+            break;
         }
-        say(QStringLiteral("Per pensare nel cloud mi serve la tua chiave: mettila in Impostazioni → Cervello") + where +
-                QStringLiteral("."),
-            5.0);
-        return;
     }
-    update([](LLMSettings& s) { s.backend = LLMBackendKind::gemini; });
-    say(QStringLiteral("ora penso nel cloud 🥕"), 2.0);
+    if (speak) say(out.line, out.seconds);
+    if (warm) warmUp();
+    // A server started after the pet is looked for again now, and a missing model is told, also
+    // when it was told before: the user has just chosen a brain that cannot answer.
+    if (out.switched && kind == LLMBackendKind::ollama)
+        if (auto* watch = world_.findChild<LocalBrainWatch*>()) watch->localBrainChosen();
+    return out;
 }
 
-void BrainHandlers::setBackendOllama() {
-    update([](LLMSettings& s) { s.backend = LLMBackendKind::ollama; });
-    say(QStringLiteral("ora penso in locale"), 2.0);
-    warmUp();
-    // A server started after the pet is looked for again now, and a missing model is told.
-    if (auto* watch = world_.findChild<LocalBrainWatch*>()) watch->probe(true);
+std::optional<QString> BrainHandlers::switchAsked(LLMBackendKind kind) {
+    const Outcome out = switchTo(kind, false);
+    if (out.switched) return std::nullopt;
+    return out.line;
 }
 
-void BrainHandlers::setBackendZero() {
-    update([](LLMSettings& s) { s.backend = LLMBackendKind::zero; });
-    say(QStringLiteral("ora uso il cervello Zero (gratis, semplice)"), 2.5);
-}
-
-void BrainHandlers::setBackendApple() { say(kAppleMissing, 3.5); }
-
-void BrainHandlers::setBackendClaudeCLI() {
-    if (!ClaudeCLIBackend::binaryPath()) {
-        say(QStringLiteral("serve Claude Code installato e un piano Claude"), 3.5);
-        return;
-    }
-    update([](LLMSettings& s) { s.backend = LLMBackendKind::claudeCLI; });
-    LLMRouter* r = router();
-    say(QStringLiteral("ora penso con Claude ") + (r ? r->claudeCLIModelLabel() : QStringLiteral("Haiku")) +
-            QStringLiteral(" 🧠"),
-        2.0);
-}
+void BrainHandlers::setBackendAuto() { switchTo(LLMBackendKind::auto_, true); }
+void BrainHandlers::setBackendGemini() { switchTo(LLMBackendKind::gemini, true); }
+void BrainHandlers::setBackendOllama() { switchTo(LLMBackendKind::ollama, true); }
+void BrainHandlers::setBackendZero() { switchTo(LLMBackendKind::zero, true); }
+void BrainHandlers::setBackendApple() { switchTo(LLMBackendKind::apple, true); }
+void BrainHandlers::setBackendClaudeCLI() { switchTo(LLMBackendKind::claudeCLI, true); }
 
 void BrainHandlers::pickBackend(const QString& identifier) {
     const auto kind = llmBackendKindFromRaw(identifier);

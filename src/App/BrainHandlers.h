@@ -22,6 +22,11 @@ public:
     BrainHandlers(World& world, std::function<void()> refreshPanel,
                   std::function<void(const LLMSettings&)> saveSettings = {});
 
+    // The chips' switch asked for in words (a chat sentence, a model's settings tool): the same
+    // checks, store and warm-up, but the pet says nothing itself, since the answer tells it. None
+    // when the brain changed, else the line that says why it did not.
+    std::optional<QString> switchAsked(LLMBackendKind kind);
+
     void setBackendAuto();
     void setBackendGemini();
     void setBackendOllama();
@@ -57,6 +62,14 @@ private:
     static QCoro::Task<void> runAutoPick(QPointer<World> world, QString key, QString baseUrl,
                                          std::function<void()> refreshPanel,
                                          std::function<void(const LLMSettings&)> saveSettings);
+    // What a switch came to: whether the brain changed, and the line that tells it or says why not.
+    struct Outcome {
+        bool switched = false;
+        QString line;
+        double seconds = 2.0;
+    };
+    Outcome switchTo(LLMBackendKind kind, bool speak);
+    QString noCloudKeyLine() const;
     void update(const std::function<void(LLMSettings&)>& change);
     void warmUp();
     void say(const QString& text, double seconds);

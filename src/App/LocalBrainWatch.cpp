@@ -22,6 +22,12 @@ QString LocalBrainWatch::missingModelLine(const QString& model) {
            QStringLiteral("\" o scegline un altro in Impostazioni → Cervello 🧠");
 }
 
+void LocalBrainWatch::localBrainChosen() {
+    // A probe already on its way tells it when it lands.
+    told_.clear();
+    probe(true);
+}
+
 QCoro::Task<void> LocalBrainWatch::probe(bool warm) {
     if (probing_ || !world_) co_return;
     auto* router = dynamic_cast<LLMRouter*>(world_->services().router.get());

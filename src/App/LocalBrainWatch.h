@@ -24,6 +24,10 @@ public:
     // model is told once. Returns at once; the returned task ends when all is done.
     QCoro::Task<void> probe(bool warm);
 
+    // The user has just chosen the local brain: probed now with a warm-up, and a missing model is
+    // told again even when it was told before.
+    void localBrainChosen();
+
     // The line that tells the user the local model is missing and how to get it.
     static QString missingModelLine(const QString& model);
 

@@ -41,6 +41,14 @@ QString styleBlock(MessageKind kind) {
     return QStringLiteral("\n\nSTILE DI RISPOSTA (regola ferrea per QUESTA domanda):\n") + chatPromptText(line);
 }
 
+QString attachedContextBlock(const std::optional<QString>& extraUserContext) {
+    const QString attached = extraUserContext.value_or(QString()).trimmed();
+    if (attached.isEmpty()) return {};
+    return QStringLiteral("\n\nCONTESTO ALLEGATO ALLA RICHIESTA (testo/file fornito dall'utente, leggilo per "
+                          "rispondere):\n") +
+           attached + QStringLiteral("\n\n— fine contesto allegato —");
+}
+
 QString chatPrompt(const ChatPromptInput& in) {
     using namespace ChatPromptText;
     QString p = personalityPrefix(in.personality, in.stats, in.tarbikMD);
@@ -65,14 +73,7 @@ QString chatPrompt(const ChatPromptInput& in) {
     p += styleBlock(MessageClassifier::classify(in.userMessage));
     // The no-model brain finds the message by this exact line: keep its form.
     p += QStringLiteral("\n\nL'utente ti ha appena scritto: \"") + in.userMessage + QLatin1Char('"');
-    if (in.extraUserContext) {
-        const QString attached = in.extraUserContext->trimmed();
-        if (!attached.isEmpty()) {
-            p += QStringLiteral("\n\nCONTESTO ALLEGATO ALLA RICHIESTA (testo/file fornito dall'utente, leggilo per "
-                                "rispondere):\n") +
-                 attached + QStringLiteral("\n\n— fine contesto allegato —");
-        }
-    }
+    p += attachedContextBlock(in.extraUserContext);
     p += QStringLiteral("\n\nRispondigli in italiano in modo naturale e coerente con la tua personalità e il tuo "
                         "diario. Se ti servono strumenti, usali.\n");
     p += QLatin1Char('\n') + chatPromptText(lengthRule);

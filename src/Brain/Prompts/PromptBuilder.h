@@ -35,6 +35,9 @@ QString absoluteRulesBlock(const QString& tarbikMD);
 QString memoryBlock(const PetMemory& memory, int chatLines, int foodLines, const QDateTime& now);
 // Recalled memories worth showing the model; empty when none survives the filters.
 QString semanticMemoryBlock(const std::optional<std::vector<VectorHit>>& hits, const QDateTime& now);
+// What came with the user's line (a dropped file's text, the copilot's reading), with its leading
+// blank line; empty when there is none or it is blank.
+QString attachedContextBlock(const std::optional<QString>& extraUserContext);
 // How close the pet is to the user, by affinity tier (4 and above: the closest).
 QString relationshipBlock(int tier);
 // One line, double quotes made apostrophes, cut to `max` characters at a sentence, clause or word.

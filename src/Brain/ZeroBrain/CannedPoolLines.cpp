@@ -648,12 +648,12 @@ const QStringList realWorldDarkModeEveningLines = {
 };
 
 const QStringList realWorldBirthdayLines = {
-    "🎂 Oggi compio {years} anni. Niente regali, bastano file.",
-    "🎂 {Years} anni di desktop. Mi sento saggio e affamato.",
-    "🎂 Buon compleanno a me! {Years} anni e nessuna ruga.",
-    "🎂 {Years} anni. Chi l'avrebbe detto? Io no.",
-    "🎂 Festeggio {years} anni con te. Una carota sarebbe gradita.",
-    "🎂 Oggi sono {years} anni che abito qui. Affitto mai pagato.",
+    "🎂 Oggi compio {years}. Niente regali, bastano file.",
+    "🎂 {Years} di desktop. Mi sento saggio e affamato.",
+    "🎂 Buon compleanno a me! {Years} e nessuna ruga.",
+    "🎂 {Years}. Chi l'avrebbe detto? Io no.",
+    "🎂 Festeggio {years} con te. Una carota sarebbe gradita.",
+    "🎂 Abito qui da {years}. Affitto mai pagato.",
 };
 
 const QStringList realWorldHolidayGenericLines = {

@@ -164,6 +164,12 @@ QString chatModelStageLocalSystem(const ChatModelRequest& r, const QDateTime& no
                           "un'AI\".");
 }
 
+// The local model's user turn: the line and what came with it (a dropped file's text), which the
+// model must read as much as a cloud one does or it answers about a text it never saw.
+QString chatModelStageLocalUser(const ChatModelRequest& r) {
+    return r.text + PromptBuilder::attachedContextBlock(r.prompt.extraUserContext);
+}
+
 // The whole stage as one coroutine: it owns its request, so nothing it reads dies while it waits.
 QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     const QDateTime now = r.prompt.now;
@@ -222,13 +228,13 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
     if (reused) {
         reply = reused;
     } else if (localModel) {
-        // The local model server answers a system text of its size class and the user's line.
+        // The local model server answers a system text of its size class and the user's turn.
         const QString system = r.localTier == LocalModelTier::tiny
                                    ? PromptBuilder::tinyEnglishSystem(r.prompt.personality.name, r.englishPersonality,
                                                                       r.moodEnglish)
                                    : chatModelStageLocalSystem(r, now);
         const auto* local = static_cast<const OllamaBackend*>(r.localBackend.get());
-        reply = co_await local->generateChat(system, r.text, 600, 240);
+        reply = co_await local->generateChat(system, chatModelStageLocalUser(r), 600, 240);
     } else {
         // Asked again now: the user may have changed brains while the memories were recalled.
         const auto backend = r.router->chatBackend();
@@ -260,7 +266,8 @@ QCoro::Task<> chatModelStageRun(ChatModelRequest r) {
                     // The tiny class's English text needs the English personality, read only for a
                     // local choice: the short Italian identity serves it here.
                     r.localTier = tier == LocalModelTier::tiny ? LocalModelTier::small : tier;
-                    reply = co_await ollama->generateChat(chatModelStageLocalSystem(r, now), r.text, 600, 240);
+                    reply = co_await ollama->generateChat(chatModelStageLocalSystem(r, now), chatModelStageLocalUser(r),
+                                                          600, 240);
                 } else {
                     reply = co_await local->generate(prompt);
                 }

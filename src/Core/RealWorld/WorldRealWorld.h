@@ -31,6 +31,8 @@ void disableLocationSharingFromIntent(World& world, const QString& userMessage);
 // avoids the last line said under the key, then shows, speaks and logs. True when it spoke.
 bool realWorldRollAndFire(World& world, const QString& key, const QStringList& pool, const QDateTime& now,
                           double duration);
+// The birthday remarks of a pet `years` old, its age written in words in each.
+QStringList birthdayLines(int years);
 // The desktop switched theme: a remark when it went dark in the evening on a free pet.
 void handleSystemThemeChange(World& world, bool dark);
 

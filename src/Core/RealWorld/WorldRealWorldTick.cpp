@@ -118,11 +118,7 @@ bool tryRealWorldBirthday(World& w, const QDateTime& now, const QTimeZone& cal) 
     if (!years) return false;
     writeRealWorldDiaryEntry(w, QStringLiteral("🎂 Oggi, ") + realWorldItalianDate(now, cal) + QStringLiteral(", ho compiuto ") +
                                     RealWorldContext::italianYearsPhrase(*years) + QLatin1Char('.'));
-    const QStringList pool =
-        realWorldFilled(realWorldFilled(CannedPool::realWorldBirthdayLines, QStringLiteral("{Years}"),
-                                        RealWorldContext::italianYearsPhraseCapitalized(*years)),
-                        QStringLiteral("{years}"), RealWorldContext::italianYearsPhrase(*years));
-    return WorldRealWorld::realWorldRollAndFire(w, key, pool, now, 8.0);
+    return WorldRealWorld::realWorldRollAndFire(w, key, WorldRealWorld::birthdayLines(*years), now, 8.0);
 }
 
 bool tryRealWorldBatteryLow(World& w, const QDateTime& now, const QTimeZone& cal) {
@@ -188,6 +184,12 @@ bool tryRealWorldSeasonChange(World& w, const QDateTime& now, const QTimeZone& c
 }  // namespace
 
 namespace WorldRealWorld {
+
+QStringList birthdayLines(int years) {
+    return realWorldFilled(realWorldFilled(CannedPool::realWorldBirthdayLines, QStringLiteral("{Years}"),
+                                           RealWorldContext::italianYearsPhraseCapitalized(years)),
+                           QStringLiteral("{years}"), RealWorldContext::italianYearsPhrase(years));
+}
 
 bool realWorldRollAndFire(World& w, const QString& key, const QStringList& pool, const QDateTime& now, double duration) {
     w.realWorld.realWorldResolvedToday[key] = now;

@@ -57,8 +57,9 @@ SettingsChangeResult settingsApplyBrain(const QString& value) {
         return settingsFailure(label, value, QStringLiteral("valore non valido per il cervello: usa auto, cloud, locale o zero"));
     const auto& hook = settingsCommandHooks().switchBrain;
     // Only the application can change brains; without it the answer must not pretend it did.
-    if (!hook || !hook(choice->first))
-        return settingsFailure(label, value, QStringLiteral("non riesco a cambiare cervello in questo momento"));
+    if (!hook) return settingsFailure(label, value, QStringLiteral("non riesco a cambiare cervello in questo momento"));
+    // A switch its checks refused (no cloud key) is answered with their reason, never confirmed.
+    if (const std::optional<QString> refused = hook(choice->first)) return settingsFailure(label, value, *refused);
     return {true, label, choice->second, std::nullopt};
 }
 

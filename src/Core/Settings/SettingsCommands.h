@@ -38,7 +38,9 @@ SettingsChangeResult apply(const QString& what, const QString& value, World& wor
 // What the application lends to the changes it alone can make. The brain cannot change without
 // `switchBrain` (the answer says so); without `setPalette` the choice is stored for the next start.
 struct Hooks {
-    std::function<bool(LLMBackendKind)> switchBrain;
+    // The brain switch with the checks it makes wherever it is asked: none when the brain changed,
+    // else the line that says why it did not.
+    std::function<std::optional<QString>(LLMBackendKind)> switchBrain;
     std::function<void(const QString& paletteRaw)> setPalette;
     std::function<void()> hideAmbientPanel;
     std::function<void()> refreshStatusPanel;

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QPromise>
 #include <QTimer>
 
@@ -494,6 +495,55 @@ TEST(ChatRouterLocalModel, EachSizeClassGetsItsOwnSystemText) {
             << body["messages"][0]["content"].get<std::string>();
         // The user's line alone, not the long prompt of the cloud.
         EXPECT_EQ(body["messages"][1]["content"], "raccontami una favola breve");
+    }
+}
+
+// A question about a dropped file reaches the local model with the file's text, as it reaches the
+// cloud: the summary asked from the menu and a request of the user's own alike.
+TEST(ChatRouterLocalModel, ADroppedFilesQuestionCarriesTheFileText) {
+    FakeOllamaServer server;
+    struct LocalRouter final : BasicModelRouter {
+        std::shared_ptr<LLMBackend> local;
+        std::shared_ptr<LLMBackend> backend(LLMTask) override { return local; }
+        std::shared_ptr<LLMBackend> chatBackend() override { return local; }
+    };
+    WorldHarness h;
+    auto router = std::make_shared<LocalRouter>();
+    router->local = std::make_shared<OllamaBackend>(QUrl(server.baseUrl() + "/api/generate"), QStringLiteral("gemma4:latest"));
+    h.router = router;
+    h.responder = std::make_shared<ChatRouter>(std::make_shared<RecordingChatTracer>());
+    h.placeOnGround();
+    World& w = h.world();
+    const QString path = h.home.path() + "/ricetta.txt";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Tre carote grattugiate, un limone e un pizzico di sale.");
+    }
+    const struct {
+        const char* name;
+        DroppedFileIntent intent;
+        const char* line;
+    } cases[] = {
+        {"summary", DroppedFileIntent::summarize(), "📝 cosa c'è in ricetta.txt?"},
+        {"request", DroppedFileIntent::customPrompt(QStringLiteral("Dì a Tarbik cosa fare con la ricetta")),
+         "Dì a Tarbik cosa fare con la ricetta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.pet.bubble.reset();
+        w.pet.bubbleQueue.clear();
+        w.pet.setState(PetState::walk, 0);
+        server.chatReply = QStringLiteral("ho letto: ") + c.name;
+        const size_t before = server.bodies("/api/chat").size();
+        w.processDroppedFiles({QUrl::fromLocalFile(path)}, c.intent);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.bodies("/api/chat").size() > before; }, 10000));
+        const QString user = FakeOllamaServer::chatUserText(server.bodies("/api/chat").back());
+        EXPECT_TRUE(user.startsWith(QString::fromUtf8(c.line))) << user.toStdString();
+        EXPECT_TRUE(user.contains("=== FILE: ricetta.txt ===\nTre carote grattugiate, un limone e un pizzico di sale."))
+            << user.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.memory.chat.empty() && !w.memory.chat.back().isUser; }, 10000));
+        EXPECT_EQ(w.memory.chat.back().text, QStringLiteral("ho letto: ") + c.name);
     }
 }
 

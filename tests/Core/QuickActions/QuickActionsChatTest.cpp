@@ -422,7 +422,7 @@ TEST_F(QuickChat, SettingsSentencesChangeTheSettingAndConfirm) {
     SettingsCommands::Hooks hooks;
     hooks.switchBrain = [&](LLMBackendKind k) {
         brain = k;
-        return true;
+        return std::optional<QString>();
     };
     SettingsCommands::setHooks(hooks);
     EXPECT_EQ(ask("disattiva il worker"), "Worker spento. Torno a fare tutto da solo, come al solito del resto.");

@@ -77,7 +77,7 @@ TEST_F(SettingsApply, RefusalsChangeNothingAndSayWhy) {
 TEST_F(SettingsApply, PaletteAndBrainGoThroughTheApplication) {
     QStringList palettes;
     std::vector<LLMBackendKind> brains;
-    SettingsCommands::setHooks({[&](LLMBackendKind k) { brains.push_back(k); return true; },
+    SettingsCommands::setHooks({[&](LLMBackendKind k) { brains.push_back(k); return std::optional<QString>(); },
                                 [&](const QString& raw) { palettes << raw; }, {}, {}});
     EXPECT_EQ(SettingsCommands::apply("tema", "sistema", w()).nuovoValore, "come il sistema");
     EXPECT_EQ(SettingsCommands::apply("palette", "luce", w()).nuovoValore, "chiara");
