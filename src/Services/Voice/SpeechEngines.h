@@ -23,7 +23,12 @@ public:
     // At once, not at a word boundary.
     virtual void stop() = 0;
     virtual bool isSpeaking() const = 0;
+    // The installed voices known so far.
     virtual QList<VoiceInfo> voices() const = 0;
+    // Finds out the installed voices without blocking the caller, also when nothing was spoken yet;
+    // `done` runs later on the caller's thread, once `voices()` holds them. A synthesizer that always
+    // knows its voices has nothing to find out and never calls it.
+    virtual void gatherVoices(std::function<void()> done) { (void)done; }
 };
 
 // One sound being played from memory; finishing (or failing) calls the callback once.

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTextToSpeech>
 #include <mutex>
 #include <QtEndian>
@@ -353,6 +354,60 @@ TEST(PetVoice, ManyCloudLinesBackToBackWithoutASoundServer) {
         voice.stop();
     }
     EXPECT_EQ(server.requests.size(), size_t(lines));
+}
+
+// The real player on a machine with no sound server: the player is made on a thread of its own, and
+// a clip's end comes back to the thread that played it, through its event loop, once; the clip then
+// no longer plays. A clip stopped at once counts as ended there and then and reports nothing.
+TEST(QtAudioOutput, AClipsEndComesBackToTheThreadThatPlayedIt) {
+    QTemporaryDir tmp;
+    struct EnvRestore {
+        QByteArray value = qgetenv("PULSE_SERVER");
+        bool had = qEnvironmentVariableIsSet("PULSE_SERVER");
+        ~EnvRestore() {
+            if (had) qputenv("PULSE_SERVER", value);
+            else qunsetenv("PULSE_SERVER");
+        }
+    } restore;
+    qputenv("PULSE_SERVER", ("unix:" + tmp.filePath("no-sound-server")).toLocal8Bit());
+    // A quarter of a second of silence, 16-bit mono at 16 kHz.
+    const qint32 rate = 16000, bytes = rate / 2;
+    QByteArray wav("RIFF");
+    const auto le32 = [&wav](qint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto le16 = [&wav](qint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    le32(36 + bytes);
+    wav.append("WAVEfmt ");
+    le32(16);
+    le16(1);  // PCM
+    le16(1);  // mono
+    le32(rate);
+    le32(rate * 2);
+    le16(2);
+    le16(16);
+    wav.append("data");
+    le32(bytes);
+    wav.append(QByteArray(bytes, '\0'));
+
+    QtAudioOutput output;
+    int ends = 0, stoppedEnds = 0;
+    QThread* endedOn = nullptr;
+    auto clip = output.play(wav, "audio/wav", [&] {
+        ++ends;
+        endedOn = QThread::currentThread();
+    }, nullptr);
+    auto stopped = output.play(wav, "audio/wav", [&] { ++stoppedEnds; }, nullptr);
+    ASSERT_TRUE(clip && stopped);
+    EXPECT_TRUE(clip->isPlaying());
+    stopped->stop();
+    EXPECT_FALSE(stopped->isPlaying());
+    for (QDeadlineTimer deadline(60'000); ends == 0 && !deadline.hasExpired();) QTest::qWait(20);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(endedOn, QThread::currentThread());
+    EXPECT_FALSE(clip->isPlaying());
+    EXPECT_EQ(stoppedEnds, 0);
+    QString error;
+    EXPECT_FALSE(output.play({}, "audio/wav", [] {}, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(QtSpeechSynth, ALineHasADeadlineAndQuittingNeverWaits) {

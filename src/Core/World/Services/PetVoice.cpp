@@ -296,6 +296,12 @@ std::optional<SpeechSynth::VoiceInfo> PetVoice::automaticVoice() const {
     return std::nullopt;
 }
 
+void PetVoice::gatherVoices() {
+    synth_->gatherVoices([self = QPointer<PetVoice>(this)] {
+        if (self) emit self->voicesGathered();
+    });
+}
+
 QString PetVoice::resolvedVoiceId() {
     if (voiceIdentifier_ && !voiceIdentifier_->isEmpty()) {
         for (const auto& v : synth_->voices())

@@ -51,6 +51,10 @@ public:
     QList<SpeechSynth::VoiceInfo> italianVoices() const;
     // The first premium or enhanced Italian voice, if any.
     std::optional<SpeechSynth::VoiceInfo> automaticVoice() const;
+    // Has the synthesizer find out its installed voices without waiting for it (a pet that speaks
+    // through the say program never made the synthesizer's engine); `voicesGathered` follows once
+    // `italianVoices()` lists them.
+    void gatherVoices();
 
     // The say program; a test points it elsewhere.
     QString sayProgram = QStringLiteral("/usr/bin/espeak-ng");
@@ -63,6 +67,8 @@ public:
 signals:
     // The cloud voice refused the key (HTTP 403).
     void googleTTSForbidden();
+    // The synthesizer's installed voices are known (asked by `gatherVoices()`).
+    void voicesGathered();
 
 private:
     void speakNative(const QString& text);

@@ -118,6 +118,14 @@ public:
         tts_->say(u.text);
     }
 
+    // Makes the engine when nothing has made it yet (that reads the voices), then reports back on
+    // the synthesizer's thread, through whatever still receives there.
+    void gatherVoices(std::function<void()> done) {
+        ensureEngine();
+        std::lock_guard lock(owner_->mutex);
+        if (QObject* r = owner_->receiver) QMetaObject::invokeMethod(r, std::move(done), Qt::QueuedConnection);
+    }
+
     void stopNow() {
         queue_.clear();
         watchdog_.stop();
@@ -141,6 +149,7 @@ int QtSpeechSynth::lineDeadlineMs(const QString& text) {
 }
 
 QtSpeechSynth::QtSpeechSynth(bool warmUp, const QString& engine) {
+    state_->receiver = receiver_.get();
     thread_ = new QThread;
     worker_ = new Worker(state_, engine);
     worker_->moveToThread(thread_);
@@ -152,6 +161,11 @@ QtSpeechSynth::QtSpeechSynth(bool warmUp, const QString& engine) {
 }
 
 QtSpeechSynth::~QtSpeechSynth() {
+    {
+        // Voices found from now on are reported to nobody.
+        std::lock_guard lock(state_->mutex);
+        state_->receiver = nullptr;
+    }
     QMetaObject::invokeMethod(worker_, [w = worker_] { w->stopNow(); }, Qt::QueuedConnection);
     thread_->quit();
     // The thread may be inside the speech service (creating the engine takes seconds, a wedged
@@ -192,6 +206,11 @@ void QtSpeechSynth::speak(const QString& text, const QString& voiceId, double ra
 void QtSpeechSynth::stop() {
     state_->speaking = false;
     QMetaObject::invokeMethod(worker_, [w = worker_] { w->stopNow(); }, Qt::QueuedConnection);
+}
+
+void QtSpeechSynth::gatherVoices(std::function<void()> done) {
+    QMetaObject::invokeMethod(worker_, [w = worker_, done = std::move(done)]() mutable { w->gatherVoices(std::move(done)); },
+                              Qt::QueuedConnection);
 }
 
 QList<SpeechSynth::VoiceInfo> QtSpeechSynth::voices() const {

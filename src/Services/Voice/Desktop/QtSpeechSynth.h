@@ -29,6 +29,9 @@ public:
     // Also false once the lines asked for are well past their time, whatever the service does.
     bool isSpeaking() const override;
     QList<VoiceInfo> voices() const override;
+    // Makes the engine on the speech thread when nothing has yet (seconds), so the voices are known
+    // also on a pet that has not spoken through the synthesizer.
+    void gatherVoices(std::function<void()> done) override;
 
     // How long a line may take before it counts as failed.
     static int lineDeadlineMs(const QString& text);
@@ -41,6 +44,8 @@ public:
         std::atomic<bool> speaking{false};
         std::mutex mutex;
         QList<VoiceInfo> voices;
+        // Where the speech thread posts what it reports; none once the synthesizer is going.
+        QObject* receiver = nullptr;
         // Monotonic milliseconds by which every line asked for should have ended.
         std::atomic<qint64> busyUntilMs{0};
     };
@@ -54,4 +59,6 @@ private:
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
     std::shared_ptr<State> state_ = std::make_shared<State>();
+    // Lives on the synthesizer's thread and runs what the speech thread reports.
+    std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
 };

@@ -46,6 +46,9 @@ public:
         const SpeechSynth* r = real();
         return r ? r->voices() : QList<VoiceInfo>{};
     }
+    void gatherVoices(std::function<void()> done) override {
+        if (SpeechSynth* r = real()) r->gatherVoices(std::move(done));
+    }
 
 private:
     SpeechSynth* real() const {

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QAbstractSlider>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 
@@ -233,6 +234,33 @@ bool WrappingButtonRow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 WrappingCheckbox::WrappingCheckbox(const QString& title, QWidget* parent) : WrappingButtonRow(new QCheckBox(), title, parent) {}
+
+void PopUpRow::setOptions(const SettingsOptions& options, const QString& current) {
+    const QVariant shown = currentData();
+    const bool currentWasListed = findData(current) >= 0;
+    int i = 0;
+    for (const auto& [title, id] : options) {
+        if (i < count()) {
+            if (itemText(i) != title) setItemText(i, title);
+            if (itemData(i).toString() != id) setItemData(i, id);
+        } else {
+            addItem(title, id);
+        }
+        ++i;
+    }
+    while (count() > int(options.size())) removeItem(count() - 1);
+    int want = findData(shown);
+    if (!currentWasListed && !view()->isVisible())
+        if (const int c = findData(current); c >= 0) want = c;
+    if (want != currentIndex()) setCurrentIndex(want >= 0 ? want : 0);
+    // Every title shows whole, as when the pop-up was built.
+    const int needed = QComboBox::sizeHint().width() + 6;
+    if (needed > preferredWidth) {
+        preferredWidth = needed;
+        setMaximumWidth(preferredWidth);
+        updateGeometry();
+    }
+}
 
 QSize PopUpRow::sizeHint() const { return QSize(preferredWidth, QComboBox::sizeHint().height()); }
 QSize PopUpRow::minimumSizeHint() const { return QSize(std::min(preferredWidth, 120), QComboBox::minimumSizeHint().height()); }

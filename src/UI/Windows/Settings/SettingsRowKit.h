@@ -89,6 +89,11 @@ public:
     using QComboBox::QComboBox;
     // The width asked for, widened to its longest title; only a card narrower than that shrinks it.
     int preferredWidth = 280;
+    // Brings the items to `options` where they differ, in place: an open list stays open and the
+    // items before a change stay where they are. The choice shown stays the one shown, except that
+    // `current`, once listed, is shown when it was not listed before and the list is closed (a
+    // stored choice whose item has only now come).
+    void setOptions(const SettingsOptions& options, const QString& current);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };

@@ -41,6 +41,20 @@ const CloudVoice kCloudVoices[] = {
     {"it-IT-Chirp3-HD-Fenrir", "Chirp3 Fenrir · ♂ ruvida", 2},
 };
 
+// The system voice's choices: the automatic voice, the say program, then the Italian voices known.
+SettingsOptions systemVoiceOptions(const PetVoice* voice) {
+    QString automatic = QStringLiteral("voce base del sistema");
+    if (voice)
+        if (const auto a = voice->automaticVoice()) automatic = a->name + qualitySuffix(a->quality);
+    SettingsOptions system{{QStringLiteral("Automatica (") + automatic + QLatin1Char(')'), QString()},
+                           {QStringLiteral("Voce del sistema"), QString::fromLatin1(PetVoice::sayMarker)}};
+    if (voice)
+        for (const auto& v : voice->italianVoices())
+            system.push_back({v.name + QStringLiteral(" (") + v.language + qualitySuffix(v.quality) + QLatin1Char(')'),
+                              v.identifier});
+    return system;
+}
+
 }  // namespace SettingsVoiceTab
 
 namespace SettingsTabs {
@@ -53,15 +67,17 @@ QScrollArea* makeTabVoce(const SettingsTabContext& ctx) {
     LLMRouter* router = w ? dynamic_cast<LLMRouter*>(w->services().router.get()) : nullptr;
     const bool dedicatedKey = router && !router->settings().googleTTSApiKey.value_or(QString()).isEmpty();
 
-    QString automatic = QStringLiteral("voce base del sistema");
-    if (voice)
-        if (const auto a = voice->automaticVoice()) automatic = a->name + qualitySuffix(a->quality);
-    SettingsOptions system{{QStringLiteral("Automatica (") + automatic + QLatin1Char(')'), QString()},
-                           {QStringLiteral("Voce del sistema"), QString::fromLatin1(PetVoice::sayMarker)}};
-    if (voice)
-        for (const auto& v : voice->italianVoices())
-            system.push_back({v.name + QStringLiteral(" (") + v.language + qualitySuffix(v.quality) + QLatin1Char(')'),
-                              v.identifier});
+    PopUpRow* systemVoice = k.popUp(systemVoiceOptions(voice), voice ? voice->voiceIdentifier().value_or(QString()) : QString(),
+                                    "pickMacVoiceInSettings:", 360);
+    if (voice) {
+        // A pet that has not spoken through the synthesizer does not know its voices yet: they are
+        // found out in the background (making the synthesizer's engine takes seconds) and join the
+        // list where it stands when they come.
+        QObject::connect(voice, &PetVoice::voicesGathered, systemVoice, [voice, systemVoice] {
+            systemVoice->setOptions(systemVoiceOptions(voice), voice->voiceIdentifier().value_or(QString()));
+        });
+        voice->gatherVoices();
+    }
     SettingsOptions cloud{{QStringLiteral("Nessuna (disabilita Google TTS)"), QString()}};
     static const char* tiers[] = {"Neural2", "Wavenet", "Chirp3 HD ⭐"};
     for (const CloudVoice& v : kCloudVoices)
@@ -78,7 +94,7 @@ QScrollArea* makeTabVoce(const SettingsTabContext& ctx) {
             "«Automatica» usa la voce italiana migliore che il sintetizzatore vocale del sistema (speech-dispatcher) "
             "ha installata. «Voce del sistema» parla sempre con quella predefinita. Altre voci si aggiungono "
             "installando i pacchetti delle voci italiane per speech-dispatcher (per esempio espeak-ng o RHVoice).")),
-        k.popUp(system, voice ? voice->voiceIdentifier().value_or(QString()) : QString(), "pickMacVoiceInSettings:", 360),
+        systemVoice,
         k.separator(),
         k.header(QStringLiteral("🌐 Voce Google Cloud (premium, ~$0.60-1.20/mese)")),
         k.sectionHint(QStringLiteral("Riusa la Gemini API key, oppure imposta una key dedicata. Selezionando 'Nessuna' "
