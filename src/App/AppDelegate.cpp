@@ -86,30 +86,13 @@
 #include "UI/PetView/OverlayCoordinateSpace.h"
 #include "UI/PetView/PetView.h"
 #include "Platform/FreedMemory.h"
+#include "Platform/Desktop/DesktopColorScheme.h"
 #include "UI/Windows/BubbleWindow.h"
 #include "UI/Windows/ChatWindow.h"
 #include "UI/Windows/InteractionView.h"
 #include "UI/Windows/OverlayWindow.h"
 
 TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
-
-namespace {
-
-// Owned by the world, so it never outlives it.
-class AppThemeChangeFilter final : public QObject {
-public:
-    explicit AppThemeChangeFilter(World* world) : QObject(world), world_(world) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
-            WorldRealWorld::handleSystemThemeChange(*world_, DesignKit::isDarkAppearance());
-        return false;
-    }
-
-private:
-    World* world_;
-};
-
-}  // namespace
 
 namespace {
 constexpr int kSaveIntervalMs = 30'000;
@@ -164,7 +147,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // pet still at work stay. Off the start's path: the shared temporary folder may hold any number
     // of files of that name.
     AudioPrep::removeLeftoversInBackground(QDir::tempPath());
-    DesignKit::applyAppearance(DesignKit::currentPalette());
+    DesignKit::followDesktopAppearance();
     qCInfo(lcAppDelegate).noquote() << QStringLiteral("🚀 Tarbik %1 — %2")
                                            .arg(AppVersion::display(),
                                                 QCoreApplication::applicationFilePath());
@@ -215,8 +198,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     world_->refreshWindows(screenFrame_);
     world_->geometry.pointerReadable = ScreenMapping::cursorReadable();
     UserIdle::setProvider(&X11UserIdle::seconds);
-    // The desktop's theme reaches us as a new application palette.
-    qGuiApp->installEventFilter(new AppThemeChangeFilter(world_.get()));
+    // The desktop switching between light and dark, whatever palette the windows use.
+    QObject::connect(&DesktopColorScheme::shared(), &DesktopColorScheme::darkChanged, world_.get(),
+                     [w = world_.get()](bool dark) { WorldRealWorld::handleSystemThemeChange(*w, dark); });
     world_->chatHistoryVisible = [] { return WindowFront::showing(ChatHistoryWindow::current()); };
 
     // Settings asked in words: the brain goes through the status panel chips' own switch, checks

@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "Platform/Defaults.h"
+#include "Platform/Desktop/DesktopColorScheme.h"
 #include "UI/DesignKit/RoundedPanelView.h"
 
 namespace DesignKit {
@@ -87,8 +88,24 @@ void setCurrentPalette(Palette palette) {
 void applyAppearance(Palette palette) {
     if (!qApp) return;
     const auto appearance = Colors::make(palette).appearance;
-    // No forced appearance hands the choice back to the platform style.
-    QApplication::setPalette(appearance ? basePalette(*appearance) : QApplication::style()->standardPalette());
+    // No forced appearance follows the desktop: dark when it asks for dark, else the platform style.
+    if (appearance) QApplication::setPalette(basePalette(*appearance));
+    else if (DesktopColorScheme::shared().isDark()) QApplication::setPalette(basePalette(Appearance::dark));
+    else QApplication::setPalette(QApplication::style()->standardPalette());
+}
+
+void followDesktopAppearance() {
+    static bool following = false;
+    if (following) return;
+    following = true;
+    DesktopColorScheme& scheme = DesktopColorScheme::shared();
+    QObject::connect(&scheme, &DesktopColorScheme::darkChanged, &Notifier::shared(), [] {
+        if (currentPalette() != Palette::chiara) return;
+        applyAppearance(Palette::chiara);
+        emit Notifier::shared().paletteChanged();
+    });
+    scheme.start();
+    applyAppearance(currentPalette());
 }
 
 Colors Colors::make(Palette palette) {

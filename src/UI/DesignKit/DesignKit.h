@@ -46,6 +46,9 @@ Palette currentPalette();
 void setCurrentPalette(Palette palette);
 // Gives the application the appearance the palette forces, or the platform's own (start-up).
 void applyAppearance(Palette palette);
+// Starts watching the desktop's light/dark setting and applies the current palette; from then on a
+// switch of the desktop re-applies "chiara" and announces it. Once, at start-up.
+void followDesktopAppearance();
 
 // Whether the application currently draws in a dark appearance (forced or from the system).
 bool isDarkAppearance();

@@ -215,3 +215,40 @@ TEST(ActionMenuView, PreviewSheetHasEveryThemeInItsCell) {
         }
     EXPECT_TRUE(cyanIcon);
 }
+
+// "come stai?" and "torna su" have glyphs that the desktop's text fonts carry in black and white, not
+// in colour: on the dark themes they must take the theme's icon colour, or they vanish into the fill.
+TEST(ActionMenuView, TextFontIconsReadOnTheDarkThemes) {
+    const auto luma = [](QColor c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+    for (const int regno : {1, 12}) {  // Cyber, Drago
+        const auto theme = ActionMenuView::themeForRegno(regno);
+        ASSERT_TRUE(theme);
+        for (const char* symbol : {"heart.fill", "arrow.up.circle.fill"}) {
+            // The same button drawn with and without its icon: the pixels that differ are the icon's.
+            const auto render = [&](const QString& s) {
+                QImage img(80, 80, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                QPainter p(&img);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::TextAntialiasing);
+                p.translate(0, 80);
+                p.scale(1, -1);
+                ActionMenuView::drawButton(p, QPointF(40, 40), 26, theme, QColor(Qt::gray), s, false, 6);
+                return img;
+            };
+            const QImage with = render(QLatin1String(symbol));
+            const QImage without = render(QStringLiteral("no.such.symbol"));
+            int icon = 0, readable = 0;
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 80; ++x) {
+                    const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+                    if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 30)
+                        continue;
+                    ++icon;
+                    if (std::abs(luma(a) - luma(b)) > 0.4) ++readable;
+                }
+            EXPECT_GT(icon, 20) << regno << " " << symbol;
+            EXPECT_GT(readable, 15) << regno << " " << symbol << ": the icon does not stand out from the fill";
+        }
+    }
+}

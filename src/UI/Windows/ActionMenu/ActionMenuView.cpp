@@ -229,12 +229,14 @@ void ActionMenuView::paintEvent(QPaintEvent*) {
 }
 
 std::pair<QString, bool> ActionMenuView::symbolGlyph(const QString& symbol) {
-    // This desktop has no symbol image set: each symbol has a glyph that says the same thing.
+    // This desktop has no symbol image set: each symbol has a glyph that says the same thing. The heart
+    // and the arrow are found in the text fonts before the colour emoji font, so they come out in one
+    // colour, the pen's: they are tinted like the star, else they go black on the dark themes.
     static const QHash<QString, std::pair<QString, bool>> table = {
         {QStringLiteral("bubble.left.and.bubble.right.fill"), {QStringLiteral("💬"), true}},
         {QStringLiteral("fork.knife"), {QStringLiteral("🍴"), true}},
         {QStringLiteral("lightbulb.fill"), {QStringLiteral("💡"), true}},
-        {QStringLiteral("heart.fill"), {QStringLiteral("❤️"), true}},
+        {QStringLiteral("heart.fill"), {QStringLiteral("❤️"), false}},
         {QStringLiteral("list.clipboard.fill"), {QStringLiteral("📋"), true}},
         {QStringLiteral("link.circle.fill"), {QStringLiteral("🪝"), true}},
         {QStringLiteral("drop.fill"), {QStringLiteral("💧"), true}},
@@ -247,7 +249,7 @@ std::pair<QString, bool> ActionMenuView::symbolGlyph(const QString& symbol) {
         {QStringLiteral("nosign"), {QStringLiteral("🚫"), true}},
         {QStringLiteral("smallcircle.filled.circle"), {QStringLiteral("🎯"), true}},
         {QStringLiteral("gamecontroller.fill"), {QStringLiteral("🎮"), true}},
-        {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("⬆️"), true}},
+        {QStringLiteral("arrow.up.circle.fill"), {QStringLiteral("⬆️"), false}},
         {QStringLiteral("cursorarrow.slash"), {QStringLiteral("🙅"), true}},
         {QStringLiteral("cursorarrow.motionlines"), {QStringLiteral("🖱️"), true}},
         {QStringLiteral("flame.fill"), {QStringLiteral("🔥"), true}},

@@ -1,0 +1,89 @@
+#include "Platform/Desktop/DesktopColorScheme.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+#include "Platform/Log.h"
+#include "Platform/X11/X11XSettingsWatch.h"
+
+TARBIK_DEFINE_LOG(lcDesktopColorScheme, "DesktopColorScheme")
+
+namespace {
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString kColorSchemeKey = QStringLiteral("color-scheme");
+
+// The portal's Read answers a variant inside a variant; its signal a single one.
+QVariant unwrapDBusVariant(QVariant v) {
+    while (v.metaType() == QMetaType::fromType<QDBusVariant>()) v = qvariant_cast<QDBusVariant>(v).variant();
+    return v;
+}
+}  // namespace
+
+DesktopColorScheme& DesktopColorScheme::shared() {
+    static auto* scheme = new DesktopColorScheme(QDBusConnection::sessionBus(), true);
+    return *scheme;
+}
+
+DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, bool readX11Settings, QObject* parent)
+    : QObject(parent), bus_(bus), readX11Settings_(readX11Settings) {}
+
+void DesktopColorScheme::start() {
+    if (started_) return;
+    started_ = true;
+    if (readX11Settings_) {
+        xsettings_ = new X11XSettingsWatch(this);
+        connect(xsettings_, &X11XSettingsWatch::changed, this, &DesktopColorScheme::update);
+        update();
+    }
+
+    QDBusConnection& bus = bus_;
+    if (!bus.isConnected()) return;
+    bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    // Asked without waiting: a portal started on demand can take seconds, and none may come at all.
+    QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings,
+                                                       QStringLiteral("Read"));
+    read << kAppearanceGroup << kColorSchemeKey;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return;
+        setPortalValue(reply.arguments().constFirst());
+    });
+}
+
+void DesktopColorScheme::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
+    if (group == kAppearanceGroup && key == kColorSchemeKey) setPortalValue(value.variant());
+}
+
+void DesktopColorScheme::setPortalValue(const QVariant& value) {
+    const QVariant v = unwrapDBusVariant(value);
+    bool ok = false;
+    const uint scheme = v.toUInt(&ok);
+    if (!ok || scheme > 2) {
+        qCWarning(lcDesktopColorScheme).noquote() << "DesktopColorScheme: valore di color-scheme non valido dal portale:"
+                                                  << v.toString();
+        return;
+    }
+    portal_ = scheme;
+    update();
+}
+
+void DesktopColorScheme::update() {
+    bool dark = false;
+    if (portal_ == 1u) dark = true;
+    else if (portal_ == 2u) dark = false;
+    else dark = xsettings_ && xsettings_->theme() && XSettingsBlob::isDark(*xsettings_->theme());
+    if (dark == dark_) return;
+    dark_ = dark;
+    qCInfo(lcDesktopColorScheme).noquote() << "DesktopColorScheme: il desktop è passato al tema"
+                                           << (dark ? "scuro" : "chiaro");
+    emit darkChanged(dark);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+
+#include <QDBusConnection>
+#include <QObject>
+
+class QDBusVariant;
+class X11XSettingsWatch;
+
+// Whether the desktop asks for a dark appearance, kept current while the program runs. The settings
+// portal's `color-scheme` speaks first; where there is no portal, or it states no preference, the GTK
+// theme the X settings daemon publishes decides (a "-dark" theme, or the prefer-dark flag). Main
+// thread only.
+class DesktopColorScheme final : public QObject {
+    Q_OBJECT
+public:
+    // The desktop's: the session bus and the display's settings.
+    static DesktopColorScheme& shared();
+    // The portal on `bus`, and the X settings only when asked.
+    explicit DesktopColorScheme(const QDBusConnection& bus, bool readX11Settings, QObject* parent = nullptr);
+
+    // Reads the X settings now and asks the portal without waiting for it; later changes of either
+    // come as `darkChanged`. Once; later calls do nothing.
+    void start();
+    // False before `start`.
+    bool isDark() const { return dark_; }
+
+signals:
+    void darkChanged(bool dark);
+
+private slots:
+    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void setPortalValue(const QVariant& value);
+    void update();
+
+    QDBusConnection bus_;
+    bool readX11Settings_;
+    X11XSettingsWatch* xsettings_ = nullptr;
+    // 0 no preference, 1 prefer dark, 2 prefer light; none when no portal answered.
+    std::optional<uint> portal_;
+    bool started_ = false;
+    bool dark_ = false;
+};
