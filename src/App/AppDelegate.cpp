@@ -58,6 +58,7 @@
 #include "App/PersonalityHandlers.h"
 #include "App/VoiceHandlers.h"
 #include "App/WorkerHandlers.h"
+#include "Services/Trackers/DesktopIconTracker.h"
 #include "Services/Worker/CLIWorker.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
@@ -96,6 +97,11 @@ TARBIK_DEFINE_LOG(lcAppDelegate, "AppDelegate")
 
 namespace {
 constexpr int kSaveIntervalMs = 30'000;
+
+// Said when a file manager draws the desktop but none of its icons can be read.
+constexpr double kIconsNoticeDelay = 2.0;
+constexpr const char* kIconsNotice =
+    "per le icone del Desktop accendi l'accessibilità del desktop (in GNOME: Impostazioni → Accessibilità)";
 
 // The chat opens with one key everywhere: the hot key grabbed for the whole desktop, and the menu
 // entry that names it (and takes it inside the program's windows when another program holds the grab).
@@ -244,6 +250,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                 self->panelMakesWay();
                                                 self->openClipboardPicker();
                                             });
+
+    // A desktop whose icons the pet cannot read: it asks for the desktop's accessibility, 2 s after
+    // the start (or as soon as the look at a slow desktop ends), for 6 s.
+    if (world_->iconTracker) {
+        const double startedAt = Clock::system().now();
+        world_->iconTracker->checkUnreadableIcons(
+            screenFrame_.height(), [self = QPointer<AppDelegate>(this), startedAt](bool unreadable) {
+                if (!unreadable || !self) return;
+                const double wait = std::max(0.0, startedAt + kIconsNoticeDelay - Clock::system().now());
+                QTimer::singleShot(int(wait * 1000), self, [self] {
+                    if (self && self->world_) self->world_->pet.showBubble(QString::fromUtf8(kIconsNotice), 6.0, false);
+                });
+            });
+    }
 
     // The overlay covers the primary screen; the pet view fills it.
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -51,6 +51,9 @@ public:
     // or none. May be called from a background thread.
     virtual std::optional<Rect> queryDockRect(double flipHeight) = 0;
 
+    // Whether a file manager draws the desktop (a desktop window is shown). May be called from a
+    // background thread.
+    virtual bool desktopWindowShown() { return false; }
     // Whether desktop icons can be read at all, and the raw icon rectangles in y-up coordinates.
     // The query may be called from a background thread.
     virtual bool desktopIconsReadable() = 0;

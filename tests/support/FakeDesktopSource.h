@@ -15,6 +15,7 @@ public:
     std::map<int, Application> apps;
     std::vector<Screen> screenList;
     Point pointer{500, 500};
+    bool desktopWindow = false;
     bool iconsReadable = false;
     std::vector<Rect> icons;
     std::optional<double> idleSeconds;
@@ -40,6 +41,7 @@ public:
         std::lock_guard lock(mutex_);
         return dock_;
     }
+    bool desktopWindowShown() override { return desktopWindow; }
     bool desktopIconsReadable() override { return iconsReadable; }
     std::vector<Rect> queryDesktopIcons(double) override { return icons; }
 

@@ -415,6 +415,13 @@ std::optional<Rect> X11DesktopSource::queryDockRect(double flipHeight) {
     return best;
 }
 
+bool X11DesktopSource::desktopWindowShown() {
+    std::lock_guard lock(mutex_);
+    if (!impl_) return false;
+    ErrorTrap trap(display_);
+    return !impl_->desktopWindows().empty();
+}
+
 bool X11DesktopSource::desktopIconsReadable() {
     if (iconLook_->looking.exchange(true)) return iconLook_->readable;
     std::vector<DesktopIconReader::DesktopWindow> shown;

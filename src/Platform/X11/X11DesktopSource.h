@@ -33,6 +33,7 @@ public:
     Point pointerLocation() override;
     std::optional<double> secondsSinceLastInput() override;
     std::optional<Rect> queryDockRect(double flipHeight) override;
+    bool desktopWindowShown() override;
     // Never waits on the bus: answers from the last look, and starts a new look in the background
     // when none runs. True once a desktop window with icons was found.
     bool desktopIconsReadable() override;

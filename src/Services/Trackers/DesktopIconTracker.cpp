@@ -4,7 +4,9 @@
 #include <set>
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "Platform/Clock.h"
@@ -16,6 +18,34 @@ DesktopIconTracker::DesktopIconTracker(std::shared_ptr<DesktopSource> source, co
 bool DesktopIconTracker::recheckAccessibility() {
     hasAccessibility_ = source_->desktopIconsReadable();
     return hasAccessibility_;
+}
+
+namespace {
+
+// What a file manager shows on the desktop: the entries of the Desktop folder, hidden ones aside.
+bool desktopFolderHasFiles() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty()) return false;
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return it.hasNext();
+}
+
+}  // namespace
+
+void DesktopIconTracker::checkUnreadableIcons(double screenHeight, std::function<void(bool)> answer) {
+    QPointer<DesktopIconTracker> weak(this);
+    std::shared_ptr<DesktopSource> source = source_;
+    (void)QtConcurrent::run([weak, source, screenHeight, answer = std::move(answer)] {
+        // Without a desktop window no file manager draws the desktop: no icons, nothing to ask for.
+        const bool unreadable = source->desktopWindowShown() && desktopFolderHasFiles() &&
+                                source->queryDesktopIcons(screenHeight).empty();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [weak, answer, unreadable] {
+                if (weak) answer(unreadable);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DesktopIconTracker::refreshIfNeeded(const Rect& screenFrame, const std::vector<Rect>& windowRects) {

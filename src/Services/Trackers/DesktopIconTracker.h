@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     // Asks the desktop again whether its icons can be read, keeps and returns the answer.
     bool recheckAccessibility();
     bool isQuerying() const { return isQuerying_; }
+    // Whether the desktop shows icons the pet cannot read: a file manager draws the desktop, files
+    // lie in the Desktop folder, and not one of its icons can be read (the file manager does not
+    // expose them, or the desktop's accessibility is off). Looks in the background, since the bus
+    // may be slow; `answer` runs on the main thread, and only while the tracker lives.
+    void checkUnreadableIcons(double screenHeight, std::function<void(bool)> answer);
 
     static constexpr double queryInterval = 3;
 

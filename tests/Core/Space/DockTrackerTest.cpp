@@ -185,4 +185,36 @@ TEST(DesktopIconTrackerTest, CoveredAndRepeatedIconsAreDropped) {
     EXPECT_EQ(DesktopIconTracker::visibleIcons(raw, windows), want);
 }
 
+TEST(DesktopIconTrackerTest, AsksForAccessibilityOnlyForADrawnDesktopWithFilesAndNoReadableIcon) {
+    struct Case {
+        const char* what;
+        bool desktopWindow;
+        bool fileOnDesktop;
+        std::vector<Rect> icons;  // what the bus gives
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a file manager draws the desktop, a file on it, no icon read", true, true, {}, true},
+        {"its icons are read", true, true, {Rect(10, 10, 64, 64)}, false},
+        {"no file manager draws the desktop", false, true, {}, false},
+        {"nothing on the desktop", true, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        // Hidden entries are not icons a file manager shows.
+        QDir(qEnvironmentVariable("HOME")).mkpath(QStringLiteral("Desktop/.nascosta"));
+        if (c.fileOnDesktop) QDir(qEnvironmentVariable("HOME")).mkpath(QStringLiteral("Desktop/Documenti"));
+        FakeClock clock{100};
+        auto src = std::make_shared<FakeDesktopSource>();
+        src->desktopWindow = c.desktopWindow;
+        src->icons = c.icons;
+        DesktopIconTracker tracker(src, clock);
+        std::optional<bool> asks;
+        tracker.checkUnreadableIcons(900, [&](bool a) { asks = a; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asks.has_value(); }, 5000));
+        EXPECT_EQ(*asks, c.asks);
+    }
+}
+
 }  // namespace

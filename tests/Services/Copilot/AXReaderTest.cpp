@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "Platform/DesktopSource.h"
+#include "Services/Copilot/AXProbe.h"
 #include "Services/Copilot/AXReader.h"
 #include "support/FakeAccessibilityBus.h"
 #include "support/TempHome.h"
@@ -509,4 +510,50 @@ TEST(AXReader, AProgramThatAnswersSlowlyCostsAtMostTheReadTimeOut) {
     EXPECT_TRUE(ctx->timedOut);
     EXPECT_TRUE(ctx->text.isEmpty());
     EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST(AXProbe, ShowsTheFocusedElementsOwnValueAndTheWholeWindowWalk) {
+    using B = AccessibilityBus;
+    // An editor with an empty text area in focus under a banner: the banner is the window's text,
+    // never the focused element's value.
+    ReaderFixture f;
+    f.field(QStringLiteral("/banner"), B::roleLabel, QStringLiteral("Attenzione: stai usando l'account root"));
+    f.field(QStringLiteral("/area"), B::roleText, QString(), true);
+    // Two equal labels side by side stay two; a label 14 levels down is walked, one 15 down is not.
+    f.field(QStringLiteral("/pos1"), B::roleLabel, QStringLiteral("Riga 1"));
+    f.field(QStringLiteral("/pos2"), B::roleLabel, QStringLiteral("Riga 1"));
+    QString parent = QStringLiteral("/win");
+    for (int depth = 1; depth <= 13; ++depth) {
+        const QString path = QStringLiteral("/g%1").arg(depth);
+        f.bus->add(path, 0, parent);  // a plain container
+        parent = path;
+    }
+    f.bus->add(QStringLiteral("/deep14"), B::roleLabel, parent).text = QStringLiteral("quattordici");
+    f.bus->add(QStringLiteral("/deep15"), B::roleLabel, QStringLiteral("/deep14")).text = QStringLiteral("quindici");
+    // A password field met by the walk is skipped.
+    f.field(QStringLiteral("/pw"), B::rolePasswordText, QStringLiteral("segreto-123"));
+
+    AXProbe::Snap s = AXProbe::snapshot();
+    EXPECT_EQ(s.app, QStringLiteral("Kate"));
+    EXPECT_EQ(s.bundle, QStringLiteral("kate"));
+    EXPECT_EQ(s.focusedRole, QStringLiteral("text"));
+    EXPECT_EQ(s.focusedValue, QString());
+    EXPECT_EQ(s.windowText, QStringLiteral("Attenzione: stai usando l'account root Riga 1 Riga 1 quattordici"));
+    const QString shown = s.render();
+    EXPECT_FALSE(shown.contains(QStringLiteral("valore:")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("📄 testo finestra (walk): Attenzione: stai usando l'account root Riga 1")));
+
+    // Text in the field: its own value, its selection; a focused password shows its role only.
+    f.bus->items[QStringLiteral("/area")].text = QStringLiteral("Caro Marco,\nci vediamo martedì");
+    f.bus->items[QStringLiteral("/area")].selection = QStringLiteral("martedì");
+    s = AXProbe::snapshot();
+    EXPECT_EQ(s.focusedValue, QStringLiteral("Caro Marco,\nci vediamo martedì"));
+    EXPECT_EQ(s.selected, QStringLiteral("martedì"));
+    EXPECT_TRUE(s.render().contains(QStringLiteral("   valore:    Caro Marco, ⏎ ci vediamo martedì\n")));
+    f.bus->items[QStringLiteral("/area")].states &= ~FakeAccessibilityBus::bit(B::stateFocused);
+    f.bus->items[QStringLiteral("/pw")].states |= FakeAccessibilityBus::bit(B::stateFocused);
+    s = AXProbe::snapshot();
+    EXPECT_EQ(s.focusedRole, QStringLiteral("password text"));
+    EXPECT_TRUE(s.focusedValue.isEmpty());
+    EXPECT_FALSE(s.render().contains(QStringLiteral("segreto")));
 }
