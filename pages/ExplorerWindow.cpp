@@ -16,6 +16,9 @@
 #include "PageView.h"
 #include "Placement.h"
 #include "PagesConnection.h"
+#include "Platform/Log.h"
+
+TARBIK_DEFINE_LOG(lcExplorerWindow, "ExplorerWindow")
 
 ExplorerWindow::ExplorerWindow(PagesConnection* link) : QWidget(nullptr, Qt::Window), link_(link) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,6 +107,7 @@ QWidget* ExplorerWindow::tableTab(QTableWidget*& table, QPlainTextEdit*& detail,
 }
 
 void ExplorerWindow::fill(const QJsonObject& data) {
+    qCInfo(lcExplorerWindow).noquote() << "ExplorerWindow: filled";
     intents_ = data.value(QStringLiteral("intents")).toArray();
     canned_ = data.value(QStringLiteral("canned")).toArray();
     const auto cell = [](const QString& text, const QColor& color = {}) {
@@ -136,6 +140,15 @@ void ExplorerWindow::fill(const QJsonObject& data) {
     const QJsonObject pages = data.value(QStringLiteral("pages")).toObject();
     for (auto it = pages.begin(); it != pages.end(); ++it)
         if (PageView* v = views_.value(it.key())) v->showHtml(it.value().toString());
+}
+
+void ExplorerWindow::bringForward() {
+    qCInfo(lcExplorerWindow).noquote() << "ExplorerWindow: brought to the front";
+    show();
+    // Asked for again after the user minimised it, it comes back (maximised when it was).
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
 }
 
 void ExplorerWindow::sendVisible(bool visible) {

@@ -21,6 +21,8 @@ public:
 
     // {"intents": [...], "canned": [...], "summary": "...", "pages": {"map": html, ...}}
     void fill(const QJsonObject& data);
+    // Shows the window as it is and brings it to the front.
+    void bringForward();
     PageView* view(const QString& name) const { return views_.value(name); }
 
 protected:

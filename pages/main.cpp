@@ -60,12 +60,16 @@ int main(int argc, char** argv) {
             if (!open && !explorer) return;
             if (!explorer) explorer = new ExplorerWindow(&link);
             explorer->fill(m);
-            if (!open) return;
-            explorer->show();
-            // Asked for again after the user minimised it, it comes back (maximised when it was).
-            if (explorer->isMinimized()) explorer->setWindowState(explorer->windowState() & ~Qt::WindowMinimized);
-            explorer->raise();
-            explorer->activateWindow();
+            if (open) explorer->bringForward();
+        } else if (type == u"raise") {
+            // The pet asks for the window it showed, as the user left it. Closed meanwhile, it is
+            // not there: the pet hears so and shows it afresh.
+            if (window != u"explorer") return;
+            if (!explorer) {
+                link.send({{QStringLiteral("type"), QStringLiteral("missing")}, {QStringLiteral("window"), window}});
+                return;
+            }
+            explorer->bringForward();
         } else if (type == u"page") {
             QPointer<PageWindow> w = pages.value(window);
             if (!w) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hostile packages through "🧩 Importa skin…" in Impostazioni → Aspetto, with the name typed in the
-# file dialog: a named pipe, a skin folder whose frame is a 4 GB sparse file, then a link to a good
-# skin folder. Each is refused with the pet's own sentence, nothing lands in the skins folder, the
+# file dialog: a named pipe, a skin folder whose frame is a 4 GB sparse file, a link to a good skin
+# folder, then a folder that is no skin (chosen, not opened). Each is refused with the pet's own sentence, nothing lands in the skins folder, the
 # pet's window keeps answering the window manager all along, and SIGTERM still ends the pet. The
 # link is refused the same way by --import-skin-debug.
 set -euo pipefail
@@ -18,6 +18,7 @@ mkdir -p "$HOME/vera/actions/walk" "$HOME/vera/actions/idle"
 convert -size 8x8 xc:orange "$HOME/vera/actions/walk/walk_00.png"
 convert -size 8x8 xc:orange "$HOME/vera/actions/idle/idle_00.png"
 ln -s "$HOME/vera" "$HOME/Mover"
+mkdir -p "$HOME/vuota/dentro"
 symlink_refusal="il pacchetto contiene un collegamento simbolico (symlink) — potrebbe puntare fuori dalla cartella della skin: import annullato per sicurezza."
 start_desktop
 
@@ -80,6 +81,7 @@ import_typed() {
 import_typed "$HOME/tubo.tarbikskin" "quello che hai scelto non è né un file né una cartella"
 import_typed "$HOME/grossa" "il file actions/walk/1.png pesa 4096 MB (oltre il limite di 100 MB per file)"
 import_typed "$HOME/Mover" "$symlink_refusal"
+import_typed "$HOME/vuota" "non sembra una skin: manca 'actions/' (e non è nemmeno un pacchetto cameo con 'cameo/') — import annullato."
 [ -z "$(ls -A "$XDG_DATA_HOME/Tarbik/skins" 2>/dev/null)" ] || fail "something was installed: $(ls "$XDG_DATA_HOME/Tarbik/skins")"
 
 kill -TERM "$app"

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,24 +19,45 @@ bool isSkinFolder(const QString& path) {
     return f.isDir() && (QFileInfo(path + QStringLiteral("/actions")).isDir() || QFileInfo(path + QStringLiteral("/cameo")).isDir());
 }
 
-// A file dialog that also takes a skin folder: choosing one (or standing inside it) and confirming
-// picks the folder instead of opening it.
+// A file dialog that chooses files and folders alike. The dialog's own accept button turns into
+// "Apri" on a highlighted folder and goes into it, so a folder could never be chosen: it gives way
+// to a button that keeps the prompt and takes what is highlighted, file or folder. A double click
+// still goes into a folder; with nothing highlighted, the skin folder the dialog stands in is taken.
 class PackageFileDialog final : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    PackageFileDialog(const QString& caption, const QString& prompt) : QFileDialog(nullptr, caption) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setFileMode(QFileDialog::ExistingFile);
+        auto* box = findChild<QDialogButtonBox*>();
+        if (!box) return;
+        if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
+            box->removeButton(open);
+            open->deleteLater();
+        }
+        choose_ = box->addButton(prompt, QDialogButtonBox::AcceptRole);
+        choose_->setDefault(true);
+        connect(this, &QFileDialog::currentChanged, this, &PackageFileDialog::updateChoose);
+        connect(this, &QFileDialog::directoryEntered, this, &PackageFileDialog::updateChoose);
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(name, &QLineEdit::textChanged, this, &PackageFileDialog::updateChoose);
+        updateChoose();
+    }
     QString chosen;
 
 protected:
     void accept() override {
         const QStringList files = selectedFiles();
         const QString picked = files.size() == 1 ? files.first() : QString();
-        if (!picked.isEmpty() && isSkinFolder(picked)) {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        // ".." typed in the name field goes up, as in any file dialog.
+        const bool up = name && name->text() == QLatin1String("..");
+        if (!up && !picked.isEmpty() && QFileInfo(picked).isDir()) {
+            // Any folder: the import says so when it is no skin.
             chosen = picked;
             QDialog::accept();
             return;
         }
-        if ((picked.isEmpty() || QFileInfo(picked).absoluteFilePath() == directory().absolutePath()) &&
-            isSkinFolder(directory().absolutePath())) {
+        if (picked.isEmpty() && isSkinFolder(directory().absolutePath())) {
             chosen = directory().absolutePath();
             QDialog::accept();
             return;
@@ -43,6 +65,13 @@ protected:
         QFileDialog::accept();
         if (result() == QDialog::Accepted && !picked.isEmpty() && QFileInfo(picked).isFile()) chosen = picked;
     }
+
+private:
+    void updateChoose() {
+        if (choose_) choose_->setEnabled(!selectedFiles().isEmpty() || isSkinFolder(directory().absolutePath()));
+    }
+
+    QPushButton* choose_ = nullptr;
 };
 
 }  // namespace
@@ -50,10 +79,7 @@ protected:
 namespace SkinPackageDialog {
 
 std::optional<QString> choosePackage(const QString& title, const QString& message, const QString& prompt) {
-    PackageFileDialog dialog(nullptr, title + QStringLiteral(" — ") + message);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, prompt);
+    PackageFileDialog dialog(title + QStringLiteral(" — ") + message, prompt);
     dialog.setDirectory(QDir::homePath());
     DialogStacking::prepare(&dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -190,6 +191,46 @@ TEST_F(SettingsWindowFixture, EverySectionRendersInTheDarkAndTheLightPalette) {
     }
 }
 
+
+// The pet's lines shown in the window while it hides come over the top of the section: when one
+// comes, and when it goes, no row of Identità or Cervello (where they come after a click) moves
+// under the pointer, and the line is drawn over the rows, not through them.
+TEST_F(SettingsWindowFixture, AnAnswerLineMovesNoRow) {
+    SettingsWindow w(&h.world(), &probe);
+    w.resize(780, 560);
+    w.QWidget::show();
+    auto* line = w.findChild<QLabel*>("settingsAnswer");
+    ASSERT_NE(line, nullptr);
+    for (const int section : {0, 1}) {
+        SCOPED_TRACE(section);
+        w.selectSection(section);
+        QCoreApplication::processEvents();
+        const auto places = [&] {
+            std::vector<QRect> r;
+            for (QWidget* c : w.currentContent()->findChildren<QWidget*>())
+                if (c->isVisible()) r.push_back(QRect(c->mapTo(&w, QPoint()), c->size()));
+            return r;
+        };
+        const std::vector<QRect> before = places();
+        ASSERT_GT(before.size(), 10u);
+        w.showAnswer(QStringLiteral("Ho scelto il modello gemma4 come cervello locale: da adesso penso con lui, "
+                                    "anche quando la rete non c'è e il cloud tace."),
+                     4);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before);
+        ASSERT_TRUE(line->isVisible());
+        const QRect band(line->mapTo(&w, QPoint()), line->size());
+        EXPECT_GE(band.height(), 40);
+        EXPECT_EQ(w.childAt(band.center()), line);
+        // Its own colour all down its left padding, whatever lies beneath.
+        const QImage img = w.grab().toImage();
+        const QColor fill = img.pixelColor(band.left() + 6, band.center().y());
+        for (int y = band.top() + 8; y < band.bottom() - 8; ++y) EXPECT_EQ(img.pixelColor(band.left() + 6, y), fill) << y;
+        line->hide();  // what the line's time-out does
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before);
+    }
+}
 
 // At the size it was designed for every section's cards fit the width; on a screen too small for
 // them (1280 × 800 at a scale of 3) the window gives way to the screen and what no longer fits

@@ -83,8 +83,10 @@ void BrainExplorerWindow::eval(const QString& view, const QString& js) {
 }
 
 QJsonObject BrainExplorerWindow::explorerPayload() const {
-    const GeneratedPhrasingsStore::Map generated = GeneratedPhrasingsStore::shared().snapshot();
+    // The table is built on first use, and building it reads the grown phrasings from disk: it is
+    // read first, or the first opening counts none of them.
     QList<Intent> intents = IntentRegistry::shared().intents();
+    const GeneratedPhrasingsStore::Map generated = GeneratedPhrasingsStore::shared().snapshot();
     std::sort(intents.begin(), intents.end(), [](const Intent& a, const Intent& b) { return a.id < b.id; });
     QJsonArray intentRows;
     qint64 seeds = 0, gens = 0;
@@ -148,6 +150,12 @@ QJsonObject BrainExplorerWindow::explorerPayload() const {
 }
 
 void BrainExplorerWindow::open() {
+    if (windowOpen_) {
+        // What the user did in the open window (the tab, a page scrolled, the galaxy laid out) stays:
+        // it only comes to the front. "↻ Aggiorna" is what fills it afresh.
+        host_.send({{QStringLiteral("type"), QStringLiteral("raise")}, {QStringLiteral("window"), QStringLiteral("explorer")}});
+        return;
+    }
     windowOpen_ = true;
     QJsonObject msg = explorerPayload();
     msg.insert(QStringLiteral("type"), QStringLiteral("explorer"));
@@ -181,6 +189,10 @@ void BrainExplorerWindow::handle(const QJsonObject& m) {
         setOpen(m.value(QStringLiteral("visible")).toBool());
     } else if (type == u"closed") {
         windowGone();
+    } else if (type == u"missing") {
+        // Brought forward just as the user closed it: the close came first, and the user asked for
+        // the window after it.
+        if (!windowOpen_) open();
     } else if (type == u"refresh") {
         refresh();
     } else if (type == u"message") {

@@ -24,7 +24,7 @@ public:
     BrainExplorerWindow(World* world, PagesHost& host);
 
     // Shows the window filled afresh, starting the pages program when it is not running, and brings
-    // it to the front.
+    // it to the front; a window already open is only brought to the front, as the user left it.
     void open();
     // Fills the open window afresh; a closed one stays closed.
     void refresh();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -114,21 +115,22 @@ SettingsWindow::SettingsWindow(World* world, QObject* appDelegate)
     };
     auto* bgLayout = new QVBoxLayout(contentBG_);
     bgLayout->setContentsMargins(0, 0, 0, 0);
-    // Above the section, outside what a rebuild replaces.
-    answerLine_ = new QLabel(contentBG_);
-    answerLine_->setObjectName(QStringLiteral("settingsAnswer"));
-    answerLine_->setWordWrap(true);
-    answerLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    answerLine_->hide();
-    bgLayout->addWidget(answerLine_);
-    answerTimer_ = new QTimer(this);
-    answerTimer_->setSingleShot(true);
-    connect(answerTimer_, &QTimer::timeout, answerLine_, &QWidget::hide);
     contentContainer_ = new QWidget(contentBG_);
     auto* containerLayout = new QVBoxLayout(contentContainer_);
     containerLayout->setContentsMargins(0, 0, 0, 0);
     bgLayout->addWidget(contentContainer_);
     root->addWidget(contentBG_, 1);
+    // Over the top of the section, outside what a rebuild replaces and outside the layout: a line
+    // that comes while the user is clicking must not push the rows down under the pointer.
+    answerLine_ = new QLabel(contentBG_);
+    answerLine_->setObjectName(QStringLiteral("settingsAnswer"));
+    answerLine_->setWordWrap(true);
+    answerLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    answerLine_->hide();
+    contentBG_->installEventFilter(this);
+    answerTimer_ = new QTimer(this);
+    answerTimer_->setSingleShot(true);
+    connect(answerTimer_, &QTimer::timeout, answerLine_, &QWidget::hide);
 
     connect(&DesignKit::Notifier::shared(), &DesignKit::Notifier::paletteChanged, this, &SettingsWindow::applyPalette);
     // What changes while the window is open shows in it at once: the place's sharing turned on or
@@ -280,8 +282,21 @@ void SettingsWindow::reloadTabs() {
     sidebar_->setCurrentRow(selectedSectionIndex_);
 }
 
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == contentBG_ && event->type() == QEvent::Resize) placeAnswer();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWindow::placeAnswer() {
+    const int width = std::max(0, contentBG_->width() - 2 * 24);
+    answerLine_->ensurePolished();  // its style sheet's padding counts in its height
+    answerLine_->setGeometry(24, 12, width, answerLine_->heightForWidth(width));
+    answerLine_->raise();
+}
+
 void SettingsWindow::showAnswer(const QString& text, double seconds) {
     answerLine_->setText(text);
+    placeAnswer();
     answerLine_->show();
     // Longer than in the balloon, which the user's eyes were not on; a waiting line goes once
     // its outcome replaces it.
@@ -302,11 +317,15 @@ bool SettingsWindow::takeHeldAnswers(World& world) {
 
 void SettingsWindow::applyPalette() {
     const auto c = DesignKit::Colors::make(DesignKit::currentPalette());
-    QColor tint = c.accent;
-    tint.setAlphaF(0.16);
+    // The accent's tint laid on the content background, opaque: the line lies over the rows.
+    const QColor under = SettingsWindowDetail::contentBackground();
+    const double a = 0.16;
+    const QColor tint = QColor::fromRgbF(under.redF() * (1 - a) + c.accent.redF() * a, under.greenF() * (1 - a) + c.accent.greenF() * a,
+                                         under.blueF() * (1 - a) + c.accent.blueF() * a);
     answerLine_->setStyleSheet(QStringLiteral("QLabel#settingsAnswer { background: %1; color: %2; border-radius: 8px;"
-                                              " padding: 8px 12px; margin: 12px 24px 0 24px; font-size: 13px; }")
-                                   .arg(tint.name(QColor::HexArgb), c.text.name(QColor::HexArgb)));
+                                              " padding: 8px 12px; font-size: 13px; }")
+                                   .arg(tint.name(), c.text.name(QColor::HexArgb)));
+    placeAnswer();
     sidebar_->setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; padding: 8px 6px; border: none; }"
                                            "QListWidget::item { border-radius: 6px; padding-left: 6px; }"
                                            "QListWidget::item:selected { background: %3; color: %2; }")

@@ -52,7 +52,12 @@ public:
     // The section's view, built now (any other index gives an empty view).
     QWidget* viewForSection(int index) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Lays the answer line over the top of the section, as tall as its text.
+    void placeAnswer();
     void showSection();
     bool brainSectionShown() const;
     // The brain or the worker section: both list the local models and read them again when opened.

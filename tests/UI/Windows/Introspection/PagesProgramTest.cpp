@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -22,7 +24,9 @@
 #include "Brain/Embeddings/GalaxyTimelineStore.h"
 #include "Brain/Embeddings/IntentEmbeddingStore.h"
 #include "Core/Pages/GalaxyPage.h"
+#include "Intents/GeneratedPhrasingsStore.h"
 #include "Intents/IntentRegistry.h"
+#include "Intents/IntentSeeds.h"
 #include "Services/Pages/PagesHost.h"
 #include "UI/Windows/Introspection/BrainExplorerWindow.h"
 #include "UI/Windows/Wrapped/TarbikWrappedWindow.h"
@@ -446,6 +450,71 @@ TEST(BrainExplorer, TablesSummaryAndPagesSent) {
     explorer.open();
     EXPECT_EQ(failure, "le pagine non sono installate (manca tarbik-pages)");
     EXPECT_FALSE(host.isRunning());
+}
+
+// The pet builds its intent table, and reads the grown phrasings from disk with it, when the table is
+// first used: opening the explorer may be that first use. Its summary and rows count the phrasings
+// the map shows from the first opening on.
+TEST(BrainExplorer, FirstOpeningCountsTheGrownPhrasingsTheMapShows) {
+    WorldHarness h;
+    const QList<Intent> tableBefore = IntentRegistry::shared().intents();
+    const QString id = IntentSeeds::allIntents().first().id;
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(GeneratedPhrasingsStore::filePath());
+        GeneratedPhrasingsStore::shared().load();
+        IntentRegistry::shared().registerIntents(tableBefore);
+    });
+    QFile::remove(GeneratedPhrasingsStore::filePath());
+    GeneratedPhrasingsStore::shared().load();
+    QFile file(GeneratedPhrasingsStore::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{id, QJsonArray{"frase zibaldone uno", "frase zibaldone due", "frase zibaldone tre",
+                                                         "frase zibaldone quattro"}}})
+                   .toJson());
+    file.close();
+    // As at start-up: the table waits for its first use.
+    IntentRegistry::shared().registerIntents({});
+    IntentSeeds::registerOnFirstUse();
+
+    PagesHost host(QStringLiteral("/nonexistent/tarbik-pages"));
+    BrainExplorerWindow explorer(&h.world(), host);
+    const QJsonObject p = explorer.explorerPayload();
+    EXPECT_TRUE(p.value("pages").toObject().value("map").toString().contains("frase zibaldone quattro"));
+    EXPECT_TRUE(p.value("summary").toString().contains(" + 4 Gemini = ")) << p.value("summary").toString().toStdString();
+    int gen = -1;
+    for (const QJsonValue& row : p.value("intents").toArray())
+        if (row.toObject().value("id").toString() == id) gen = row.toObject().value("gen").toInt();
+    EXPECT_EQ(gen, 4);
+}
+
+// Shown again while it is open, the window comes forward as the user left it (its tab, a page
+// scrolled, the galaxy laid out): the pages program is asked to raise it, not sent it afresh. Closed
+// by the user just as the pet asked, it is not there to raise, and the pet shows it afresh.
+TEST(BrainExplorer, ASecondShowOnlyBringsTheOpenWindowForward) {
+    WorldHarness h;
+    FakePrograms programs;
+    PagesHost host(programs.add(QStringLiteral("tarbik-pages"), kEchoPages));
+    BrainExplorerWindow explorer(&h.world(), host);
+    QStringList heard;  // the messages the pages program got: their type, and "+show" when they show
+    QObject::connect(&host, &PagesHost::messageReceived, [&](const QJsonObject& m) {
+        if (m.value("type").toString() != "echo") return;
+        const QJsonObject msg = m.value("msg").toObject();
+        if (msg.value("type").toString() == "as-window") return;
+        heard << msg.value("type").toString() + (msg.value("show").toBool() ? "+show" : "");
+    });
+    explorer.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 1; }, 40000));
+    explorer.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 2; }, 20000));
+    EXPECT_EQ(heard, (QStringList{"explorer+show", "raise"}));
+    EXPECT_TRUE(explorer.isOpen());
+
+    host.send({{"type", "as-window"}, {"line", QJsonObject{{"type", "closed"}, {"window", "explorer"}}}});
+    host.send({{"type", "as-window"}, {"line", QJsonObject{{"type", "missing"}, {"window", "explorer"}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 3; }, 20000));
+    EXPECT_EQ(heard.last(), "explorer+show");
+    EXPECT_TRUE(explorer.isOpen());
+    host.stop();
 }
 
 TEST(BrainExplorer, GalaxyComputationSavesASnapshotAndRefreshes) {
