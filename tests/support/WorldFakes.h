@@ -160,7 +160,7 @@ public:
             s.chat = responder ? responder : chat;
             s.semantic = semantic;
             s.intents = intents;
-            s.voice = speaker ? speaker : voice;
+            s.voice = voice;
             s.notifier = desktopNotifier ? desktopNotifier : notifier;
             s.sounds = sounds;
             s.trace = recordStages ? &trace : nullptr;
@@ -216,8 +216,6 @@ public:
     std::shared_ptr<FakePasteboard> clipboard = std::make_shared<FakePasteboard>();
     std::shared_ptr<FakeIntentRecognizer> intents = std::make_shared<FakeIntentRecognizer>();
     std::shared_ptr<FakeVoice> voice = std::make_shared<FakeVoice>();
-    // When set, speaks in place of the recording fake (the pet's own voice, for example).
-    std::shared_ptr<Voice> speaker;
     std::shared_ptr<FakeNotifier> notifier = std::make_shared<FakeNotifier>();
     // When set, posts in place of the recording fake (the real notifier on a private bus).
     std::shared_ptr<Notifier> desktopNotifier;

@@ -49,6 +49,27 @@ QStringList titles(const QComboBox& p) {
     return out;
 }
 
+// The harness's world, speaking with `voice` in place of the recording fake.
+std::unique_ptr<World> worldSpeakingWith(WorldHarness& h, std::shared_ptr<Voice> voice) {
+    WorldServices s;
+    s.clock = &h.clock;
+    s.random = &h.random;
+    s.defaults = &h.home.defaults();
+    s.stats = h.stats;
+    s.router = h.router;
+    s.eventLog = h.log;
+    s.chat = h.chat;
+    s.intents = h.intents;
+    s.voice = std::move(voice);
+    s.notifier = h.notifier;
+    s.sounds = h.sounds;
+    s.sysMon = h.sysMon;
+    s.pasteboard = h.clipboard;
+    auto world = std::make_unique<World>(Rect(0, 0, 1440, 900), s);
+    world->musicSource = [] { return std::vector<NowPlayingStatus>{}; };
+    return world;
+}
+
 const QStringList kFixedChoices{QStringLiteral("Automatica (voce base del sistema)"), QStringLiteral("Voce del sistema")};
 
 }  // namespace
@@ -72,9 +93,9 @@ TEST(SettingsVoiceTab, APetStartedSilentListsTheInstalledVoices) {
         auto voice = std::make_shared<PetVoice>(h.clock, h.home.defaults(), VoiceModule::speechSynth(false),
                                                 std::make_shared<NoAudio>());
         ASSERT_FALSE(voice->enabled());
-        h.speaker = voice;
+        const auto world = worldSpeakingWith(h, voice);
         SettingsActionProbe probe;
-        SettingsWindow w(&h.world(), &probe);
+        SettingsWindow w(world.get(), &probe);
         w.selectSection(5);
         PopUpRow* list = systemVoicePopUp(w.currentContent());
         ASSERT_TRUE(list);
@@ -96,10 +117,10 @@ TEST(SettingsVoiceTab, VoicesThatComeLaterJoinTheListWhereItStands) {
     WorldHarness h;
     h.home.defaults().setString(QStringLiteral("PetVoice.voice"), QStringLiteral("it-2"));
     auto synth = std::make_shared<GatheringSynth>();
-    h.speaker = std::make_shared<PetVoice>(h.clock, h.home.defaults(), synth, std::make_shared<NoAudio>());
+    const auto world = worldSpeakingWith(h, std::make_shared<PetVoice>(h.clock, h.home.defaults(), synth, std::make_shared<NoAudio>()));
     SettingsActionProbe probe;
-    SettingsWindow w(&h.world(), &probe);
-    w.show();
+    SettingsWindow w(world.get(), &probe);
+    w.QWidget::show();
     w.selectSection(5);
     std::unique_ptr<QWidget> other(w.viewForSection(5));
     PopUpRow* open = systemVoicePopUp(w.currentContent());
