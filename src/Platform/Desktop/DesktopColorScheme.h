@@ -3,9 +3,10 @@
 #include <optional>
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 #include <QObject>
 
-class QDBusVariant;
+
 class X11XSettingsWatch;
 
 // Whether the desktop asks for a dark appearance, kept current while the program runs. The settings
@@ -36,8 +37,11 @@ private:
     void setPortalValue(const QVariant& value);
     void update();
 
-    QDBusConnection bus_;
-    bool readX11Settings_;
+    DesktopColorScheme();
+
+    // None for the session bus, looked up only at `start`.
+    std::optional<QDBusConnection> bus_;
+    bool readX11Settings_ = true;
     X11XSettingsWatch* xsettings_ = nullptr;
     // 0 no preference, 1 prefer dark, 2 prefer light; none when no portal answered.
     std::optional<uint> portal_;
