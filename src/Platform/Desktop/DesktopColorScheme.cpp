@@ -48,7 +48,7 @@ void DesktopColorScheme::start() {
     QDBusConnection bus = bus_ ? *bus_ : QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     if (!bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                     SLOT(portalSettingChanged(QString, QString, QDBusVariant))))
+                     SLOT(portalSettingChanged(QDBusMessage))))
         qCWarning(lcDesktopColorScheme).noquote() << "DesktopColorScheme: non riesco ad ascoltare il portale:"
                                                   << bus.lastError().message();
     // Asked without waiting: a portal started on demand can take seconds, and none may come at all.
@@ -64,8 +64,10 @@ void DesktopColorScheme::start() {
     });
 }
 
-void DesktopColorScheme::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group == kAppearanceGroup && key == kColorSchemeKey) setPortalValue(value.variant());
+void DesktopColorScheme::portalSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() == 3 && args[0].toString() == kAppearanceGroup && args[1].toString() == kColorSchemeKey)
+        setPortalValue(args[2]);
 }
 
 void DesktopColorScheme::setPortalValue(const QVariant& value) {

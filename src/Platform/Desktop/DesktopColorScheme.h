@@ -3,9 +3,8 @@
 #include <optional>
 
 #include <QDBusConnection>
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
-
 
 class X11XSettingsWatch;
 
@@ -31,7 +30,8 @@ signals:
     void darkChanged(bool dark);
 
 private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // SettingChanged(group, key, value); taken whole, as this Qt cannot hand a variant to a slot.
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     void setPortalValue(const QVariant& value);
