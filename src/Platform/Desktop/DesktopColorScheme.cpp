@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DesktopColorScheme.h"
 
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -26,12 +27,14 @@ QVariant unwrapDBusVariant(QVariant v) {
 }  // namespace
 
 DesktopColorScheme& DesktopColorScheme::shared() {
-    static auto* scheme = new DesktopColorScheme(QDBusConnection::sessionBus(), true);
+    static auto* scheme = new DesktopColorScheme;
     return *scheme;
 }
 
 DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, bool readX11Settings, QObject* parent)
     : QObject(parent), bus_(bus), readX11Settings_(readX11Settings) {}
+
+DesktopColorScheme::DesktopColorScheme() = default;
 
 void DesktopColorScheme::start() {
     if (started_) return;
@@ -42,10 +45,12 @@ void DesktopColorScheme::start() {
         update();
     }
 
-    QDBusConnection& bus = bus_;
+    QDBusConnection bus = bus_ ? *bus_ : QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
-    bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-                SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    if (!bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
+                     SLOT(portalSettingChanged(QDBusMessage))))
+        qCWarning(lcDesktopColorScheme).noquote() << "DesktopColorScheme: non riesco ad ascoltare il portale:"
+                                                  << bus.lastError().message();
     // Asked without waiting: a portal started on demand can take seconds, and none may come at all.
     QDBusMessage read = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings,
                                                        QStringLiteral("Read"));
@@ -59,8 +64,10 @@ void DesktopColorScheme::start() {
     });
 }
 
-void DesktopColorScheme::portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value) {
-    if (group == kAppearanceGroup && key == kColorSchemeKey) setPortalValue(value.variant());
+void DesktopColorScheme::portalSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() == 3 && args[0].toString() == kAppearanceGroup && args[1].toString() == kColorSchemeKey)
+        setPortalValue(args[2]);
 }
 
 void DesktopColorScheme::setPortalValue(const QVariant& value) {

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QObject>
 
-class QDBusVariant;
 class X11XSettingsWatch;
 
 // Whether the desktop asks for a dark appearance, kept current while the program runs. The settings
@@ -30,14 +30,18 @@ signals:
     void darkChanged(bool dark);
 
 private slots:
-    void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // SettingChanged(group, key, value); taken whole, as this Qt cannot hand a variant to a slot.
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     void setPortalValue(const QVariant& value);
     void update();
 
-    QDBusConnection bus_;
-    bool readX11Settings_;
+    DesktopColorScheme();
+
+    // None for the session bus, looked up only at `start`.
+    std::optional<QDBusConnection> bus_;
+    bool readX11Settings_ = true;
     X11XSettingsWatch* xsettings_ = nullptr;
     // 0 no preference, 1 prefer dark, 2 prefer light; none when no portal answered.
     std::optional<uint> portal_;

@@ -21,7 +21,8 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& m, const QDBusConnection& bus) override {
         const QList<QVariant> a = m.arguments();
-        if (m.member() != u"Read" || a.value(0) != u"org.freedesktop.appearance" || a.value(1) != u"color-scheme") {
+        if (m.member() != u"Read" || a.value(0).toString() != u"org.freedesktop.appearance" ||
+            a.value(1).toString() != u"color-scheme") {
             bus.send(m.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                                         QStringLiteral("Requested setting not found")));
             return true;

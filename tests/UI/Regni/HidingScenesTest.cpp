@@ -131,7 +131,9 @@ TEST(HidingScenes, EverySceneAtTheKeyMomentsMatchesItsContactSheet) {
                       });
         }
     }
-    EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("hiding-scenes")));
+    // The drawing is exact: a few levels for rounding, and not one pixel beyond them. A scene's small
+    // parts (the rack's slats, an eye) are too few pixels for any looser share to notice them moved.
+    EXPECT_TRUE(GoldenImage::matches(sheet.render(), QStringLiteral("hiding-scenes"), 8, 0.0));
 }
 
 TEST(HidingScenes, TheSameStateDrawsTheSameImageAndTheHiddenStretchShowsOnlyTheEye) {
