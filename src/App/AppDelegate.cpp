@@ -251,19 +251,16 @@ bool AppDelegate::applicationDidFinishLaunching() {
                                                 self->openClipboardPicker();
                                             });
 
-    // A desktop whose icons the pet cannot read: it asks for the desktop's accessibility, 2 s after
-    // the start (or as soon as the look at a slow desktop ends), for 6 s.
-    if (world_->iconTracker) {
-        const double startedAt = Clock::system().now();
-        world_->iconTracker->checkUnreadableIcons(
-            screenFrame_.height(), [self = QPointer<AppDelegate>(this), startedAt](bool unreadable) {
-                if (!unreadable || !self) return;
-                const double wait = std::max(0.0, startedAt + kIconsNoticeDelay - Clock::system().now());
-                QTimer::singleShot(int(wait * 1000), self, [self] {
-                    if (self && self->world_) self->world_->pet.showBubble(QString::fromUtf8(kIconsNotice), 6.0, false);
-                });
-            });
-    }
+    // A desktop whose icons the pet cannot read: 2 s after the start (a file manager started with the
+    // session has had a moment to show its icons) the pet looks, and asks for the desktop's
+    // accessibility for 6 s.
+    QTimer::singleShot(int(kIconsNoticeDelay * 1000), this, [self = QPointer<AppDelegate>(this)] {
+        if (!self || !self->world_ || !self->world_->iconTracker) return;
+        self->world_->iconTracker->checkUnreadableIcons(self->screenFrame_.height(), [self](bool unreadable) {
+            if (unreadable && self && self->world_)
+                self->world_->pet.showBubble(QString::fromUtf8(kIconsNotice), 6.0, false);
+        });
+    });
 
     // The overlay covers the primary screen; the pet view fills it.
     QScreen* screen = QGuiApplication::primaryScreen();
