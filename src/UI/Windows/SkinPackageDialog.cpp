@@ -36,10 +36,11 @@ public:
         }
         choose_ = box->addButton(prompt, QDialogButtonBox::AcceptRole);
         choose_->setDefault(true);
-        connect(this, &QFileDialog::currentChanged, this, &PackageFileDialog::updateChoose);
-        connect(this, &QFileDialog::directoryEntered, this, &PackageFileDialog::updateChoose);
+        // Queued: the dialog updates what is selected after it tells of the change.
+        connect(this, &QFileDialog::currentChanged, this, &PackageFileDialog::updateChoose, Qt::QueuedConnection);
+        connect(this, &QFileDialog::directoryEntered, this, &PackageFileDialog::updateChoose, Qt::QueuedConnection);
         if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            connect(name, &QLineEdit::textChanged, this, &PackageFileDialog::updateChoose);
+            connect(name, &QLineEdit::textChanged, this, &PackageFileDialog::updateChoose, Qt::QueuedConnection);
         updateChoose();
     }
     QString chosen;

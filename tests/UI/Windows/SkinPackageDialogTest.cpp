@@ -31,20 +31,25 @@ QPushButton* confirmButton(QFileDialog& d) {
     return nullptr;
 }
 
-// Where the entry `name` of `folder` shows in the dialog's list, once the dialog has read the folder.
+// Where the entry `name` of `folder` shows in the dialog's list, once the dialog has read the whole
+// folder (both entries) and the list stands still.
 QPoint entryAt(QFileDialog& d, const QString& folder, const QString& name) {
     d.setDirectory(folder);
     auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
-    if (!view) return {};
-    QRect r;
-    QTest::qWaitFor(
+    auto* model = view ? qobject_cast<QFileSystemModel*>(view->model()) : nullptr;
+    if (!model) return {};
+    QRect last;
+    int same = 0;
+    const bool listed = QTest::qWaitFor(
         [&] {
-            auto* model = qobject_cast<QFileSystemModel*>(view->model());
-            if (model) r = view->visualRect(model->index(folder + QLatin1Char('/') + name));
-            return r.isValid() && !r.isEmpty();
+            if (model->rowCount(model->index(folder)) < 2) return false;
+            const QRect r = view->visualRect(model->index(folder + QLatin1Char('/') + name));
+            same = (r.isValid() && r == last) ? same + 1 : 0;
+            last = r;
+            return same >= 3;
         },
         10000);
-    return r.center();
+    return listed ? last.center() : QPoint();
 }
 
 // Runs `steps` on the next file dialog to come up, once it is up.
@@ -99,26 +104,27 @@ TEST(SkinPackageDialog, TheButtonTakesTheHighlightedEntryAndADoubleClickOpensAFo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.toStdString() + (c.doubleClick ? " double click" : " button"));
-        QString buttonText, openedFolder;
+        QString buttonText, openedFolder, highlighted;
         const auto chosen = choosePackageWith([&](QFileDialog& d) {
             auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
             const QPoint at = entryAt(d, p.dir.path(), c.entry);
             if (c.doubleClick) {
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
                 QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-                QTest::qWaitFor([&] { return d.directory().absolutePath() == p.at(c.entry); }, 5000);
-                openedFolder = d.directory().absolutePath();
+                if (QTest::qWaitFor([&] { return d.directory().absolutePath() == p.at(c.entry); }, 5000))
+                    openedFolder = d.directory().absolutePath();
                 d.reject();
                 return;
             }
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             QPushButton* confirm = confirmButton(d);
-            if (!confirm) return d.reject();
+            if (!confirm || !QTest::qWaitFor([&] { return confirm->isEnabled(); }, 5000)) return d.reject();
             buttonText = confirm->text();
+            highlighted = d.selectedFiles().join(QLatin1Char(','));
             QTest::mouseClick(confirm, Qt::LeftButton);
             if (d.isVisible()) d.reject();
         });
-        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(chosen.value_or("(none)"), c.chosen.value_or("(none)")) << "highlighted: " << highlighted.toStdString();
         if (c.doubleClick) EXPECT_EQ(openedFolder, p.at(c.entry));
         else EXPECT_EQ(buttonText, QStringLiteral("Importa"));
     }
@@ -135,7 +141,8 @@ TEST(SkinPackageDialog, AWrongFolderChosenInTheDialogIsRefused) {
         const auto armed = onNextDialog([&](QFileDialog& d) {
             auto* view = d.findChild<QListView*>(QStringLiteral("listView"));
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, entryAt(d, p.dir.path(), QStringLiteral("vuota")));
-            if (QPushButton* confirm = confirmButton(d)) QTest::mouseClick(confirm, Qt::LeftButton);
+            QPushButton* confirm = confirmButton(d);
+            if (confirm && QTest::qWaitFor([&] { return confirm->isEnabled(); }, 5000)) QTest::mouseClick(confirm, Qt::LeftButton);
             if (d.isVisible()) d.reject();
         });
         return SkinPackageDialog::choosePackage(title, message, prompt);
