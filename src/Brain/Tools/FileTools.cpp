@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,8 +18,12 @@
 
 #include "Brain/Tools/ToolRegistry.h"
 #include "Brain/Tools/WebSearchTool.h"
+#include "Platform/ConfinedDir.h"
 #include "Platform/FileUtil.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
+
+TARBIK_DEFINE_LOG(lcFileTools, "FileTools")
 
 using nlohmann::json;
 
@@ -39,22 +44,23 @@ bool fileToolsInside(const QString& path, const QString& base) {
     return path == base || path.startsWith(base + QLatin1Char('/'));
 }
 
-// The real location of a path that may not exist yet: its deepest existing ancestor resolved with
-// every link followed, and the rest appended.
-QString fileToolsRealPath(const QString& path) {
-    QString existing = path;
-    QStringList rest;
-    while (!QFileInfo::exists(existing)) {
-        const QFileInfo info(existing);
-        const QString parent = info.path();
-        if (parent == existing) break;
-        rest.prepend(info.fileName());
-        existing = parent;
-    }
-    QString real = QFileInfo(existing).canonicalFilePath();
-    if (real.isEmpty()) return {};
-    for (const QString& part : rest) real += QLatin1Char('/') + part;
-    return real;
+// A file with another name as well may be the user's file elsewhere (a hard link cannot be told
+// from the original): what the model reads or adds would be that file's.
+json fileToolsHardLinked() { return fileToolsError(QStringLiteral("file con più nomi (hard link): non permesso")); }
+
+// Where a model's name points in the workspace, checked as text only: the candidate path and its
+// part below the workspace (empty for the workspace itself). Nothing when it climbs out.
+struct FileToolsName {
+    QString path;
+    QString relative;
+};
+std::optional<FileToolsName> fileToolsName(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1String(".."))) return std::nullopt;
+    const QString base = FileTools::workspacePath();
+    const QString candidate = QDir::cleanPath(trimmed.startsWith(QLatin1Char('/')) ? trimmed : base + QLatin1Char('/') + trimmed);
+    if (!fileToolsInside(candidate, base)) return std::nullopt;
+    return FileToolsName{candidate, candidate.mid(base.size() + 1)};
 }
 
 QString fileToolsFirstChars(const QString& text, int count) {
@@ -70,64 +76,124 @@ QString fileToolsFirstChars(const QString& text, int count) {
     return text.left(at);
 }
 
+int fileToolsCharCount(const QString& text, int atMost) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (seen < atMost && finder.toNextBoundary() >= 0) ++seen;
+    return seen;
+}
+
+// Bytes that end inside a character when the file goes on: that character is left for the next read.
+qsizetype fileToolsWholeCharacters(const QByteArray& bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 4 && back <= size; ++back) {
+        const auto byte = uchar(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        const int length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+// The first `count` characters of the file as UTF-8 text, reading no more of it than they need (a
+// file larger than memory, or without end, answers as quickly as a short one). Nothing when the
+// bytes read are no UTF-8 or cannot be read.
+std::optional<QString> fileToolsReadHead(int fd, int count) {
+    // A real character takes a few bytes (a family of emoji about 25); a run of combining marks
+    // with no end stops here.
+    const qsizetype ceiling = qsizetype(count) * 64;
+    const qsizetype chunk = qsizetype(count) * 4;
+    QByteArray bytes;
+    bool atEnd = false;
+    QString text;
+    for (;;) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + chunk);
+        ssize_t n = 0;
+        do n = ::read(fd, bytes.data() + had, size_t(chunk));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return std::nullopt;
+        bytes.truncate(had + qsizetype(n));
+        atEnd = n == 0;
+        // A strict decoder rather than a round trip: a byte-order mark is valid UTF-8 that the
+        // decoder drops, so the round trip would refuse the text an editor saved with one.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(QByteArrayView(bytes).first(atEnd ? bytes.size() : fileToolsWholeCharacters(bytes)));
+        if (utf8.hasError()) return std::nullopt;
+        // One character more than asked for tells that the last one asked for is whole.
+        if (atEnd || bytes.size() >= ceiling || fileToolsCharCount(text, count + 1) > count) break;
+    }
+    return fileToolsFirstChars(text, count);
+}
+
 json fileToolsWrite(json args) {
     const auto name = fileToolsString(args, "filename");
     const auto content = fileToolsString(args, "content");
     if (!name || !content) return fileToolsError(QStringLiteral("argomenti mancanti"));
-    const auto path = FileTools::resolve(*name);
-    if (!path) return fileToolsError(QStringLiteral("path non permesso (deve restare nel workspace)"));
-    // The new file would take a pipe's or a device's place.
-    if (FileUtil::kindOf(*path) == FileUtil::Kind::other) return fileToolsNotRegular();
-    QDir().mkpath(QFileInfo(*path).path());
+    const json refused = fileToolsError(QStringLiteral("path non permesso (deve restare nel workspace)"));
+    const auto target = fileToolsName(*name);
+    if (!target) return refused;
     const QByteArray bytes = content->toUtf8();
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return fileToolsError(file.errorString());
-    return json{{"ok", true}, {"path", QFileInfo(*path).fileName().toStdString()}, {"bytes", bytes.size()}};
+    // Replaced by a rename: a file with other names keeps its content under them.
+    const ConfinedDir::Replaced replaced = ConfinedDir(FileTools::workspacePath()).replace(target->relative, bytes);
+    switch (replaced.status) {
+    case ConfinedDir::Status::ok: break;
+    case ConfinedDir::Status::outside: return refused;
+    case ConfinedDir::Status::other: return fileToolsNotRegular();
+    case ConfinedDir::Status::folder: return fileToolsError(qt_error_string(EISDIR));
+    default: return fileToolsError(qt_error_string(replaced.error));
+    }
+    return json{{"ok", true}, {"path", QFileInfo(target->path).fileName().toStdString()}, {"bytes", bytes.size()}};
 }
 
 json fileToolsAppend(json args) {
     const auto name = fileToolsString(args, "filename");
     const auto content = fileToolsString(args, "content");
     if (!name || !content) return fileToolsError(QStringLiteral("argomenti mancanti"));
-    const auto path = FileTools::resolve(*name);
-    if (!path) return fileToolsError(QStringLiteral("path non permesso"));
-    QDir().mkpath(QFileInfo(*path).path());
-    const FileUtil::Opened opened = FileUtil::openRegular(*path, O_WRONLY | O_APPEND | O_CREAT);
-    if (opened.kind == FileUtil::Kind::other) return fileToolsNotRegular();
-    if (opened.kind == FileUtil::Kind::folder) return fileToolsError(qt_error_string(EISDIR));
-    if (opened.fd < 0) return fileToolsError(qt_error_string(opened.error));
-    QFile file;
-    if (!file.open(opened.fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return fileToolsError(file.errorString());
+    const json refused = fileToolsError(QStringLiteral("path non permesso"));
+    const auto target = fileToolsName(*name);
+    if (!target) return refused;
+    const ConfinedDir::Opened opened =
+        ConfinedDir(FileTools::workspacePath()).openRegular(target->relative, O_WRONLY | O_APPEND, true);
+    switch (opened.status) {
+    case ConfinedDir::Status::ok: break;
+    case ConfinedDir::Status::outside: return refused;
+    case ConfinedDir::Status::other: return fileToolsNotRegular();
+    case ConfinedDir::Status::folder: return fileToolsError(qt_error_string(EISDIR));
+    default: return fileToolsError(qt_error_string(opened.error));
     }
+    if (opened.st.st_nlink > 1) return fileToolsHardLinked();
     const QByteArray bytes = content->toUtf8();
-    if (file.write(bytes) != bytes.size()) return fileToolsError(file.errorString());
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(opened.fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fileToolsError(qt_error_string(errno));
+        done += n;
+    }
     return json{{"ok", true}};
 }
 
 json fileToolsRead(json args) {
     const auto name = fileToolsString(args, "filename");
     if (!name) return fileToolsError(QStringLiteral("manca filename"));
-    const auto path = FileTools::resolve(*name);
-    if (!path) return fileToolsError(QStringLiteral("path non permesso"));
-    if (!QFileInfo::exists(*path)) return fileToolsError(QStringLiteral("file non trovato"));
-    const FileUtil::Opened opened = FileUtil::openRegular(*path, O_RDONLY);
-    if (opened.kind == FileUtil::Kind::other) return fileToolsNotRegular();
-    QFile file;
-    if (opened.fd < 0) return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
-    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
+    const auto target = fileToolsName(*name);
+    if (!target) return fileToolsError(QStringLiteral("path non permesso"));
+    const json notText = fileToolsError(QStringLiteral("non riesco a leggere come testo"));
+    const ConfinedDir::Opened opened = ConfinedDir(FileTools::workspacePath()).openRegular(target->relative, O_RDONLY, false);
+    switch (opened.status) {
+    case ConfinedDir::Status::ok: break;
+    case ConfinedDir::Status::outside: return fileToolsError(QStringLiteral("path non permesso"));
+    case ConfinedDir::Status::missing: return fileToolsError(QStringLiteral("file non trovato"));
+    case ConfinedDir::Status::other: return fileToolsNotRegular();
+    case ConfinedDir::Status::folder: return notText;
+    default:
+        if (opened.error == ENOTDIR || opened.error == ELOOP) return fileToolsError(QStringLiteral("file non trovato"));
+        return notText;
     }
-    const QByteArray bytes = file.readAll();
-    // A strict decoder rather than a round trip: a byte-order mark is valid UTF-8 that the decoder
-    // drops, so the round trip would refuse the text an editor saved with one.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError()) return fileToolsError(QStringLiteral("non riesco a leggere come testo"));
-    return json{{"content", fileToolsFirstChars(text, 4000).toStdString()}};
+    if (opened.st.st_nlink > 1) return fileToolsHardLinked();
+    const auto text = fileToolsReadHead(opened.fd.get(), 4000);
+    if (!text) return notText;
+    return json{{"content", text->toStdString()}};
 }
 
 json fileToolsList(json args) {
@@ -161,8 +227,21 @@ json fileToolsOpen(json args) {
     return json{{"opened", opened}};
 }
 
+// A tool that fails in a way it did not foresee (out of memory, say) still answers: the model's
+// line never waits for a result that will not come.
+json fileToolsGuarded(json (*run)(json), json args) {
+    try {
+        return run(std::move(args));
+    } catch (const std::exception& e) {
+        qCWarning(lcFileTools).noquote() << QStringLiteral("FileTools: tool failed: ") + QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        qCWarning(lcFileTools).noquote() << QStringLiteral("FileTools: tool failed");
+    }
+    return fileToolsError(QStringLiteral("operazione sul file non riuscita"));
+}
+
 QCoro::Task<json> fileToolsOffMain(json (*run)(json), json args) {
-    QFuture<json> work = QtConcurrent::run(run, std::move(args));
+    QFuture<json> work = QtConcurrent::run(fileToolsGuarded, run, std::move(args));
     const json result = co_await work;
     co_return result;
 }
@@ -211,6 +290,37 @@ json fileToolsStringProp(const char* description = nullptr) {
     return p;
 }
 
+struct FileToolsRecent {
+    QByteArray path;
+    struct timespec time;
+};
+
+// Collects the regular files below the folder `dir` (which it closes), newest or not, skipping
+// hidden items with everything inside them, links, and the packages an installer puts in a
+// node_modules folder: a job's dependencies run to hundreds of thousands of files that are nobody's
+// work, and walking them took seconds for every line.
+void fileToolsWalkRecent(int dir, const QByteArray& prefix, std::vector<FileToolsRecent>& files) {
+    DIR* stream = ::fdopendir(dir);
+    if (!stream) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.')) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(stream), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const QByteArray path = prefix.isEmpty() ? name : prefix + '/' + name;
+        if (S_ISREG(st.st_mode)) {
+            files.push_back({path, st.st_mtim});
+        } else if (S_ISDIR(st.st_mode) && name != "node_modules") {
+            const int sub = ::openat(::dirfd(stream), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) fileToolsWalkRecent(sub, path, files);
+        }
+    }
+    ::closedir(stream);
+}
+
 }  // namespace
 
 namespace FileTools {
@@ -222,16 +332,14 @@ QString workspacePath() {
 }
 
 std::optional<QString> resolve(const QString& relative) {
-    const QString trimmed = relative.trimmed();
-    if (trimmed.isEmpty() || trimmed.contains(QLatin1String(".."))) return std::nullopt;
-    const QString base = workspacePath();
-    const QString candidate = QDir::cleanPath(trimmed.startsWith(QLatin1Char('/')) ? trimmed : base + QLatin1Char('/') + trimmed);
-    if (!fileToolsInside(candidate, base)) return std::nullopt;
-    // The same test on the real locations: a link inside the workspace may point anywhere.
-    const QString realBase = QFileInfo(base).canonicalFilePath();
-    const QString real = fileToolsRealPath(candidate);
-    if (realBase.isEmpty() || real.isEmpty() || !fileToolsInside(real, realBase)) return std::nullopt;
-    return candidate;
+    const auto target = fileToolsName(relative);
+    if (!target) return std::nullopt;
+    // The same test where the file system leads: a link inside the workspace may point anywhere,
+    // also to a file that does not exist yet.
+    const ConfinedDir workspace(workspacePath());
+    if (!workspace.isOpen() || workspace.locate(target->relative, false).status == ConfinedDir::Status::outside)
+        return std::nullopt;
+    return target->path;
 }
 
 QCoro::Task<json> executeWrite(json args) { return fileToolsOffMain(fileToolsWrite, std::move(args)); }
@@ -241,29 +349,17 @@ QCoro::Task<json> executeList(json args) { return fileToolsOffMain(fileToolsList
 QCoro::Task<json> executeOpen(json args) { return fileToolsOffMain(fileToolsOpen, std::move(args)); }
 
 QStringList recentRelativeFiles(int limit) {
-    const QString base = workspacePath();
-    struct Recent {
-        QString path;
-        QDateTime time;
-    };
-    std::vector<Recent> files;
-    QDirIterator it(base, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        // Hidden items are skipped, and so is everything below a hidden folder.
-        const QString rel = path.mid(base.size() + 1);
-        bool hidden = false;
-        for (const QString& part : rel.split(QLatin1Char('/')))
-            if (part.startsWith(QLatin1Char('.'))) hidden = true;
-        if (hidden || info.isSymLink() || !info.isFile()) continue;
-        files.push_back({rel, info.lastModified()});
-    }
-    std::stable_sort(files.begin(), files.end(), [](const Recent& a, const Recent& b) { return a.time > b.time; });
+    std::vector<FileToolsRecent> files;
+    const int root = ::open(QFile::encodeName(workspacePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return {};
+    fileToolsWalkRecent(root, QByteArray(), files);
+    std::stable_sort(files.begin(), files.end(), [](const FileToolsRecent& a, const FileToolsRecent& b) {
+        return a.time.tv_sec != b.time.tv_sec ? a.time.tv_sec > b.time.tv_sec : a.time.tv_nsec > b.time.tv_nsec;
+    });
     QStringList out;
-    for (const Recent& r : files) {
+    for (const FileToolsRecent& r : files) {
         if (out.size() >= limit) break;
-        out << r.path;
+        out << QFile::decodeName(r.path);
     }
     return out;
 }

@@ -14,9 +14,11 @@ class ToolRegistry;
 
 // The pet's workspace (the documents folder's Tarbik) and the five tools that create, extend,
 // read, list and open files there for a model. Every path is checked twice: as text (no "..", no
-// absolute path outside) and as the real file system resolves it, so a symbolic link inside the
-// workspace cannot carry a read or a write outside it. Run functions work off the main thread and
-// never throw: a failure is {"error": "<Italian text>"}.
+// absolute path outside) and where the file system leads, so a symbolic link inside the workspace
+// cannot carry a read or a write outside it, not even to a file that does not exist yet. What is
+// written, added to or read is opened name by name from the workspace folder and never through a
+// link, so a name swapped meanwhile cannot carry it out either. Run functions work off the main
+// thread and never throw: a failure is {"error": "<Italian text>"}.
 namespace FileTools {
 
 QString workspacePath();
@@ -29,6 +31,8 @@ QCoro::Task<nlohmann::json> executeRead(nlohmann::json args);
 QCoro::Task<nlohmann::json> executeList(nlohmann::json args);
 QCoro::Task<nlohmann::json> executeOpen(nlohmann::json args);
 
+// The workspace's newest regular files, newest first; hidden items and node_modules folders are
+// left out with everything inside them.
 QStringList recentRelativeFiles(int limit);
 // Names the workspace's newest files for a prompt; empty when it holds none.
 QString recentFilesPromptBlock();

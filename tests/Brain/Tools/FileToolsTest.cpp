@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -150,6 +155,172 @@ TEST(FileTools, RefusesEveryWayOutOfTheWorkspaceSymlinksIncluded) {
     EXPECT_FALSE(QFile::exists(outside.filePath("nuovo.txt")));
 }
 
+TEST(FileTools, LinksLeadingOutAreRefusedAlsoWhenTheirTargetIsMissing) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QString out = home.path();
+    ASSERT_TRUE(QDir().mkpath(out + "/.ssh"));
+    ASSERT_TRUE(QDir().mkpath(out + "/altro"));
+    ASSERT_TRUE(QDir().mkpath(ws + "/sotto"));
+    QFile secret(out + "/altro/segreto.txt");
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("password");
+    secret.close();
+    const struct {
+        const char* name;     // the link in the workspace
+        QString target;       // where it points
+        const char* through;  // the path the model gives
+    } links[] = {
+        {"tubo.md", "../../.ssh/authorized_keys", "tubo.md"},
+        {"assoluto.md", out + "/altro/nuovo.txt", "assoluto.md"},
+        {"giro.md", "sotto/../../../.ssh/authorized_keys", "giro.md"},
+        {"esistente.md", "../../altro/segreto.txt", "esistente.md"},
+        {"cartella", "../../altro", "cartella/nuovo.txt"},
+        {"vuota", out + "/manca", "vuota/nuovo.txt"},
+    };
+    const json refusedWrite = json::parse(R"j({"error":"path non permesso (deve restare nel workspace)"})j");
+    const json refused = json::parse(R"({"error":"path non permesso"})");
+    for (const auto& link : links) {
+        ASSERT_EQ(::symlink(QFile::encodeName(link.target).constData(), QFile::encodeName(ws + "/" + link.name).constData()), 0);
+        EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", link.through}, {"content", "ssh-ed25519 AAAA"}})), refusedWrite)
+            << link.through;
+        EXPECT_EQ(fileToolRun(FileTools::executeAppend({{"filename", link.through}, {"content", "ssh-ed25519 AAAA"}})), refused)
+            << link.through;
+        EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", link.through}})), refused) << link.through;
+        EXPECT_EQ(fileToolRun(FileTools::executeOpen({{"filename", link.through}})), refused) << link.through;
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + "/.ssh/authorized_keys"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/altro/nuovo.txt"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/manca"));
+    EXPECT_EQ(fileToolsTestRead(out + "/altro/segreto.txt"), "password");
+
+    // A hard link cannot be told from the file it shares: it is neither read nor added to. A write
+    // replaces the workspace's name with a new file and leaves the other name as it was.
+    ASSERT_EQ(::link(QFile::encodeName(out + "/altro/segreto.txt").constData(), QFile::encodeName(ws + "/duro.txt").constData()), 0);
+    const json hardLinked = json::parse(R"({"error":"file con più nomi (hard link): non permesso"})");
+    EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "duro.txt"}})), hardLinked);
+    EXPECT_EQ(fileToolRun(FileTools::executeAppend({{"filename", "duro.txt"}, {"content", "x"}})), hardLinked);
+    EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", "duro.txt"}, {"content", "nuovo"}}))["ok"], true);
+    EXPECT_EQ(fileToolsTestRead(ws + "/duro.txt"), "nuovo");
+    EXPECT_EQ(fileToolsTestRead(out + "/altro/segreto.txt"), "password");
+}
+
+TEST(FileTools, LinksStayingInsideAreFollowed) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    ASSERT_TRUE(QDir().mkpath(ws + "/sotto"));
+    const std::pair<QString, QString> links[] = {
+        {"nota.md", "vero.md"},                  // dangling until the first write
+        {"indietro.md", "sotto/../vero.md"},
+        {"scorcio", ws + "/sotto"},              // an absolute link to a folder
+        {"sotto/su.md", "../vero.md"},
+    };
+    for (const auto& [name, target] : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(ws + "/" + name).constData()), 0) << name.toStdString();
+
+    EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", "nota.md"}, {"content", "uno"}})),
+              json::parse(R"({"ok":true,"path":"nota.md","bytes":3})"));
+    EXPECT_EQ(fileToolsTestRead(ws + "/vero.md"), "uno");
+    EXPECT_TRUE(QFileInfo(ws + "/nota.md").isSymLink());
+    EXPECT_EQ(fileToolRun(FileTools::executeAppend({{"filename", "indietro.md"}, {"content", "due"}})), json::parse(R"({"ok":true})"));
+    EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "sotto/su.md"}})), json::parse(R"({"content":"unodue"})"));
+    EXPECT_EQ(fileToolRun(FileTools::executeWrite({{"filename", "scorcio/dentro/a.md"}, {"content", "a"}}))["ok"], true);
+    EXPECT_EQ(fileToolsTestRead(ws + "/sotto/dentro/a.md"), "a");
+    EXPECT_EQ(fileToolRun(FileTools::executeList({{"subdir", "scorcio"}}))["files"].size(), 2u);
+    // A file replaced keeps its permissions.
+    ASSERT_TRUE(QFile::setPermissions(ws + "/vero.md", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    fileToolRun(FileTools::executeWrite({{"filename", "vero.md"}, {"content", "tre"}}));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ws + "/vero.md").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileToolsTestRead(ws + "/vero.md"), "tre");
+
+    ASSERT_EQ(::symlink("giro", QFile::encodeName(ws + "/giro").constData()), 0);
+    EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "giro"}})), json::parse(R"({"error":"file non trovato"})"));
+    EXPECT_TRUE(fileToolRun(FileTools::executeWrite({{"filename", "giro"}, {"content", "x"}})).contains("error"));
+}
+
+// Another program swaps names while the tools run: a regular file and a link to a file outside over
+// one name, a folder and a link to a folder outside over another. Whatever the tools answer, the
+// files outside never change and are never read.
+TEST(FileTools, ANameSwappedMeanwhileNeverCarriesTheToolOut) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QString out = home.path() + "/altro";
+    ASSERT_TRUE(QDir().mkpath(out));
+    ASSERT_TRUE(QDir().mkpath(ws + "/d"));
+    QFile secret(out + "/segreto.txt");
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("password");
+    secret.close();
+    const QByteArray file = QFile::encodeName(ws + "/segreto.txt");
+    const QByteArray spare = QFile::encodeName(ws + "/.ricambio");
+    const QByteArray folder = QFile::encodeName(ws + "/d");
+    const QByteArray folderLink = QFile::encodeName(ws + "/d.lnk");
+    const QByteArray outFile = QFile::encodeName(out + "/segreto.txt");
+    ASSERT_EQ(::symlink(QFile::encodeName(out).constData(), folderLink.constData()), 0);
+    // Folders cannot be renamed over a link: the two names are exchanged.
+    const bool exchange = ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, folderLink.constData(), RENAME_EXCHANGE) == 0;
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            ::unlink(spare.constData());
+            ::symlink(outFile.constData(), spare.constData());
+            ::rename(spare.constData(), file.constData());
+            const int fd = ::open(spare.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) ::close(fd);
+            ::rename(spare.constData(), file.constData());
+            if (exchange) ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, folderLink.constData(), RENAME_EXCHANGE);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        for (const char* name : {"segreto.txt", "d/segreto.txt"}) {
+            fileToolRun(FileTools::executeAppend({{"filename", name}, {"content", "fuga"}}));
+            fileToolRun(FileTools::executeWrite({{"filename", name}, {"content", "fuga"}}));
+            const json read = fileToolRun(FileTools::executeRead({{"filename", name}}));
+            ASSERT_NE(read.value("content", ""), "password") << name << " read outside";
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(fileToolsTestRead(out + "/segreto.txt"), "password");
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"segreto.txt"});
+}
+
+TEST(FileTools, ReadFileReadsOnlyWhatItReturns) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(ws + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    const QByteArray grin = "\xF0\x9F\x98\x80";  // four bytes
+    const struct {
+        QByteArray bytes;
+        QString expected;
+    } cases[] = {
+        // Characters that cross where the reads end are never split.
+        {"a" + grin.repeated(4000), "a" + QString::fromUtf8(grin.repeated(3999))},
+        {grin.repeated(3999) + "e" + QByteArray("\xCC\x81").repeated(3) + "z",
+         QString::fromUtf8(grin.repeated(3999) + "e" + QByteArray("\xCC\x81").repeated(3))},
+        {QByteArray("\xE2\x82\xAC").repeated(3999) + "!", QString::fromUtf8(QByteArray("\xE2\x82\xAC").repeated(3999)) + "!"},
+    };
+    for (const auto& c : cases) {
+        put("testo.txt", c.bytes);
+        const json read = fileToolRun(FileTools::executeRead({{"filename", "testo.txt"}}));
+        EXPECT_EQ(QString::fromStdString(read.value("content", "<none>")), c.expected) << c.bytes.left(20).toHex().constData();
+    }
+
+    // A file larger than any memory: its first characters come at once.
+    const int fd = ::open(QFile::encodeName(ws + "/enorme.bin").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, qint64(64) << 30), 0);
+    ::close(fd);
+    EXPECT_EQ(fileToolRun(FileTools::executeRead({{"filename", "enorme.bin"}})), (json{{"content", std::string(4000, '\0')}}));
+}
+
 TEST(FileTools, RecentFilesBlockNamesTheNewestVisibleFiles) {
     TempHome home;
     EXPECT_EQ(FileTools::recentFilesPromptBlock(), "");
@@ -174,6 +345,28 @@ TEST(FileTools, RecentFilesBlockNamesTheNewestVisibleFiles) {
     EXPECT_TRUE(block.contains("\n  • f7.md\n"));
     EXPECT_FALSE(block.contains("h.md"));
     EXPECT_FALSE(block.endsWith('\n'));
+}
+
+// A job's installed packages are thousands of files newer than the user's: they are neither
+// walked nor named, while the files beside them are.
+TEST(FileTools, RecentFilesLeaveInstalledPackagesOut) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-1);
+    const auto put = [&](const QString& name, int minutes) {
+        QDir().mkpath(QFileInfo(ws + "/" + name).path());
+        QFile f(ws + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setFileTime(base.addSecs(minutes * 60), QFileDevice::FileModificationTime);
+    };
+    put("note.md", 1);
+    put("worker/sito/index.html", 3);
+    put("worker/sito/src/app.js", 4);
+    for (int i = 0; i < 3000; ++i)
+        put(QStringLiteral("worker/sito/node_modules/pacchetto%1/lib/index.js").arg(i / 10) + QString::number(i % 10), 10 + i);
+    ASSERT_TRUE(QFile::link(ws + "/note.md", ws + "/collegamento.md"));
+    put("worker/sito/node_modules/.bin/x", 5000);
+    EXPECT_EQ(FileTools::recentRelativeFiles(6), (QStringList{"worker/sito/src/app.js", "worker/sito/index.html", "note.md"}));
 }
 
 TEST(FileTools, RegistryHoldsNineToolsAndForwardersWaitForTheirHandlers) {
