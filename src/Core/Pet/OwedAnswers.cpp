@@ -15,9 +15,23 @@ void dropQueuedOwnLines(Pet& pet) {
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !owed(b); });
 }
 
-void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
+bool stillBeingRead(const Pet& pet) {
+    const auto& b = pet.bubble;
+    return b && b->readInFull && (pet.bubbleFrozen || pet.clock().now() - b->startTime <= b->duration);
+}
+
+void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace, bool readInFull = false) {
     dropQueuedOwnLines(pet);
-    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false, holdsPlace};
+    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace, readInFull};
+    if (!stillBeingRead(pet)) {
+        pet.bubble = std::move(line);
+        return;
+    }
+    // Next in line, behind the line on show and any other still to be read in full.
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
+    auto at = std::find_if(pet.bubbleQueue.begin(), pet.bubbleQueue.end(),
+                           [](const SpeechBubble& b) { return !b.readInFull; });
+    pet.bubbleQueue.insert(at, std::move(line));
 }
 
 }  // namespace
@@ -43,6 +57,19 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
 }
 
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
+
+void showNowInFull(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false, true); }
+
+void showAfterAnswers(Pet& pet, const QString& text, double duration) {
+    dropOwnLines(pet);
+    if (!pet.bubble && pet.bubbleQueue.empty()) {
+        showAtOnce(pet, text, duration, false);
+        return;
+    }
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
+    // Its whole time counts from when its turn comes (advanceBubble), not from now.
+    pet.bubbleQueue.push_back(SpeechBubble{text, pet.clock().now(), duration, false});
+}
 
 void showWaitingNow(Pet& pet, const QString& text, double duration) {
     if (!pet.bubble || !owed(*pet.bubble)) {

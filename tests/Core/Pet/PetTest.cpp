@@ -101,6 +101,7 @@ struct Line {
     double duration;
     bool spontaneous = false;
     bool holdsPlace = false;
+    bool readInFull = false;
 };
 
 // What the user sees from now on, frame after frame: each line as it appears, and how long it
@@ -211,6 +212,29 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
          Line{"musing", 1, 3, true}, {Line{"waiting answer", 1, 3}},
          [](Pet& p) { OwedAnswers::dropOwnLines(p); },
          {{"waiting answer", 3}}},
+        {"an answer that comes while a line to be read in full is up follows it; the dots give way",
+         Line{"ho saltato: b.png (non testuale)", 0.1, 3, false, false, true}, {Line{"…", 0.05, 60, false, true}},
+         [](Pet& p) { OwedAnswers::showNow(p, "è una ricetta", 8); },
+         {{"ho saltato: b.png (non testuale)", 2.9}, {"è una ricetta", 8}}},
+        {"a line to be read in full whose time is up gives way at once",
+         Line{"ho saltato: b.png (non testuale)", 3.2, 3, false, false, true}, {},
+         [](Pet& p) { OwedAnswers::showNow(p, "è una ricetta", 8); },
+         {{"è una ricetta", 8}}},
+        {"a line to be read in full shows at once, and the place holder after it waits its turn",
+         Line{"old answer", 1, 6}, {},
+         [](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: c.log (troppo grande)", 3);
+             OwedAnswers::showWaitingNow(p, "…", 60);
+         },
+         {{"ho saltato: c.log (troppo grande)", 3}, {"…", 60}}},
+        {"an outcome said after the answers waits for the one on show; own lines and place holders go",
+         Line{"incolla `agy` nel Terminale", 0.1, 6}, {Line{"musing", 0.05, 3, true}, Line{"…", 0.05, 60, false, true}},
+         [](Pet& p) { OwedAnswers::showAfterAnswers(p, "🔑 mi serve l'accesso", 8); },
+         {{"incolla `agy` nel Terminale", 5.9}, {"🔑 mi serve l'accesso", 8}}},
+        {"an outcome said after the answers follows an answer still waiting behind a place holder",
+         Line{"…", 1, 60, false, true}, {Line{"incolla `agy` nel Terminale", 0.2, 6}},
+         [](Pet& p) { OwedAnswers::showAfterAnswers(p, "🔑 mi serve l'accesso", 8); },
+         {{"incolla `agy` nel Terminale", 6}, {"🔑 mi serve l'accesso", 8}}},
         {"the door keeps an answer it cut off before it could be read",
          Line{"just shown", 0.5, 6}, {Line{"queued", 0.2, 4}, Line{"musing", 0.1, 3, true}},
          [](Pet& p) { HidingHush::quiet(p); },
@@ -235,7 +259,7 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
         pet.bubbleQueue.clear();
         const double now = clock.now();
         const auto make = [now](const Line& l) {
-            return SpeechBubble{l.text, now - l.age, l.duration, l.spontaneous, l.holdsPlace};
+            return SpeechBubble{l.text, now - l.age, l.duration, l.spontaneous, l.holdsPlace, l.readInFull};
         };
         if (c.shown) pet.bubble = make(*c.shown);
         for (const Line& l : c.queued) pet.bubbleQueue.push_back(make(l));
