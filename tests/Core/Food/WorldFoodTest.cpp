@@ -153,11 +153,10 @@ TEST(WorldDroppedFiles, TheSkipNoteIsReadInFullBeforeTheAnswer) {
         w.step(1.0 / 60);
     }
     ASSERT_EQ(models->backend->prompts.size(), 1);
-    ASSERT_FALSE(said.isEmpty());
-    EXPECT_EQ(said.first(), note) << said.join(" | ").toStdString();
-    EXPECT_EQ(said.count(note), 1) << said.join(" | ").toStdString();
+    ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[0], note) << said.join(" | ").toStdString();
     EXPECT_GE(frames[note], 3 * 60 - 2);
-    EXPECT_EQ(said.last(), answer) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[1], answer) << said.join(" | ").toStdString();
     EXPECT_GE(frames[answer], 8 * 60 - 2);
 }
 

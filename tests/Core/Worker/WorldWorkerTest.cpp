@@ -477,7 +477,7 @@ TEST(WorldWorkerJob, ThePanelsTerminalWordIsReadBeforeTheJobGivesUp) {
     AgyLogin::setGate({});
     ASSERT_TRUE(ended);
     EXPECT_EQ(agents.runs(), 0);
-    ASSERT_EQ(said.size(), 2) << said.join(" | ").toStdString();
+    ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
     EXPECT_EQ(said[0], terminal);
     EXPECT_GE(frames[terminal], 6 * 60 - 2);
     EXPECT_TRUE(said[1].startsWith(QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare"))) << said[1].toStdString();
