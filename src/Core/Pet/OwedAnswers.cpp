@@ -15,23 +15,35 @@ void dropQueuedOwnLines(Pet& pet) {
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !owed(b); });
 }
 
-bool stillBeingRead(const Pet& pet) {
-    const auto& b = pet.bubble;
-    return b && b->readInFull && (pet.bubbleFrozen || pet.clock().now() - b->startTime <= b->duration);
+// The one line on show to be read in full, known by its pet and its text (one pet speaks at a
+// time, and a line stays in full only while it is the one on show).
+struct InFull {
+    const Pet* pet = nullptr;
+    QString text;
+};
+
+InFull& inFull() {
+    static InFull line;
+    return line;
 }
 
-void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace, bool readInFull = false) {
+bool stillBeingRead(const Pet& pet) {
+    const auto& b = pet.bubble;
+    const InFull& f = inFull();
+    return b && f.pet == &pet && b->text == f.text && !b->isSpontaneous && !b->holdsPlace &&
+           (pet.bubbleFrozen || pet.clock().now() - b->startTime <= b->duration);
+}
+
+void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
     dropQueuedOwnLines(pet);
-    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace, readInFull};
+    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace};
     if (!stillBeingRead(pet)) {
         pet.bubble = std::move(line);
         return;
     }
-    // Next in line, behind the line on show and any other still to be read in full.
+    // Next in line, right behind the line on show.
     if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
-    auto at = std::find_if(pet.bubbleQueue.begin(), pet.bubbleQueue.end(),
-                           [](const SpeechBubble& b) { return !b.readInFull; });
-    pet.bubbleQueue.insert(at, std::move(line));
+    pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(line));
 }
 
 }  // namespace
@@ -58,7 +70,11 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
 
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
 
-void showNowInFull(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false, true); }
+void showNowInFull(Pet& pet, const QString& text, double duration) {
+    showAtOnce(pet, text, duration, false);
+    // Behind another line still to be read in full it waits its turn as any answer does.
+    if (pet.bubble && pet.bubble->text == text) inFull() = InFull{&pet, text};
+}
 
 void showAfterAnswers(Pet& pet, const QString& text, double duration) {
     dropOwnLines(pet);

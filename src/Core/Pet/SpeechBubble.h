@@ -12,7 +12,4 @@ struct SpeechBubble {
     // It only holds the place of an answer still to come (the thinking dots, "I'm on it"): the
     // answer replaces it, and it never follows one.
     bool holdsPlace = false;
-    // It is read for its whole time: an answer that comes meanwhile follows it instead of taking
-    // its place (a word on what was left out, said just before the answer about the rest).
-    bool readInFull = false;
 };

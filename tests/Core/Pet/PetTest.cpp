@@ -101,7 +101,6 @@ struct Line {
     double duration;
     bool spontaneous = false;
     bool holdsPlace = false;
-    bool readInFull = false;
 };
 
 // What the user sees from now on, frame after frame: each line as it appears, and how long it
@@ -213,12 +212,19 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
          [](Pet& p) { OwedAnswers::dropOwnLines(p); },
          {{"waiting answer", 3}}},
         {"an answer that comes while a line to be read in full is up follows it; the dots give way",
-         Line{"ho saltato: b.png (non testuale)", 0.1, 3, false, false, true}, {Line{"…", 0.05, 60, false, true}},
-         [](Pet& p) { OwedAnswers::showNow(p, "è una ricetta", 8); },
-         {{"ho saltato: b.png (non testuale)", 2.9}, {"è una ricetta", 8}}},
-        {"a line to be read in full whose time is up gives way at once",
-         Line{"ho saltato: b.png (non testuale)", 3.2, 3, false, false, true}, {},
-         [](Pet& p) { OwedAnswers::showNow(p, "è una ricetta", 8); },
+         Line{"old answer", 1, 6}, {},
+         [](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: b.png (non testuale)", 3);
+             OwedAnswers::showWaitingNow(p, "…", 60);
+             OwedAnswers::showNow(p, "è una ricetta", 8);
+         },
+         {{"ho saltato: b.png (non testuale)", 3}, {"è una ricetta", 8}}},
+        {"a line to be read in full whose time is up gives way at once", std::nullopt, {},
+         [this](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: b.png (non testuale)", 3);
+             clock.advance(3.2);
+             OwedAnswers::showNow(p, "è una ricetta", 8);
+         },
          {{"è una ricetta", 8}}},
         {"a line to be read in full shows at once, and the place holder after it waits its turn",
          Line{"old answer", 1, 6}, {},
@@ -259,7 +265,7 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
         pet.bubbleQueue.clear();
         const double now = clock.now();
         const auto make = [now](const Line& l) {
-            return SpeechBubble{l.text, now - l.age, l.duration, l.spontaneous, l.holdsPlace, l.readInFull};
+            return SpeechBubble{l.text, now - l.age, l.duration, l.spontaneous, l.holdsPlace};
         };
         if (c.shown) pet.bubble = make(*c.shown);
         for (const Line& l : c.queued) pet.bubbleQueue.push_back(make(l));
