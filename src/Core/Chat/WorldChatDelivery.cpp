@@ -104,6 +104,9 @@ void World::deliverChatReply(const std::optional<QString>& whole, bool isAntiRep
             pet.stateTimer = 0;
         }
         bringBackHeldQuestion();
+        // Yet the line has had its answer: off the waiting list on disk too, or the next start
+        // would ask it again.
+        MemoryStore::save(memory);
         ChatUpdates::shared().post();
         return;
     }

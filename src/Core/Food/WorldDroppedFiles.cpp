@@ -8,6 +8,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Services/Food/FileReader.h"
 
@@ -201,6 +202,9 @@ void World::answerDroppedTexts(const QList<QUrl>& urls, const DroppedFileIntent&
     }
     const QString context = QStringLiteral("FILE TRASCINATI: ") + names + QStringLiteral("\n\nISTRUZIONE OPERATIVA: ") +
                             instruction + QStringLiteral("\n\nCONTENUTO:\n") + content;
-    if (!skipped.isEmpty()) pet.showBubble(QStringLiteral("ho saltato: ") + skipped.join(QStringLiteral(", ")), 3, false);
+    // Said before the answer about the rest, and read to its end: the thinking dots and an answer
+    // that comes at once wait behind it.
+    if (!skipped.isEmpty())
+        OwedAnswers::showNowInFull(pet, QStringLiteral("ho saltato: ") + skipped.join(QStringLiteral(", ")), 3);
     askLLMChat(echo, true, false, context);
 }

@@ -15,9 +15,35 @@ void dropQueuedOwnLines(Pet& pet) {
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !owed(b); });
 }
 
+// The one line on show to be read in full, known by its pet and its text (one pet speaks at a
+// time, and a line stays in full only while it is the one on show).
+struct InFull {
+    const Pet* pet = nullptr;
+    QString text;
+};
+
+InFull& inFull() {
+    static InFull line;
+    return line;
+}
+
+bool stillBeingRead(const Pet& pet) {
+    const auto& b = pet.bubble;
+    const InFull& f = inFull();
+    return b && f.pet == &pet && b->text == f.text && !b->isSpontaneous && !b->holdsPlace &&
+           (pet.bubbleFrozen || pet.clock().now() - b->startTime <= b->duration);
+}
+
 void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
     dropQueuedOwnLines(pet);
-    pet.bubble = SpeechBubble{text, pet.clock().now(), duration, false, holdsPlace};
+    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace};
+    if (!stillBeingRead(pet)) {
+        pet.bubble = std::move(line);
+        return;
+    }
+    // Next in line, right behind the line on show.
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
+    pet.bubbleQueue.insert(pet.bubbleQueue.begin(), std::move(line));
 }
 
 }  // namespace
@@ -43,6 +69,23 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
 }
 
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
+
+void showNowInFull(Pet& pet, const QString& text, double duration) {
+    showAtOnce(pet, text, duration, false);
+    // Behind another line still to be read in full it waits its turn as any answer does.
+    if (pet.bubble && pet.bubble->text == text) inFull() = InFull{&pet, text};
+}
+
+void showAfterAnswers(Pet& pet, const QString& text, double duration) {
+    dropOwnLines(pet);
+    if (!pet.bubble && pet.bubbleQueue.empty()) {
+        showAtOnce(pet, text, duration, false);
+        return;
+    }
+    if (int(pet.bubbleQueue.size()) >= Pet::maxQueuedBubbles) pet.makeRoomForAnswer();
+    // Its whole time counts from when its turn comes (advanceBubble), not from now.
+    pet.bubbleQueue.push_back(SpeechBubble{text, pet.clock().now(), duration, false});
+}
 
 void showWaitingNow(Pet& pet, const QString& text, double duration) {
     if (!pet.bubble || !owed(*pet.bubble)) {

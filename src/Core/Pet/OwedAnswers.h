@@ -19,8 +19,15 @@ namespace OwedAnswers {
 // Whether the user is still owed this line while it waits in the queue.
 bool owed(const SpeechBubble& line);
 // Says an answer, or the confirmation of a control just used, at once; the answers waiting in the
-// queue, never shown yet, follow it.
+// queue, never shown yet, follow it. A line on show to be read in full keeps its time: the answer
+// comes right after it.
 void showNow(Pet& pet, const QString& text, double duration);
+// As showNow, and the line is read in full: an answer that comes while it is up follows it.
+void showNowInFull(Pet& pet, const QString& text, double duration);
+// Says an answer after every answer shown or waiting, each read for its whole time; the pet's own
+// lines and the place holders give way to it. For an outcome that must not cut short what the user
+// was just told about the same request.
+void showAfterAnswers(Pet& pet, const QString& text, double duration);
 // Says at once a line that holds the place of an answer to come; the waiting answers follow it.
 // An answer on show keeps its time: the line waits behind everything queued, and is left out when
 // the queue is full of answers.

@@ -126,8 +126,9 @@ void launchGiveUp(World& w, const WorkerLaunch& l, const QString& text, double s
     w.pet.setState(PetState::walk, 0);
     launchDropWaiting(w, *l.waiting);
     // The answer to the user's line: a line of the pet's own on show (a dream while the user
-    // closed the access panel) gives way to it.
-    OwedAnswers::showNow(w.pet, text, seconds);
+    // closed the access panel) gives way to it, while what the access panel has just told the user
+    // (paste `agy` in the Terminal) is read for its whole time first.
+    OwedAnswers::showAfterAnswers(w.pet, text, seconds);
     if (spoken) launchSpeak(w, *spoken);
     launchRecordReply(w, text, l.answersId);
     w.worker.workerBusy = false;

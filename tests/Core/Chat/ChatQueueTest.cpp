@@ -433,3 +433,25 @@ TEST_F(QueueFixture, ALineWhoseToolActedIsNotAskedAgainAfterTheProgramStops) {
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(list.readAll()), "- pane\n- latte\n");
 }
+
+// The model's service answered for it (quota, an unknown model, no reply): the note is the line's
+// answer, so after the next start the line is not asked again.
+TEST_F(QueueFixture, ALineAnsweredWithAServiceNoteIsNotAskedAgainAfterTheNextStart) {
+    for (const QString note : {QStringLiteral("(Gemini: quota esaurita)"),
+                               QStringLiteral("(Gemini: il modello gemini-9 non esiste per la tua key)"),
+                               QStringLiteral("(Gemini non ha prodotto risposta — riprova o cambia modello)")}) {
+        SCOPED_TRACE(note.toStdString());
+        const QString line = QStringLiteral("raccontami del mare ") + QString::number(note.size());
+        asked.clear();
+        backend->answerFor = [this, note](const QString& prompt) {
+            ++asked[askedLine(prompt)];
+            return std::make_pair(std::optional<QString>(note), 0ms);
+        };
+        w().sendUserChat(line);
+        ASSERT_TRUE(runUntil([&] { return w().pet.bubble && w().pet.bubble->text == note; })) << dump();
+        restart();
+        EXPECT_TRUE(w().pet.queuedUserMessages.empty()) << dump();
+        runUntil([] { return false; }, 1500ms);  // past the wait of lines given back at start
+        EXPECT_EQ(asked[line], 1) << dump();
+    }
+}

@@ -2,16 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include "Core/Chat/ChatRouter.h"
 #include "Core/Food/FoodReply.h"
 #include "Services/Food/FileReader.h"
 #include "Services/Food/FoodMover.h"
 #include "Storage/MemoryStore.h"
+#include "support/ChatFakes.h"
 #include "support/FakeLLMBackend.h"
 #include "support/WorldFakes.h"
 
@@ -113,6 +117,47 @@ TEST(WorldDroppedFiles, SummaryReadsTextAndListsWhatItSkipped) {
     settle([&] { return h.chat->answered.size() == 2u; });
     ASSERT_EQ(h.chat->answered.size(), 2u);
     EXPECT_EQ(h.chat->answered[1].text, "traduci");
+}
+
+// A question about dropped files, some of them skipped, answered by a model at once: the word on
+// what was skipped is read for its whole time before the thinking dots or the answer take its place.
+TEST(WorldDroppedFiles, TheSkipNoteIsReadInFullBeforeTheAnswer) {
+    auto models = std::make_shared<ScriptedModelRouter>();
+    models->backend = std::make_shared<ScriptedBackend>();
+    models->backend->replies = {QStringLiteral("è una ricetta di pasta al pomodoro")};
+    WorldHarness h;
+    h.router = models;
+    h.semantic = std::make_shared<FakeSemanticMemory>();
+    h.responder = std::make_shared<ChatRouter>(std::make_shared<RecordingChatTracer>());
+    World& w = h.world();
+    h.placeOnGround();
+    w.pet.setState(PetState::walk, 0);
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    const QList<QUrl> dropped = {urlOf(makeFile(h.home, "a.txt", "ciao mondo")),
+                                 urlOf(makeFile(h.home, "b.png", QByteArray("\x89PNG\r\n\x1a\n\xff\xfe", 10))),
+                                 urlOf(makeFile(h.home, "c.log", QByteArray(102'401, 'l'))),
+                                 urlOf(makeFile(h.home, "ricetta.txt", "pasta, pomodoro, basilico"))};
+    w.processDroppedFiles(dropped, DroppedFileIntent::customPrompt(QStringLiteral("Cosa c'è nel testo?")));
+    const QString note = QStringLiteral("ho saltato: b.png (non testuale), c.log (troppo grande)");
+    const QString answer = QStringLiteral("è una ricetta di pasta al pomodoro");
+    QStringList said;
+    std::map<QString, int> frames;
+    for (int i = 0; i < 14 * 60; ++i) {
+        QCoreApplication::processEvents();
+        if (w.pet.bubble) {
+            if (said.isEmpty() || said.last() != w.pet.bubble->text) said << w.pet.bubble->text;
+            ++frames[w.pet.bubble->text];
+        }
+        h.clock.advance(1.0 / 60);
+        w.step(1.0 / 60);
+    }
+    ASSERT_EQ(models->backend->prompts.size(), 1);
+    ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[0], note) << said.join(" | ").toStdString();
+    EXPECT_GE(frames[note], 3 * 60 - 2);
+    EXPECT_EQ(said[1], answer) << said.join(" | ").toStdString();
+    EXPECT_GE(frames[answer], 8 * 60 - 2);
 }
 
 TEST(WorldDroppedFiles, PipesSocketsAndDevicesAreRefusedWithoutReadingThem) {

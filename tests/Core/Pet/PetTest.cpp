@@ -211,6 +211,36 @@ TEST_F(PetFixture, EveryAnswerIsShownOnceWhileItIsNew) {
          Line{"musing", 1, 3, true}, {Line{"waiting answer", 1, 3}},
          [](Pet& p) { OwedAnswers::dropOwnLines(p); },
          {{"waiting answer", 3}}},
+        {"an answer that comes while a line to be read in full is up follows it; the dots give way",
+         Line{"old answer", 1, 6}, {},
+         [](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: b.png (non testuale)", 3);
+             OwedAnswers::showWaitingNow(p, "…", 60);
+             OwedAnswers::showNow(p, "è una ricetta", 8);
+         },
+         {{"ho saltato: b.png (non testuale)", 3}, {"è una ricetta", 8}}},
+        {"a line to be read in full whose time is up gives way at once", std::nullopt, {},
+         [this](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: b.png (non testuale)", 3);
+             clock.advance(3.2);
+             OwedAnswers::showNow(p, "è una ricetta", 8);
+         },
+         {{"è una ricetta", 8}}},
+        {"a line to be read in full shows at once, and the place holder after it waits its turn",
+         Line{"old answer", 1, 6}, {},
+         [](Pet& p) {
+             OwedAnswers::showNowInFull(p, "ho saltato: c.log (troppo grande)", 3);
+             OwedAnswers::showWaitingNow(p, "…", 60);
+         },
+         {{"ho saltato: c.log (troppo grande)", 3}, {"…", 60}}},
+        {"an outcome said after the answers waits for the one on show; own lines and place holders go",
+         Line{"incolla `agy` nel Terminale", 0.1, 6}, {Line{"musing", 0.05, 3, true}, Line{"…", 0.05, 60, false, true}},
+         [](Pet& p) { OwedAnswers::showAfterAnswers(p, "🔑 mi serve l'accesso", 8); },
+         {{"incolla `agy` nel Terminale", 5.9}, {"🔑 mi serve l'accesso", 8}}},
+        {"an outcome said after the answers follows an answer still waiting behind a place holder",
+         Line{"…", 1, 60, false, true}, {Line{"incolla `agy` nel Terminale", 0.2, 6}},
+         [](Pet& p) { OwedAnswers::showAfterAnswers(p, "🔑 mi serve l'accesso", 8); },
+         {{"incolla `agy` nel Terminale", 6}, {"🔑 mi serve l'accesso", 8}}},
         {"the door keeps an answer it cut off before it could be read",
          Line{"just shown", 0.5, 6}, {Line{"queued", 0.2, 4}, Line{"musing", 0.1, 3, true}},
          [](Pet& p) { HidingHush::quiet(p); },

@@ -445,6 +445,46 @@ TEST(WorldWorkerJob, TheAccessPanelsLastLinesAreSaidBeforeTheJobsOwn) {
     EXPECT_EQ(agents.runs(), 1);
 }
 
+// The user leaves the access panel for the Terminal: the panel's last word (paste `agy` there) is
+// read for its whole time, and the job's own line, that it cannot work without the login, follows.
+TEST(WorldWorkerJob, ThePanelsTerminalWordIsReadBeforeTheJobGivesUp) {
+    WorldHarness h;
+    FakeAgents agents;
+    CLIWorkerSetup::invalidate(WorkerCLI::antigravity);
+    World& w = h.world();
+    h.placeOnGround();
+    w.pet.bubble.reset();  // the start-up greeting said
+    w.pet.bubbleQueue.clear();
+    const QString terminal = QStringLiteral("incolla `agy` nel Terminale e segui le istruzioni per attivarlo");
+    AgyLogin::setGate([&w, terminal]() -> QCoro::Task<bool> {
+        w.pet.showBubble(terminal, 6.0, false);
+        co_return false;
+    });
+    NullChatTracer tracer;
+    ASSERT_TRUE(typed(w, QStringLiteral("lavora agy: scrivi un file sito.html"), tracer));
+    QStringList said;
+    std::map<QString, int> frames;
+    for (int i = 0; i < 20 * 60; ++i) {
+        QCoreApplication::processEvents();
+        if (w.pet.bubble) {
+            if (said.isEmpty() || said.last() != w.pet.bubble->text) said << w.pet.bubble->text;
+            ++frames[w.pet.bubble->text];
+        }
+        h.clock.advance(1.0 / 60);
+        w.step(1.0 / 60);
+    }
+    const bool ended = waitForJob(w);
+    AgyLogin::setGate({});
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(agents.runs(), 0);
+    ASSERT_GE(said.size(), 2) << said.join(" | ").toStdString();
+    EXPECT_EQ(said[0], terminal);
+    EXPECT_GE(frames[terminal], 6 * 60 - 2);
+    EXPECT_TRUE(said[1].startsWith(QStringLiteral("🔑 mi serve l'accesso a Antigravity per lavorare"))) << said[1].toStdString();
+    EXPECT_GE(frames[said[1]], 8 * 60 - 2);
+    EXPECT_EQ(lastPetLine(w), said[1]);
+}
+
 // An engine already known to be ready answers at once; "mi preparo…" is still read for its time,
 // and the lines after it wait their turn.
 TEST(WorldWorkerJob, AReadyEngineStillLetsMiPreparoBeRead) {

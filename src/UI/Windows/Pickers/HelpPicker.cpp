@@ -52,6 +52,8 @@ HelpPickerView::HelpPickerView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
+HelpPickerView::~HelpPickerView() { endHandOver(); }
+
 std::vector<HelpCategory> HelpPickerView::buildCategories() {
     std::vector<HelpCategory> c = {
         helpCategory("🖥️", "Il tuo computer",
@@ -361,11 +363,16 @@ bool HelpPickerView::giveWay(const QKeyEvent& e) {
         if (onClose) onClose();
         return true;
     }
+    // Meanwhile every key goes to the input, whichever window the display would give it to: on a
+    // busy machine the keyboard can belong to neither window for a moment of the hand-over, and a
+    // key typed then went nowhere.
+    target->grabKeyboard();
     auto* waiting = new QObject(this);
     const auto close = [this, waiting] {
         if (waiting->parent() != this) return;
         waiting->setParent(nullptr);
         waiting->deleteLater();
+        endHandOver();
         if (gaveWay_ && onClose) onClose();
     };
     connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [w = QPointer<QWidget>(w), close] {
@@ -375,7 +382,12 @@ bool HelpPickerView::giveWay(const QKeyEvent& e) {
     return true;
 }
 
+void HelpPickerView::endHandOver() {
+    if (QWidget* grabber = QWidget::keyboardGrabber(); grabber && grabber == typingTarget.data()) grabber->releaseKeyboard();
+}
+
 void HelpPickerView::setTypingTarget(QWidget* target) {
+    endHandOver();
     if (openerWindow_) openerWindow_->removeEventFilter(this);
     typingTarget = target;
     openerWindow_ = target ? target->window() : nullptr;
@@ -386,7 +398,10 @@ bool HelpPickerView::eventFilter(QObject* watched, QEvent* e) {
     // The card answered a line of that chat and goes with it: left behind, it would stand alone on
     // the desktop until the user clicked it and pressed Esc. Minimising the chat (a hide the window
     // system makes) leaves it be.
-    if (watched == openerWindow_ && e->type() == QEvent::Hide && !e->spontaneous() && onClose) onClose();
+    if (watched == openerWindow_ && e->type() == QEvent::Hide && !e->spontaneous()) {
+        endHandOver();
+        if (onClose) onClose();
+    }
     return QWidget::eventFilter(watched, e);
 }
 

@@ -36,6 +36,7 @@ class HelpPickerView : public QWidget {
     Q_OBJECT
 public:
     explicit HelpPickerView(QWidget* parent = nullptr);
+    ~HelpPickerView() override;
 
     QPointer<World> world;
     // Hides the owning panel.
@@ -92,6 +93,8 @@ protected:
 private:
     void moveSelection(int to);
     static void forward(const QKeyEvent& e, QWidget* to);
+    // Gives the keyboard back to the window system once the input's window has it.
+    void endHandOver();
     // Keys still on their way to the card after it gave way follow the first one.
     bool gaveWay_ = false;
     QPointer<QWidget> openerWindow_;
