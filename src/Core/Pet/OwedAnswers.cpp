@@ -15,28 +15,15 @@ void dropQueuedOwnLines(Pet& pet) {
     std::erase_if(pet.bubbleQueue, [](const SpeechBubble& b) { return !owed(b); });
 }
 
-// The one line on show to be read in full, known by its pet and its text (one pet speaks at a
-// time, and a line stays in full only while it is the one on show).
-struct InFull {
-    const Pet* pet = nullptr;
-    QString text;
-};
-
-InFull& inFull() {
-    static InFull line;
-    return line;
-}
-
 bool stillBeingRead(const Pet& pet) {
     const auto& b = pet.bubble;
-    const InFull& f = inFull();
-    return b && f.pet == &pet && b->text == f.text && !b->isSpontaneous && !b->holdsPlace &&
+    return b && b->readInFull && !b->isSpontaneous && !b->holdsPlace &&
            (pet.bubbleFrozen || pet.clock().now() - b->startTime <= b->duration);
 }
 
-void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace) {
+void showAtOnce(Pet& pet, const QString& text, double duration, bool holdsPlace, bool readInFull = false) {
     dropQueuedOwnLines(pet);
-    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace};
+    SpeechBubble line{text, pet.clock().now(), duration, false, holdsPlace, readInFull};
     if (!stillBeingRead(pet)) {
         pet.bubble = std::move(line);
         return;
@@ -71,9 +58,8 @@ void follow(Pet& pet, std::vector<SpeechBubble> answers) {
 void showNow(Pet& pet, const QString& text, double duration) { showAtOnce(pet, text, duration, false); }
 
 void showNowInFull(Pet& pet, const QString& text, double duration) {
-    showAtOnce(pet, text, duration, false);
     // Behind another line still to be read in full it waits its turn as any answer does.
-    if (pet.bubble && pet.bubble->text == text) inFull() = InFull{&pet, text};
+    showAtOnce(pet, text, duration, false, true);
 }
 
 void showAfterAnswers(Pet& pet, const QString& text, double duration) {

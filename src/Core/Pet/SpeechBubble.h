@@ -12,4 +12,7 @@ struct SpeechBubble {
     // It only holds the place of an answer still to come (the thinking dots, "I'm on it"): the
     // answer replaces it, and it never follows one.
     bool holdsPlace = false;
+    // A note the user must get to read (what a drop left out): an answer arriving while it is up
+    // follows it instead of replacing it.
+    bool readInFull = false;
 };
