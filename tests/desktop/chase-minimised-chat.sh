@@ -34,10 +34,12 @@ chased && fail "the chase started while the chat window was open"
 xdotool windowminimize "$chat"
 for _ in $(seq 1 50); do [ "$(wm_state "$chat")" = Iconic ] && break; sleep 0.2; done
 [ "$(wm_state "$chat")" = Iconic ] || fail "the chat window did not minimise"
-deadline=$((SECONDS + 20))
+# The armed chase waits for a pet at rest to stand up, and on a loaded machine the pet's clock runs
+# behind the wall's (a frame advances it 0.05 s at most): allow what a rest takes there.
+deadline=$((SECONDS + 60))
 until chased; do
   kill -0 "$app" 2>/dev/null || fail "the program ended"
-  [ "$SECONDS" -lt "$deadline" ] || fail "no chase in 20 s with the chat window minimised"
+  [ "$SECONDS" -lt "$deadline" ] || fail "no chase in 60 s with the chat window minimised"
   sleep 0.3
 done
 xwininfo -id "$chat" >/dev/null 2>&1 || fail "the chat window was closed, not minimised"
