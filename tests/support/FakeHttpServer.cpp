@@ -1,5 +1,7 @@
 #include "support/FakeHttpServer.h"
 
+#include <utility>
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -51,11 +53,20 @@ void FakeHttpServer::accept() {
             requests_.push_back(request);
             const Response response = handler_ ? handler_(request) : Response{404, "{}"};
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(response.delayMs, this, [this, guard, response] {
-                if (guard) respond(guard, response);
-            });
+            auto send = [this, guard, response] {
+                QTimer::singleShot(response.delayMs, this, [this, guard, response] {
+                    if (guard) respond(guard, response);
+                });
+            };
+            if (response.held && !released_) held_.push_back(std::move(send));
+            else send();
         });
     }
+}
+
+void FakeHttpServer::release() {
+    released_ = true;
+    for (auto& send : std::exchange(held_, {})) send();
 }
 
 void FakeHttpServer::respond(QTcpSocket* socket, const Response& response) {

@@ -34,6 +34,8 @@ public:
         bool cutShort = false;
         // No Content-Length: the end of the answer is the end of the connection.
         bool unknownLength = false;
+        // Not sent before release(): the test decides which of several answers comes last.
+        bool held = false;
     };
     using Handler = std::function<Response(const Request&)>;
 
@@ -44,6 +46,8 @@ public:
 
     void setHandler(Handler handler) { handler_ = std::move(handler); }
     const std::vector<Request>& requests() const { return requests_; }
+    // Sends the held answers, and from now on sends them as they come.
+    void release();
     void clearRequests() { requests_.clear(); }
 
 private:
@@ -54,4 +58,6 @@ private:
     QTcpServer server_;
     Handler handler_;
     std::vector<Request> requests_;
+    bool released_ = false;
+    std::vector<std::function<void()>> held_;
 };

@@ -213,24 +213,25 @@ void World::bringBackHeldQuestion() {
     pet.showBubble(held->text, left, false);
 }
 
-void World::noteDeferredAnswer(const QString& tag) {
-    if (memory.openTurn) chatEntry.deferredAnswers.push_back({tag, memory.openTurn->id});
+QString World::noteDeferredAnswer(const QString& category) {
+    // Fresh for each answer: two answers of one kind on their way at once never take each other's line.
+    const QString token = category + QLatin1Char(' ') + ChatMessage::newId();
+    if (memory.openTurn) chatEntry.deferredAnswers.push_back({token, memory.openTurn->id});
+    return token;
 }
 
 QString World::keepLineForLaterAnswer(const QString& category, const QString& userMessage) {
     std::optional<PetMemory::TurnScope> ownTurn;
     if (!memory.openTurn) ownTurn.emplace(memory, ChatMessage::newId());
-    // One tag per line: a later line's answer may land before an earlier one's.
-    const QString tag = category + QLatin1Char(' ') + memory.openTurn->id;
     memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
-    noteDeferredAnswer(tag);
+    const QString token = noteDeferredAnswer(category);
     chatMemoryChanged();
-    return tag;
+    return token;
 }
 
-std::optional<QString> World::takeDeferredAnswer(const QString& tag) {
+std::optional<QString> World::takeDeferredAnswer(const QString& token) {
     auto& list = chatEntry.deferredAnswers;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.tag == tag; });
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& d) { return d.token == token; });
     if (it == list.end()) return std::nullopt;
     const QString id = it->turnId;
     list.erase(it);

@@ -69,18 +69,19 @@ IntentContext::VolumeAccess WorldIntentContext::volumeAccess() {
 }
 
 namespace {
-QCoro::Task<> worldIntentContextReplyLater(QPointer<World> world, QFuture<QString> work, QString category) {
+QCoro::Task<> worldIntentContextReplyLater(QPointer<World> world, QFuture<QString> work, QString category,
+                                           QString token) {
     const QString text = co_await work;
     if (!world) co_return;
-    world->finishDeferredLocalAnswer(text, text, 6.0, category, text);
+    world->finishDeferredLocalAnswer(text, text, 6.0, category, text, token);
 }
 }  // namespace
 
 void WorldIntentContext::replyWhenReady(std::function<QString()> work, const QString& category,
                                         const QString& userMessage) {
     // A hung mixer program costs its own thread, never the frame.
-    world_.beginDeferredLocalAnswer(userMessage, QStringLiteral("un attimo…"), 4.0, category);
-    worldIntentContextReplyLater(QPointer<World>(&world_), QtConcurrent::run(std::move(work)), category);
+    const QString token = world_.beginDeferredLocalAnswer(userMessage, QStringLiteral("un attimo…"), 4.0, category);
+    worldIntentContextReplyLater(QPointer<World>(&world_), QtConcurrent::run(std::move(work)), category, token);
 }
 bool WorldIntentContext::launchApp(const QString& name) {
     return AppLauncher::launch(name) == AppLauncher::Outcome::launched;

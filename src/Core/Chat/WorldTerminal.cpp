@@ -25,12 +25,12 @@ namespace {
 
 constexpr double kTerminalTimeout = 15.0;
 
-QCoro::Task<> terminalRunLater(QPointer<World> world, QString command) {
+QCoro::Task<> terminalRunLater(QPointer<World> world, QString command, QString token) {
     // The future is named: GCC 12 destroys a temporary built inside an awaited expression twice.
     auto running = QtConcurrent::run([command] { return ShellRunner::run(command, kTerminalTimeout); });
     const ShellRunner::Outcome out = co_await running;
     if (!world) co_return;
-    world->finishTerminalRun(command, out.status, out.output);
+    world->finishTerminalRun(command, out.status, out.output, token);
 }
 
 }  // namespace
@@ -135,8 +135,8 @@ void World::handleTerminalCommand(const QString& cmd, const QString& userMessage
     ShellRunner::addToHistory(command);
     OwedAnswers::showWaitingNow(pet, QStringLiteral("🐚 eseguo: ") + truncateForBubble(command, 60) + QStringLiteral("…"), 17.0);
     services_.chat->traceAwaitAsync(terminal);
-    noteDeferredAnswer(terminal);
-    terminalRunLater(QPointer<World>(this), command);
+    // A quick command typed after a slow one ends first: each output goes under its own line.
+    terminalRunLater(QPointer<World>(this), command, noteDeferredAnswer(terminal));
 }
 
 void World::handleCdCommand(const QString& target) {
@@ -163,9 +163,9 @@ void World::handleCdCommand(const QString& target) {
     terminalReply(QStringLiteral("📂 ora sono in ") + ShellRunner::cwdDisplay(), QStringLiteral("terminal-cd"), false);
 }
 
-void World::finishTerminalRun(const QString& command, int status, const QString& output) {
+void World::finishTerminalRun(const QString& command, int status, const QString& output, const QString& token) {
     std::optional<PetMemory::TurnScope> answering;
-    if (const auto id = takeDeferredAnswer(QStringLiteral("terminal"))) answering.emplace(memory, *id);
+    if (const auto id = takeDeferredAnswer(token)) answering.emplace(memory, *id);
     const QString cut = truncateForBubble(output, 700);
     QString reply = QStringLiteral("$ ") + command + QLatin1Char('\n') + (cut.isEmpty() ? QStringLiteral("(nessun output)") : cut);
     if (status != 0) reply += QStringLiteral("\n[exit code %1]").arg(status);

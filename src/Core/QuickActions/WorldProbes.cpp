@@ -96,37 +96,38 @@ ProbeAnswer probeTrash() {
 }
 
 QCoro::Task<> probeAnswerLater(QPointer<World> world, QFuture<ProbeAnswer> work, double seconds, QString tag,
-                               bool logShownOnly) {
+                               bool logShownOnly, QString token) {
     const ProbeAnswer a = co_await work;
     if (!world) co_return;
-    world->finishDeferredLocalAnswer(a.bubble, a.spoken, seconds, tag, logShownOnly ? QStringLiteral("shown") : a.bubble);
+    world->finishDeferredLocalAnswer(a.bubble, a.spoken, seconds, tag, logShownOnly ? QStringLiteral("shown") : a.bubble,
+                                     token);
 }
 
-QCoro::Task<> probeIPLater(QPointer<World> world, QString local) {
+QCoro::Task<> probeIPLater(QPointer<World> world, QString local, QString token) {
     const std::optional<QString> pub = co_await NetInfo::publicIPv4();
     if (!world) co_return;
     const QString bubble = QStringLiteral("IP locale: ") + local + QStringLiteral("\nIP pubblico: ") +
                            pub.value_or(QStringLiteral("non raggiungibile (offline?)"));
     world->finishDeferredLocalAnswer(bubble, QStringLiteral("il tuo IP locale è ") + local, 8.0,
-                                     QStringLiteral("ip-info"), bubble);
+                                     QStringLiteral("ip-info"), bubble, token);
 }
 
 }  // namespace
 
-void World::beginDeferredLocalAnswer(const QString& userMessage, const QString& waiting, double waitingSeconds,
-                                     const QString& traceStep) {
+QString World::beginDeferredLocalAnswer(const QString& userMessage, const QString& waiting, double waitingSeconds,
+                                        const QString& traceStep) {
     memory.addChat(ChatMessage{clock().wallNow(), true, userMessage, std::nullopt}, PetMemory::chatLimit);
     MemoryStore::save(memory);
     ChatUpdates::shared().post();
     OwedAnswers::showWaitingNow(pet, waiting, waitingSeconds);
     services_.chat->traceAwaitAsync(traceStep);
-    noteDeferredAnswer(traceStep);
+    return noteDeferredAnswer(traceStep);
 }
 
 void World::finishDeferredLocalAnswer(const QString& bubble, const QString& spoken, double seconds, const QString& tag,
-                                      const QString& logLine) {
+                                      const QString& logLine, const QString& token) {
     std::optional<PetMemory::TurnScope> answering;
-    if (const auto id = takeDeferredAnswer(tag)) answering.emplace(memory, *id);
+    if (const auto id = takeDeferredAnswer(token)) answering.emplace(memory, *id);
     OwedAnswers::showNow(pet, bubble, seconds);
     if (services_.voice->enabled()) services_.voice->speakInternal(spoken);
     memory.addChat(ChatMessage{clock().wallNow(), false, bubble, std::nullopt}, PetMemory::chatLimit);
@@ -137,30 +138,34 @@ void World::finishDeferredLocalAnswer(const QString& bubble, const QString& spok
 
 void World::handleIPInfo(const QString& userMessage) {
     const QString local = NetInfo::localIPv4().value_or(QStringLiteral("non disponibile"));
-    beginDeferredLocalAnswer(userMessage, QStringLiteral("IP locale: ") + local + QStringLiteral("\nIP pubblico: cerco…"),
-                             10.0, QStringLiteral("ip-info"));
-    probeIPLater(QPointer<World>(this), local);
+    const QString token = beginDeferredLocalAnswer(
+        userMessage, QStringLiteral("IP locale: ") + local + QStringLiteral("\nIP pubblico: cerco…"), 10.0,
+        QStringLiteral("ip-info"));
+    probeIPLater(QPointer<World>(this), local, token);
 }
 
 void World::handlePingInternet(const QString& userMessage) {
-    beginDeferredLocalAnswer(userMessage, QStringLiteral("ping in corso…"), 6.0, QStringLiteral("ping"));
-    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probePing), 6.0, QStringLiteral("ping"), false);
+    const QString token = beginDeferredLocalAnswer(userMessage, QStringLiteral("ping in corso…"), 6.0, QStringLiteral("ping"));
+    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probePing), 6.0, QStringLiteral("ping"), false, token);
 }
 
 void World::handleTopProcesses(const QString& userMessage) {
-    beginDeferredLocalAnswer(userMessage, QStringLiteral("guardo i top processi…"), 6.0, QStringLiteral("top-processes"));
+    const QString token =
+        beginDeferredLocalAnswer(userMessage, QStringLiteral("guardo i top processi…"), 6.0, QStringLiteral("top-processes"));
     probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probeTopProcesses), 10.0, QStringLiteral("top-processes"),
-                     true);
+                     true, token);
 }
 
 void World::handleNowPlaying(const QString& userMessage) {
-    beginDeferredLocalAnswer(userMessage, QStringLiteral("ascolto…"), 6.0, QStringLiteral("now-playing"));
-    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probeNowPlaying), 8.0, QStringLiteral("now-playing"), false);
+    const QString token = beginDeferredLocalAnswer(userMessage, QStringLiteral("ascolto…"), 6.0, QStringLiteral("now-playing"));
+    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probeNowPlaying), 8.0, QStringLiteral("now-playing"), false,
+                     token);
 }
 
 void World::handleTrashSize(const QString& userMessage) {
-    beginDeferredLocalAnswer(userMessage, QStringLiteral("controllo il cestino…"), 6.0, QStringLiteral("trash-size"));
-    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probeTrash), 6.0, QStringLiteral("trash-size"), false);
+    const QString token =
+        beginDeferredLocalAnswer(userMessage, QStringLiteral("controllo il cestino…"), 6.0, QStringLiteral("trash-size"));
+    probeAnswerLater(QPointer<World>(this), QtConcurrent::run(probeTrash), 6.0, QStringLiteral("trash-size"), false, token);
 }
 
 std::optional<World::TrashStats> World::computeTrashStats() {

@@ -17,7 +17,8 @@ namespace WorldRealWorld {
 std::optional<QString> detectWeatherIntent(const QString& text);
 // Shows the checking bubble now and delivers the answer when the service replies.
 void handleWeatherIntercept(World& world, const QString& city);
-void finishWeatherIntercept(World& world, const QString& reply);
+// The answer, under the question whose lookup was given `token`.
+void finishWeatherIntercept(World& world, const QString& reply, const QString& token);
 
 // `wantsSunrise`: true sunrise, false sunset, nothing both; clock times in `tz`.
 QString sunTimesPhrase(const World& world, std::optional<bool> wantsSunrise, const QDateTime& now, const QTimeZone& tz);

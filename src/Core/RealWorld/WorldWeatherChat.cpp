@@ -36,12 +36,14 @@ QString weatherChatTrimSpaces(const QString& s) {
     return s.mid(b, e - b);
 }
 
-QCoro::Task<> weatherChatLookup(QPointer<World> world, std::optional<PetPlace> place, QString city, Defaults* defaults) {
+QCoro::Task<> weatherChatLookup(QPointer<World> world, std::optional<PetPlace> place, QString city, Defaults* defaults,
+                                QString token) {
     std::optional<QString> reply;
     if (place) reply = co_await WeatherService::phraseForUserPosition(*place);
     else reply = co_await WeatherService::phraseForCity(city, {}, defaults);
     if (!world) co_return;
-    WorldRealWorld::finishWeatherIntercept(*world, reply.value_or(QStringLiteral("non riesco a leggere il meteo, scusa")));
+    WorldRealWorld::finishWeatherIntercept(*world, reply.value_or(QStringLiteral("non riesco a leggere il meteo, scusa")),
+                                           token);
 }
 
 }  // namespace
@@ -94,13 +96,14 @@ void handleWeatherIntercept(World& world, const QString& cityIn) {
         checking = QStringLiteral("controllo il meteo di ") + city + QStringLiteral("…");
     }
     OwedAnswers::showWaitingNow(world.pet, checking, 8.0);
-    world.noteDeferredAnswer(QStringLiteral("weather"));
-    weatherChatLookup(QPointer<World>(&world), place, city, &world.defaults());
+    // The lookup carries its question: a later question's lookup may end first.
+    const QString token = world.noteDeferredAnswer(QStringLiteral("weather"));
+    weatherChatLookup(QPointer<World>(&world), place, city, &world.defaults(), token);
 }
 
-void finishWeatherIntercept(World& world, const QString& reply) {
+void finishWeatherIntercept(World& world, const QString& reply, const QString& token) {
     std::optional<PetMemory::TurnScope> answering;
-    if (const auto id = world.takeDeferredAnswer(QStringLiteral("weather"))) answering.emplace(world.memory, *id);
+    if (const auto id = world.takeDeferredAnswer(token)) answering.emplace(world.memory, *id);
     world.services().eventLog->event(QStringLiteral("weather"), QStringLiteral("result: ") + reply);
     OwedAnswers::showNow(world.pet, reply, 6.0);
     if (world.services().voice->enabled()) world.services().voice->speakInternal(reply);

@@ -149,12 +149,14 @@ public:
     void restoreWaitingLines();
     // After an answer while the pet's question waits: the question comes back behind the answer.
     void bringBackHeldQuestion();
-    // A local answer that finishes later, under `tag`, answers the line open now; the finishing
-    // side takes that line back to write its answer under it.
-    void noteDeferredAnswer(const QString& tag);
-    std::optional<QString> takeDeferredAnswer(const QString& tag);
+    // A local answer that finishes later answers the line open now. The returned token (one per
+    // answer, made from `category`) goes with the work that was started for that line, and the
+    // finishing side hands it back to write its answer under that line, in whatever order the
+    // answers come.
+    QString noteDeferredAnswer(const QString& category);
+    std::optional<QString> takeDeferredAnswer(const QString& token);
     // Keeps the user's line at once, in its place among the lines typed, for an answer that comes
-    // later: the returned tag (one per line, made from `category`) is what that answer takes back.
+    // later: the returned token is what that answer takes back.
     QString keepLineForLaterAnswer(const QString& category, const QString& userMessage);
 
     // ---- quick-action parsers: pure readings of a chat message, nothing when it is no such request
@@ -201,7 +203,7 @@ public:
     static std::optional<QString> parseTerminalCommand(const QString& text);
     void handleTerminalCommand(const QString& cmd, const QString& userMessage);
     void handleCdCommand(const QString& target);
-    void finishTerminalRun(const QString& command, int status, const QString& output);
+    void finishTerminalRun(const QString& command, int status, const QString& output, const QString& token);
     // The user's typed line being answered: the last one typed, or a waiting one whose turn has
     // come. Only such a line may reach the terminal or hand work to the worker.
     QString lastTypedChat;
@@ -220,11 +222,12 @@ public:
     QString avoidListReply() const;
     static QString resetRequestReply();
     // A local answer that comes later: the user's line now, the waiting bubble, the trace told.
-    void beginDeferredLocalAnswer(const QString& userMessage, const QString& waiting, double waitingSeconds,
-                                  const QString& traceStep);
-    // ... and the answer itself, on the main thread.
+    // Returns the token the answer hands back.
+    QString beginDeferredLocalAnswer(const QString& userMessage, const QString& waiting, double waitingSeconds,
+                                     const QString& traceStep);
+    // ... and the answer itself, on the main thread, under the line of `token`.
     void finishDeferredLocalAnswer(const QString& bubble, const QString& spoken, double seconds, const QString& tag,
-                                   const QString& logLine);
+                                   const QString& logLine, const QString& token);
 
     // ---- calendar questions
     // `now` fixes the current year for dates typed without one.

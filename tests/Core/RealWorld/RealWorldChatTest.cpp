@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include "Core/Chat/ChatRouter.h"
 #include "Core/RealWorld/WorldRealWorld.h"
+#include "Platform/BackgroundWriter.h"
 #include "Services/RealWorld/AmbientWeatherService.h"
 #include "Services/RealWorld/PetLocation.h"
 #include "Services/RealWorld/WeatherService.h"
 #include "Storage/ChatUpdates.h"
+#include "Storage/MemoryStore.h"
+#include "UI/Windows/ChatHistory/ChatHistoryModel.h"
 #include "support/ChatFakes.h"
 #include "support/FakeHttpServer.h"
 #include "support/WorldFakes.h"
@@ -117,6 +121,58 @@ TEST_F(RealWorldChat, WeatherQuestionsAnswerFromTheService) {
     w().sendUserChat(QStringLiteral("meteo di atlantide"));
     waitForReply();
     EXPECT_EQ(bubble(), QStringLiteral("non riesco a trovare atlantide sulla mappa"));
+}
+
+// Two questions whose lookups end the other way round: each answer stands under its own question,
+// in the memory, on disk and in the chat window's list, which takes the lines as they come.
+TEST_F(RealWorldChat, EachWeatherAnswerStandsUnderItsOwnQuestion) {
+    weather.setHandler([](const FakeHttpServer::Request& r) {
+        if (r.path == QLatin1String("/v1/search")) {
+            FakeHttpServer::Response geo{200, R"({"results":[{"latitude":40.85,"longitude":14.27}]})"};
+            // The first city is found only once the second one has its answer.
+            geo.held = r.query.contains(QLatin1String("name=lenta"));
+            return geo;
+        }
+        return FakeHttpServer::Response{200, R"({"current":{"temperature_2m":17,"weather_code":3,"wind_speed_10m":7}})"};
+    });
+    ChatHistoryModel list;
+    const auto c = QObject::connect(&ChatUpdates::shared(), &ChatUpdates::tarbikChatUpdated, &list,
+                                    [&] { list.sync(w().memory.chat, {}); });
+    const auto answerTo = [&](const QString& question) -> QString {
+        const auto& chat = w().memory.chat;
+        for (size_t i = 0; i + 1 < chat.size(); ++i)
+            if (chat[i].isUser && chat[i].text == question) {
+                const ChatMessage& next = chat[i + 1];
+                return !next.isUser && next.replyTo == chat[i].id ? next.text : QStringLiteral("(nessuna risposta sotto)");
+            }
+        return QStringLiteral("(domanda assente)");
+    };
+    freshPet();
+    w().sendUserChat(QStringLiteral("meteo di lenta"));
+    w().sendUserChat(QStringLiteral("meteo di roma"));
+    waitForReply();
+    EXPECT_TRUE(answerTo(QStringLiteral("meteo di roma")).startsWith(QStringLiteral("a roma c'è coperto, 17°C")))
+        << answerTo(QStringLiteral("meteo di roma")).toStdString();
+    EXPECT_EQ(answerTo(QStringLiteral("meteo di lenta")), QStringLiteral("(nessuna risposta sotto)"));
+    weather.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerTo(QStringLiteral("meteo di lenta")).startsWith(u'('); }, 20000));
+    EXPECT_TRUE(answerTo(QStringLiteral("meteo di lenta")).startsWith(QStringLiteral("a lenta c'è coperto, 17°C")))
+        << answerTo(QStringLiteral("meteo di lenta")).toStdString();
+    EXPECT_TRUE(answerTo(QStringLiteral("meteo di roma")).startsWith(QStringLiteral("a roma c'è")));
+    QObject::disconnect(c);
+
+    const auto texts = [](const std::vector<ChatMessage>& chat) {
+        QStringList out;
+        for (const auto& m : chat) out << m.text;
+        return out;
+    };
+    const QStringList shown = texts(w().memory.chat);
+    ASSERT_EQ(shown.size(), 4);
+    QStringList rows;
+    for (int r = 0; r < list.messageCount(); ++r) rows << list.item(r)->message.text;
+    EXPECT_EQ(rows, shown);
+    BackgroundWriter::waitFor(MemoryStore::url());
+    EXPECT_EQ(texts(MemoryStore::load().chat), shown);
 }
 
 // What a question names is what is answered: the city's weather rather than the computer's heat,

@@ -17,9 +17,9 @@ struct ChatEntryState {
         bool toolsRan = false;
     };
     std::vector<ReplyInFlight> repliesInFlight;
-    // Local answers that come later, by the tag they finish under, with the line each answers.
+    // Local answers that come later, by the token their work carries, with the line each answers.
     struct DeferredAnswer {
-        QString tag;
+        QString token;
         QString turnId;
     };
     std::vector<DeferredAnswer> deferredAnswers;
