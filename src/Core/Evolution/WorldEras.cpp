@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include <QCoreApplication>
+#include <QMetaMethod>
+#include <QTimer>
 
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/Evolution/EraRules.h"
@@ -42,6 +44,23 @@ double World::virtualAgeInDays() const {
     return boost * elapsed * evolutionConfig.agingMultiplier / 86400.0;
 }
 
+void World::announceEraChange() {
+    if (!isSignalConnected(QMetaMethod::fromSignal(&World::eraChanged))) {
+        eraChangeUnheard_ = true;
+        return;
+    }
+    eraChangeUnheard_ = false;
+    emit eraChanged();
+}
+
+void World::connectNotify(const QMetaMethod& signal) {
+    QObject::connectNotify(signal);
+    if (!eraChangeUnheard_ || signal != QMetaMethod::fromSignal(&World::eraChanged)) return;
+    eraChangeUnheard_ = false;
+    // From the event loop, once the listener that is connecting now is wired up in full.
+    QTimer::singleShot(0, this, [this] { announceEraChange(); });
+}
+
 void World::checkEraTransition(bool announce) {
     const double age = virtualAgeInDays();
     const int era = EraRules::eraFor(age, evolutionConfig);
@@ -64,7 +83,7 @@ void World::checkEraTransition(bool announce) {
         pet.bubbleQueue.push_back(SpeechBubble{line, clock().now() + 1.0, 6.0, false});
         if (services().voice->enabled()) services().voice->speakInternal(line);
     }
-    emit eraChanged();
+    announceEraChange();
 }
 
 void World::setEvolutionPreset(EvolutionConfig::Preset preset) {
@@ -103,7 +122,7 @@ void World::rejuvenate() {
     pet.bubbleQueue.clear();
     pet.showBubble(QStringLiteral("sono ringiovanito! 🍼 ricordo tutto di noi però"), 5.0, false);
     if (services().voice->enabled()) services().voice->speakInternal(QStringLiteral("sono ringiovanito, ricordo tutto di noi"));
-    emit eraChanged();
+    announceEraChange();
 }
 
 // ---- the sage ---------------------------------------------------------------------------
@@ -304,5 +323,5 @@ void World::chooseAscensionPhoenix() {
                        QStringLiteral("... una nuova vita comincia"),
                    6.0, false);
     if (services().voice->enabled()) services().voice->speakInternal(QStringLiteral("rinascita Fenice"));
-    emit eraChanged();
+    announceEraChange();
 }

@@ -838,7 +838,15 @@ signals:
     // The zone or the pin changed: an open settings window rebuilds its tabs.
     void spaceSettingsChanged();
 
+protected:
+    // An era change told before anyone listened reaches the first listener of eraChanged.
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
+    // Emits eraChanged, or keeps the notice for the first listener when there is none yet: the
+    // start-up era check runs inside the constructor, before the shell connects.
+    void announceEraChange();
+    bool eraChangeUnheard_ = false;
     // The last line the log saw on show, so each line a user sees is logged once as it appears.
     QString loggedBubbleText_;
     bool bubbleWasUp_ = false;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include "support/WorldFakes.h"
 
 namespace {
@@ -123,4 +126,27 @@ TEST(WorldEras, ThePhoenixIsRebornWithItsDominantRealmAsLegacy) {
     EXPECT_FALSE(s.ascensionPath);
     EXPECT_FALSE(h.home.defaults().contains("pet.ascensionPath"));
     EXPECT_EQ(h.log->texts("v4-ascension"), QStringList{"path=phoenix gen=1 legacy=crystal"});
+}
+
+// The era the pet reached while the program was closed is found by the start-up check, inside the
+// world's construction, before the shell listens: the notice reaches the first listener all the
+// same, once; a start that changes nothing tells nobody anything.
+TEST(WorldEras, AnEraReachedWhileClosedIsToldToTheFirstListener) {
+    for (const bool grown : {true, false}) {
+        SCOPED_TRACE(grown ? "grown while closed" : "same era");
+        WorldHarness h;
+        h.stats->saved = PetStats(h.clock.wallNow().addDays(-2));
+        if (grown) h.home.defaults().setDouble("v3.dev.agingBoost", 3000);
+        World& w = h.world();
+        EXPECT_EQ(w.pet.stats.currentEra, grown ? 4 : 1);
+        int told = 0;
+        QObject::connect(&w, &World::eraChanged, &w, [&] { ++told; });
+        QObject::connect(&w, &World::eraChanged, &w, [&] { ++told; });  // a second listener adds no notice
+        if (grown) EXPECT_TRUE(QTest::qWaitFor([&] { return told == 2; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, grown ? 2 : 0);
+        // Later changes go to the listeners as they happen.
+        w.rejuvenate();
+        EXPECT_EQ(told, grown ? 4 : 2);
+    }
 }
