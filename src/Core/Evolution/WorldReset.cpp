@@ -20,6 +20,7 @@
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Storage/ChatUpdates.h"
 #include "Storage/ClipboardHistoryStore.h"
 #include "Storage/MemoryStore.h"
 #include "Storage/Persistence.h"
@@ -165,4 +166,6 @@ void World::resetToDefaults() {
     services().eventLog->event(QStringLiteral("reset"), QStringLiteral("tarbik has been let go and reborn from defaults"));
     pet.showBubble(QStringLiteral("ho dimenticato tutto. ricomincio da zero. 🌱"), 5.0, true);
     if (services().voice->maySpeak()) services().voice->speakInternal(QStringLiteral("ho dimenticato tutto, ricomincio"));
+    // An open chat window lets the forgotten conversation go at once.
+    ChatUpdates::shared().post();
 }

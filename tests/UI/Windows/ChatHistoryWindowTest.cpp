@@ -605,3 +605,26 @@ TEST(ChatHistoryWindow, ALineOfEmojiAtTheCapIsDrawn) {
         EXPECT_GT(countPixels(img, start.intersected(img.rect()), dark), 40) << user;
     }
 }
+
+// An open window after the pet is let go: the forgotten conversation leaves it at once, and the new
+// one starts at its top, in view.
+TEST(ChatHistoryWindow, LettingThePetGoEmptiesTheOpenWindow) {
+    WorldHarness h;
+    World& w = h.world();
+    w.memory.chat.clear();
+    ChatHistoryWindow win(&w);
+    win.QWidget::show();
+    const QDateTime t0 = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (int i = 0; i < 4; ++i) w.memory.addChat({t0.addSecs(i), i % 2 == 0, QStringLiteral("vecchia %1").arg(i), std::nullopt}, 300);
+    ChatUpdates::shared().post();
+    ASSERT_EQ(win.rowCount(), 4);
+
+    w.resetToDefaults();
+    EXPECT_EQ(win.rowCount(), 0);
+    EXPECT_FALSE(win.placeholder()->isHidden());
+
+    w.memory.addChat({t0.addSecs(10), true, QStringLiteral("nuova"), std::nullopt}, 300);
+    ChatUpdates::shared().post();
+    EXPECT_EQ(win.rowCount(), 1);
+    EXPECT_TRUE(win.placeholder()->isHidden());
+}

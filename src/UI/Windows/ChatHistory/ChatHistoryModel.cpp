@@ -56,8 +56,50 @@ void ChatHistoryModel::insertRun(int row, std::vector<Item>& run) {
     run.clear();
 }
 
+void ChatHistoryModel::removeRun(int first, int last) {
+    beginRemoveRows({}, first, last);
+    messages_.erase(messages_.begin() + first, messages_.begin() + last + 1);
+    rowOfKey_.clear();
+    for (size_t i = 0; i < messages_.size(); ++i) rowOfKey_.insert(messages_[i].key, int(i));
+    endRemoveRows();
+}
+
+int ChatHistoryModel::dropRowsGoneFrom(const std::vector<ChatMessage>& chat) {
+    QHash<QString, int> placeInChat;
+    placeInChat.reserve(qsizetype(chat.size()));
+    for (size_t i = 0; i < chat.size(); ++i) placeInChat.insert(keyOf(chat[i]), int(i));
+    // The lines the chat still holds must stand in its order; were they ever not, the rows are
+    // all placed again rather than shown in an order the memory does not have.
+    int last = -1;
+    bool inOrder = true;
+    for (const Item& it : messages_) {
+        const int at = placeInChat.value(it.key, -1);
+        if (at < 0) continue;
+        if (at < last) inOrder = false;
+        last = at;
+    }
+    const int before = messageCount();
+    if (!inOrder) {
+        if (before > 0) removeRun(0, before - 1);
+        return before;
+    }
+    // From the end, so the rows still to look at keep their numbers.
+    for (int r = before - 1; r >= 0;) {
+        if (placeInChat.contains(messages_[size_t(r)].key)) {
+            --r;
+            continue;
+        }
+        const int end = r;
+        while (r >= 0 && !placeInChat.contains(messages_[size_t(r)].key)) --r;
+        removeRun(r + 1, end);
+    }
+    return before - messageCount();
+}
+
 int ChatHistoryModel::sync(const std::vector<ChatMessage>& chat,
                            const std::function<bool(const ChatMessage&)>& isWaiting) {
+    // The memory forgot lines (let go, or the oldest dropped at its cap): so does the list.
+    dropRowsGoneFrom(chat);
     int added = 0;
     int after = -1;  // the row of the last chat line already shown
     std::vector<Item> run;

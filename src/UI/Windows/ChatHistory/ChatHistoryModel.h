@@ -37,9 +37,9 @@ public:
 
     const Item* item(int row) const;
     int messageCount() const { return int(messages_.size()); }
-    // Adds the chat's lines not shown yet, each right after the line that precedes it in the chat
-    // (so a late answer lands under its question), and marks the waiting ones; rows are never
-    // removed. Returns how many rows were added.
+    // Shows what the chat holds: removes the rows of lines it no longer has, adds the lines not shown
+    // yet, each right after the line that precedes it in the chat (so a late answer lands under its
+    // question), and marks the waiting ones. Returns how many rows were added.
     int sync(const std::vector<ChatMessage>& chat, const std::function<bool(const ChatMessage&)>& isWaiting);
     // Marks again which rows wait.
     void updateWaiting(const std::function<bool(const ChatMessage&)>& isWaiting);
@@ -52,6 +52,10 @@ public:
 
 private:
     void insertRun(int row, std::vector<Item>& run);
+    void removeRun(int first, int last);
+    // Removes the rows of lines the chat no longer holds (all of them when the rows it still holds
+    // stand in another order); returns how many.
+    int dropRowsGoneFrom(const std::vector<ChatMessage>& chat);
     std::vector<Item> messages_;
     QHash<QString, int> rowOfKey_;
     bool working_ = false;

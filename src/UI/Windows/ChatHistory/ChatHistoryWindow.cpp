@@ -244,15 +244,12 @@ void ChatHistoryWindow::moveEvent(QMoveEvent* e) {
 void ChatHistoryWindow::reloadFromMemory() {
     if (!world_) return;
     const auto& chat = world_->memory.chat;
-    if (chat.empty() && rowCount() == 0) {
-        placeholder_->show();
-        return;
-    }
-    placeholder_->hide();
-    // New lines go in above the working row, which stays where it is: after the messages. The
-    // waiting marks are set again on the way.
+    // New lines go in above the working row, which stays where it is: after the messages. Lines the
+    // memory forgot leave the list. The waiting marks are set again on the way.
     auto* model = list_->historyModel();
-    if (model->sync(chat, [this](const ChatMessage& m) { return lineWaits(m); }) == 0) return;
+    const int added = model->sync(chat, [this](const ChatMessage& m) { return lineWaits(m); });
+    placeholder_->setVisible(chat.empty());
+    if (added == 0) return;
     QTimer::singleShot(0, this, [w = QPointer<ChatHistoryWindow>(this)] {
         if (w) w->scrollToBottom();
     });
