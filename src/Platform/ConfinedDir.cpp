@@ -216,12 +216,48 @@ ConfinedDir::Opened ConfinedDir::openRegular(const QString& relative, int flags,
         opened.fd = Fd(fd);
         // What was opened may not be what was looked at: look again.
         if (::fstat(fd, &opened.st) != 0) return fail(Status::failed, errno);
+        // O_PATH opens a link that took the name instead of refusing it.
+        if (S_ISLNK(opened.st.st_mode)) {
+            opened.fd = Fd();
+            continue;
+        }
         if (confinedKind(opened.st.st_mode) != Status::ok) {
             const Status kind = confinedKind(opened.st.st_mode);
             opened.fd = Fd();
             return fail(kind);
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        opened.status = Status::ok;
+        return opened;
+    }
+    return fail(Status::failed, ELOOP);
+}
+
+ConfinedDir::Opened ConfinedDir::openFolder(const QString& relative) const {
+    Opened opened;
+    const auto fail = [&](Status status, int error = 0) {
+        opened.status = status;
+        opened.error = error;
+        return std::move(opened);
+    };
+    for (int attempt = 0; attempt < confinedMaxAttempts; ++attempt) {
+        Place place = locate(relative, false);
+        if (place.status != Status::ok) return fail(place.status, place.error);
+        if (place.name.isEmpty()) {
+            // The walk ended on a folder it opened itself: read from that one.
+            opened.fd = Fd(::openat(place.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        } else {
+            // O_DIRECTORY refuses anything else before opening it: a pipe is never waited on.
+            opened.fd = Fd(::openat(place.dir.get(), place.name.constData(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        }
+        if (opened.fd.get() < 0) {
+            const int error = errno;
+            if (error == ELOOP) continue;  // a link took the name since the walk: walk again
+            if (error == ENOENT) return fail(Status::missing, error);
+            return fail(error == ENOTDIR ? Status::other : Status::failed, error);
+        }
+        if (::fstat(opened.fd.get(), &opened.st) != 0) return fail(Status::failed, errno);
         opened.status = Status::ok;
         return opened;
     }

@@ -63,7 +63,12 @@ public:
     // With `create`, a missing file is created (0666 less the umask) together with its missing
     // folders. Never waits: a pipe or a device is refused without being opened (or, when it took
     // the name after the look, once opened).
+    // With O_PATH, what is opened is held rather than read: its permissions are left to whoever
+    // opens it again through /proc.
     Opened openRegular(const QString& relative, int flags, bool create) const;
+    // Opens the folder that `relative` names (empty: the root itself) for reading its entries.
+    // `other`: the name is not a folder.
+    Opened openFolder(const QString& relative) const;
 
     struct Replaced {
         Status status = Status::failed;

@@ -2,6 +2,8 @@
 #include "Model/JsonParse.h"
 
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 #include "Brain/Cleanup/ReplyCleanup.h"
 #include "Brain/Tools/ToolRegistry.h"
@@ -149,6 +151,54 @@ QCoro::Task<std::optional<QString>> geminiCall(GeminiTarget target, QString prom
     co_return std::nullopt;
 }
 
+// The tool loop's transcript holds every request whole, pretty-printed, and each request resends
+// the whole history: on the main thread, a large tool answer would hold the pet still while it is
+// copied, formatted and serialized. So each turn's formatting runs on the shared pool while the
+// loop waits for it, and the history is shared with it rather than copied.
+using GeminiHistory = std::shared_ptr<json>;
+
+// Writes the request of a turn to the transcript and returns its body as sent.
+QByteArray geminiPrepareTurn(TranscriptLogger* transcript, GeminiHistory history, std::shared_ptr<const json> declarations,
+                             QString model, QString mode, QString endpointLine, int turn) {
+    json body = {{"contents", *history},
+                 {"generationConfig",
+                  GeminiBackend::buildGenerationConfig(0.6, 17000, GeminiBackend::minimalThinkingLevel(model))}};
+    if (!declarations->empty()) {
+        body["tools"] = json::array({{{"functionDeclarations", *declarations}}});
+        body["toolConfig"] = {{"functionCallingConfig", {{"mode", geminiStd(mode)}}}};
+        body["systemInstruction"] = {{"parts", json::array({{{"text", geminiStd(GeminiBackend::toolInstruction())}}})}};
+    }
+    transcript->write(QStringLiteral("--- GEMINI REQUEST — turn %1/5  (model=%2, mode=%3) ---").arg(turn).arg(model, mode), false);
+    transcript->write(endpointLine, false);
+    transcript->jsonSafe(body);
+    return geminiSerialize(body);
+}
+
+// Writes the answer of a turn to the transcript and returns it parsed (discarded when not JSON).
+std::shared_ptr<const json> geminiReadTurn(TranscriptLogger* transcript, QByteArray body, QString header) {
+    transcript->write(header, false);
+    auto root = std::make_shared<json>(Json::parseOrDiscarded(body));
+    if (!root->is_discarded()) transcript->jsonSafe(*root);
+    else if (QString::fromUtf8(body).toUtf8() == body) transcript->write(QString::fromUtf8(body), false);
+    else transcript->write(QStringLiteral("(non testo)"), false);
+    return root;
+}
+
+void geminiWriteJson(TranscriptLogger* transcript, QString header, std::shared_ptr<const json> value) {
+    transcript->write(header, false);
+    transcript->jsonSafe(*value);
+}
+
+// Writes the tool's result to the transcript and adds the call and its answer to the history.
+void geminiRecordTool(TranscriptLogger* transcript, GeminiHistory history, QString name, std::shared_ptr<const json> args,
+                      std::optional<QString> id, std::shared_ptr<const json> result) {
+    transcript->write(QStringLiteral("--- TOOL RESULT — %1 ---").arg(name), false);
+    transcript->jsonSafe(*result);
+    auto [modelEntry, functionEntry] = GeminiBackend::toolTurnHistoryEntries(name, *args, id, *result);
+    history->push_back(std::move(modelEntry));
+    history->push_back(std::move(functionEntry));
+}
+
 // Runs one tool of the registry; an unknown name is an error result for the model, not a failure.
 QCoro::Task<json> geminiRunTool(std::shared_ptr<ToolRegistry> registry, QString name, json args) {
     const ToolRegistry::Entry* entry = registry ? registry->entry(name) : nullptr;
@@ -166,44 +216,38 @@ QCoro::Task<std::optional<QString>> geminiToolLoop(GeminiTarget target, QString 
         qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools error: id di modello non valido '%1'").arg(target.model);
         co_return std::nullopt;
     }
-    json history = json::array({{{"role", "user"}, {"parts", json::array({{{"text", geminiStd(prompt)}}})}}});
-    json declarations = json::array();
+    const auto history =
+        std::make_shared<json>(json::array({{{"role", "user"}, {"parts", json::array({{{"text", geminiStd(prompt)}}})}}}));
+    auto declarations = std::make_shared<json>(json::array());
     if (tools)
         for (const ToolSchema& schema : *tools)
-            declarations.push_back({{"name", geminiStd(schema.name)},
-                                    {"description", geminiStd(schema.description)},
-                                    {"parameters", schema.parameters}});
-    const bool withTools = !declarations.empty();
+            declarations->push_back({{"name", geminiStd(schema.name)},
+                                     {"description", geminiStd(schema.description)},
+                                     {"parameters", schema.parameters}});
+    const std::shared_ptr<const json> declared = declarations;
     bool toolRan = false;
     std::optional<QString> lastTool;
 
     for (int turn = 1; turn <= 5; ++turn) {
         const QString mode = (turn == 1 && forceFirstTool) ? QStringLiteral("ANY") : QStringLiteral("AUTO");
-        json body = {{"contents", history},
-                     {"generationConfig", GeminiBackend::buildGenerationConfig(
-                                              0.6, 17000, GeminiBackend::minimalThinkingLevel(target.model))}};
-        if (withTools) {
-            body["tools"] = json::array({{{"functionDeclarations", declarations}}});
-            body["toolConfig"] = {{"functionCallingConfig", {{"mode", geminiStd(mode)}}}};
-            body["systemInstruction"] = {{"parts", json::array({{{"text", geminiStd(GeminiBackend::toolInstruction())}}})}};
-        }
-        qCInfo(lcGemini).noquote() << QStringLiteral("Gemini-tools turn %1/5 starting (history=%2 msgs)").arg(turn).arg(history.size());
-        transcript.write(QStringLiteral("--- GEMINI REQUEST — turn %1/5  (model=%2, mode=%3) ---").arg(turn).arg(target.model, mode), false);
-        transcript.write(QStringLiteral("endpoint: ") + target.endpoint.toString(), false);
-        transcript.jsonSafe(body);
+        qCInfo(lcGemini).noquote() << QStringLiteral("Gemini-tools turn %1/5 starting (history=%2 msgs)").arg(turn).arg(history->size());
+        QFuture<QByteArray> prepared = QtConcurrent::run(geminiPrepareTurn, &transcript, history, declared, target.model, mode,
+                                                         QStringLiteral("endpoint: ") + target.endpoint.toString(), turn);
+        const QByteArray request = co_await prepared;
 
         QElapsedTimer elapsed;
         elapsed.start();
-        const HttpResponse response =
-            co_await HttpClient::postJson(target.endpoint, geminiSerialize(body), 60, geminiHeaders(target.apiKey));
+        const HttpResponse response = co_await HttpClient::postJson(target.endpoint, request, 60, geminiHeaders(target.apiKey));
         if (response.transportFailed()) {
             qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools error: ") + response.error;
             co_return std::nullopt;
         }
         const double seconds = elapsed.elapsed() / 1000.0;
         qCInfo(lcGemini).noquote() << QStringLiteral("Gemini-tools turn %1 HTTP %2 in %3s").arg(turn).arg(response.status).arg(QString::asprintf("%.1f", seconds));
-        transcript.write(QStringLiteral("--- GEMINI RESPONSE — turn %1  [HTTP %2, %3s] ---").arg(turn).arg(response.status).arg(QString::asprintf("%.2f", seconds)), false);
-        geminiDumpBody(transcript, response.body);
+        QFuture<std::shared_ptr<const json>> read = QtConcurrent::run(
+            geminiReadTurn, &transcript, response.body,
+            QStringLiteral("--- GEMINI RESPONSE — turn %1  [HTTP %2, %3s] ---").arg(turn).arg(response.status).arg(QString::asprintf("%.2f", seconds)));
+        const std::shared_ptr<const json> parsed = co_await read;
 
         if (response.status == 404) co_return QStringLiteral("(Gemini: il modello %1 non esiste per la tua key)").arg(target.model);
         if (response.status == 429) co_return QStringLiteral("(Gemini: quota esaurita)");
@@ -211,7 +255,7 @@ QCoro::Task<std::optional<QString>> geminiToolLoop(GeminiTarget target, QString 
             qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools HTTP %1: ").arg(response.status) + geminiBodyText(response.body);
             co_return std::nullopt;
         }
-        const json root = Json::parseOrDiscarded(response.body);
+        const json& root = *parsed;
         if (root.is_discarded()) {
             qCWarning(lcGemini).noquote() << QStringLiteral("Gemini-tools error: risposta non JSON");
             co_return std::nullopt;
@@ -245,19 +289,17 @@ QCoro::Task<std::optional<QString>> geminiToolLoop(GeminiTarget target, QString 
         }
         if (call) {
             const QString name = QString::fromStdString((*call)["name"].get<std::string>());
-            const json args = call->contains("args") && (*call)["args"].is_object() ? (*call)["args"] : json::object();
+            const auto args = std::make_shared<const json>(call->contains("args") && (*call)["args"].is_object() ? (*call)["args"] : json::object());
             std::optional<QString> id;
             if (call->contains("id") && (*call)["id"].is_string()) id = QString::fromStdString((*call)["id"].get<std::string>());
             qCInfo(lcGemini).noquote() << QStringLiteral("Gemini-tools turn %1 → tool '%2'").arg(turn).arg(name);
-            transcript.write(QStringLiteral("--- TOOL CALL — %1 ---").arg(name), false);
-            transcript.jsonSafe(args);
+            QFuture<void> callWritten = QtConcurrent::run(geminiWriteJson, &transcript, QStringLiteral("--- TOOL CALL — %1 ---").arg(name), args);
+            co_await callWritten;
             if (onToolStart) onToolStart(name);
-            const json result = co_await geminiRunTool(registry, name, args);
-            transcript.write(QStringLiteral("--- TOOL RESULT — %1 ---").arg(name), false);
-            transcript.jsonSafe(result);
-            auto [modelEntry, functionEntry] = GeminiBackend::toolTurnHistoryEntries(name, args, id, result);
-            history.push_back(std::move(modelEntry));
-            history.push_back(std::move(functionEntry));
+            json answer = co_await geminiRunTool(registry, name, *args);
+            const auto result = std::make_shared<const json>(std::move(answer));
+            QFuture<void> recorded = QtConcurrent::run(geminiRecordTool, &transcript, history, name, args, id, result);
+            co_await recorded;
             if (turn == 5) co_return GeminiBackend::fallbackClosingFor(name);
             toolRan = true;
             lastTool = name;

@@ -1,6 +1,10 @@
 #include "Brain/Tools/FileTools.h"
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <tuple>
 
 #include <cerrno>
 #include <dirent.h>
@@ -11,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,9 +24,9 @@
 #include "Brain/Tools/ToolRegistry.h"
 #include "Brain/Tools/WebSearchTool.h"
 #include "Platform/ConfinedDir.h"
-#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/System/ProcessRunner.h"
 
 TARBIK_DEFINE_LOG(lcFileTools, "FileTools")
 
@@ -196,35 +201,146 @@ json fileToolsRead(json args) {
     return json{{"content", text->toStdString()}};
 }
 
+// What a link in a listed folder leads to, when it stays inside the workspace: a link that leads
+// out shows nothing of its target, as its content is refused too.
+std::pair<bool, qint64> fileToolsLinkEntry(const ConfinedDir& workspace, const QString& relative) {
+    const ConfinedDir::Place place = workspace.locate(relative, false);
+    if (place.status != ConfinedDir::Status::ok) return {false, 0};
+    if (place.name.isEmpty()) return {true, 0};
+    struct stat st {};
+    if (::fstatat(place.dir.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return {false, 0};
+    return {S_ISDIR(st.st_mode), S_ISDIR(st.st_mode) ? 0 : qint64(st.st_size)};
+}
+
 json fileToolsList(json args) {
     const QString subdir = fileToolsString(args, "subdir").value_or(QString());
-    QString folder = FileTools::workspacePath();
+    const json refused = fileToolsError(QStringLiteral("path non permesso"));
+    QString relative;
     if (!subdir.isEmpty()) {
-        const auto path = FileTools::resolve(subdir);
-        if (!path) return fileToolsError(QStringLiteral("path non permesso"));
-        folder = *path;
+        const auto target = fileToolsName(subdir);
+        if (!target) return refused;
+        relative = target->relative;
     }
+    const ConfinedDir workspace(FileTools::workspacePath());
+    ConfinedDir::Opened folder = workspace.openFolder(relative);
+    if (folder.status == ConfinedDir::Status::outside) return refused;
     json files = json::array();
-    const QFileInfo info(folder);
-    if (!info.isDir()) return json{{"files", files}};
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QFileInfo& e : entries)
-        files.push_back({{"name", e.fileName().toStdString()}, {"isDirectory", e.isDir()}, {"size", e.isDir() ? 0 : e.size()}});
-    return json{{"files", files}};
+    if (folder.status != ConfinedDir::Status::ok) return json{{"files", files}};
+    DIR* stream = ::fdopendir(folder.fd.get());
+    if (!stream) return json{{"files", files}};
+    folder.fd.release();
+    const QString prefix = relative.isEmpty() ? QString() : relative + QLatin1Char('/');
+    qint64 left = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        // The rest are only counted: a folder of any size answers in a few kilobytes.
+        if (files.size() >= size_t(FileTools::listLimit)) {
+            ++left;
+            continue;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        bool isDirectory = false;
+        qint64 size = 0;
+        struct stat st {};
+        if (::fstatat(::dirfd(stream), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode)) {
+                std::tie(isDirectory, size) = fileToolsLinkEntry(workspace, prefix + name);
+            } else {
+                isDirectory = S_ISDIR(st.st_mode);
+                size = isDirectory ? 0 : qint64(st.st_size);
+            }
+        }
+        files.push_back({{"name", name.toStdString()}, {"isDirectory", isDirectory}, {"size", size}});
+    }
+    ::closedir(stream);
+    json result = {{"files", std::move(files)}};
+    if (left > 0) result["omessi"] = left;
+    return result;
 }
+
+// What openFile hands to the desktop: not the name it checked, which another program may swap for
+// a link to a file outside the workspace before the application opens it, but the file it opened
+// itself, held open and named through /proc/<pid>/fd/<n>, which the kernel resolves to that very
+// file whatever happens to its names. A link with the file's own name, in a private folder of the
+// runtime area, leads there, so the desktop picks the application by the file's extension and the
+// application shows its name. Descriptors stay held while the application may still read or save
+// (the pet's life, at most `fileToolsHeldCount` files at once; the oldest is let go first).
+class FileToolsHandOver {
+public:
+    static FileToolsHandOver& shared() {
+        static FileToolsHandOver handOver;
+        return handOver;
+    }
+    ~FileToolsHandOver() {
+        const std::lock_guard lock(mutex_);
+        while (!held_.empty()) drop();
+    }
+    // The path to give the opener for the file held by `fd`, named `name`.
+    QByteArray keep(ConfinedDir::Fd fd, const QByteArray& name) {
+        const QByteArray proc = "/proc/" + QByteArray::number(::getpid()) + "/fd/" + QByteArray::number(fd.get());
+        Held held{std::move(fd), {}, {}};
+        QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (base.isEmpty()) base = QDir::tempPath();
+        QByteArray folder = QFile::encodeName(base) + "/tarbik-open-XXXXXX";
+        if (::mkdtemp(folder.data())) {
+            const QByteArray link = folder + '/' + name;
+            if (::symlink(proc.constData(), link.constData()) == 0) {
+                held.folder = folder;
+                held.link = link;
+            } else {
+                ::rmdir(folder.constData());
+            }
+        }
+        const QByteArray path = held.link.isEmpty() ? proc : held.link;
+        const std::lock_guard lock(mutex_);
+        held_.push_back(std::move(held));
+        while (held_.size() > fileToolsHeldCount) drop();
+        return path;
+    }
+
+private:
+    static constexpr size_t fileToolsHeldCount = 64;
+    struct Held {
+        ConfinedDir::Fd fd;
+        QByteArray folder;
+        QByteArray link;
+    };
+    void drop() {
+        const Held& oldest = held_.front();
+        if (!oldest.link.isEmpty()) ::unlink(oldest.link.constData());
+        if (!oldest.folder.isEmpty()) ::rmdir(oldest.folder.constData());
+        held_.pop_front();
+    }
+    std::mutex mutex_;
+    std::deque<Held> held_;
+};
 
 json fileToolsOpen(json args) {
     const auto name = fileToolsString(args, "filename");
     if (!name) return fileToolsError(QStringLiteral("manca filename"));
-    const auto path = FileTools::resolve(*name);
-    if (!path) return fileToolsError(QStringLiteral("path non permesso"));
-    if (!QFileInfo::exists(*path)) return fileToolsError(QStringLiteral("file non trovato"));
-    // A folder opens in the file manager; a pipe or a device has no application to open it.
-    if (FileUtil::kindOf(*path) == FileUtil::Kind::other) return fileToolsNotRegular();
-    const QString opener = QStringLiteral("/usr/bin/xdg-open");
-    const bool opened = QFileInfo(opener).isExecutable() && QProcess::startDetached(opener, {*path});
-    return json{{"opened", opened}};
+    const json refused = fileToolsError(QStringLiteral("path non permesso"));
+    const auto target = fileToolsName(*name);
+    if (!target) return refused;
+    const ConfinedDir workspace(FileTools::workspacePath());
+    // Held, not read: whether the user may read it is the application's affair, as before.
+    ConfinedDir::Opened opened = workspace.openRegular(target->relative, O_PATH, false);
+    // A folder opens in the file manager.
+    if (opened.status == ConfinedDir::Status::folder) opened = workspace.openFolder(target->relative);
+    switch (opened.status) {
+    case ConfinedDir::Status::ok: break;
+    case ConfinedDir::Status::outside: return refused;
+    case ConfinedDir::Status::missing: return fileToolsError(QStringLiteral("file non trovato"));
+    // A pipe or a device has no application to open it.
+    case ConfinedDir::Status::other: return fileToolsNotRegular();
+    default:
+        if (opened.error == ENOTDIR || opened.error == ELOOP) return fileToolsError(QStringLiteral("file non trovato"));
+        return fileToolsError(qt_error_string(opened.error));
+    }
+    const auto opener = ProcessRunner::findProgram(QStringLiteral("xdg-open"));
+    if (!opener) return json{{"opened", false}};
+    const QByteArray shown = QFile::encodeName(QFileInfo(target->path).fileName());
+    const QByteArray path = FileToolsHandOver::shared().keep(std::move(opened.fd), shown);
+    return json{{"opened", QProcess::startDetached(*opener, {QFile::decodeName(path)})}};
 }
 
 // A tool that fails in a way it did not foresee (out of memory, say) still answers: the model's
@@ -295,30 +411,75 @@ struct FileToolsRecent {
     struct timespec time;
 };
 
-// Collects the regular files below the folder `dir` (which it closes), newest or not, skipping
-// hidden items with everything inside them, links, and the packages an installer puts in a
-// node_modules folder: a job's dependencies run to hundreds of thousands of files that are nobody's
-// work, and walking them took seconds for every line.
-void fileToolsWalkRecent(int dir, const QByteArray& prefix, std::vector<FileToolsRecent>& files) {
-    DIR* stream = ::fdopendir(dir);
-    if (!stream) {
-        ::close(dir);
-        return;
-    }
-    while (const dirent* entry = ::readdir(stream)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith('.')) continue;
-        struct stat st {};
-        if (::fstatat(::dirfd(stream), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        const QByteArray path = prefix.isEmpty() ? name : prefix + '/' + name;
-        if (S_ISREG(st.st_mode)) {
-            files.push_back({path, st.st_mtim});
-        } else if (S_ISDIR(st.st_mode) && name != "node_modules") {
-            const int sub = ::openat(::dirfd(stream), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) fileToolsWalkRecent(sub, path, files);
+// Opens the folders of a breadth-first walk one name at a time from the workspace, never through a
+// link, keeping the chain of the last folder opened: siblings, which the walk takes one after the
+// other, cost one open each.
+class FileToolsFolderChain {
+public:
+    explicit FileToolsFolderChain(int root) : root_(root) {}
+    // The folder `path` ("a/b/c"), or -1; it stays open until the next call.
+    int open(const QByteArray& path) {
+        const QList<QByteArray> names = path.isEmpty() ? QList<QByteArray>() : path.split('/');
+        size_t same = 0;
+        while (same < names_.size() && same < size_t(names.size()) && names_[same] == names[same]) ++same;
+        names_.resize(same);
+        fds_.resize(same);
+        for (size_t i = same; i < size_t(names.size()); ++i) {
+            const int parent = fds_.empty() ? root_ : fds_.back().get();
+            ConfinedDir::Fd fd(::openat(parent, names[qsizetype(i)].constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (fd.get() < 0) return -1;
+            names_.push_back(names[qsizetype(i)]);
+            fds_.push_back(std::move(fd));
         }
+        return fds_.empty() ? root_ : fds_.back().get();
     }
-    ::closedir(stream);
+
+private:
+    int root_;
+    std::vector<QByteArray> names_;
+    std::vector<ConfinedDir::Fd> fds_;
+};
+
+// Collects the regular files below the workspace folder `root`, skipping hidden items with
+// everything inside them, links, and the packages an installer puts in a node_modules folder. The
+// walk is bounded, so that it costs about the same however the workspace is filled: it goes breadth
+// first, where the user's own files lie near the top and an installer's crowd lies below them; it
+// reads at most `recentWalkPerFolder` entries of one folder, so a crowded folder cannot use up the
+// walk before its siblings are read; at most `recentWalkEntries` entries in all; and no deeper than
+// `recentWalkDepth` folders.
+void fileToolsWalkRecent(int root, std::vector<FileToolsRecent>& files) {
+    FileToolsFolderChain chain(root);
+    std::deque<std::pair<QByteArray, int>> folders{{QByteArray(), 0}};
+    int visited = 0;
+    while (!folders.empty() && visited < FileTools::recentWalkEntries) {
+        const auto [prefix, depth] = std::move(folders.front());
+        folders.pop_front();
+        const int at = chain.open(prefix);
+        if (at < 0) continue;
+        DIR* stream = ::fdopendir(::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!stream) continue;
+        int read = 0;
+        while (read < FileTools::recentWalkPerFolder && visited < FileTools::recentWalkEntries) {
+            const dirent* entry = ::readdir(stream);
+            if (!entry) break;
+            ++read;
+            ++visited;
+            if (entry->d_name[0] == '.') continue;  // also "." and ".."
+            const QByteArray name(entry->d_name);
+            const QByteArray path = prefix.isEmpty() ? name : prefix + '/' + name;
+            if (entry->d_type == DT_DIR) {
+                if (depth + 1 < FileTools::recentWalkDepth && name != "node_modules") folders.emplace_back(path, depth + 1);
+                continue;
+            }
+            if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+            struct stat st {};
+            if (::fstatat(::dirfd(stream), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            if (S_ISREG(st.st_mode)) files.push_back({path, st.st_mtim});
+            else if (S_ISDIR(st.st_mode) && depth + 1 < FileTools::recentWalkDepth && name != "node_modules")
+                folders.emplace_back(path, depth + 1);
+        }
+        ::closedir(stream);
+    }
 }
 
 }  // namespace
@@ -350,9 +511,9 @@ QCoro::Task<json> executeOpen(json args) { return fileToolsOffMain(fileToolsOpen
 
 QStringList recentRelativeFiles(int limit) {
     std::vector<FileToolsRecent> files;
-    const int root = ::open(QFile::encodeName(workspacePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0) return {};
-    fileToolsWalkRecent(root, QByteArray(), files);
+    const ConfinedDir::Fd root(::open(QFile::encodeName(workspacePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0) return {};
+    fileToolsWalkRecent(root.get(), files);
     std::stable_sort(files.begin(), files.end(), [](const FileToolsRecent& a, const FileToolsRecent& b) {
         return a.time.tv_sec != b.time.tv_sec ? a.time.tv_sec > b.time.tv_sec : a.time.tv_nsec > b.time.tv_nsec;
     });

@@ -17,11 +17,21 @@ class ToolRegistry;
 // absolute path outside) and where the file system leads, so a symbolic link inside the workspace
 // cannot carry a read or a write outside it, not even to a file that does not exist yet. What is
 // written, added to or read is opened name by name from the workspace folder and never through a
-// link, so a name swapped meanwhile cannot carry it out either. Run functions work off the main
-// thread and never throw: a failure is {"error": "<Italian text>"}.
+// link, so a name swapped meanwhile cannot carry it out either; what is opened for the user goes
+// to the desktop as the file held open, not by its name. Run functions work off the main thread
+// and never throw: a failure is {"error": "<Italian text>"}.
 namespace FileTools {
 
 QString workspacePath();
+
+// A listing names at most this many entries of a folder and counts the rest under "omessi".
+inline constexpr int listLimit = 200;
+// The walk for the recent files reads at most this many entries in all, this many of one folder,
+// and goes no deeper than this many folders.
+inline constexpr int recentWalkEntries = 10000;
+inline constexpr int recentWalkPerFolder = 1000;
+inline constexpr int recentWalkDepth = 16;
+
 // The file a model's relative path names inside the workspace, or nothing when it is refused.
 std::optional<QString> resolve(const QString& relative);
 
@@ -32,7 +42,7 @@ QCoro::Task<nlohmann::json> executeList(nlohmann::json args);
 QCoro::Task<nlohmann::json> executeOpen(nlohmann::json args);
 
 // The workspace's newest regular files, newest first; hidden items and node_modules folders are
-// left out with everything inside them.
+// left out with everything inside them. Files beyond the walk's bounds are not looked at.
 QStringList recentRelativeFiles(int limit);
 // Names the workspace's newest files for a prompt; empty when it holds none.
 QString recentFilesPromptBlock();

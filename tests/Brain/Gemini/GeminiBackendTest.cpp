@@ -173,6 +173,20 @@ TEST(GeminiBackend, ToolLoopRunsSeveralRoundsAndPairsCallsWithAnswers) {
     EXPECT_EQ(history[2]["parts"][0]["functionResponse"]["response"], json::parse(R"({"ok":"webSearch"})"));
     EXPECT_FALSE(history[3]["parts"][0]["functionCall"].contains("id"));
     EXPECT_EQ(history[6]["parts"][0]["functionResponse"]["response"]["error"], "tool sconosciuto: nonEsiste");
+
+    // The transcript tells the turns in order, whole, with the key hidden.
+    const QString transcript = f.transcripts();
+    qsizetype at = 0;
+    for (const char* mark : {"--- GEMINI REQUEST — turn 1/5  (model=gemini-3.6-flash, mode=ANY) ---", "\"text\": \"cerca e salva\"",
+                             "--- GEMINI RESPONSE — turn 1  [HTTP 200, ", "--- TOOL CALL — webSearch ---",
+                             "\"query\": \"ristoranti\"", "--- TOOL RESULT — webSearch ---", "\"ok\": \"webSearch\"",
+                             "--- GEMINI REQUEST — turn 2/5  (model=gemini-3.6-flash, mode=AUTO) ---", "call_abc123",
+                             "--- TOOL RESULT — nonEsiste ---", "--- GEMINI REQUEST — turn 4/5", "--- FINAL TEXT RESPONSE (turn 4) ---",
+                             "ho salvato tutto in a.md"}) {
+        at = transcript.indexOf(QString::fromUtf8(mark), at);
+        ASSERT_GE(at, 0) << mark;
+    }
+    EXPECT_FALSE(transcript.contains(kSecretKey));
 }
 
 TEST(GeminiBackend, ToolLoopEndings) {

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include "Brain/Tools/ToolRegistry.h"
 #include "Brain/Tools/WebSearchTool.h"
 #include "support/FakeGeminiServer.h"
+#include "support/FakePrograms.h"
 #include "support/TempHome.h"
 
 using nlohmann::json;
@@ -45,6 +48,32 @@ json fileToolOnPipe(QCoro::Task<json> task, const QString& pipe) {
     });
     release.start(20'000);
     return QCoro::waitFor(std::move(task));
+}
+
+// Makes `count` empty files named <stem><i> in `folder` at once, all modified at `mtime` (when given).
+void fileToolsMakeFiles(const QString& folder, const char* stem, int count, std::optional<time_t> mtime = std::nullopt) {
+    QDir().mkpath(folder);
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::openat(dir, (QByteArray(stem) + QByteArray::number(i)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        if (mtime) {
+            const struct timespec times[2] = {{*mtime, 0}, {*mtime, 0}};
+            ::futimens(fd, times);
+        }
+        ::close(fd);
+    }
+    ::close(dir);
+}
+
+void fileToolsPut(const QString& path, const QByteArray& bytes, const QDateTime& modified = {}) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.flush();
+    if (modified.isValid()) f.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
 }  // namespace
@@ -367,6 +396,150 @@ TEST(FileTools, RecentFilesLeaveInstalledPackagesOut) {
     ASSERT_TRUE(QFile::link(ws + "/note.md", ws + "/collegamento.md"));
     put("worker/sito/node_modules/.bin/x", 5000);
     EXPECT_EQ(FileTools::recentRelativeFiles(6), (QStringList{"worker/sito/src/app.js", "worker/sito/index.html", "note.md"}));
+}
+
+// A listing answers in a few kilobytes however crowded the folder is, and says how many entries it
+// left out.
+TEST(FileTools, ListingIsCappedAndCountsWhatItLeavesOut) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const struct {
+        const char* folder;
+        int entries;
+        int shown;
+        std::optional<int> left;
+    } cases[] = {
+        {"pochi", FileTools::listLimit, FileTools::listLimit, std::nullopt},
+        {"tanti", 5000, FileTools::listLimit, 5000 - FileTools::listLimit},
+    };
+    for (const auto& c : cases) {
+        fileToolsMakeFiles(ws + "/" + c.folder, "f", c.entries);
+        const json listed = fileToolRun(FileTools::executeList({{"subdir", c.folder}}));
+        ASSERT_EQ(listed["files"].size(), size_t(c.shown)) << c.folder;
+        QSet<QString> names;
+        for (const json& e : listed["files"]) names.insert(QString::fromStdString(e["name"].get<std::string>()));
+        EXPECT_EQ(names.size(), c.shown) << c.folder;
+        EXPECT_TRUE(QFileInfo::exists(ws + "/" + c.folder + "/" + *names.begin()));
+        if (c.left) EXPECT_EQ(listed["omessi"], *c.left) << c.folder;
+        else EXPECT_FALSE(listed.contains("omessi")) << c.folder;
+    }
+}
+
+// A link in a listed folder shows its target's kind and size while it stays inside the workspace, and
+// nothing of a target outside it, whose content is refused too.
+TEST(FileTools, ListingShowsNothingOfWhatALinkLeadingOutPointsTo) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QString out = home.path() + "/altro";
+    fileToolsPut(out + "/segreto.txt", QByteArray(12345, 'x'));
+    fileToolsPut(ws + "/vero.md", "12345");
+    QDir().mkpath(ws + "/cartella");
+    const struct {
+        const char* name;
+        QString target;
+        bool isDirectory;
+        int size;
+    } links[] = {
+        {"fuori.txt", out + "/segreto.txt", false, 0},
+        {"relativo.txt", "../../altro/segreto.txt", false, 0},
+        {"fuori", out, false, 0},
+        {"dentro.md", "vero.md", false, 5},
+        {"assoluto.md", ws + "/vero.md", false, 5},
+        {"sotto", "cartella", true, 0},
+        {"rotto.md", "manca.md", false, 0},
+    };
+    for (const auto& link : links)
+        ASSERT_EQ(::symlink(QFile::encodeName(link.target).constData(), QFile::encodeName(ws + "/" + link.name).constData()), 0);
+    const json listed = fileToolRun(FileTools::executeList(json::object()));
+    std::map<std::string, json> byName;
+    for (const json& e : listed["files"]) byName[e["name"].get<std::string>()] = e;
+    for (const auto& link : links)
+        EXPECT_EQ(byName[link.name], (json{{"name", link.name}, {"isDirectory", link.isDirectory}, {"size", link.size}})) << link.name;
+    EXPECT_EQ(byName["vero.md"]["size"], 5);
+    EXPECT_EQ(byName["cartella"]["isDirectory"], true);
+}
+
+// Another program keeps swapping the name for a link to a file outside while openFile runs: the
+// application the desktop starts (a fake xdg-open that reads what it is given) reads the file that
+// was checked, under its own name, and never the one outside.
+TEST(FileTools, OpenFileHandsOverTheFileItChecked) {
+    TempHome home;
+    FakePrograms programs;
+    const QString log = programs.file("letture");
+    programs.add("xdg-open", "if [ -d \"$1\" ]; then r=cartella; else r=$(cat \"$1\" 2>&1); fi\n"
+                             "printf '%s %s\\n' \"$(basename \"$1\")\" \"$r\" >>'" + QFile::encodeName(log) + "'\n");
+    const QString ws = FileTools::workspacePath();
+    const QString out = home.path() + "/altro";
+    fileToolsPut(out + "/segreto.txt", "password");
+    fileToolsPut(ws + "/mio.txt", "mio");
+    const QByteArray file = QFile::encodeName(ws + "/mio.txt");
+    const QByteArray spare = QFile::encodeName(ws + "/.ricambio");
+    const QByteArray outFile = QFile::encodeName(out + "/segreto.txt");
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            ::unlink(spare.constData());
+            ::symlink(outFile.constData(), spare.constData());
+            ::rename(spare.constData(), file.constData());
+            const int fd = ::open(spare.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                ::write(fd, "mio", 3);
+                ::close(fd);
+            }
+            ::rename(spare.constData(), file.constData());
+        }
+    });
+    int opened = 0;
+    for (int i = 0; i < 5000 && opened < 10; ++i) {
+        const json answer = fileToolRun(FileTools::executeOpen({{"filename", "mio.txt"}}));
+        if (answer == json{{"opened", true}}) ++opened;
+        else EXPECT_TRUE(answer.contains("error")) << answer.dump();
+    }
+    stop = true;
+    swapper.join();
+    ASSERT_EQ(opened, 10);
+    EXPECT_EQ(fileToolRun(FileTools::executeOpen({{"filename", "."}})), (json{{"opened", true}}));
+
+    QStringList lines;
+    QElapsedTimer waited;
+    waited.start();
+    while (lines.size() < 11 && waited.elapsed() < 60'000) {
+        QThread::msleep(20);
+        lines = fileToolsTestRead(log).split('\n', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(lines.size(), 11) << lines.join(" | ").toStdString();
+    EXPECT_EQ(lines.count("mio.txt mio"), 10) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("Tarbik cartella")) << lines.join(" | ").toStdString();
+}
+
+// Installed libraries kept outside node_modules and a chain of folders thousands deep do not make
+// the recent files cost more: the walk is bounded, goes breadth first, and still names the user's
+// own newest files first.
+TEST(FileTools, RecentFilesWalkIsBoundedAndFindsTheUsersFilesFirst) {
+    TempHome home;
+    const QString ws = FileTools::workspacePath();
+    const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-1);
+    fileToolsPut(ws + "/note.md", "x", base.addSecs(60));
+    fileToolsPut(ws + "/worker/sito/index.html", "x", base.addSecs(180));
+    fileToolsPut(ws + "/worker/sito/src/app.js", "x", base.addSecs(240));
+    // Libraries as their archives carry them: old times. One flat folder larger than a folder's
+    // share of the walk, and more packages than the whole walk reads.
+    const time_t archived = 499'132'800;  // 1985
+    fileToolsMakeFiles(ws + "/worker/sito/vendor", "lib", FileTools::recentWalkPerFolder + 500, archived);
+    for (int p = 0; p < FileTools::recentWalkEntries / 1000 + 2; ++p)
+        fileToolsMakeFiles(ws + QStringLiteral("/worker/sito/pacchetti/p%1").arg(p), "f", 1000, archived);
+    // The newest file of all lies deeper than the walk goes.
+    QString deep = ws + "/catena";
+    for (int level = 0; level < FileTools::recentWalkDepth + 10; ++level) deep += "/d";
+    fileToolsPut(deep + "/ultimo.md", "x", base.addSecs(3600));
+
+    const QStringList recent = FileTools::recentRelativeFiles(6);
+    ASSERT_EQ(recent.size(), 6) << recent.join(" ").toStdString();
+    EXPECT_EQ(recent.mid(0, 3), (QStringList{"worker/sito/src/app.js", "worker/sito/index.html", "note.md"}));
+    for (const QString& p : recent.mid(3))
+        EXPECT_TRUE(p.startsWith("worker/sito/vendor/") || p.startsWith("worker/sito/pacchetti/")) << p.toStdString();
+    EXPECT_FALSE(recent.join(" ").contains("ultimo.md"));
 }
 
 TEST(FileTools, RegistryHoldsNineToolsAndForwardersWaitForTheirHandlers) {
