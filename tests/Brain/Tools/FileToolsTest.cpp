@@ -476,19 +476,13 @@ TEST(FileTools, OpenFileHandsOverTheFileItChecked) {
     const QByteArray spare = QFile::encodeName(ws + "/.ricambio");
     const QByteArray outFile = QFile::encodeName(out + "/segreto.txt");
 
+    // The name and a hidden twin, a link to the file outside, are exchanged in one step each time,
+    // so that the name is the file or the link for as long, on one core too.
+    ASSERT_EQ(::symlink(outFile.constData(), spare.constData()), 0);
+    ASSERT_EQ(::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE), 0);
     std::atomic<bool> stop = false;
     std::thread swapper([&] {
-        while (!stop) {
-            ::unlink(spare.constData());
-            ::symlink(outFile.constData(), spare.constData());
-            ::rename(spare.constData(), file.constData());
-            const int fd = ::open(spare.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd >= 0) {
-                ::write(fd, "mio", 3);
-                ::close(fd);
-            }
-            ::rename(spare.constData(), file.constData());
-        }
+        while (!stop) ::renameat2(AT_FDCWD, spare.constData(), AT_FDCWD, file.constData(), RENAME_EXCHANGE);
     });
     int opened = 0;
     for (int i = 0; i < 5000 && opened < 10; ++i) {
