@@ -10,7 +10,7 @@ class X11XSettingsWatch;
 
 // Whether the desktop asks for a dark appearance, kept current while the program runs. The settings
 // portal's `color-scheme` speaks first; where there is no portal, or it states no preference, the GTK
-// theme the X settings daemon publishes decides (a "-dark" theme, or the prefer-dark flag). Main
+// theme the X settings daemon publishes decides (a "dark" theme, or the prefer-dark flag). Main
 // thread only.
 class DesktopColorScheme final : public QObject {
     Q_OBJECT
