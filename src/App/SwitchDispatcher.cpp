@@ -18,9 +18,14 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "App/AppDelegate.h"
 #include "App/QuitClock.h"
@@ -297,7 +302,25 @@ int runApplication(QApplication& app) {
     }
     QuitClock::note("windows and world closed");
     finishBackgroundJobs(code, kBackgroundJobsWaitMs);
+    boundTheEnd(code, kTeardownBoundMs);
     return code;
+}
+
+void boundTheEnd(int code, int boundMs) {
+    BackgroundWriter::drain();
+    SerialQueue::drainAll();
+    // A thread of its own: the main thread is the one that may be held. It writes its line with
+    // write(2), as the log and the standard streams may be gone or held by then.
+    std::thread([code, boundMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(boundMs));
+        char line[160];
+        const int n = std::snprintf(line, sizeof line,
+                                    "tarbik.quit: Quit: the end still waits after %d more ms: ending without it\n", boundMs);
+        if (n > 0) {
+            [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line, size_t(std::min<int>(n, sizeof line - 1)));
+        }
+        std::_Exit(code);
+    }).detach();
 }
 
 void finishBackgroundJobs(int code, int waitMs) {

@@ -35,4 +35,12 @@ inline constexpr int kBackgroundJobsWaitMs = 3000;
 // once with `code`; otherwise it returns.
 void finishBackgroundJobs(int code, int waitMs);
 
+// How long the end of the process may take once the pet's own work is done and written.
+inline constexpr int kTeardownBoundMs = 5000;
+// Bounds what is left of the end after a quit: the toolkit's and the libraries' own teardown. The
+// queued file writes are finished now; should the rest still run `boundMs` later (Qt's D-Bus thread
+// waits without a limit on a bus that does not answer, and the last static objects wait for that
+// thread), the process ends with `code` without it.
+void boundTheEnd(int code, int boundMs);
+
 }  // namespace SwitchDispatcher

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <tuple>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -53,6 +54,52 @@ std::optional<std::tuple<dev_t, ino_t, qint64, long>> socketFile(const QString& 
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
     return std::make_tuple(st.st_dev, st.st_ino, qint64(st.st_ctim.tv_sec), long(st.st_ctim.tv_nsec));
+}
+
+// Whether process `pid` holds the lock on `dataFolder` through a file it has open: only the pet of
+// that folder does, while anyone of this user can take the socket's name.
+bool holdsFolderLock(qint64 pid, const QString& dataFolder) {
+    struct stat folder {};
+    if (pid <= 0 || ::stat(QFile::encodeName(dataFolder).constData(), &folder) != 0) return false;
+    const QByteArray base = "/proc/" + QByteArray::number(pid);
+    DIR* fds = ::opendir(QByteArray(base + "/fd").constData());
+    if (!fds) return false;
+    bool holds = false;
+    while (!holds) {
+        const dirent* entry = ::readdir(fds);
+        if (!entry) break;
+        if (entry->d_name[0] == '.') continue;
+        // The link leads to what the descriptor holds; stat never opens it.
+        struct stat st {};
+        if (::stat(QByteArray(base + "/fd/" + entry->d_name).constData(), &st) != 0 || st.st_dev != folder.st_dev ||
+            st.st_ino != folder.st_ino)
+            continue;
+        // The kernel lists there the locks held through that very descriptor ("lock:\t1: FLOCK
+        // ADVISORY WRITE …"); one that waits for a lock is marked "->".
+        const int info = ::open(QByteArray(base + "/fdinfo/" + entry->d_name).constData(), O_RDONLY | O_CLOEXEC);
+        if (info < 0) continue;
+        QByteArray text;
+        char buffer[1024];
+        ssize_t n = 0;
+        while (text.size() < 16 * 1024 && (n = ::read(info, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+        ::close(info);
+        for (const QByteArray& line : text.split('\n'))
+            if (line.startsWith("lock:") && line.contains(" FLOCK ") && line.contains(" WRITE ") && !line.contains("->"))
+                holds = true;
+    }
+    ::closedir(fds);
+    return holds;
+}
+
+// Asks the pet of `dataFolder` on `path` to show itself: true once it agreed. Whoever answers there
+// without holding the folder is no pet of it, whatever it says.
+bool askPetToShow(const QString& path, const QString& dataFolder, int timeoutMs) {
+    qint64 peer = -1;
+    if (!SingleInstance::send(path, "show", timeoutMs, &peer)) return false;
+    if (holdsFolderLock(peer, dataFolder)) return true;
+    qCWarning(lcSingleInstance).noquote() << "SingleInstance: risponde sul socket della cartella dati il processo" << peer
+                                          << "che non la tiene: non gli passo la mano";
+    return false;
 }
 
 QString ownInstallRoot() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/..")); }
@@ -137,7 +184,7 @@ SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
     if (lock == Lock::held) {
         const QString path = socketPath(dataFolder);
         auto asked = socketFile(path);
-        if (send(path, "show", 3000)) return Claim::handedOver;
+        if (askPetToShow(path, dataFolder, 3000)) return Claim::handedOver;
         // A pet that is quitting answers no more but holds the folder until it has saved: its lock
         // goes within seconds, and this start takes its place instead of ending unseen.
         const QDeadlineTimer ending(8'000);
@@ -150,7 +197,8 @@ SingleInstance::Claim SingleInstance::claim(const QString& dataFolder) {
             const auto now = socketFile(path);
             if (!now || now == asked) continue;
             asked = now;
-            if (send(path, "show", int(std::max<qint64>(3000, ending.remainingTime())))) return Claim::handedOver;
+            if (askPetToShow(path, dataFolder, int(std::max<qint64>(3000, ending.remainingTime()))))
+                return Claim::handedOver;
         }
         if (lock == Lock::held) return Claim::noAnswer;
         if (lock == Lock::unavailable) return Claim::unavailable;

@@ -91,7 +91,18 @@ std::optional<Theme> parse(const QByteArray& blob) {
 
 bool isDark(const Theme& theme) {
     if (theme.preferDarkTheme.value_or(0) != 0) return true;
-    return theme.themeName && theme.themeName->endsWith(QLatin1String("-dark"), Qt::CaseInsensitive);
+    if (!theme.themeName) return false;
+    // Theme makers put the word where they like ("Arc-Dark-solid", "Materia-dark-compact",
+    // "Adwaita:dark"); a word that merely begins with it ("Darkish") is another name.
+    const QString& name = *theme.themeName;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name.at(i).isLetterOrNumber()) continue;
+        if (QStringView(name).mid(start, i - start).compare(QLatin1String("dark"), Qt::CaseInsensitive) == 0)
+            return true;
+        start = i + 1;
+    }
+    return false;
 }
 
 }  // namespace XSettingsBlob

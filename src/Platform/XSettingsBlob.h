@@ -18,7 +18,7 @@ struct Theme {
 // None when the bytes are not a well-formed settings list (short, truncated, unknown value type).
 std::optional<Theme> parse(const QByteArray& blob);
 
-// Dark when the theme asks for it or its name is a dark variant ("Adwaita-dark").
+// Dark when the theme asks for it or its name holds the word "dark" ("Adwaita-dark", "Arc-Dark-solid").
 bool isDark(const Theme& theme);
 
 }  // namespace XSettingsBlob

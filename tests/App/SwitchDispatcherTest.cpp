@@ -37,6 +37,18 @@ namespace {
     std::_Exit(3);  // returned although the job still runs
 }
 
+// Runs in a child of the test program: the pet's work is done, and what is left of the end (a
+// static object of a library) waits for good on something another program holds.
+[[noreturn]] void endBesideAStuckTeardown(const QString& folder) {
+    std::atexit([] {
+        for (;;) ::pause();
+    });
+    const QString record = folder + "/ultimo.json";
+    BackgroundWriter::write(record, [record] { FileUtil::writeAtomically(record, "{\"saved\": true}"); });
+    SwitchDispatcher::boundTheEnd(9, 300);
+    std::exit(0);
+}
+
 QStringList argv(std::initializer_list<const char*> rest) {
     QStringList out{QStringLiteral("/usr/bin/tarbik")};
     for (const char* a : rest) out << QString::fromUtf8(a);
@@ -112,6 +124,21 @@ TEST(SwitchDispatcher, AQuitEndsBesideAStuckBackgroundJobAfterSaving) {
     GTEST_FLAG_SET(death_test_style, style);
     qunsetenv(folderVariable);
     QFile record(folder + "/record.json");
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the queued record was not written before the end";
+    EXPECT_EQ(record.readAll(), "{\"saved\": true}");
+}
+
+TEST(SwitchDispatcher, TheEndIsBoundedWhateverTheTeardownWaitsOn) {
+    QTemporaryDir dir;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* folderVariable = "TARBIK_END_TEST_FOLDER";
+    if (!qEnvironmentVariableIsSet(folderVariable)) qputenv(folderVariable, dir.path().toLocal8Bit());
+    const QString folder = qEnvironmentVariable(folderVariable);
+    EXPECT_EXIT(endBesideAStuckTeardown(folder), testing::ExitedWithCode(9), "the end still waits");
+    GTEST_FLAG_SET(death_test_style, style);
+    qunsetenv(folderVariable);
+    QFile record(folder + "/ultimo.json");
     ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "the queued record was not written before the end";
     EXPECT_EQ(record.readAll(), "{\"saved\": true}");
 }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -229,4 +230,108 @@ TEST(SingleInstance, AStartBesideThePetSeesItWithoutTakingTheFolderAndPassesOnTh
     first.onDontAskInstall = [&] { ++told; };
     EXPECT_EQ(ask(), qint64(::getpid()));
     QTRY_COMPARE(told, 1);
+}
+
+namespace {
+
+// Another process of this user listening on a folder's socket name, answering every line it gets
+// with "ok 1"; with `holdFolder` it takes the folder's lock first, as the pet does. Each line it
+// answered shows as a byte on `asked`.
+struct SocketListener {
+    pid_t pid = -1;
+    int asked = -1;
+
+    SocketListener(const QString& folder, bool holdFolder) {
+        const QByteArray path = QFile::encodeName(SingleInstance::socketPath(folder));
+        const QByteArray dir = QFile::encodeName(folder);
+        int ready[2], told[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(told, O_CLOEXEC) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            if (holdFolder && ::flock(::open(dir.constData(), O_RDONLY | O_DIRECTORY), LOCK_EX) != 0) ::_exit(1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof addr.sun_path - 1));
+            ::unlink(addr.sun_path);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            for (;;) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                if (peer < 0) continue;
+                char line[256];
+                (void)!::read(peer, line, sizeof line);
+                (void)!::write(peer, "ok 1\n", 5);
+                ::close(peer);
+                (void)!::write(told[1], "a", 1);
+            }
+        }
+        ::close(ready[1]);
+        ::close(told[1]);
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) != 1) pid = -1;
+        ::close(ready[0]);
+        asked = told[0];
+    }
+    ~SocketListener() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (asked >= 0) ::close(asked);
+    }
+    bool waitAsked() const {
+        pollfd p{asked, POLLIN, 0};
+        char byte = 0;
+        return ::poll(&p, 1, 60'000) == 1 && ::read(asked, &byte, 1) == 1;
+    }
+};
+
+}  // namespace
+
+// The socket's name is anyone's to take: a start hands over only to the process that holds the data
+// folder, never to another program of the user that answers in the pet's place.
+TEST(SingleInstance, AStartHandsOverOnlyToTheProcessThatHoldsTheFolder) {
+    QTemporaryDir home;
+    const QString folder = home.path() + "/Gorvantile";
+    QDir().mkpath(folder);
+
+    // A pet in another process: it holds the folder and answers.
+    {
+        SocketListener pet(folder, true);
+        ASSERT_GT(pet.pid, 0);
+        SingleInstance start;
+        EXPECT_EQ(start.claim(folder), SingleInstance::Claim::handedOver);
+    }
+
+    // The folder is held by one process (this one, quitting), the socket answered by another.
+    const auto holdFolder = [&] {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? fd : -1;
+    };
+    // (The listener is started first: a child made later would share the lock.)
+    {
+        SocketListener liar(folder, false);
+        ASSERT_GT(liar.pid, 0);
+        const int lock = holdFolder();
+        ASSERT_GE(lock, 0);
+        SingleInstance start;
+        EXPECT_EQ(start.claim(folder), SingleInstance::Claim::noAnswer);
+        ::close(lock);
+    }
+    // Once the holder lets go, the start that waited takes the folder, the liar notwithstanding.
+    {
+        SocketListener liar(folder, false);
+        ASSERT_GT(liar.pid, 0);
+        const int lock = holdFolder();
+        ASSERT_GE(lock, 0);
+        auto claimed = std::async(std::launch::async, [folder] {
+            QEventLoop loop;  // the thread's event dispatcher, before the socket is made
+            SingleInstance start;
+            return start.claim(folder);
+        });
+        EXPECT_TRUE(liar.waitAsked()) << "the start never asked the socket";
+        ::close(lock);
+        EXPECT_EQ(claimed.get(), SingleInstance::Claim::first);
+    }
 }

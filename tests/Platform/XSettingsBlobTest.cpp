@@ -112,3 +112,27 @@ TEST(XSettingsBlob, RefusesMalformedLists) {
                                 tooMany, hugeString};
     for (const QByteArray& bytes : cases) EXPECT_FALSE(XSettingsBlob::parse(bytes)) << bytes.toHex().toStdString();
 }
+
+TEST(XSettingsBlob, ADarkThemeIsKnownByTheWordDarkAnywhereInItsName) {
+    const std::pair<const char*, bool> names[] = {
+        {"Adwaita-dark", true},
+        {"Arc-Dark-solid", true},
+        {"Materia-dark-compact", true},
+        {"Dark", true},
+        {"Adwaita:dark", true},
+        {"Orchis_Dark", true},
+        {"Yaru dark", true},
+        {"Breeze-DARK", true},
+        {"Adwaita", false},
+        {"Darkish", false},
+        {"Arc-Darker", false},
+        {"Nodark-Blue", false},
+        {"HighContrast", false},
+        {"", false},
+    };
+    for (const auto& [name, dark] : names) {
+        XSettingsBlob::Theme theme;
+        theme.themeName = QString::fromUtf8(name);
+        EXPECT_EQ(XSettingsBlob::isDark(theme), dark) << name;
+    }
+}

@@ -75,12 +75,27 @@ void DesktopColorScheme::setPortalValue(const QVariant& value) {
     bool ok = false;
     const uint scheme = v.toUInt(&ok);
     if (!ok || scheme > 2) {
-        qCWarning(lcDesktopColorScheme).noquote() << "DesktopColorScheme: valore di color-scheme non valido dal portale:"
-                                                  << v.toString();
+        rejected(v);
         return;
     }
     portal_ = scheme;
     update();
+}
+
+void DesktopColorScheme::rejected(const QVariant& value) {
+    // Whoever holds the portal's name decides what comes, how large and how often: the log gets the
+    // start of a value, and one line in a while with the count of the others.
+    ++rejectedSinceLog_;
+    if (lastRejectionLog_.isValid() && lastRejectionLog_.elapsed() < rejectionLogGapMs) return;
+    lastRejectionLog_.start();
+    QString shown = value.toString();
+    if (shown.size() > rejectionShownChars) shown = shown.left(rejectionShownChars) + QStringLiteral("…");
+    QString line = QStringLiteral("DesktopColorScheme: valore di color-scheme non valido dal portale: %1 «%2»")
+                       .arg(QLatin1String(value.typeName() ? value.typeName() : "nessun tipo"), shown);
+    if (rejectedSinceLog_ > 1)
+        line += QStringLiteral(" (%1 valori non validi dall'ultima riga)").arg(rejectedSinceLog_);
+    rejectedSinceLog_ = 0;
+    qCWarning(lcDesktopColorScheme).noquote() << line;
 }
 
 void DesktopColorScheme::update() {

@@ -4,13 +4,14 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QObject>
 
 class X11XSettingsWatch;
 
 // Whether the desktop asks for a dark appearance, kept current while the program runs. The settings
 // portal's `color-scheme` speaks first; where there is no portal, or it states no preference, the GTK
-// theme the X settings daemon publishes decides (a "-dark" theme, or the prefer-dark flag). Main
+// theme the X settings daemon publishes decides (a "dark" theme, or the prefer-dark flag). Main
 // thread only.
 class DesktopColorScheme final : public QObject {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     // False before `start`.
     bool isDark() const { return dark_; }
 
+    // A value the portal should not send is logged at most this often, cut to this many characters.
+    static constexpr int rejectionLogGapMs = 10'000;
+    static constexpr int rejectionShownChars = 80;
+
 signals:
     void darkChanged(bool dark);
 
@@ -35,6 +40,7 @@ private slots:
 
 private:
     void setPortalValue(const QVariant& value);
+    void rejected(const QVariant& value);
     void update();
 
     DesktopColorScheme();
@@ -47,4 +53,6 @@ private:
     std::optional<uint> portal_;
     bool started_ = false;
     bool dark_ = false;
+    QElapsedTimer lastRejectionLog_;
+    int rejectedSinceLog_ = 0;
 };

@@ -1,12 +1,17 @@
 #include "Platform/X11/X11XSettingsWatch.h"
 
-#include <climits>
+#include <algorithm>
 
 #include <QByteArray>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include "Platform/Log.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+TARBIK_DEFINE_LOG(lcX11XSettingsWatch, "X11XSettingsWatch")
 
 namespace {
 
@@ -46,14 +51,60 @@ X11XSettingsWatch::X11XSettingsWatch(QObject* parent) : QObject(parent) {
     manager_ = XInternAtom(dpy, "MANAGER", False);
     // A new owner announces itself to the root window's structure listeners.
     XSelectInput(dpy, RootWindow(dpy, screen), StructureNotifyMask);
+    readTimer_ = new QTimer(this);
+    readTimer_->setSingleShot(true);
+    connect(readTimer_, &QTimer::timeout, this, &X11XSettingsWatch::readNow);
     notifier_ = new QSocketNotifier(qintptr(ConnectionNumber(dpy)), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &X11XSettingsWatch::readEvents);
+    lastRead_.start();
     findOwner();
     readEvents();
 }
 
 X11XSettingsWatch::~X11XSettingsWatch() {
     if (display_) XCloseDisplay(display_);
+}
+
+void X11XSettingsWatch::readEvents() {
+    if (!display_) return;
+    moreEventsQueued_ = false;
+    // Events read ahead of a reply wait in the queue without waking the notifier: all are taken,
+    // a slice at a time. They only mark what is to be read again.
+    int taken = 0;
+    while (taken < eventsPerTurn && XPending(display_) > 0) {
+        XEvent ev;
+        XNextEvent(display_, &ev);
+        ++taken;
+        if (ev.type == ClientMessage && ev.xclient.message_type == manager_ &&
+            static_cast<unsigned long>(ev.xclient.data.l[1]) == selection_)
+            ownerChanged_ = true;
+        else if (ev.type == PropertyNotify && ev.xproperty.window == owner_ && ev.xproperty.atom == settings_)
+            settingsChanged_ = true;
+        else if (ev.type == DestroyNotify && ev.xdestroywindow.window == owner_)
+            ownerChanged_ = true;
+    }
+    if (taken == eventsPerTurn && XEventsQueued(display_, QueuedAlready) > 0) {
+        moreEventsQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (moreEventsQueued_) readEvents();
+        });
+    }
+    if (ownerChanged_ || settingsChanged_) scheduleRead();
+}
+
+void X11XSettingsWatch::scheduleRead() {
+    if (readTimer_->isActive()) return;
+    readTimer_->start(int(std::max<qint64>(0, minReadGapMs - lastRead_.elapsed())));
+}
+
+void X11XSettingsWatch::readNow() {
+    lastRead_.start();
+    const bool owner = ownerChanged_;
+    ownerChanged_ = settingsChanged_ = false;
+    if (owner) findOwner();
+    else readSettings();
+    // The round trips of the read may have queued events that will not wake the notifier.
+    readEvents();
 }
 
 void X11XSettingsWatch::findOwner() {
@@ -77,31 +128,21 @@ void X11XSettingsWatch::readSettings() {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, owner_, settings_, 0, LONG_MAX / 4, False, AnyPropertyType, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && format == 8)
-            theme = XSettingsBlob::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(count)));
+        if (XGetWindowProperty(display_, owner_, settings_, 0, maxSettingsBytes / 4, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 8) {
+            if (after == 0) {
+                theme = XSettingsBlob::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(count)));
+            } else if (!toldTooLarge_) {
+                toldTooLarge_ = true;
+                qCWarning(lcX11XSettingsWatch).noquote()
+                    << "X11XSettingsWatch: le impostazioni del desktop superano" << maxSettingsBytes
+                    << "byte: non le leggo";
+            }
+        }
         if (data) XFree(data);
     }
     if (sameTheme(theme, theme_)) return;
     theme_ = theme;
     emit changed();
-}
-
-void X11XSettingsWatch::readEvents() {
-    if (!display_ || reading_) return;
-    reading_ = true;
-    // Events read ahead of a reply wait in the queue without waking the notifier: all are taken here.
-    while (XPending(display_) > 0) {
-        XEvent ev;
-        XNextEvent(display_, &ev);
-        if (ev.type == ClientMessage && ev.xclient.message_type == manager_ &&
-            static_cast<unsigned long>(ev.xclient.data.l[1]) == selection_)
-            findOwner();
-        else if (ev.type == PropertyNotify && ev.xproperty.window == owner_ && ev.xproperty.atom == settings_)
-            readSettings();
-        else if (ev.type == DestroyNotify && ev.xdestroywindow.window == owner_)
-            findOwner();
-    }
-    reading_ = false;
 }

@@ -6,6 +6,8 @@
 #include <QDBusVirtualObject>
 #include <QTest>
 
+#include <memory>
+
 #include "Platform/Desktop/DesktopColorScheme.h"
 #include "support/FakeMprisPlayer.h"
 
@@ -32,6 +34,12 @@ public:
         return true;
     }
 };
+
+QStringList* capturedLines = nullptr;
+void capture(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (capturedLines && QLatin1String(context.category) == QLatin1String("tarbik.DesktopColorScheme"))
+        capturedLines->push_back(message);
+}
 
 void announce(QDBusConnection& bus, const QString& group, const QString& key, const QVariant& value) {
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kSettings, QStringLiteral("SettingChanged"));
@@ -81,4 +89,49 @@ TEST(DesktopColorScheme, FollowsThePortalsColorSchemeAsItChanges) {
     }
     QDBusConnection::disconnectFromBus("portal-service");
     QDBusConnection::disconnectFromBus("portal-client");
+}
+
+// Whoever holds the portal's name may send anything, as large and as often as it likes: the log
+// gets the start of a wrong value, and a line now and then.
+TEST(DesktopColorScheme, WrongValuesFromThePortalAreLoggedCutAndSeldom) {
+    PrivateSessionBus daemon;
+    ASSERT_FALSE(daemon.address().isEmpty());
+    QDBusConnection service = QDBusConnection::connectToBus(daemon.address(), "noisy-portal-service");
+    QDBusConnection client = QDBusConnection::connectToBus(daemon.address(), "noisy-portal-client");
+    FakeSettingsPortal portal;
+    portal.colorScheme = 1;
+    ASSERT_TRUE(service.registerVirtualObject(kPath, &portal));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    const std::unique_ptr<void, void (*)(void*)> restore(reinterpret_cast<void*>(previous), [](void* p) {
+        qInstallMessageHandler(reinterpret_cast<QtMessageHandler>(p));
+        capturedLines = nullptr;
+    });
+    {
+        DesktopColorScheme scheme(client, false);
+        std::vector<bool> seen;
+        QObject::connect(&scheme, &DesktopColorScheme::darkChanged, [&](bool dark) { seen.push_back(dark); });
+        scheme.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 5000)) << "the portal's answer was not read";
+        const QString appearance = QStringLiteral("org.freedesktop.appearance");
+        const QString megabyte(1 << 20, QLatin1Char('x'));
+        for (int i = 0; i < 20; ++i) {
+            announce(service, appearance, QStringLiteral("color-scheme"), megabyte);
+            announce(service, appearance, QStringLiteral("color-scheme"), QVariant::fromValue(uint(7 + i)));
+        }
+        // Signals arrive in the order sent: once the good value has come, every wrong one has too.
+        announce(service, appearance, QStringLiteral("color-scheme"), QVariant::fromValue(uint(2)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 30000)) << "the good value never came";
+        EXPECT_FALSE(scheme.isDark());
+    }
+    lines = lines.filter(QStringLiteral("non valido"));
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').left(2000).toStdString();
+    EXPECT_LT(lines[0].size(), 300);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("non valido"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("xxxx…"))) << lines[0].toStdString();
+    QDBusConnection::disconnectFromBus("noisy-portal-service");
+    QDBusConnection::disconnectFromBus("noisy-portal-client");
 }
