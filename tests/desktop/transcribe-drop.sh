@@ -3,7 +3,8 @@
 # dropped-files menu offers "Trascrivi questo audio" (transcription switched on), a fake cloud
 # model answers, and the transcript appears in the documents' trascrizioni folder with its header.
 # Then a named pipe called like a recording, given to both transcription rows: refused at once, the
-# pet still answers, nothing more goes to the cloud.
+# pet still answers, nothing more goes to the cloud. Last, a transcription while another process
+# holds the copies' folder: the pet quits when asked, the folder still held.
 set -euo pipefail
 prog="$1"
 source "$(dirname "$0")/../support/desktop-session.sh"
@@ -85,8 +86,29 @@ done
 wait_line "$work/app.log" 'Bubble: shows ""coda.wav" non è un file vero (pipe, socket o dispositivo)' 60 ||
   fail "the pet did not say why"
 [ "$(requests)" = 1 ] || fail "something more went to the cloud: $(requests) requests"
-# Nothing waits on the pipe: asked to quit, the pet quits.
+echo "the pipe was refused in both rows"
+
+# Another pet starting holds the recording copies' folder for its sweep (here for good): the
+# transcription waits for it off the main thread, and the pet still quits when asked.
+copies="$XDG_CACHE_HOME/Tarbik/audio"
+mkdir -p -m 0700 "$copies"
+sh -c 'exec 9<"$0"; flock -x 9; echo held; exec sleep 600' "$copies" >"$work/held" & holder=$!; track $holder
+wait_line "$work/held" held 30 || fail "the copies' folder could not be held"
+drop_on_pet "$dragsource" "$audio" "$px" "$py"
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+# The conversion has reached the folder: the pet has it open, waiting for its lock.
+copiesReal="$(readlink -f "$copies")"
+waiting=""
+for _ in $(seq 1 120); do
+  if ls -l "/proc/$app/fd" 2>/dev/null | grep -q -- "-> $copiesReal\$"; then waiting=1; break; fi
+  sleep 0.25
+done
+[ -n "$waiting" ] || fail "the transcription never reached the copies' folder"
+# Nothing waits on the folder on the main thread: asked to quit, the pet quits, folder still held.
 kill -TERM "$app"
-for _ in $(seq 1 80); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
+for _ in $(seq 1 120); do kill -0 "$app" 2>/dev/null || break; sleep 0.25; done
 kill -0 "$app" 2>/dev/null && { kill -KILL "$app"; fail "the pet did not quit when asked to"; }
-echo "PASS: the pipe was refused in both rows"
+kill -0 "$holder" 2>/dev/null || fail "the folder was let go before the quit"
+grep -q "Quit: background jobs done" "$work/app.log" || fail "the quit did not wait for its background jobs"
+echo "PASS: a held copies' folder held neither the pet nor its quit"

@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroProcess>
 
 #include "Platform/FileUtil.h"
@@ -47,10 +48,10 @@ QHash<QString, int>& heldCopies() {
 class FolderLock {
 public:
     // With a `stop` that can be asked, the wait for another copy of the program to let go of the
-    // folder ends when it is: no lock is taken then.
-    FolderLock(const QString& folder, int operation, std::stop_token stop = {})
+    // folder ends when it is, or once `waitMs` (when not negative) have gone by: no lock is taken then.
+    FolderLock(const QString& folder, int operation, std::stop_token stop = {}, int waitMs = -1)
         : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
-        if (fd_ >= 0 && !lock(operation, stop)) {
+        if (fd_ >= 0 && !lock(operation, stop, waitMs)) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -61,40 +62,58 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     int fd() const { return fd_; }
+    // The lock was not taken because the folder stayed held for the whole wait.
+    bool timedOut() const { return timedOut_; }
 
 private:
-    bool lock(int operation, const std::stop_token& stop) const {
-        if (!stop.stop_possible()) return ::flock(fd_, operation) == 0;
+    bool lock(int operation, const std::stop_token& stop, int waitMs) {
+        if (!stop.stop_possible() && waitMs < 0) return ::flock(fd_, operation) == 0;
         // A blocking flock() cannot be called off: the lock is tried again every little while, and
         // the pause between tries ends as soon as the stop is asked.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
         std::mutex mutex;
         std::condition_variable_any wake;
         std::unique_lock guard(mutex);
         while (::flock(fd_, operation | LOCK_NB) != 0) {
             if ((errno != EWOULDBLOCK && errno != EINTR) || stop.stop_requested()) return false;
+            if (waitMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
+                timedOut_ = true;
+                return false;
+            }
             wake.wait_for(guard, stop, std::chrono::milliseconds(50), [] { return false; });
         }
         return true;
     }
 
     int fd_;
+    bool timedOut_ = false;
 };
 
-// Asked when the program quits; each sweep started in the background reads the one in place when
-// it began.
-std::mutex& sweepStopMutex() {
+// Asked when the program quits; each sweep started in the background, and each copy being made,
+// reads the one in place when it began.
+std::mutex& quitStopMutex() {
     static std::mutex m;
     return m;
 }
-std::stop_source& sweepStop() {
+std::stop_source& quitStop() {
     static std::stop_source source;
     return source;
 }
+std::stop_token quitToken() {
+    std::lock_guard lock(quitStopMutex());
+    return quitStop().get_token();
+}
 
 // A new copy in `folder`: 0600 whatever the umask, and locked, before ffmpeg writes a byte into it.
-// Empty when it cannot be made.
-QString createLockedCopy(const QString& folder) {
-    const FolderLock folderLock(folder, LOCK_SH);
+// Empty when it cannot be made, when the folder stays held by another copy of the program (a sweep
+// of a crowded folder) for `waitMs`, or when `stop` is asked meanwhile.
+QString createLockedCopy(const QString& folder, std::stop_token stop, int waitMs) {
+    const FolderLock folderLock(folder, LOCK_SH, stop, waitMs);
+    if (folderLock.timedOut())
+        qCWarning(lcAudioPrep).noquote() << QStringLiteral("AudioPrep: la cartella delle copie %1 è rimasta occupata da un "
+                                                           "altro programma per %2 s: la registrazione va senza conversione")
+                                                .arg(folder)
+                                                .arg(waitMs / 1000.0);
     if (folderLock.fd() < 0) return {};
     const QString name = QStringLiteral("tarbik-stt-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                          QStringLiteral(".m4a");
@@ -107,6 +126,14 @@ QString createLockedCopy(const QString& folder) {
     std::lock_guard lock(heldMutex());
     heldCopies().insert(path, fd);
     return path;
+}
+
+// The copies' folder made ready and a copy made in it, on a worker thread: another copy of the
+// program may hold the folder for seconds, or another program of the user for good.
+QString makeCopy(std::stop_token stop, int waitMs) {
+    const QString folder = AudioPrep::copiesFolder();
+    if (folder.isEmpty()) return {};
+    return createLockedCopy(folder, std::move(stop), waitMs);
 }
 
 }  // namespace
@@ -244,31 +271,28 @@ QStringList removeOlderVersionCopies(const QString& tempFolder, std::stop_token 
 }
 
 QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder) {
-    std::stop_token stop;
-    {
-        std::lock_guard lock(sweepStopMutex());
-        stop = sweepStop().get_token();
-    }
+    const std::stop_token stop = quitToken();
     return QtConcurrent::run([folder = copiesFolderPath(), tempFolder, stop] {
         return removeLeftovers(folder, stop) + removeOlderVersionCopies(tempFolder, stop);
     });
 }
 
 void stopBackgroundSweeps() {
-    std::lock_guard lock(sweepStopMutex());
-    sweepStop().request_stop();
-    // A sweep started after this one runs in full.
-    sweepStop() = std::stop_source();
+    std::lock_guard lock(quitStopMutex());
+    quitStop().request_stop();
+    // A sweep or a copy started after this one runs in full.
+    quitStop() = std::stop_source();
 }
 
-QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs) {
+QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg, int timeoutMs, int folderWaitMs) {
     if (!QFileInfo(ffmpeg).isExecutable()) co_return QString();
     // Held open until ffmpeg is done: it reads the file looked at here, whatever the name holds by then.
     const Input input(path);
     if (!input.isOpen()) co_return QString();
-    const QString folder = copiesFolder();
-    if (folder.isEmpty()) co_return QString();
-    const QString out = createLockedCopy(folder);
+    // Until its first wait a coroutine runs on its caller's thread: the main one, which must not wait
+    // for the folder's lock.
+    QFuture<QString> making = QtConcurrent::run(&makeCopy, quitToken(), folderWaitMs);
+    const QString out = co_await making;
     if (out.isEmpty()) co_return QString();
     QProcess process;
     process.setProgram(ffmpeg);

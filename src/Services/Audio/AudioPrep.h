@@ -17,6 +17,9 @@ namespace AudioPrep {
 constexpr qint64 inlineCap = 15 * 1024 * 1024;
 // ffmpeg is stopped after this long; a recording that takes longer is sent untouched, if it fits.
 constexpr int transcodeTimeoutMs = 300'000;
+// The longest wait for the copies' folder while another copy of the program holds it (its start's
+// sweep of many leftovers takes seconds); past it the recording is sent untouched, if it fits.
+constexpr int copiesFolderWaitMs = 30'000;
 
 struct Prepared {
     // notRegular: a pipe, socket, device or folder bears the name; nothing was read from it.
@@ -53,9 +56,12 @@ private:
 QCoro::Task<Prepared> prepareForInline(QString path);
 // A new M4A copy in copiesFolder(), or empty on any failure (nothing left behind); only a regular
 // file is converted. `ffmpeg` is the program's absolute path. The copy stays locked, so that a copy
-// of the program starting meanwhile leaves it alone, until removeCopy().
+// of the program starting meanwhile leaves it alone, until removeCopy(). The copy is made on a
+// worker thread: the caller never waits for the copies' folder, which another process may hold;
+// that wait ends after `folderWaitMs`, or when the program quits (stopBackgroundSweeps()), and the
+// answer is empty then.
 QCoro::Task<QString> transcodeToMono16kAAC(QString path, QString ffmpeg = QStringLiteral("/usr/bin/ffmpeg"),
-                                           int timeoutMs = transcodeTimeoutMs);
+                                           int timeoutMs = transcodeTimeoutMs, int folderWaitMs = copiesFolderWaitMs);
 // Deletes a copy transcodeToMono16kAAC() made, and lets go of its lock.
 void removeCopy(const QString& copy);
 // Where the copies are made: the cache's "audio" folder, made 0700 (and set so again when it was
@@ -72,8 +78,9 @@ QStringList removeOlderVersionCopies(const QString& tempFolder, std::stop_token 
 // Both sweeps on a worker thread, the copies' folder first: a crowded temporary folder, or another
 // copy of the program sweeping or converting meanwhile, never holds the caller. The paths removed.
 QFuture<QStringList> removeLeftoversInBackground(const QString& tempFolder);
-// Ends the sweeps removeLeftoversInBackground() started, at their next entry: the program is
-// quitting, and a sweep of a crowded folder would hold its wait for the background jobs.
+// Ends the sweeps removeLeftoversInBackground() started, at their next entry, and the waits of the
+// conversions under way for the copies' folder: the program is quitting, and a sweep of a crowded
+// folder or a folder another process holds would hold its wait for the background jobs.
 void stopBackgroundSweeps();
 bool isCopyName(const QString& name);
 QString mimeForExtension(const QString& ext);

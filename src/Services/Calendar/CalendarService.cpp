@@ -53,17 +53,19 @@ enum class CalendarOpen { opened, failed, notAFile };
 // waits (a FIFO would block it), and the check is made on what was opened, not on a name that may
 // point elsewhere by then. `size` is the opened file's.
 CalendarOpen openCalendarFile(const QString& path, QFile& f, qint64& size) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return CalendarOpen::failed;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return CalendarOpen::notAFile;
+    const FileUtil::Opened opened = FileUtil::openRegular(path, O_RDONLY);
+    if (opened.kind == FileUtil::Kind::folder || opened.kind == FileUtil::Kind::other) return CalendarOpen::notAFile;
+    if (opened.fd < 0) {
+        errno = opened.error;
+        return CalendarOpen::failed;
     }
-    // Regular files take no notice of the flag; cleared all the same.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st {};
+    ::fstat(opened.fd, &st);
     // A read-only open of a valid descriptor does not fail; the handle is the file's from here on.
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return CalendarOpen::failed;
+    if (!f.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return CalendarOpen::failed;
+    }
     size = st.st_size;
     return CalendarOpen::opened;
 }

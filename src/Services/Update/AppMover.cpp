@@ -23,6 +23,7 @@
 #include "Platform/ProcessHandle.h"
 #include "Platform/SingleInstance.h"
 #include "Services/Update/AppVersion.h"
+#include "Services/Utilities/RegularFile.h"
 
 TARBIK_DEFINE_LOG(lcAppMover, "AppMover")
 
@@ -42,10 +43,11 @@ bool moverCopyTree(const QString& from, const QString& to) {
             if (!QFile::link(e.symLinkTarget(), target)) return false;
         } else if (e.isDir()) {
             if (!moverCopyTree(e.absoluteFilePath(), target)) return false;
-        } else if (!QFile::copy(e.absoluteFilePath(), target)) {
+        } else if (const auto why = RegularFile::copyNew(e.absoluteFilePath(), target)) {
+            // A pipe or a device in the release's folder is refused, never read: a pipe would hold
+            // the copy until a writer comes, a device never ends.
+            qCWarning(lcAppMover).noquote() << "📦 AppMover: non copio " + e.absoluteFilePath() + ": " + *why;
             return false;
-        } else {
-            QFile::setPermissions(target, e.permissions());
         }
     }
     return true;
@@ -122,16 +124,20 @@ InstallOutcome installForUser(const QString& releaseRoot) {
     }
     if (hadOld) trashReplacedInstallation(old);
     QDir().mkpath(QFileInfo(desktopEntryPath()).absolutePath());
-    QFile entry(desktopEntryPath());
-    if (entry.open(QIODevice::WriteOnly | QIODevice::Truncate)) entry.write(desktopEntry(dest).toUtf8());
+    // Replaced whole, never opened: a pipe in its place would hold the write until a reader comes.
+    // A pipe or a device (a link to one would have it replaced) is left alone, like a folder.
+    if (FileUtil::kindOf(desktopEntryPath()) == FileUtil::Kind::other)
+        qCWarning(lcAppMover).noquote() << "📦 AppMover: non scrivo " + desktopEntryPath() + ": " + RegularFile::notRegularText();
+    else
+        FileUtil::writeAtomically(desktopEntryPath(), desktopEntry(dest).toUtf8());
     qCInfo(lcAppMover).noquote() << "📦 AppMover: copiato in" << dest;
     return {dest, {}};
 }
 
 std::optional<qint64> installedBuild() {
-    QFile f(userInstallRoot() + QStringLiteral("/version.json"));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QJsonValue v = QJsonDocument::fromJson(f.read(64 * 1024)).object().value(QStringLiteral("build"));
+    const auto bytes = RegularFile::head(userInstallRoot() + QStringLiteral("/version.json"), 64 * 1024).bytes;
+    if (!bytes) return std::nullopt;
+    const QJsonValue v = QJsonDocument::fromJson(*bytes).object().value(QStringLiteral("build"));
     // Unlike the running copy's, an unreadable build drops the installed copy instead of reading 0.
     static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
     if (!v.isString() || !form.match(v.toString()).hasMatch()) return std::nullopt;
@@ -150,10 +156,9 @@ void trashOriginalDownload(const QString& releaseRoot, const QString& installRoo
     const QFileInfo info(download);
     if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid()) return;
     // Only a release of this program: its version.json names it.
-    QFile record(download + QStringLiteral("/version.json"));
-    if (!record.open(QIODevice::ReadOnly)) return;
-    const QJsonValue id = QJsonDocument::fromJson(record.read(64 * 1024)).object().value(QStringLiteral("identifier"));
-    record.close();
+    const auto record = RegularFile::head(download + QStringLiteral("/version.json"), 64 * 1024).bytes;
+    if (!record) return;
+    const QJsonValue id = QJsonDocument::fromJson(*record).object().value(QStringLiteral("identifier"));
     if (id.toString() != AppVersion::kIdentifier) return;
     if (!FileUtil::moveToTrash(download))
         qCInfo(lcAppMover).noquote() << "📦 AppMover: originale " + download + " nel Cestino";
@@ -165,11 +170,8 @@ void trashReplacedInstallation(const QString& oldRoot) {
     // The swap needed a hidden name beside the installation; in the Trash, and once restored, the
     // folder says what it is.
     QString version;
-    QFile record(oldRoot + QStringLiteral("/version.json"));
-    if (record.open(QIODevice::ReadOnly)) {
-        version = QJsonDocument::fromJson(record.read(64 * 1024)).object().value(QStringLiteral("version")).toString();
-        record.close();
-    }
+    if (const auto record = RegularFile::head(oldRoot + QStringLiteral("/version.json"), 64 * 1024).bytes)
+        version = QJsonDocument::fromJson(*record).object().value(QStringLiteral("version")).toString();
     static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z.+~_-]{1,40}$"));
     if (!plain.match(version).hasMatch()) version = QStringLiteral("precedente");
     const QString parent = QFileInfo(oldRoot).absolutePath();

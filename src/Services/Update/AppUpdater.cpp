@@ -12,6 +12,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/LibCrypto.h"
 #include "Platform/Log.h"
+#include "Services/Utilities/RegularFile.h"
 
 TARBIK_DEFINE_LOG(lcAppUpdater, "AppUpdater")
 
@@ -163,8 +164,10 @@ std::optional<QUrl> requestURL(const QString& base, const QDateTime& now) {
 }
 
 std::optional<QString> sha256Hex(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The archive waits in the shared temporary folder: a pipe that takes its name is refused at the
+    // open, never waited on.
+    QFile f;
+    if (RegularFile::open(f, path) != FileUtil::Kind::regular) return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (;;) {
         const QByteArray chunk = f.read(1024 * 1024);
@@ -199,8 +202,8 @@ bool verifySignature(const QString& path, const QString& signatureBase64, const 
     const auto decoded = QByteArray::fromBase64Encoding(signatureBase64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const QByteArray* sig = decoded ? &decoded.decoded : nullptr;
     if (!sig || sig->size() != 64 || publicKey.size() != 32) return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    QFile f;
+    if (RegularFile::open(f, path) != FileUtil::Kind::regular) return false;
     const qint64 size = f.size();
     // Mapped, not read: a large archive never has to fit in memory.
     const uchar* bytes = size > 0 ? f.map(0, size) : reinterpret_cast<const uchar*>("");

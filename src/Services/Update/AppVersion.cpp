@@ -8,14 +8,16 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include "Services/Utilities/RegularFile.h"
+
 namespace AppVersion {
 namespace {
 QJsonObject versionRecord() {
     const auto root = installRoot();
     if (!root) return {};
-    QFile f(*root + QStringLiteral("/version.json"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(f.read(64 * 1024)).object();
+    // A user's installation lives in the home folder, where a pipe can take the record's name.
+    const auto bytes = RegularFile::head(*root + QStringLiteral("/version.json"), 64 * 1024).bytes;
+    return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
 }
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "Services/Update/AppMover.h"
 #include "Services/Update/AppUpdater.h"
 #include "Services/Update/AppVersion.h"
+#include "Services/Utilities/RegularFile.h"
 #include "Storage/SafeArchive.h"
 
 TARBIK_DEFINE_LOG(lcUpdate, "UpdateController")
@@ -49,9 +50,9 @@ struct ReplacementCleanup {
 };
 
 QString readIdentifierAndBuild(const QString& root, qint64* build) {
-    QFile f(root + QStringLiteral("/version.json"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QJsonObject o = QJsonDocument::fromJson(f.read(64 * 1024)).object();
+    const auto bytes = RegularFile::head(root + QStringLiteral("/version.json"), 64 * 1024).bytes;
+    if (!bytes) return {};
+    const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
     *build = AppVersion::build(o.value(QStringLiteral("build")));
     return o.value(QStringLiteral("identifier")).toString();
 }

@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "Platform/System/ProcessRunner.h"
+#include "Services/Utilities/RegularFile.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ bool appLauncherExecHasOptions(const QStringList& words) {
 }
 
 std::optional<AppLauncher::DesktopEntry> appLauncherParse(const QString& path, const QString& id) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    QFile f;
+    // Like a folder of that name, a pipe or a device put in an entry's place is no entry, and is
+    // never waited on.
+    if (RegularFile::open(f, path) != FileUtil::Kind::regular) return std::nullopt;
     QTextStream in(&f);
     bool inMain = false;
     QString type, name, nameIt, generic, exec;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Services/Utilities/RegularFile.h"
 
 TARBIK_DEFINE_LOG(lcGoogleTTS, "GoogleTTS")
 
@@ -127,21 +130,29 @@ QCoro::Task<Result> synthesize(QString text, QString voiceID, QString apiKey, QS
     const QString file = cacheDir() + QLatin1Char('/') + cacheKeyFor(voiceID, line) + QStringLiteral(".mp3");
     const QString preview = line.left(40);
 
-    QFile cached(file);
-    // Read-only: a miss must not leave an empty file behind.
-    if (cached.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = cached.readAll();
-        cached.close();
+    // A pipe or a device in a cached line's place, like a folder, is no cached line: it is never
+    // waited on or read, and never written through (a link to a device would take the new line).
+    bool cacheable = true;
+    {
+        QFile cached;
+        // Read-only: a miss must not leave an empty file behind.
+        const FileUtil::Kind kind = RegularFile::open(cached, file);
+        if (kind == FileUtil::Kind::other) {
+            cacheable = false;
+            logInfo(QStringLiteral("[TTS-cache] ") + QFileInfo(file).fileName() + QStringLiteral(": ") +
+                    RegularFile::notRegularText() + QStringLiteral(", la frase non va in cache"));
+        }
+        const QByteArray bytes = kind == FileUtil::Kind::regular ? cached.readAll() : QByteArray();
         if (!bytes.isEmpty()) {
-            QFile touch(file);
-            if (touch.open(QIODevice::Append)) touch.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+            // The pruning keeps the lines used last.
+            const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+            ::futimens(cached.handle(), times);
             logInfo(QStringLiteral("[TTS-cache HIT] ") + voiceID + QLatin1Char(' ') +
                                                  QString::number(bytes.size()) + QStringLiteral("B '") + preview +
                                                  QLatin1Char('\''));
             co_return Result{bytes, std::nullopt};
         }
     }
-    cached.close();
     logInfo(QStringLiteral("[TTS-cache MISS] ") + voiceID + QLatin1Char(' ') +
                                          QString::number(line.size()) + QStringLiteral(" chars → API call '") + preview +
                                          QLatin1Char('\''));
@@ -173,6 +184,7 @@ QCoro::Task<Result> synthesize(QString text, QString voiceID, QString apiKey, QS
     const auto decoded = QByteArray::fromBase64Encoding(audio.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) co_return Result{{}, Error{Error::Kind::noAudio}};
     const QByteArray mp3 = decoded.decoded;
+    if (!cacheable) co_return Result{mp3, std::nullopt};
     FileUtil::writeAtomically(file, mp3);
     logInfo(QStringLiteral("[TTS-cache WRITE] ") + voiceID + QLatin1Char(' ') +
                                          QString::number(mp3.size()) + QStringLiteral("B saved → ") + QFileInfo(file).fileName());

@@ -1,14 +1,16 @@
 #include "Services/Worker/AgyLogin.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QCoro/QCoroFuture>
 #include <nlohmann/json.hpp>
 
+#include "Platform/FileUtil.h"
+#include "Services/Utilities/RegularFile.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 
 namespace {
@@ -86,11 +88,18 @@ std::optional<QString> ensureOAuthPersonal() {
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/settings.json");
     nlohmann::json root = nlohmann::json::object();
-    QFile in(path);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly))
-            return QStringLiteral("non riesco a leggere ") + path + QStringLiteral(": lo lascio com'è");
+    QFile in;
+    const FileUtil::Kind kind = RegularFile::open(in, path);
+    const int openError = errno;
+    // Another program's file: a pipe in its place would hold the pet until a writer comes.
+    if (kind == FileUtil::Kind::other)
+        return path + QStringLiteral(" ") + RegularFile::notRegularText() + QStringLiteral(": lo lascio com'è");
+    if (kind == FileUtil::Kind::folder || (kind == FileUtil::Kind::missing && openError != ENOENT))
+        return QStringLiteral("non riesco a leggere ") + path + QStringLiteral(": lo lascio com'è");
+    if (kind == FileUtil::Kind::regular) {
         const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return QStringLiteral("non riesco a leggere ") + path + QStringLiteral(": lo lascio com'è");
         if (!bytes.trimmed().isEmpty()) {
             root = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
             // Never write over a file we could not understand: the user's other settings live there.
@@ -108,10 +117,8 @@ std::optional<QString> ensureOAuthPersonal() {
     auth["selectedType"] = "oauth-personal";
     security["auth"] = auth;
     root["security"] = security;
-    QSaveFile out(path);
     const QByteArray text = QByteArray::fromStdString(root.dump(2)) + '\n';
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        return QStringLiteral("non riesco a scrivere ") + path;
+    if (!FileUtil::writeAtomically(path, text)) return QStringLiteral("non riesco a scrivere ") + path;
     return std::nullopt;
 }
 

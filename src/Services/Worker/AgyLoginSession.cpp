@@ -25,6 +25,7 @@
 #include <QCoro/QCoroFuture>
 
 #include "Platform/ChildProcess.h"
+#include "Services/Utilities/RegularFile.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/WorkerReadiness.h"
 
@@ -193,8 +194,10 @@ void AgyLoginSession::tick() {
 }
 
 void AgyLoginSession::extractAuthURLFromLog() {
-    QFile log(home_ + QStringLiteral("/.gemini/antigravity-cli/cli.log"));
-    if (!log.open(QIODevice::ReadOnly)) return;
+    // Looked at every tick on the main thread: a pipe in the log's place, like a folder, is passed
+    // over, never waited on.
+    QFile log;
+    if (RegularFile::open(log, home_ + QStringLiteral("/.gemini/antigravity-cli/cli.log")) != FileUtil::Kind::regular) return;
     if (const auto text = agySessionDecode(log.readAll())) authURL_ = agySessionFindURL(*text, false);
 }
 

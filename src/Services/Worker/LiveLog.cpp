@@ -3,14 +3,28 @@
 #include <QFile>
 #include <QTime>
 
+#include <sys/stat.h>
+
+#include "Platform/Log.h"
+#include "Services/Utilities/RegularFile.h"
 #include "Storage/SerialQueue.h"
+
+TARBIK_DEFINE_LOG(lcLiveLog, "LiveLog")
 
 LiveLog::LiveLog(const QString& path, qint64 headBytes, qint64 tailBytes)
     : q_(std::make_unique<SerialQueue>()), headLimit_(headBytes), tailLimit_(tailBytes) {
-    auto file = std::make_shared<QFile>(path);
-    // The log holds the job's prompt: owner-only should it be created here.
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        handle_ = std::move(file);
+    auto file = std::make_shared<QFile>();
+    // The log folder is the user's: a pipe that took the log's name would hold the job's start until
+    // a reader comes. It is refused at the open, and the job goes on without its log.
+    const FileUtil::Kind kind = RegularFile::open(*file, path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (kind == FileUtil::Kind::other || kind == FileUtil::Kind::folder)
+        qCWarning(lcLiveLog).noquote() << QStringLiteral("LiveLog: %1 %2: il registro del lavoro non viene scritto")
+                                              .arg(path, kind == FileUtil::Kind::folder ? QStringLiteral("è una cartella")
+                                                                                        : RegularFile::notRegularText());
+    if (kind != FileUtil::Kind::regular) return;
+    // The log holds the job's prompt: the owner's alone.
+    ::fchmod(file->handle(), 0600);
+    handle_ = std::move(file);
 }
 
 LiveLog::~LiveLog() { close(); }

@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Platform/FileUtil.h"
+#include "Platform/Log.h"
+#include "Services/Utilities/RegularFile.h"
 #include "Services/Worker/CLIWorker.h"
+
+TARBIK_DEFINE_LOG(lcWorkerJobFolder, "WorkerJobFolder")
 
 namespace {
 
@@ -48,7 +51,9 @@ WorkerJobFolder::WorkerJobFolder(const QString& prompt, const std::optional<QStr
     QDir().mkpath(dir);
     for (const QString& input : inputFiles) {
         const QString fileName = QFileInfo(input).fileName();
-        QFile::copy(input, QDir(dir).filePath(fileName));
+        // As for a folder, a pipe or a device handed in is not copied; it is never waited on.
+        if (const auto why = RegularFile::copyNew(input, QDir(dir).filePath(fileName)); why && *why == RegularFile::notRegularText())
+            qCWarning(lcWorkerJobFolder).noquote() << QStringLiteral("WorkerJobFolder: non copio %1: %2").arg(input, *why);
         inputNames.insert(fileName);
     }
 }
@@ -104,9 +109,6 @@ std::optional<QString> WorkerJobFolder::autoSave(const QString& text) const {
     for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n)
         path = QDir(dir).filePath(QStringLiteral("risposta_") + stamp + QLatin1Char('-') + QString::number(n) +
                                   QStringLiteral(".md"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) return std::nullopt;
+    if (!FileUtil::writeAtomically(path, text.toUtf8())) return std::nullopt;
     return path;
 }

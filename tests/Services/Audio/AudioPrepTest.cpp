@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QtEndian>
 #include <QtConcurrent/QtConcurrentRun>
@@ -391,4 +393,57 @@ TEST(AudioPrep, StoppingTheBackgroundSweepEndsItsWaitForAHeldFolder) {
 
     ::close(held);
     EXPECT_EQ(AudioPrep::removeLeftoversInBackground(tmp.path()).result(), (QStringList{stale, older}));
+}
+
+// Another process of the user holding the copies' folder (a second pet sweeping countless
+// leftovers, or any program that took it and never lets go) never holds the main thread: the call
+// returns at once and timers keep firing while the conversion waits. Once the folder is free the
+// conversion goes on; the program's quit ends the wait; and a wait has its bound, after which the
+// recording goes untouched. No copy is left behind on either path.
+TEST(AudioPrep, AFolderAnotherProcessHoldsNeverHoldsTheMainThread) {
+    QTemporaryDir dir;
+    TempHome home;
+    const QString folder = AudioPrep::copiesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString input = write(dir, "voce.wav", "le parole dell'utente");
+    const QString ffmpeg = executable(dir, "ffmpeg", "#!/bin/sh\nfor out; do :; done\nprintf x >\"$out\"\n");
+    enum class End { letGo, quit, bound };
+    for (const End end : {End::letGo, End::quit, End::bound}) {
+        SCOPED_TRACE(int(end));
+        // What the start's sweep takes: the folder, exclusively.
+        QProcess holder;
+        holder.start("/bin/sh", {"-c", "exec 9<\"$0\"; /usr/bin/flock -x 9; echo preso; exec sleep 300", folder});
+        ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+        QCoro::Task<QString> transcription =
+            AudioPrep::transcodeToMono16kAAC(input, ffmpeg, AudioPrep::transcodeTimeoutMs,
+                                             end == End::bound ? 300 : AudioPrep::copiesFolderWaitMs);
+        EXPECT_FALSE(transcription.isReady());
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(5);
+        QDeadlineTimer limit(60'000);
+        while (ticks < 5 && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        EXPECT_GE(ticks, 5) << "the main thread stopped while the folder was held";
+        EXPECT_TRUE(QDir(folder).isEmpty());
+
+        if (end == End::letGo) {
+            holder.kill();
+            holder.waitForFinished(10000);
+        } else if (end == End::quit) {
+            AudioPrep::stopBackgroundSweeps();
+        }
+        const QString copy = QCoro::waitFor(std::move(transcription));
+        EXPECT_EQ(copy.isEmpty(), end != End::letGo) << copy.toStdString();
+        if (end == End::letGo) {
+            EXPECT_EQ(QFileInfo(copy).size(), 1);
+            AudioPrep::removeCopy(copy);
+        } else {
+            EXPECT_EQ(holder.state(), QProcess::Running) << "the wait ended only because the folder was let go";
+        }
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        holder.kill();
+        holder.waitForFinished(10000);
+    }
 }
