@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -484,6 +485,14 @@ void StatusPanelController::keyReleaseEvent(QKeyEvent* e) {
     // An arrow let go ends its move.
     if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
     QWidget::keyReleaseEvent(e);
+}
+
+void StatusPanelController::mousePressEvent(QMouseEvent* e) {
+    const bool outside = !rect().contains(e->position().toPoint());
+    const QPoint at = e->globalPosition().toPoint();
+    // A press outside closes the popup.
+    QWidget::mousePressEvent(e);
+    if (outside && e->button() == Qt::RightButton) emit rightPressOutside(at);
 }
 
 QStringList StatusPanelController::blockTexts() const {
