@@ -402,6 +402,7 @@ void AppDelegate::setupStatusBar() {
     connect(statusItem_, &StatusTray::contextClicked, this, &AppDelegate::showAppMenu);
     statusItem_->show();
     createStatusPanel();
+    if (statusPanel_) statusItem_->takeRightClicksFrom(statusPanel_);
     // Desktops without a notification area reach the panel through this key (Ctrl+Alt+P).
     using Mods = GlobalHotkey::Modifiers;
     statusHotkey_ = GlobalHotkey::create(GlobalHotkey::Key::P, {Mods::command | Mods::option},

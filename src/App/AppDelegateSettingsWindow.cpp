@@ -12,13 +12,13 @@
 #include "Services/Worker/WorkerModelCatalog.h"
 #include "App/BehaviourToggles.h"
 #include "App/BrainHandlers.h"
+#include "App/EvolutionHandlers.h"
 #include "App/HandlerPrompts.h"
 #include "App/LocalModelHandlers.h"
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Brain/Tools/FileTools.h"
-#include "Core/Evolution/EvolutionConfig.h"
 #include "Core/Evolution/DNAScorer.h"
 #include "Core/Evolution/EvolutionTelemetry.h"
 #include "Core/Space/PetZone.h"
@@ -118,26 +118,11 @@ void AppDelegate::pickOllamaModelInSettings(const QString& represented) {
 
 // ---- growth tab ----------------------------------------------------------------------------------
 
-namespace AppSettingsGrowth {
-QString presetLabel(EvolutionConfig::Preset p) {
-    switch (p) {
-    case EvolutionConfig::Preset::mayfly: return QStringLiteral("🦋 Effimera");
-    case EvolutionConfig::Preset::fast: return QStringLiteral("⚡ Veloce");
-    case EvolutionConfig::Preset::standard: return QStringLiteral("🌱 Standard");
-    case EvolutionConfig::Preset::slow: return QStringLiteral("🐢 Lenta");
-    case EvolutionConfig::Preset::eternal: return QStringLiteral("♾️ Eterna");
-    }
-    return {};
-}
-}  // namespace AppSettingsGrowth
-
 void AppDelegate::pickEvolutionPresetInSettings(const QString& represented) {
-    const auto preset = EvolutionConfig::presetFromRawValue(represented);
-    if (!world_ || !preset) return;
-    if (EvolutionConfig::load(world_->defaults()).second == *preset) return;
-    world_->setEvolutionPreset(*preset);
-    refreshStatusPanel();
-    say(QStringLiteral("ritmo: ") + AppSettingsGrowth::presetLabel(*preset), 2.5);
+    if (!world_) return;
+    EvolutionHandlers::pickEvolutionPreset(*world_, represented, [self = QPointer<AppDelegate>(this)] {
+        if (self) self->refreshStatusPanel();
+    });
 }
 
 // ---- behaviour tab -------------------------------------------------------------------------------

@@ -31,6 +31,13 @@ bool setEvolutionPreset(World& world, const QString& storedName, double bubbleSe
     return true;
 }
 
+bool pickEvolutionPreset(World& world, const QString& storedName, const Refresh& refresh) {
+    const std::optional<EvolutionConfig::Preset> preset = EvolutionConfig::presetFromRawValue(storedName);
+    if (!preset) return false;
+    if (world.evolutionPreset == *preset && world.evolutionConfig == EvolutionConfig::forPreset(*preset)) return false;
+    return setEvolutionPreset(world, storedName, 2.5, refresh);
+}
+
 void resetEvolutionPreset(World& world, const Refresh& refresh) {
     world.setEvolutionPreset(EvolutionConfig::Preset::standard);
     if (refresh) refresh();

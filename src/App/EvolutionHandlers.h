@@ -24,6 +24,10 @@ QString presetLabel(EvolutionConfig::Preset preset);
 // Applies the preset a menu item names; an unknown or missing name changes nothing and says nothing.
 bool setEvolutionPreset(World& world, const QString& storedName, double bubbleSeconds, const Refresh& refresh);
 void resetEvolutionPreset(World& world, const Refresh& refresh);
+// The settings' speed pop-up: as a menu item, except that choosing the speed already in force
+// (its name and its whole record) changes nothing and says nothing. A stored name that is not in
+// force (an unknown name read as "standard" beside another record) is applied.
+bool pickEvolutionPreset(World& world, const QString& storedName, const Refresh& refresh);
 
 // The ascension is offered only in era 4 before a path was chosen.
 bool ascensionDue(const PetStats& stats);

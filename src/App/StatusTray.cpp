@@ -5,11 +5,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "Core/Pet/Pet.h"
 #include "Platform/Log.h"
 #include "UI/Bodies/BodyStyle.h"
 #include "UI/Bodies/LegacyBody.h"
+#include "UI/Windows/StatusPanel/StatusPanelController.h"
 
 TARBIK_DEFINE_LOG(lcStatusTray, "StatusTray")
 
@@ -48,6 +50,7 @@ StatusTray::StatusTray(QObject* parent) : QObject(parent), icon_(new QSystemTray
     icon_->setIcon(petIcon());
     icon_->setToolTip(QStringLiteral("Tarbik"));
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        lastClick_ = QCursor::pos();
         if (r == QSystemTrayIcon::Trigger) emit clicked();
         if (r == QSystemTrayIcon::Context) emit contextClicked();
     });
@@ -72,4 +75,17 @@ void StatusTray::popUp(QMenu* menu) {
 QPoint StatusTray::anchor() const {
     const QRect g = icon_->geometry();
     return g.isValid() ? QPoint(g.center().x(), g.bottom() + 1) : QCursor::pos();
+}
+
+bool StatusTray::covers(QPoint global) const {
+    const QRect g = icon_->geometry();
+    if (g.isValid()) return g.contains(global);
+    // A panel icon is 24 points square.
+    return lastClick_ && QRect(*lastClick_ - QPoint(12, 12), QSize(24, 24)).contains(global);
+}
+
+void StatusTray::takeRightClicksFrom(StatusPanelController* panel) {
+    connect(panel, &StatusPanelController::rightPressOutside, this, [this](QPoint at) {
+        if (covers(at)) QTimer::singleShot(0, this, [this] { emit contextClicked(); });
+    });
 }

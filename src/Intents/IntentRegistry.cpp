@@ -538,7 +538,9 @@ QHash<QString, QString> IntentRegistry::extractSlots(const QList<SlotSpec>& slot
             if (const auto city = CityDictionary::firstMatch(lower)) out.insert(slot.name, *city);
             break;
         case SlotSpec::Kind::appName: {
-            static const QRegularExpression re(QStringLiteral("\\b(?:apri|lancia|open|avvia)\\s+(.+)$"), kPatternOptions);
+            // The intent's own verbs "aprimi" and "lanciami" open the named application too.
+            static const QRegularExpression re(QStringLiteral("\\b(?:apri|lancia|aprimi|lanciami|open|avvia)\\s+(.+)$"),
+                                               kPatternOptions);
             if (const auto m = re.match(message); m.hasMatch()) out.insert(slot.name, m.captured(1).trimmed());
             break;
         }

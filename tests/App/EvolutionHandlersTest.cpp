@@ -24,6 +24,49 @@ TEST(EvolutionHandlers, PresetsByStoredName) {
     EXPECT_EQ(w.pet.bubble->text, "ritmo: 🌱 Standard");
 }
 
+// The settings' pop-up shows the preset in force. With an unknown stored name beside a fast record
+// the pet ages ×7 while the pop-up reads "Standard": choosing "Standard" there gives the standard
+// speed. Choosing the speed already in force (name and record) changes and says nothing.
+TEST(EvolutionHandlers, TheSettingsPopUpComparesWithTheSpeedInForce) {
+    WorldHarness h;
+    Defaults& d = h.home.defaults();
+    EvolutionConfig::save(EvolutionConfig::forPreset(EvolutionConfig::Preset::fast), EvolutionConfig::Preset::fast, d);
+    d.setString(EvolutionConfig::presetKey, "turbo");
+    World& w = h.world();
+    ASSERT_EQ(w.evolutionPreset, EvolutionConfig::Preset::standard);
+    ASSERT_EQ(w.evolutionConfig.agingMultiplier, 7.0);
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    int refreshed = 0;
+    const auto pick = [&](const QString& name) {
+        return EvolutionHandlers::pickEvolutionPreset(w, name, [&] { ++refreshed; });
+    };
+
+    EXPECT_TRUE(pick("standard"));
+    EXPECT_EQ(w.evolutionConfig, EvolutionConfig::forPreset(EvolutionConfig::Preset::standard));
+    EXPECT_EQ(EvolutionConfig::load(d), std::pair(EvolutionConfig::forPreset(EvolutionConfig::Preset::standard),
+                                                  EvolutionConfig::Preset::standard));
+    ASSERT_TRUE(w.pet.bubble.has_value());
+    EXPECT_EQ(w.pet.bubble->text, "ritmo: 🌱 Standard");
+    EXPECT_EQ(refreshed, 1);
+
+    // Now in force: nothing happens, and an unknown name does nothing either.
+    w.pet.bubble.reset();
+    EXPECT_FALSE(pick("standard"));
+    EXPECT_FALSE(pick("turbo"));
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(w.pet.bubble.has_value());
+
+    // A record whose shared rows drifted from the preset's is not the preset in force.
+    w.evolutionConfig.funghiPlayGain = 0.5;
+    EXPECT_TRUE(pick("standard"));
+    EXPECT_EQ(w.evolutionConfig.funghiPlayGain, 0.03);
+    EXPECT_TRUE(pick("slow"));
+    EXPECT_EQ(w.evolutionPreset, EvolutionConfig::Preset::slow);
+    EXPECT_EQ(w.pet.bubble->text, "ritmo: 🐢 Lenta");
+    EXPECT_EQ(w.pet.bubble->duration, 2.5);
+}
+
 TEST(EvolutionHandlers, AscensionDialogTextsAndChoices) {
     WorldHarness h;
     World& w = h.world();

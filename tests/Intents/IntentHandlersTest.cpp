@@ -160,6 +160,19 @@ TEST_F(IntentHandlers, AppLaunch) {
     say("launch xcode");  // no opening verb the slot knows
     EXPECT_EQ(reply(), "dimmi quale app aprire");
 
+    // Every opening verb of the intent's own phrasings names the application that follows it.
+    w.launchSucceeds = true;
+    const std::pair<const char*, const char*> verbs[] = {
+        {"aprimi notes", "notes"},         {"lanciami terminale", "terminale"}, {"aprimi firefox", "firefox"},
+        {"Lanciami Visual Studio Code", "Visual Studio Code"}, {"lancia xcode", "xcode"}, {"avvia chrome", "chrome"},
+    };
+    for (const auto& [message, app] : verbs) {
+        w.calls.clear();
+        say(message);
+        EXPECT_EQ(reply(), std::string("apro ") + app + " 🚀") << message;
+        EXPECT_EQ(w.calls.filter(QStringLiteral("launchApp")), QStringList{QStringLiteral("launchApp: ") + app}) << message;
+    }
+
     // Games of chance go to the quick actions, and the intent itself says nothing.
     for (const char* message : {"lancia un d20", "lancia una moneta"}) {
         w.replies.clear();

@@ -290,6 +290,8 @@ TEST_F(IntentTable, FillsTheSlotsOfItsThreeSlotIntents) {
         {"apri Safari per favore", "quick.app-launch", "app", "Safari per favore"},
         {"avvia Visual Studio Code", "quick.app-launch", "app", "Visual Studio Code"},
         {"launch xcode", "quick.app-launch", "app", nullptr},
+        {"aprimi notes", "quick.app-launch", "app", "notes"},
+        {"lanciami terminale", "quick.app-launch", "app", "terminale"},
         {"metti il volume a 30", "mac.volume-set", "target", "30"},
         {"volume al 75 per favore", "mac.volume-set", "target", "75"},
         {"imposta volume", "mac.volume-set", "target", nullptr},

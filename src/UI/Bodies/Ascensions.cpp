@@ -145,7 +145,7 @@ void drawHaloRing(QPainter& p, double x, double hy, double hw, double e, double 
 
 namespace Ascensions {
 
-void drawPhoenix(QPainter& p, const Pet& pet, double R, double M, double W, double H) {
+void drawPhoenix(QPainter& p, const Pet& pet, double R, double M, double midY, double W, double H) {
     const double t = std::max(pet.stateTimer, 0.0), D = std::max(pet.stateDuration, 0.1);
     const double Ax = pet.phoenixAnchorX, Ay = pet.phoenixAnchorY;
     const double s = pet.orientation == Orientation::ceiling ? -R : R;
@@ -158,7 +158,10 @@ void drawPhoenix(QPainter& p, const Pet& pet, double R, double M, double W, doub
     } else if (t < 4) {
         const double u = (t - 2.5) / 1.5;
         cx = Ax + u * (M - Ax) + 0.3 * W * std::sin(2 * kAscensionPi * u);
-        cy = Ay + s - 0.55 * H * std::sin(kAscensionPi * u);
+        // The bird flies where it is seen: its arc of 0.55 H bends toward the screen's middle, up
+        // from a pet on the bottom floor and down from one hanging from the top.
+        const double into = Ay + s <= midY ? 1.0 : -1.0;
+        cy = Ay + s + into * 0.55 * H * std::sin(kAscensionPi * u);
         k = 2.4, e = 0, w = 1, g = 1;
     } else if (t < 4.5) {
         const double v = 2 * (t - 4);

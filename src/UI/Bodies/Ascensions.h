@@ -8,8 +8,9 @@ class QPainter;
 namespace Ascensions {
 
 // The phoenix: an ember that unfolds into a bird of fire, flies to `screenMidX` and is reborn.
-// `viewWidth` and `viewHeight` size the flight's sway and dip.
-void drawPhoenix(QPainter& p, const Pet& pet, double radius, double screenMidX, double viewWidth, double viewHeight);
+// `viewWidth` and `viewHeight` size the flight's sway and arc; the arc bends toward `screenMidY`.
+void drawPhoenix(QPainter& p, const Pet& pet, double radius, double screenMidX, double screenMidY, double viewWidth,
+                 double viewHeight);
 
 // The sage: aura, ground rings, motes, the settled calm body and, at the end, the halo.
 void drawSage(QPainter& p, const Pet& pet, double radius);

@@ -91,7 +91,8 @@ void drawBody(QPainter& p, World& world, const std::optional<std::vector<double>
             DragoEngine::drawForPet(p, pet, world.petBodyRadius(), DragoEngine::Regno(idx));
         } else if (kind == K::phoenixAscension) {
             const Rect& screen = world.geometry.screenFrame;
-            Ascensions::drawPhoenix(p, pet, world.petBodyRadius(), screen.midX(), screen.width(), screen.height());
+            Ascensions::drawPhoenix(p, pet, world.petBodyRadius(), screen.midX(), screen.midY(), screen.width(),
+                                    screen.height());
         } else {
             Ascensions::drawSage(p, pet, world.petBodyRadius());
         }

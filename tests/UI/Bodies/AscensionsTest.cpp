@@ -59,7 +59,7 @@ TEST(Ascensions, ThePhoenixAndTheSageAtTheirMomentsMatchTheirContactSheet) {
             a.pet.stateTimer = t;
             a.pet.stateDuration = 5;
             a.pet.phoenixSparks = {{80, 90, 0, 0, 0.8, 3, 0}, {120, 110, 0, 0, 0.5, 2, 3}};
-            Ascensions::drawPhoenix(p, a.pet, 18, 100, 200, 200);
+            Ascensions::drawPhoenix(p, a.pet, 18, 100, 100, 200, 200);
         });
     }
     for (const double t : {0.0, 0.7, 1.5, 2.25, 2.9}) {
@@ -80,12 +80,12 @@ TEST(Ascensions, ThePhoenixStartsAsAnEmberAboveItsAnchorOrBelowItOnACeiling) {
     a.pet.setState(PetState::phoenixAscension);
     a.pet.stateTimer = 0;
     a.pet.phoenixSparks.clear();
-    const auto floor = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 120, 240, 240); });
+    const auto floor = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 120, 120, 240, 240); });
     EXPECT_GT(alphaAt(floor, 120, 80), 200) << "the ember is centred R above the anchor";
     EXPECT_EQ(alphaAt(floor, 120, 40), 0);
     a.pet.orientation = Orientation::ceiling;
     a.pet.phoenixAnchorY = a.pet.y = 200;
-    const auto ceiling = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 120, 240, 240); });
+    const auto ceiling = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 120, 120, 240, 240); });
     EXPECT_GT(alphaAt(ceiling, 120, 180), 200);
     EXPECT_EQ(alphaAt(ceiling, 120, 220), 0);
 }
@@ -96,10 +96,10 @@ TEST(Ascensions, ThePhoenixEndsOverTheMiddleOfTheScreenAndAZeroDurationDividesBy
     a.pet.phoenixAnchorX = 40;
     a.pet.stateTimer = 4.9;
     a.pet.stateDuration = 0;  // counts as 0.1 s: phase five is already over
-    const auto img = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 180, 240, 240); });
+    const auto img = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 180, 120, 240, 240); });
     EXPECT_EQ(alphaAt(img, 40, 80), 0) << "nothing is left at the anchor";
     a.pet.stateDuration = 5;
-    const auto reborn = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 180, 240, 240); });
+    const auto reborn = renderWorld([&](QPainter& p) { Ascensions::drawPhoenix(p, a.pet, 20, 180, 120, 240, 240); });
     EXPECT_GT(alphaAt(reborn, 180, 80), 150) << "the reborn disc sits over the screen's middle";
 }
 

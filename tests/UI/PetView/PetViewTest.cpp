@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <string>
+
 #include <QImage>
 #include <QPainter>
 
@@ -422,4 +426,66 @@ TEST_F(PetViewFixture, AHidingSceneIsDrawnAtItsOwnPaceAndNotWhileNothingMoves) {
     h.clock.advance(1.0 / 60);
     view.tick();
     EXPECT_FALSE(view.hidingInScene());
+}
+
+// The phoenix's flight is seen on the screen: drawn as the view draws the screen, at moments of its
+// flight the bird of a pet on the bottom floor is up in the screen (its arc rises toward the
+// middle), and the bird of a pet hanging from the screen's top comes down into it.
+TEST_F(PetViewFixture, ThePhoenixFliesWhereItIsSeen) {
+    w.refreshWindows(Rect(0, 0, 1440, 900));
+    PetView view(w, h.clock);
+    const Rect screen = w.geometry.screenFrame;
+    ASSERT_GT(screen.height(), 0);
+    const int W = int(screen.width()), H = int(screen.height());
+    // The screen's pixels as the view paints them (y down), its world y up.
+    const auto shot = [&] {
+        QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.translate(0, H);
+        p.scale(1, -1);
+        p.translate(-screen.minX(), -screen.minY());
+        view.drawPetLayers(p);
+        return img;
+    };
+    // The bird's fire: opaque orange and yellow (no sparks are up).
+    struct Fire {
+        int pixels = 0;
+        double meanWorldY = 0;
+    };
+    const auto fire = [&](const QImage& img) {
+        Fire f;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                if (qAlpha(c) > 200 && qRed(c) > 230 && qBlue(c) < 120 && qGreen(c) > 100) {
+                    ++f.pixels;
+                    f.meanWorldY += screen.minY() + (H - 1 - y);
+                }
+            }
+        if (f.pixels) f.meanWorldY /= f.pixels;
+        return f;
+    };
+    const double R = w.petBodyRadius();
+    struct Case {
+        Orientation orientation;
+        double anchorY;
+    };
+    for (const Case c : {Case{Orientation::floor, screen.minY()}, Case{Orientation::ceiling, screen.maxY()}}) {
+        w.pet.orientation = c.orientation;
+        w.pet.x = w.pet.phoenixAnchorX = 400;
+        w.pet.y = w.pet.phoenixAnchorY = c.anchorY;
+        w.pet.setState(PetState::phoenixAscension, 5);
+        w.pet.phoenixSparks.clear();
+        const double start = c.anchorY + (c.orientation == Orientation::floor ? R : -R);
+        for (const double u : {0.25, 0.5, 0.75}) {
+            w.pet.stateTimer = 2.5 + 1.5 * u;
+            const Fire f = fire(shot());
+            const std::string at = (c.orientation == Orientation::floor ? "floor u=" : "ceiling u=") + std::to_string(u);
+            EXPECT_GT(f.pixels, 500) << at;
+            const double arc = 0.55 * screen.height() * std::sin(std::numbers::pi * u);
+            const double expected = c.orientation == Orientation::floor ? start + arc : start - arc;
+            EXPECT_NEAR(f.meanWorldY, expected, 3 * R) << at;
+        }
+    }
 }

@@ -56,6 +56,38 @@ TEST(SettingsRowKit, CutsTheFlatListIntoCardsAtHeadersAndSeparators) {
     }
 }
 
+// A card's title is in capitals with their accents: drawn, the accent over the last letter of
+// "PERSONALITÀ" and "ACCESSIBILITÀ" shows above the capitals' top, where the same title without the
+// accent has no ink.
+TEST(SettingsRowKit, CardTitlesKeepTheAccentsOverTheirCapitals) {
+    // The topmost row of the title's ink, within the title's own rectangle.
+    const auto topInk = [](const QString& header) {
+        std::unique_ptr<QWidget> group(SettingsRowKit::makeCardGroup(header, {new QLabel(QStringLiteral("riga"))}));
+        group->resize(400, 90);
+        group->show();
+        QLabel* title = nullptr;
+        for (QLabel* l : group->findChildren<QLabel*>())
+            if (l->text() != QStringLiteral("riga")) title = l;
+        EXPECT_TRUE(title);
+        if (!title) return -1;
+        EXPECT_EQ(title->text(), header.toUpper());
+        const QImage img = group->grab().toImage();
+        const QRect r = title->geometry();
+        const int bg = qGray(img.pixel(r.right(), r.top()));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (std::abs(qGray(img.pixel(x, y)) - bg) >= 40) return y - r.top();
+        return -1;
+    };
+    for (const auto& [accented, plain] : {std::pair{"Nome e personalità", "Nome e personalita"},
+                                          std::pair{"Accessibilità", "Accessibilita"}}) {
+        const int withAccent = topInk(QString::fromUtf8(accented)), without = topInk(QString::fromUtf8(plain));
+        ASSERT_GE(without, 0) << plain;
+        EXPECT_GE(withAccent, 0) << accented;
+        EXPECT_LT(withAccent, without) << accented << ": no accent above the capitals";
+    }
+}
+
 TEST(SettingsRowKit, DisplayNamesOfRealmsAndSkins) {
     EXPECT_EQ(SettingsRowKit::realmDisplayName(0), QStringLiteral("Bio 🌿"));
     EXPECT_EQ(SettingsRowKit::realmDisplayName(16), QStringLiteral("Funghi 🍄"));

@@ -9,10 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "UI/DesignKit/ChipView.h"
 #include "UI/DesignKit/ClosureButton.h"
+#include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/PanelRowView.h"
 #include "UI/DesignKit/StatBarView.h"
 #include "UI/Windows/StatusPanel/StatusPanelController.h"
@@ -69,7 +72,9 @@ TEST(StatusPanel, BlocksFollowTheWorld) {
     f.h.home.defaults().setBool("space.pinned", true);
     w.pet.x = 812.7;
     w.pet.y = -40.2;
-    EXPECT_TRUE(f.joined().contains("📌 Inchiodato a (812, -40)"));
+    // One pin, the row's icon, before the words.
+    EXPECT_TRUE(f.joined().split('\n').contains("Inchiodato a (812, -40)|📌")) << f.joined().toStdString();
+    EXPECT_EQ(f.joined().count("📌"), 1);
 
     // The ascension block by era and path.
     w.pet.stats.currentEra = 3;
@@ -404,7 +409,7 @@ TEST(StatusPanel, ASwitchTurnsWithAClickOnItsTitle) {
     click(QStringLiteral("Sta fermo dove lo posi"));
     EXPECT_EQ(pinToggles, 1);
     EXPECT_TRUE(w.defaults().boolValue("space.pinned", false));
-    EXPECT_TRUE(titleOf(QStringLiteral("📌 Inchiodato a (")));
+    EXPECT_TRUE(titleOf(QStringLiteral("Inchiodato a (")));
     EXPECT_TRUE(panel.findChild<QCheckBox*>("pinSwitch")->isChecked());
 
     // Pressed on the words and let go on the header; a right click on the words.
@@ -417,4 +422,38 @@ TEST(StatusPanel, ASwitchTurnsWithAClickOnItsTitle) {
     EXPECT_FALSE(w.game.gameModeActive);
     EXPECT_EQ(pinToggles, 1);
     EXPECT_TRUE(panel.isVisible());
+}
+
+// On a dark panel the two switches show their boxes: drawn, each box's edge stands out from the
+// card around it, off or on.
+TEST(StatusPanel, TheSwitchesShowOnADarkPanel) {
+    DesignKit::setCurrentPalette(DesignKit::Palette::vetroScuro);
+    {
+        PanelFixture f;
+        f.h.home.defaults().setBool("space.pinned", true);
+        f.panel.refresh();
+        f.panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.panel));
+        const QImage img = f.panel.grab().toImage();
+        ASSERT_EQ(img.devicePixelRatio(), 1.0);
+        const int card = qGray(img.pixel(img.width() - 3, img.height() - 3));
+        EXPECT_LT(card, 60) << "the panel is dark";
+        for (const char* name : {"gameSwitch", "pinSwitch"}) {
+            auto* sw = f.panel.findChild<QCheckBox*>(name);
+            ASSERT_TRUE(sw) << name;
+            EXPECT_EQ(sw->isChecked(), QByteArray(name) == "pinSwitch");
+            QStyleOptionButton opt;
+            opt.initFrom(sw);
+            const QRect box = sw->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, sw)
+                                  .translated(sw->mapTo(&f.panel, QPoint(0, 0)));
+            ASSERT_TRUE(img.rect().contains(box)) << name;
+            int standingOut = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    standingOut += std::abs(qGray(img.pixel(x, y)) - card) > 60;
+            // The edge alone goes round the box.
+            EXPECT_GT(standingOut, 2 * (box.width() + box.height()) - 8) << name;
+        }
+    }
+    DesignKit::setCurrentPalette(DesignKit::Palette::chiara);
 }

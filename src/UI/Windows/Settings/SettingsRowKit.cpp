@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <cmath>
 #include <QDropEvent>
@@ -480,10 +481,14 @@ QWidget* SettingsRowKit::makeCardGroup(const std::optional<QString>& header, con
     outerLayout->setContentsMargins(0, 0, 0, 0);
     outerLayout->setSpacing(7);
     if (header) {
-        auto* title = new QLabel(header->toUpper());
+        const QString shown = header->toUpper();
+        auto* title = new QLabel(shown);
         title->setFont(systemFont(10, QFont::DemiBold));
         title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(colors().tertiaryText)));
-        title->setContentsMargins(4, 0, 0, 0);
+        // The label is as tall as the font's line, and the accent over a capital (PERSONALITÀ) rises
+        // above the font's ascent: without room above the line its top edge cut the accent off.
+        const QFontMetrics fm(title->font());
+        title->setContentsMargins(4, std::max(0, -fm.tightBoundingRect(shown).top() - fm.ascent()), 0, 0);
         outerLayout->addWidget(title);
     }
     RoundedPanelView* card = DesignKit::makeCard(14, true);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
@@ -45,6 +46,31 @@ QLabel* panelLabel(const QString& text, double points, bool semibold, const QCol
     p.setColor(QPalette::WindowText, color);
     l->setPalette(p);
     return l;
+}
+
+// `over` laid on `under` with opacity `f`, opaque.
+QColor mixed(const QColor& under, const QColor& over, double f) {
+    return QColor::fromRgbF(under.redF() + (over.redF() - under.redF()) * f,
+                            under.greenF() + (over.greenF() - under.greenF()) * f,
+                            under.blueF() + (over.blueF() - under.blueF()) * f, 1.0);
+}
+
+// A row's switch. The style draws its box from the palette: the fill from Base, the edge a shade
+// darker than Window. The application's dark palette puts both within a few greys of a dark panel,
+// where the box vanished; on a dark panel the box takes a fill a step lighter than the card and an
+// edge about as light as the panel's secondary text.
+QCheckBox* panelSwitch(const DesignKit::Colors& colors) {
+    auto* sw = new QCheckBox;
+    QColor card = colors.cardBG;
+    card.setAlphaF(1);
+    if (card.lightnessF() < 0.5) {
+        QPalette p = sw->palette();
+        p.setColor(QPalette::Base, mixed(card, colors.text, 0.18));
+        p.setColor(QPalette::Window, mixed(card, colors.text, 0.75));
+        p.setColor(QPalette::Text, colors.text);
+        sw->setPalette(p);
+    }
+    return sw;
 }
 
 void run(const std::function<void()>& f) {
@@ -319,7 +345,7 @@ QWidget* StatusPanelController::makeBrainChips() {
 
 QWidget* StatusPanelController::makeGameModeRow() {
     const bool on = world_ && world_->game.gameModeActive;
-    auto* sw = new QCheckBox;
+    auto* sw = panelSwitch(colors_);
     sw->setChecked(on);
     sw->setObjectName(QStringLiteral("gameSwitch"));
     // A click does not give it the keyboard: Space and the arrows stay the panel's (and the game's).
@@ -332,12 +358,13 @@ QWidget* StatusPanelController::makeGameModeRow() {
 
 QWidget* StatusPanelController::makePinRow() {
     const bool pinned = world_ && world_->defaults().boolValue(QStringLiteral("space.pinned"), false);
-    auto* sw = new QCheckBox;
+    auto* sw = panelSwitch(colors_);
     sw->setChecked(pinned);
     sw->setObjectName(QStringLiteral("pinSwitch"));
     sw->setFocusPolicy(Qt::NoFocus);
     connect(sw, &QCheckBox::clicked, this, [this] { run(commands_.togglePin); });
-    const QString title = pinned ? QStringLiteral("📌 Inchiodato a (%1, %2)")
+    // The row's icon is already the pin: the title does not repeat it.
+    const QString title = pinned ? QStringLiteral("Inchiodato a (%1, %2)")
                                        .arg(qint64(std::trunc(world_->pet.x)))
                                        .arg(qint64(std::trunc(world_->pet.y)))
                                  : QStringLiteral("Sta fermo dove lo posi");
@@ -458,6 +485,14 @@ void StatusPanelController::keyReleaseEvent(QKeyEvent* e) {
     // An arrow let go ends its move.
     if (world_ && world_->game.gameModeActive && commands_.gameKey && commands_.gameKey(e)) return;
     QWidget::keyReleaseEvent(e);
+}
+
+void StatusPanelController::mousePressEvent(QMouseEvent* e) {
+    const bool outside = !rect().contains(e->position().toPoint());
+    const QPoint at = e->globalPosition().toPoint();
+    // A press outside closes the popup.
+    QWidget::mousePressEvent(e);
+    if (outside && e->button() == Qt::RightButton) emit rightPressOutside(at);
 }
 
 QStringList StatusPanelController::blockTexts() const {

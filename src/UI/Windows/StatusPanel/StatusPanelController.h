@@ -10,6 +10,7 @@
 #include "UI/DesignKit/DesignKit.h"
 
 class QKeyEvent;
+class QMouseEvent;
 class QScrollArea;
 class QVBoxLayout;
 class RoundedPanelView;
@@ -55,10 +56,14 @@ public:
 signals:
     // The panel went away (a command, Escape, a click elsewhere).
     void closed();
+    // A right press outside the open panel, at this global point: it closed the panel, and the
+    // panel's hold on the pointer kept it from whatever lies there (the tray icon's menu).
+    void rightPressOutside(QPoint global);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
