@@ -37,10 +37,23 @@ is() {
   esac
 }
 kept() { is "$1" "$2" || fail "$1 is no longer the $2 it was"; }
+# Fails unless a window of the pet `$app` answers the window manager's pings without a long wait
+# (`$1` names the case); a pet still mapping its first window is given a minute.
+responsive() {
+  local stall="" end=$((SECONDS + 60))
+  until [ -n "$stall" ]; do
+    stall="$(gui_stall "$app" 2 || true)"
+    [ -n "$stall" ] && break
+    kill -0 "$app" 2>/dev/null || fail "the pet ended ($1)"
+    [ "$SECONDS" -lt "$end" ] || fail "no window of the pet answers ($1)"
+    sleep 0.5
+  done
+  [ "$stall" -lt 3000 ] || fail "the pet's window does not answer ($1; longest wait: $stall ms)"
+}
 # SIGTERM ends the pet `$app` within `$1` seconds, the log's queue and every static object with it.
 quits() {
   local took
-  kill -TERM "$app"
+  kill -TERM "$app" 2>/dev/null || fail "the pet had already ended ($2)"
   took="$(date +%s%3N)"
   local end=$((SECONDS + $1))
   while kill -0 "$app" 2>/dev/null; do
@@ -87,8 +100,7 @@ place "$dirs" none
 grep -q "prova numero 1" "$notes" || fail "the first note is not in $notes"
 for what in pipe zero folder; do chat_case "$notes" "$what" "$refused"; done
 kept "$data/zero-logs/zero-$(date +%F).log" pipe
-stall="$(gui_stall "$app" 2)"
-[ -n "$stall" ] && [ "$stall" -lt 3000 ] || fail "the pet's window does not answer (longest wait: ${stall:-none} ms)"
+responsive "after the chat lines"
 quits 30 "zero log as a pipe"
 
 # --- A start for each kind: the settings file and every record of the data folder at once. ------
@@ -101,8 +113,7 @@ for what in pipe zero; do
   : >"$work/app.log"
   "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
   wait_line "$work/app.log" "🚀 Tarbik" 60 || fail "with $what files the pet did not start: $(tail -n 5 "$work/app.log")"
-  stall="$(gui_stall "$app" 2)"
-  [ -n "$stall" ] && [ "$stall" -lt 3000 ] || fail "with $what files the pet's window does not answer (${stall:-none} ms)"
+  responsive "settings and records as $what"
   for f in "$XDG_CONFIG_HOME/Tarbik/defaults.json" "$data/memory.json" "$data/state.json"; do
     grep -qaF "$f non leggibile (non è un file normale)" "$work/app.log" || fail "the log does not say $f as $what cannot be read"
   done
