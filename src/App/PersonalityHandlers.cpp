@@ -1,7 +1,6 @@
 #include "App/PersonalityHandlers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "Core/World/Services/Voice.h"
 #include "Core/World/World.h"
 #include "Model/PersonalitySettings.h"
+#include "Platform/FileUtil.h"
 #include "Storage/EnglishPersonalityStore.h"
 #include "Storage/PersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
@@ -114,11 +114,12 @@ void PersonalityHandlers::toggleAutoEvolve() {
 void PersonalityHandlers::rewriteDiaryStyle() { world_.rewriteDiaryStyleFromPersonality(true); }
 
 void PersonalityHandlers::reloadPersonality() {
-    QFile file(PersonalityStore::url());
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Through the door: a pipe or a device in the file's place reads as no file, like a folder.
+    const auto read = FileUtil::readAtMost(PersonalityStore::url(), PersonalityStore::maxFileBytes);
+    if (!read.bytes) {
         world_.personality = PersonalitySettings{};
     } else {
-        const QByteArray bytes = file.readAll();
+        const QByteArray& bytes = *read.bytes;
         try {
             world_.personality = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size())
                                      .get<PersonalitySettings>();

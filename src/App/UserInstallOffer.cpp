@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include "App/HandlerPrompts.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/SingleInstance.h"
@@ -22,9 +22,11 @@ namespace {
 // The stored "don't ask" flag, read straight from the settings file: a start beside a running pet
 // may not load (and so perhaps set aside or rewrite) the settings that pet owns.
 bool dontAskStored() {
-    QFile f(Paths::configDir() + QStringLiteral("/defaults.json"));
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 1024 * 1024) return false;
-    return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("appMover.dontAsk")).toBool(false);
+    // Through the door, and never more than a megabyte of it: a pipe or a device in its place (whose
+    // size reads 0) would keep this start from ever asking or quitting.
+    const auto read = FileUtil::readAtMost(Paths::configDir() + QStringLiteral("/defaults.json"), 1024 * 1024);
+    if (!read.bytes) return false;
+    return QJsonDocument::fromJson(*read.bytes).object().value(QStringLiteral("appMover.dontAsk")).toBool(false);
 }
 
 bool newerInstalled() { return AppMover::shouldOpenInstalled(AppMover::installedBuild(), AppVersion::build()); }

@@ -1,5 +1,6 @@
 #include "Platform/FileUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -179,6 +180,12 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, int permissio
 
 bool writeAtomically(const QString& path, const std::function<bool(QIODevice&)>& write, int permissions) {
     if (isHeld(path)) return false;
+    // QSaveFile follows a link to a device and makes its temporary beside the device; a pipe would be
+    // replaced by a file the one who put it there never expected.
+    if (kindOf(path) == Kind::other) {
+        hold(path, refusal(Kind::other));
+        return false;
+    }
     const QString parent = QFileInfo(path).absolutePath();
     if (Paths::isPrivate(path)) makePrivateDir(parent);
     else QDir().mkpath(parent);
@@ -264,8 +271,13 @@ bool createPrivateFile(const QString& path) {
 }
 
 std::optional<QString> copyToPrivateFile(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    const Opened from = openRegular(source, O_RDONLY);
+    if (from.fd < 0) return refusal(from.kind, from.error);
+    QFile in;
+    if (!in.open(from.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(from.fd);
+        return in.errorString();
+    }
     if (!createPrivateFile(target)) return errnoText(errno);
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) {
@@ -348,6 +360,117 @@ Opened openRegular(const QString& path, int flags) {
     r.fd = fd;
     r.kind = Kind::regular;
     return r;
+}
+
+QString refusal(Kind kind, int error) {
+    if (kind == Kind::folder) return errnoText(EISDIR);
+    if (kind == Kind::other) return QStringLiteral("non è un file normale");
+    return errnoText(error != 0 ? error : ENOENT);
+}
+
+ReadResult readAtMost(const QString& path, qint64 maxBytes) {
+    ReadResult result;
+    const Opened opened = openRegular(path, O_RDONLY);
+    if (opened.fd < 0) {
+        result.missing = opened.kind == Kind::missing && (opened.error == 0 || opened.error == ENOENT);
+        if (!result.missing) result.reason = refusal(opened.kind, opened.error);
+        return result;
+    }
+    // One byte past the ceiling tells a file over it from one exactly at it, however the file grows.
+    const qint64 wanted = std::max<qint64>(maxBytes, 0) + 1;
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(opened.fd, &st) == 0 && st.st_size > 0) bytes.reserve(qsizetype(std::min<qint64>(st.st_size, wanted)));
+    char buffer[65536];
+    while (bytes.size() < wanted) {
+        const ssize_t n = ::read(opened.fd, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), wanted - bytes.size())));
+        if (n > 0) {
+            bytes.append(buffer, qsizetype(n));
+            continue;
+        }
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        result.reason = errnoText(errno);
+        ::close(opened.fd);
+        return result;
+    }
+    ::close(opened.fd);
+    if (bytes.size() > maxBytes) {
+        result.tooLarge = true;
+        result.reason = QStringLiteral("troppo grande");
+        return result;
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+std::optional<QString> append(const QString& path, const QByteArray& bytes, const QByteArray& header) {
+    const Opened opened = openRegular(path, O_WRONLY | O_APPEND);
+    if (opened.fd < 0) {
+        if (opened.kind != Kind::missing || (opened.error != 0 && opened.error != ENOENT))
+            return refusal(opened.kind, opened.error);
+        if (!writeAtomically(path, header + bytes)) {
+            const Kind now = kindOf(path);
+            return now == Kind::folder || now == Kind::other ? refusal(now) : QStringLiteral("non scrivibile");
+        }
+        return std::nullopt;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(opened.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n >= 0) {
+            done += qsizetype(n);
+            continue;
+        }
+        if (errno == EINTR) continue;
+        const QString why = errnoText(errno);
+        ::close(opened.fd);
+        return why;
+    }
+    if (::close(opened.fd) != 0 && errno != EINTR) return errnoText(errno);
+    return std::nullopt;
+}
+
+std::optional<QString> copy(const QString& source, const QString& target) {
+    const Opened from = openRegular(source, O_RDONLY);
+    if (from.fd < 0) return refusal(from.kind, from.error);
+    struct stat st {};
+    ::fstat(from.fd, &st);
+    const mode_t mode = Paths::isPrivate(target) ? 0600 : mode_t(st.st_mode & 0777);
+    const QByteArray native = QFile::encodeName(target);
+    const int to = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (to < 0) {
+        const QString why = errnoText(errno);
+        ::close(from.fd);
+        return why;
+    }
+    ::fchmod(to, mode);
+    std::optional<QString> failure;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(from.fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = errnoText(errno);
+            break;
+        }
+        ssize_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                failure = errnoText(errno);
+                break;
+            }
+            done += w;
+        }
+        if (failure) break;
+    }
+    ::close(from.fd);
+    if (::close(to) != 0 && !failure && errno != EINTR) failure = errnoText(errno);
+    if (failure) ::unlink(native.constData());
+    return failure;
 }
 
 std::optional<QString> moveToTrash(const QString& path) {

@@ -56,11 +56,33 @@ struct Opened {
 };
 Opened openRegular(const QString& path, int flags);
 
+// A file that is not one of the program's records (the session's user-dirs.dirs, a dropped file, the
+// settings of a pet already running), read through the same door as readDetailed(): only a regular
+// file, opened without waiting, and never more than `maxBytes` of it. Nothing is held, set aside or
+// noted: the file is someone else's and stays as it is. `tooLarge` (no bytes) when it holds more than
+// `maxBytes`; `reason` says why a name that is there was not read.
+ReadResult readAtMost(const QString& path, qint64 maxBytes);
+
+// Adds `bytes` at the end of the regular file `path`, never waiting to open it; a missing file is
+// made (atomically, as writeAtomically() makes it) holding `header` and then `bytes`. A folder, a pipe,
+// a device or a socket in its place is refused and left as it is. Empty on success, else why not.
+std::optional<QString> append(const QString& path, const QByteArray& bytes, const QByteArray& header = {});
+
+// Copies the regular file `source` into the new file `target`, never waiting to open the source (a
+// pipe or a device there is refused) and never replacing a `target` that exists. The copy has the
+// source's permissions, or 0600 in one of the program's private folders. Empty on success, else why
+// not; a partial target is removed.
+std::optional<QString> copy(const QString& source, const QString& target);
+
+// Why a name that was looked at or opened is not a file to read or write, in the words the log uses.
+QString refusal(Kind kind, int error = 0);
+
 // Writes to a temporary file in the same folder, syncs and renames over `path`; a reader never sees a
 // half-written file and a failed write leaves the previous file whole. Creates the parent folder.
 // `permissions` (e.g. 0600) applies to the new file when non-zero; a file in one of the program's
 // private folders is 0600 unless told otherwise. False, without touching anything, while `path` is
-// held.
+// held, and when a pipe, a device or a socket has the name (or a link to one: the write would follow
+// it); that name is held from then on.
 bool writeAtomically(const QString& path, const QByteArray& bytes, int permissions = 0);
 // The same, with the content handed to the temporary file piece by piece by `write`, so a large
 // record never has to exist whole in memory; `write` returns false (or a piece fails to go to the

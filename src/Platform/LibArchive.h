@@ -10,7 +10,7 @@
     X(archive_entry_set_mtime) X(archive_entry_set_pathname) X(archive_entry_set_perm) X(archive_entry_set_size) \
     X(archive_entry_set_symlink) X(archive_entry_size) X(archive_entry_size_is_set) X(archive_entry_symlink_utf8) \
     X(archive_error_string) X(archive_read_data) X(archive_read_data_skip) X(archive_read_free)                 \
-    X(archive_read_new) X(archive_read_next_header) X(archive_read_open_filename)                              \
+    X(archive_read_new) X(archive_read_next_header) X(archive_read_open_fd) X(archive_read_open_filename)     \
     X(archive_read_support_filter_bzip2) X(archive_read_support_filter_gzip) X(archive_read_support_filter_xz)  \
     X(archive_read_support_filter_zstd) X(archive_read_support_format_gnutar) X(archive_read_support_format_tar) \
     X(archive_read_support_format_zip_seekable) X(archive_write_add_filter_gzip) X(archive_write_close)        \

@@ -33,9 +33,11 @@ QString pathsUserDir(const char* key, const char* fallbackUnderHome) {
     QString dir;
     const QString dirsFile = xdg("XDG_CONFIG_HOME", ".config") + QStringLiteral("/user-dirs.dirs");
     const QString prefix = QLatin1String(key) + QLatin1Char('=');
-    QFile f(dirsFile);
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    // The session's file, which anything may stand in for: a pipe or a device there must not hold the
+    // caller (a chat bubble drawing a saved file's name), and xdg-user-dirs writes a few hundred bytes.
+    const FileUtil::ReadResult read = FileUtil::readAtMost(dirsFile, 64 * 1024);
+    if (read.bytes) {
+        const QStringList lines = QString::fromUtf8(*read.bytes).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             if (!line.startsWith(prefix)) continue;
             QString v = line.mid(prefix.size()).trimmed();

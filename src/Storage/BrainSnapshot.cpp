@@ -54,10 +54,8 @@ bool brainRequired(const QString& name) {
 // Copies beside the target and renames over it: the live file is replaced only by a whole copy.
 bool brainCopyOver(const QString& source, const QString& target, QString* error) {
     const QString partial = target + QStringLiteral(".restore-") + QUuid::createUuid().toString(QUuid::Id128);
-    QFile in(source);
-    if (!in.copy(partial)) {
-        *error = in.errorString();
-        QFile::remove(partial);
+    if (const auto failed = FileUtil::copy(source, partial)) {
+        *error = *failed;
         return false;
     }
     const QByteArray from = QFile::encodeName(partial);
@@ -126,10 +124,9 @@ std::optional<QString> create(const QString& reason, VectorMemoryStore* store) {
                 continue;
             }
         } else {
-            QFile in(source);
-            if (!in.copy(target)) {
+            if (const auto failed = FileUtil::copy(source, target)) {
                 qCWarning(lcBrainSnapshot).noquote() << QStringLiteral("BrainSnapshot.create: copy ") + name +
-                                                            QStringLiteral(" failed: ") + in.errorString();
+                                                            QStringLiteral(" failed: ") + *failed;
                 continue;
             }
         }
@@ -163,10 +160,9 @@ std::vector<Entry> list() {
     const QDir dir(backupsDir());
     for (const QFileInfo& info : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         Entry e{info.absoluteFilePath(), info.fileName(), QStringLiteral("?"), 0};
-        QFile file(info.absoluteFilePath() + QStringLiteral("/manifest.json"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            const json m = Json::parseOrDiscarded(bytes);
+        const auto read = FileUtil::readAtMost(info.absoluteFilePath() + QStringLiteral("/manifest.json"), 1024 * 1024);
+        if (read.bytes) {
+            const json m = Json::parseOrDiscarded(*read.bytes);
             if (m.is_object()) {
                 if (m.contains("reason") && m["reason"].is_string())
                     e.reason = QString::fromStdString(m["reason"].get<std::string>());

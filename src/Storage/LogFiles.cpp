@@ -1,5 +1,8 @@
 #include "Storage/LogFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,24 +12,26 @@
 namespace LogFiles {
 
 void append(const QString& path, const QByteArray& bytes) {
-    if (QFileInfo::exists(path)) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-        f.write(bytes);
-        f.close();
-        return;
-    }
-    FileUtil::writeAtomically(path, bytes);
+    // A pipe in a log's place would hold the log's queue, and with it the quit, for as long as nobody
+    // reads it: the door refuses it, and the line is lost rather than the pet.
+    FileUtil::append(path, bytes);
 }
 
 void appendCapped(const QString& path, const QByteArray& bytes, qint64 maxBytes) {
     const QFileInfo info(path);
     if (info.exists() && info.size() + bytes.size() > maxBytes) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) return;
-        QByteArray kept = f.readAll();
+        // Only the newer half is kept, so only that half is read.
+        const FileUtil::Opened opened = FileUtil::openRegular(path, O_RDONLY);
+        if (opened.fd < 0) return;
+        QFile f;
+        if (!f.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(opened.fd);
+            return;
+        }
+        const qint64 keep = maxBytes / 2;
+        if (f.size() > keep) f.seek(f.size() - keep);
+        QByteArray kept = f.read(keep);
         f.close();
-        kept = kept.right(maxBytes / 2);
         const qsizetype nl = kept.indexOf('\n');
         kept = nl >= 0 ? kept.mid(nl + 1) : QByteArray();
         FileUtil::writeAtomically(path, kept + bytes);

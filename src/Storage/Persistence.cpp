@@ -34,8 +34,9 @@ void save(const PetStats& stats) {
         if (FileUtil::isHeld(path)) return;
         if (QFile::exists(path)) {
             const QString backup = path + QStringLiteral(".bak");
+            // Through the door: a pipe put in the file's place would hold the writer, and the quit.
             QFile::remove(backup);
-            QFile::copy(path, backup);
+            FileUtil::copy(path, backup);
         }
         FileUtil::writeAtomically(path, bytes);
     });

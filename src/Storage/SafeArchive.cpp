@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "Platform/FileUtil.h"
 #include "Platform/LibArchive.h"
 
 namespace SafeArchive {
@@ -36,11 +37,25 @@ struct ArchiveReader {
             L->archive_read_support_filter_zstd(a);
         }
     }
-    ~ArchiveReader() { L->archive_read_free(a); }
+    int fd = -1;
+    QString refused;
+    ~ArchiveReader() {
+        L->archive_read_free(a);
+        if (fd >= 0) ::close(fd);
+    }
+    // Through the door: the archive was looked at before, and a pipe put in its place since must not
+    // hold the reader.
     bool open(const QString& path) {
-        return L->archive_read_open_filename(a, QFile::encodeName(path).constData(), 64 * 1024) == ARCHIVE_OK;
+        const FileUtil::Opened opened = FileUtil::openRegular(path, O_RDONLY);
+        if (opened.fd < 0) {
+            refused = FileUtil::refusal(opened.kind, opened.error);
+            return false;
+        }
+        fd = opened.fd;
+        return L->archive_read_open_fd(a, fd, 64 * 1024) == ARCHIVE_OK;
     }
     QString error() const {
+        if (!refused.isEmpty()) return refused;
         const char* e = L->archive_error_string(a);
         return e ? QString::fromUtf8(e).trimmed() : QStringLiteral("archivio illeggibile");
     }

@@ -186,6 +186,14 @@ void VectorMemoryStore::openLocked() {
             << QStringLiteral("VectorMemoryStore: the SQLite library is missing; the semantic memory stays closed");
         return;
     }
+    // SQLite opens whatever has the name: it would read a device as an empty database and write its
+    // journals beside the device. Only a regular file, or none, is the memory.
+    if (const FileUtil::Kind kind = FileUtil::kindOf(path_); kind == FileUtil::Kind::folder || kind == FileUtil::Kind::other) {
+        qCWarning(lcVectorMemoryStore).noquote()
+            << QStringLiteral("VectorMemoryStore: %1 non leggibile (%2): la memoria semantica resta chiusa")
+                   .arg(path_, FileUtil::refusal(kind));
+        return;
+    }
     FileUtil::makePrivateDir(QFileInfo(path_).absolutePath());
     // Made private before SQLite opens it: its journal files (-wal, -shm) take the database's mode.
     if (!QFileInfo(path_).exists()) FileUtil::createPrivateFile(path_);

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "Core/Chat/AvoidRuleCommands.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
+#include "Platform/FileUtil.h"
 #include "Storage/TarbikMDStore.h"
 
 namespace {
@@ -18,8 +18,8 @@ constexpr double kAvoidReplySeconds = 6.0;
 // Saves a changed diary; false (and nothing changed in memory) when it did not reach the disk.
 bool avoidRulesStore(World& world, const QString& updated) {
     TarbikMDStore::save(updated, world.clock());
-    QFile check(TarbikMDStore::url());
-    if (!check.open(QIODevice::ReadOnly) || QString::fromUtf8(check.readAll()) != updated) return false;
+    const auto check = FileUtil::readAtMost(TarbikMDStore::url(), TarbikMDStore::maxFileBytes);
+    if (!check.bytes || QString::fromUtf8(*check.bytes) != updated) return false;
     world.tarbikMD = updated;
     world.pet.stats.tarbikMDUpdates += 1;
     world.statsDirty = true;

@@ -5,12 +5,12 @@
 
 #include "Core/Chat/DiaryToolGate.h"
 
-#include <QFile>
 
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Storage/TarbikMDStore.h"
 
 namespace {
@@ -79,8 +79,8 @@ QVariantMap writeDiaryLineFromTool(World& world, const QString& sezione, const Q
 
     TarbikMDStore::save(*updated, world.clock());
     // The model is told the truth: a diary that did not reach the disk was not written.
-    QFile check(TarbikMDStore::url());
-    if (!check.open(QIODevice::ReadOnly) || QString::fromUtf8(check.readAll()) != *updated)
+    const auto check = FileUtil::readAtMost(TarbikMDStore::url(), TarbikMDStore::maxFileBytes);
+    if (!check.bytes || QString::fromUtf8(*check.bytes) != *updated)
         return diaryToolError(QStringLiteral("non riesco a scrivere nel diario in questo momento"));
     world.tarbikMD = *updated;
     world.pet.stats.tarbikMDUpdates += 1;

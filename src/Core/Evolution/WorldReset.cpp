@@ -91,7 +91,8 @@ void World::resetToDefaults() {
         const QString to = base + QLatin1Char('/') + QLatin1String(name);
         if (FileUtil::isHeld(to)) continue;
         QFile::remove(to);
-        QFile::copy(from, to);
+        // Through the door: the snapshot folder is the user's to fill, and a pipe there must not hold the reset.
+        FileUtil::copy(from, to);
     }
 
     GeneratedPhrasingsStore::shared().wipe();

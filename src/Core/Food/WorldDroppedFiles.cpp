@@ -1,6 +1,5 @@
 // Files dropped on the pet: food, a summary, a question about them, or a job for the worker.
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
@@ -10,6 +9,7 @@
 
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
+#include "Platform/FileUtil.h"
 #include "Services/Food/FileReader.h"
 
 namespace {
@@ -33,25 +33,23 @@ DroppedTexts droppedReadTexts(QList<QUrl> urls) {
     QStringList& skipped = r.skipped;
     for (const QUrl& url : urls) {
         const QString path = url.toLocalFile();
-        const QFileInfo info(path);
-        const QString name = info.fileName();
-        if (!info.exists()) {
+        const QString name = QFileInfo(path).fileName();
+        // Through the door: a dropped pipe or device is no text, and is never waited on.
+        const FileUtil::ReadResult read = FileUtil::readAtMost(path, droppedTextMaxBytes);
+        if (read.missing) {
             skipped << name;
             continue;
         }
-        if (info.size() > droppedTextMaxBytes) {
+        if (read.tooLarge) {
             skipped << name + QStringLiteral(" (troppo grande)");
             continue;
         }
-        QFile file(path);
         QString text;
-        bool ok = file.open(QIODevice::ReadOnly);
+        bool ok = read.bytes.has_value();
         if (ok) {
-            // Read no more than the limit even if the file grew since its size was taken.
-            const QByteArray bytes = file.read(droppedTextMaxBytes + 1);
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = utf8.decode(bytes);
-            ok = bytes.size() <= droppedTextMaxBytes && !utf8.hasError() && !text.isEmpty();
+            text = utf8.decode(*read.bytes);
+            ok = !utf8.hasError() && !text.isEmpty();
         }
         if (!ok) {
             skipped << name + QStringLiteral(" (non testuale)");

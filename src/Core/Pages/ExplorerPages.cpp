@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include <QFile>
 #include <QLocale>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +24,7 @@
 #include "Intents/IntentRegistry.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Storage/PersonalityStore.h"
 #include "Storage/TarbikMDStore.h"
 
@@ -152,18 +152,17 @@ QString brainMap() {
 QString timeline(const GalaxyTimelineStore& store, const QDateTime& now) { return TimelinePage::build(store.entries(), now); }
 
 QString diary() {
-    QFile f(TarbikMDStore::baseDir() + QStringLiteral("/tarbik.md"));
+    const auto read = FileUtil::readAtMost(TarbikMDStore::baseDir() + QStringLiteral("/tarbik.md"), TarbikMDStore::maxFileBytes);
     QString text = QStringLiteral("*(nessun diario salvato — ancora nessuna evoluzione)*");
-    if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll());
+    if (read.bytes) text = QString::fromUtf8(*read.bytes);
     return TextPages::wrapTextPage(QStringLiteral("Diario"), TextPages::renderMarkdown(text));
 }
 
 QString personality() {
     // Read without PersonalityStore::load(): the explorer must not move a broken file aside.
     PersonalitySettings settings;
-    QFile f(PersonalityStore::url());
-    if (f.open(QIODevice::ReadOnly)) {
-        const nlohmann::json j = nlohmann::json::parse(f.readAll().toStdString(), nullptr, false);
+    if (const auto read = FileUtil::readAtMost(PersonalityStore::url(), PersonalityStore::maxFileBytes); read.bytes) {
+        const nlohmann::json j = nlohmann::json::parse(read.bytes->toStdString(), nullptr, false);
         if (!j.is_discarded()) {
             try {
                 settings = j.get<PersonalitySettings>();

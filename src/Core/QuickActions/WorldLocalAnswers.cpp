@@ -6,13 +6,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "Core/World/Services/Notifier.h"
 #include "Core/World/World.h"
 #include "Intents/CityTimezones.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Paths.h"
 #include "Services/Utilities/MathEvaluator.h"
 
@@ -94,17 +94,9 @@ QString World::saveQuickNote(const QString& note) {
     Paths::ensureDir(QFileInfo(path).path());
     const QString stamp = clock().wallNow().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const QByteArray entry = (QStringLiteral("- **") + stamp + QStringLiteral("** — ") + note + QLatin1Char('\n')).toUtf8();
-    if (QFileInfo::exists(path)) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return failed;
-        if (f.write(entry) != entry.size() || !f.flush()) return failed;
-        f.close();
-    } else {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) return failed;
-        f.write(QByteArrayLiteral("# Note rapide\n\n") + entry);
-        if (!f.commit()) return failed;
-    }
+    // The workspace is the user's: a pipe or a device put in the notes' place is refused like a folder,
+    // never waited on.
+    if (FileUtil::append(path, entry, QByteArrayLiteral("# Note rapide\n\n"))) return failed;
     return QStringLiteral("annotato 📝 (in ~/Documents/Tarbik/note-rapide.md)");
 }
 

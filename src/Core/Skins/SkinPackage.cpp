@@ -264,21 +264,13 @@ QStringList SkinPackage::frameFileNames(const QString& folderPath) { return pngF
 QStringList SkinPackage::cameoFrameFileNames(const QString& folderPath) { return pngFileNames(folderPath, false); }
 
 bool SkinPackage::openFrameFile(const QString& path, QFile& file, QString* why) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (why) *why = QString::fromLocal8Bit(std::strerror(errno));
+    const FileUtil::Opened opened = FileUtil::openRegular(path, O_RDONLY);
+    if (opened.fd < 0) {
+        if (why) *why = FileUtil::refusal(opened.kind, opened.error);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (why) *why = QStringLiteral("non è un file normale");
-        return false;
-    }
-    // Regular files take no notice of the flag; cleared all the same.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A read-only open of a valid descriptor does not fail; the handle is the file's from here on.
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (why) *why = file.errorString();
         return false;
     }

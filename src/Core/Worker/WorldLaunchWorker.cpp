@@ -2,7 +2,6 @@
 // what the pet says, remembers and learns from the outcome.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
@@ -16,6 +15,7 @@
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Services/Worker/AgyLogin.h"
 #include "Services/Worker/CLIWorker.h"
@@ -136,12 +136,11 @@ void launchGiveUp(World& w, const WorkerLaunch& l, const QString& text, double s
 }
 
 QString launchInlineFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray bytes = f.read(100'000);
-    if (bytes.size() > 99'999) return {};
+    // A file the user handed over: through the door, so a pipe or a device is no text and no wait.
+    const auto read = FileUtil::readAtMost(path, 99'999);
+    if (!read.bytes) return {};
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
+    const QString text = utf8.decode(*read.bytes);
     if (utf8.hasError() || text.trimmed().isEmpty()) return {};
     return QStringLiteral("Contenuto del file ") + QFileInfo(path).fileName() + QStringLiteral(":\n") + text +
            QStringLiteral("\n\n");

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <map>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "Core/Evolution/AffinityRules.h"
@@ -10,6 +9,7 @@
 #include "Platform/Clock.h"
 #include "Core/Wrapped/TarbikWrapped.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Storage/TarbikMDStore.h"
 
 namespace TarbikWrapped {
@@ -131,9 +131,9 @@ WrappedSnapshot snapshot(const World& world, const Pictures& pictures, const QDa
     const QStringList backups = TarbikMDStore::backups();
     s.backupCount = backups.size();
     if (!backups.isEmpty()) {
-        QFile f(backups.last());
-        if (f.open(QIODevice::ReadOnly)) {
-            const QString old = QString::fromUtf8(f.readAll());
+        // The backups folder is the user's too: through the door, and no larger than a diary.
+        if (const auto read = FileUtil::readAtMost(backups.last(), TarbikMDStore::maxFileBytes); read.bytes) {
+            const QString old = QString::fromUtf8(*read.bytes);
             s.oldestChiSono = firstLineOfSection(old, QStringLiteral("# Chi sono"));
             s.oldestComeParlo = firstLineOfSection(old, QStringLiteral("# Come parlo"));
             const QStringList parts = QFileInfo(backups.last()).fileName().split(u'.');

@@ -24,6 +24,7 @@
 #include "Core/Pursuit/SwordfishAsset.h"
 #include "Core/Skins/SkinPackage.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileUtil.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Storage/SafeArchive.h"
@@ -44,9 +45,9 @@ bool isFrameFile(const QFileInfo& f) { return f.isFile() && isPng(f) && !f.fileN
 // that took a file's place cannot hold the import, O_NOFOLLOW so that no link leads elsewhere.
 // -1 when it is anything else or cannot be opened.
 int openPlainFile(const QString& path, struct stat* st) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = FileUtil::openRegular(path, O_RDONLY | O_NOFOLLOW).fd;
     if (fd < 0) return -1;
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    if (::fstat(fd, st) != 0) {
         ::close(fd);
         return -1;
     }

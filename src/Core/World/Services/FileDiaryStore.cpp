@@ -1,8 +1,7 @@
-#include <QFile>
-
 #include "Model/PersonalitySettings.h"
 #include "Core/World/Services/DiaryStore.h"
 #include "Storage/TarbikMDStore.h"
+#include "Platform/FileUtil.h"
 
 QString FileDiaryStore::loadOrCreate(const PersonalitySettings& personality) {
     return TarbikMDStore::loadOrCreate(personality);
@@ -11,6 +10,7 @@ QString FileDiaryStore::loadOrCreate(const PersonalitySettings& personality) {
 bool FileDiaryStore::save(const QString& text) {
     TarbikMDStore::save(text);
     // The store keeps a backup first and may stop there: what is on disk is the truth.
-    QFile check(TarbikMDStore::url());
-    return check.open(QIODevice::ReadOnly) && QString::fromUtf8(check.readAll()) == text;
+    // Read back through the door: a pipe in the diary's place answers no, at once.
+    const auto check = FileUtil::readAtMost(TarbikMDStore::url(), TarbikMDStore::maxFileBytes);
+    return check.bytes && QString::fromUtf8(*check.bytes) == text;
 }

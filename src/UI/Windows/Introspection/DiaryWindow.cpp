@@ -1,6 +1,5 @@
 #include "UI/Windows/Introspection/DiaryWindow.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Core/Text/MarkdownRenderer.h"
+#include "Platform/FileUtil.h"
 #include "Storage/TarbikMDStore.h"
 #include "UI/DesignKit/DesignKit.h"
 #include "UI/DesignKit/RoundedPanelView.h"
@@ -149,9 +149,10 @@ void DiaryWindow::paletteChanged() {
 }
 
 QString DiaryWindow::diaryMarkdown(const QString& folder) {
-    QFile f(folder + QStringLiteral("/tarbik.md"));
+    // Through the door: a pipe or a device in the diary's place shows the empty page, like a folder.
+    const auto read = FileUtil::readAtMost(folder + QStringLiteral("/tarbik.md"), TarbikMDStore::maxFileBytes);
     QString text;
-    if (f.open(QIODevice::ReadOnly)) text = QString::fromUtf8(f.readAll()).trimmed();
+    if (read.bytes) text = QString::fromUtf8(*read.bytes).trimmed();
     if (text.isEmpty())
         text = QStringLiteral(
             "# Il diario è ancora vuoto\n"
