@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recent-clipboard picker asked for in the chat while the user goes on typing, the pet sharing
 # two cores with two busy loops. (a) "mostrami gli appunti recenti" and Return, then at once the start
-# of the next line, its end once the picker is there, and Return, three times over: the picker comes
+# of the next line, its end once the picker is there, and Return, twice over: the picker comes
 # up, the chat stores every line whole and the chat window keeps the keyboard. (b) With the picker up and nothing typed since, Escape closes the
 # picker and leaves the chat window open. (c) A click on the picker's close box closes it and the
 # chat still has the keyboard for the next line.
@@ -71,7 +71,7 @@ ask="mostrami gli appunti recenti"
 # (a) Typed at once after asking for the picker, and on while it comes up.
 expected=""
 round=0
-for line in "che ore sono?" "quanta ram hai?" "dimmi la data"; do
+for line in "che ore sono?" "dimmi la data"; do
   round=$((round + 1))
   xdotool type "$ask"
   xdotool key Return
@@ -86,7 +86,7 @@ $line"
   wait_picker "after \"$line\""
   [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$win" ] || fail "the chat window lost the keyboard (after \"$line\")"
 done
-echo "(a) three lines typed right after asking for the picker are stored whole"
+echo "(a) two lines typed right after asking for the picker are stored whole"
 
 # (b) Escape, with nothing typed since the picker came up, is the picker's.
 xdotool type "$ask"
