@@ -47,7 +47,8 @@ void AppDelegate::openClipboardPicker() {
         };
     }
     clipboardView_->refresh();
-    clipboardPicker_->presentAt(pickerTopLeft(*world_, kClipboardPickerW, kClipboardPickerH));
+    clipboardPicker_->presentAt(pickerTopLeft(*world_, kClipboardPickerW, kClipboardPickerH),
+                                TypingFocus::input(clipboardPicker_));
 }
 
 void AppDelegate::openHelpPicker() {
@@ -61,14 +62,14 @@ void AppDelegate::openHelpPicker() {
         helpView_->onClose = [panel = QPointer<PickerPanel>(helpPicker_)] {
             if (panel) panel->hide();
         };
+        helpView_->answerBorrowedKeys(helpPicker_->keys());
     }
-    // The card takes the keyboard; remember where the user was typing, so that what they type next
-    // still goes there.
-    if (QWidget* f = QApplication::focusWidget(); !f || f->window() != helpPicker_)
-        helpView_->setTypingTarget(f && f->testAttribute(Qt::WA_InputMethodEnabled) ? f : nullptr);
+    // Asked for again from within the card, it stays with the chat it answered.
+    QWidget* typing = TypingFocus::input(helpPicker_);
+    if (QWidget* f = QApplication::focusWidget(); !f || f->window() != helpPicker_) helpView_->setTypingTarget(typing);
     helpView_->reset();
-    helpPicker_->presentAt(pickerTopLeft(*world_, kHelpPickerW, kHelpPickerH));
-    helpView_->setFocus();
+    helpPicker_->presentAt(pickerTopLeft(*world_, kHelpPickerW, kHelpPickerH), typing);
+    if (!typing) helpView_->setFocus();
 }
 
 void AppDelegate::pasteFromHistory(const ClipboardEntry& entry) {

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Asking the chat window what the pet can do opens the card of examples, which takes the keyboard.
+# Asking the chat window what the pet can do opens the card of examples, which answers to its own keys.
 # (a) A line typed two seconds later, as a new user would and without touching the mouse, still goes
 # to the chat and is answered; the card gives way. (b) With the card open again, a click on the chat
-# window's input gives it the keyboard back, and what is typed then goes straight to the chat while
-# the card stays open; (c) Esc in the chat then closes the chat window and the card with it.
+# window's input takes back the keys the card answers to, and what is typed then goes straight to
+# the chat while the card stays open; (c) Esc in the chat then closes the chat window and the card with it. The pet
+# shares two cores with two busy loops throughout.
 set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 desktop_defaults '{"space.pinned": true, "space.pinX": 200, "space.pinY": 0, "onboarding.completed": true,
  "HardwareReactions.enabled": false}'
 start_desktop --compositor
+load_cores
 
-"$prog" >"$work/app.log" 2>&1 & app=$!; track $app
+"${on_busy_cores[@]}" "$prog" >"$work/app.log" 2>&1 & app=$!; track $app
 sleep 4
 kill -0 "$app" 2>/dev/null || fail "the program ended early"
 

@@ -42,6 +42,16 @@ trap desktop_cleanup EXIT
 # The pet's settings for this run (a JSON object); without a call the pet starts as a new user's.
 desktop_defaults() { printf '%s\n' "$1" >"$XDG_CONFIG_HOME/Tarbik/defaults.json"; }
 
+# Two of the cores this test may use, each kept busy by a loop of its own, as on a user's loaded
+# machine (on a one-core machine the one core). A program started as `"${on_busy_cores[@]}" "$prog"`
+# shares them with the loops; it is started in place of taskset, so `$!` is its own id.
+load_cores() {
+  local all c
+  all="$(python3 -c 'import os; print(" ".join(map(str, sorted(os.sched_getaffinity(0))[-2:])))')"
+  for c in $all; do taskset -c "$c" sh -c 'while :; do :; done' & track $!; done
+  on_busy_cores=(taskset -c "${all// /,}")
+}
+
 # A free loopback port for a fake server.
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 

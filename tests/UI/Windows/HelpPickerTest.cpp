@@ -11,6 +11,7 @@
 #include "Core/Chat/HelpPickerChat.h"
 #include "Core/World/World.h"
 #include "Intents/BuiltInTable.h"
+#include "UI/Windows/KeyLoan.h"
 #include "UI/Windows/Pickers/HelpPicker.h"
 #include "Storage/MemoryStore.h"
 #include "support/ChatFakes.h"
@@ -203,44 +204,41 @@ TEST(HelpPicker, KeysFoldMoveAndSendExamples) {
     EXPECT_EQ(f.closed, 2);
 }
 
-TEST(HelpPicker, WhatTheUserTypesNextGoesWhereTheyWereTyping) {
+TEST(HelpPicker, BesideTheChatItAnswersItsOwnKeysAndGivesWayToTheNextLine) {
     HelpFixture f;
+    // Typed at the card itself, letters do nothing.
+    QTest::keyClicks(&f.view, "ab");
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_EQ(f.view.selected, 0);
+
+    // Opened beside the chat, the card borrows its keys from the chat's input.
     QWidget chat;
     auto* input = new QLineEdit(&chat);
     int returns = 0;
     QObject::connect(input, &QLineEdit::returnPressed, [&] { ++returns; });
     chat.show();
-
-    // Opened from nowhere to type into, letters still do nothing.
-    QTest::keyClicks(&f.view, "ab");
-    EXPECT_EQ(f.closed, 0);
-    EXPECT_EQ(f.view.selected, 0);
-
-    // Opened from the chat: the card keeps its own keys, a capital's Shift alone hands nothing on...
-    f.view.typingTarget = input;
-    QTest::keyClick(&f.view, Qt::Key_Down);
-    QTest::keyPress(&f.view, Qt::Key_Shift);
+    QWidget card;
+    KeyLoan keys(&card);
+    f.view.answerBorrowedKeys(keys);
+    card.show();
+    keys.lendFrom(input);
+    QCoreApplication::processEvents();
+    // The card keeps its own keys; a capital's Shift alone hands nothing on...
+    QTest::keyClick(input, Qt::Key_Down);
+    QTest::keyPress(input, Qt::Key_Shift);
     EXPECT_EQ(f.view.selected, 1);
     EXPECT_EQ(f.closed, 0);
     EXPECT_TRUE(input->text().isEmpty());
-    // ...and the first key it does not use goes to the chat's input, like every key still on its way to
-    // the card, Return included: the line is sent, nothing in the card folds, and the card goes.
-    QTest::keyClicks(&f.view, "Che ore sono?");
-    EXPECT_EQ(input->text(), "Che ore sono?");
-    QTest::keyClick(&f.view, Qt::Key_Return);
-    // It goes once the chat's window has the keyboard, or soon after all the same.
-    for (int i = 0; i < 250 && f.closed == 0; ++i) QTest::qWait(20);
+    // ...and the first key it does not use is the next line's: that key and every one after it,
+    // Return included, stay in the chat, nothing in the card folds, and the card goes.
+    QTest::keyClicks(input, "Che ore sono?");
     EXPECT_EQ(f.closed, 1);
+    EXPECT_EQ(input->text(), "Che ore sono?");
+    QTest::keyClick(input, Qt::Key_Return);
     EXPECT_EQ(returns, 1);
     EXPECT_EQ(f.view.selected, 1);
     for (const HelpCategory& c : f.view.helpCategories) EXPECT_FALSE(c.expanded) << c.title.toStdString();
     EXPECT_TRUE(f.sent().isEmpty());
-
-    // Opened again, the card has its keys back.
-    f.view.reset();
-    QTest::keyClick(&f.view, Qt::Key_Return);
-    EXPECT_TRUE(f.view.helpCategories[0].expanded);
-    EXPECT_EQ(returns, 1);
 }
 
 TEST(HelpPicker, ClosesWithTheChatWindowItWasOpenedFrom) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include "Core/World/Services/PetVoice.h"
 #include "Services/Voice/Desktop/VoiceModule.h"
+#include "UI/Windows/Settings/SettingsRowKit.h"
 #include "UI/Windows/Settings/SettingsWindow.h"
 #include "support/SettingsActionProbe.h"
 #include "support/WorldFakes.h"

@@ -29,8 +29,7 @@ QCoro::Task<bool> ensureLoggedIn(World* world) {
         if (proven) co_return true;
     }
     if (AgyLoginPanel* open = AgyLoginPanel::current()) {
-        open->raise();
-        open->activateWindow();
+        open->comeForward();
         co_return false;
     }
     AgyAuthGateSignal relay;

@@ -27,6 +27,7 @@
 #include "Services/Worker/AgyInstaller.h"
 #include "Services/Worker/CLIWorkerSetup.h"
 #include "UI/DesignKit/DesignKit.h"
+#include "UI/Windows/KeyLoan.h"
 #include "UI/Windows/PasteGuard.h"
 #include "UI/Windows/ScreenFit.h"
 
@@ -152,8 +153,7 @@ AgyLoginPanel* AgyLoginPanel::current() { return AgyLoginPanelDetail::currentPan
 AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> completion) {
     using namespace AgyLoginPanelDetail;
     if (AgyLoginPanel* open = current()) {
-        open->raise();
-        open->activateWindow();
+        open->comeForward();
         if (completion) completion(false);
         return open;
     }
@@ -161,9 +161,7 @@ AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> co
     currentPanel() = panel;
     if (QScreen* s = QGuiApplication::primaryScreen()) panel->move(s->availableGeometry().center() - panel->rect().center());
     ScreenFit::fit(panel);
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
+    panel->comeForward();
     QPointer<AgyLoginPanel> self(panel);
     panel->findAgy([self](std::optional<QString> binary) {
         if (!self) return;
@@ -171,6 +169,19 @@ AgyLoginPanel* AgyLoginPanel::present(World* world, std::function<void(bool)> co
         else self->startInstall();
     });
     return panel;
+}
+
+void AgyLoginPanel::comeForward() {
+    // A job asked for in the chat opens the panel while the user may still be typing there: the
+    // panel comes up in front and the user clicks it when they turn to it. Every other time it takes
+    // the keyboard.
+    if (TypingFocus::input(this)) {
+        TypingFocus::showWithoutKeyboard(this);
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 AgyLoginPanel::AgyLoginPanel(World* world, std::function<void(bool)> completion)

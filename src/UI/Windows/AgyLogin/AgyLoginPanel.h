@@ -35,6 +35,9 @@ public:
     // Creates, shows and starts a panel (login when the program is there, else its installation),
     // or brings the open one to the front and returns it.
     static AgyLoginPanel* present(World* world, std::function<void(bool)> completion);
+    // Shows the panel in front; it takes the keyboard unless the user is typing in another of the
+    // pet's windows.
+    void comeForward();
 
     void startLogin();
     // Downloads the installer and shows it; nothing runs until confirmInstall().

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 #include "Core/World/World.h"
 #include "UI/Windows/ScreenFit.h"
@@ -162,7 +163,7 @@ void ClipboardPickerView::leaveEvent(QEvent*) { pointerExited(); }
 void ClipboardPickerView::mousePressEvent(QMouseEvent* e) { pointerPressed(toYUp(e->position())); }
 
 PickerPanel::PickerPanel(QWidget* content, QSize size)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), keys_(new KeyLoan(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(-1000, -1000, size.width(), size.height());
     content->setParent(this);
@@ -171,13 +172,30 @@ PickerPanel::PickerPanel(QWidget* content, QSize size)
     QPalette light;
     light.setColor(QPalette::WindowText, Qt::black);
     setPalette(light);
+    keys_->wants = [](const QKeyEvent& e) { return e.key() == Qt::Key_Escape && e.modifiers() == Qt::NoModifier; };
+    keys_->take = [this](const QKeyEvent&) { hide(); };
 }
 
-void PickerPanel::presentAt(QPoint topLeft) {
+void PickerPanel::presentAt(QPoint topLeft, QWidget* typingIn) {
+    keys_->end();
+    // Beside the user's typing the panel never takes the keyboard, not even when clicked, so the
+    // window manager has no hand-over to make; the window system reads that when it shows the panel.
+    const bool beside = typingIn != nullptr;
+    if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) != beside) {
+        hide();
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, beside);
+        setAttribute(Qt::WA_ShowWithoutActivating, beside);
+        if (QWindow* handle = windowHandle()) handle->setProperty("_q_showWithoutActivating", beside);
+    }
     move(topLeft);
     // Wherever it was asked to open, the whole card stays on the screen (its top-left corner first).
     const QRect area = ScreenFit::availableArea(this);
     if (area.isValid()) move(ScreenFit::placeInside(QRect(topLeft, size()), area).topLeft());
+    if (beside) {
+        TypingFocus::showWithoutKeyboard(this);
+        keys_->lendFrom(typingIn);
+        return;
+    }
     WindowFront::present(this);
     setFocus();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "Model/ClipboardEntry.h"
+#include "UI/Windows/KeyLoan.h"
 
 class World;
 
@@ -52,14 +53,21 @@ private:
     QPointF toYUp(QPointF qt) const { return {qt.x(), height() - qt.y()}; }
 };
 
-// The floating panel that holds a picker: it takes the keyboard (Escape closes it) without taking
-// part in the window cycle.
+// The floating panel that holds a picker, outside the window cycle. Opened while the user types in
+// another of the pet's windows, it leaves them the keyboard and borrows from their input only the
+// keys it answers to (`keys()`; Escape, which closes it, unless told otherwise); opened otherwise it
+// takes the keyboard (Escape closes it).
 class PickerPanel : public QWidget {
     Q_OBJECT
 public:
     PickerPanel(QWidget* content, QSize size);
-    void presentAt(QPoint topLeft);
+    // `typingIn`: where the user is typing (TypingFocus::input), or nothing.
+    void presentAt(QPoint topLeft, QWidget* typingIn = nullptr);
+    KeyLoan& keys() { return *keys_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    KeyLoan* keys_;
 };

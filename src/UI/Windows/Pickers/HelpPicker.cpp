@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include "Core/World/World.h"
+#include "UI/Windows/KeyLoan.h"
 
 namespace {
 
@@ -51,8 +49,6 @@ HelpPickerView::HelpPickerView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
 }
-
-HelpPickerView::~HelpPickerView() { endHandOver(); }
 
 std::vector<HelpCategory> HelpPickerView::buildCategories() {
     std::vector<HelpCategory> c = {
@@ -98,7 +94,6 @@ std::vector<HelpCategory> HelpPickerView::buildCategories() {
 }
 
 void HelpPickerView::reset() {
-    gaveWay_ = false;
     helpCategories = buildCategories();
     rebuildRows();
     selected = 0;
@@ -317,77 +312,15 @@ bool HelpPickerView::isCardKey(int key) {
     }
 }
 
-namespace {
-// Pressed on its own on the way to a letter (Shift for a capital, AltGr for "@"): not yet typing.
-bool isModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_unknown:
-        return true;
-    default:
-        return false;
-    }
-}
-}  // namespace
-
-void HelpPickerView::forward(const QKeyEvent& e, QWidget* to) {
-    QKeyEvent copy(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers(),
-                   e.text(), e.isAutoRepeat(), e.count());
-    QCoreApplication::sendEvent(to, &copy);
-}
-
-bool HelpPickerView::giveWay(const QKeyEvent& e) {
-    QWidget* target = typingTarget.data();
-    if (!target || !target->isVisible() || !target->isEnabled()) return false;
-    gaveWay_ = true;
-    QWidget* w = target->window();
-    w->raise();
-    w->activateWindow();
-    target->setFocus(Qt::OtherFocusReason);
-    forward(e, target);
-    // The card goes once the window manager has given the input's window the keyboard: gone before,
-    // it would leave the keyboard to nobody for a moment, and a key typed then would be lost. Until
-    // then the keys that still reach the card are handed on. A window manager that never gives the
-    // keyboard over does not keep the card up for long.
-    if (w->isActiveWindow()) {
+void HelpPickerView::answerBorrowedKeys(KeyLoan& keys) {
+    keys.wants = [](const QKeyEvent& e) { return isCardKey(e.key()); };
+    keys.take = [this](const QKeyEvent& e) { keyPressed(e.key()); };
+    keys.onTypingResumed = [this] {
         if (onClose) onClose();
-        return true;
-    }
-    // Meanwhile every key goes to the input, whichever window the display would give it to: on a
-    // busy machine the keyboard can belong to neither window for a moment of the hand-over, and a
-    // key typed then went nowhere.
-    target->grabKeyboard();
-    auto* waiting = new QObject(this);
-    const auto close = [this, waiting] {
-        if (waiting->parent() != this) return;
-        waiting->setParent(nullptr);
-        waiting->deleteLater();
-        endHandOver();
-        if (gaveWay_ && onClose) onClose();
     };
-    connect(qApp, &QGuiApplication::focusWindowChanged, waiting, [w = QPointer<QWidget>(w), close] {
-        if (!w || w->isActiveWindow()) close();
-    });
-    QTimer::singleShot(3000, waiting, close);
-    return true;
-}
-
-void HelpPickerView::endHandOver() {
-    if (QWidget* grabber = QWidget::keyboardGrabber(); grabber && grabber == typingTarget.data()) grabber->releaseKeyboard();
 }
 
 void HelpPickerView::setTypingTarget(QWidget* target) {
-    endHandOver();
     if (openerWindow_) openerWindow_->removeEventFilter(this);
     typingTarget = target;
     openerWindow_ = target ? target->window() : nullptr;
@@ -398,26 +331,13 @@ bool HelpPickerView::eventFilter(QObject* watched, QEvent* e) {
     // The card answered a line of that chat and goes with it: left behind, it would stand alone on
     // the desktop until the user clicked it and pressed Esc. Minimising the chat (a hide the window
     // system makes) leaves it be.
-    if (watched == openerWindow_ && e->type() == QEvent::Hide && !e->spontaneous()) {
-        endHandOver();
-        if (onClose) onClose();
-    }
+    if (watched == openerWindow_ && e->type() == QEvent::Hide && !e->spontaneous() && onClose) onClose();
     return QWidget::eventFilter(watched, e);
 }
 
 void HelpPickerView::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (gaveWay_) {
-        // Typed before the keyboard got back to the input: every key, Return included, belongs there.
-        if (typingTarget && typingTarget->isVisible()) forward(*e, typingTarget.data());
-        return;
-    }
-    if (isCardKey(e->key())) {
-        keyPressed(e->key());
-        return;
-    }
-    if (isModifierKey(e->key())) return;
-    giveWay(*e);
+    if (isCardKey(e->key())) keyPressed(e->key());
 }
 
 void HelpPickerView::scrolled(double deltaY) {

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class KeyLoan;
 class World;
 
 struct HelpItem {
@@ -36,14 +37,12 @@ class HelpPickerView : public QWidget {
     Q_OBJECT
 public:
     explicit HelpPickerView(QWidget* parent = nullptr);
-    ~HelpPickerView() override;
 
     QPointer<World> world;
     // Hides the owning panel.
     std::function<void()> onClose;
-    // Where the user was typing when the card opened (the chat's input), if anywhere. A key the card
-    // does not use goes there, and the card gives way to it: a line typed after asking for the card
-    // lands in the chat, not in the list.
+    // Where the user was typing when the card opened (the chat's input), if anywhere: the card then
+    // borrows its own keys from there (see PickerPanel) and gives way to the first other key.
     QPointer<QWidget> typingTarget;
     // Sets where the user was typing; the card, their chat's answer, closes with that chat's window.
     void setTypingTarget(QWidget* target);
@@ -77,10 +76,9 @@ public:
     // The list's own keys; any other does nothing here.
     void keyPressed(int qtKey);
     static bool isCardKey(int qtKey);
-    // Hands a key the card does not use to where the user was typing, giving way to it; false when
-    // there is nowhere to hand it.
-    bool giveWay(const QKeyEvent& e);
-    bool gaveWay() const { return gaveWay_; }
+    // Beside the user's typing the card answers to its own keys borrowed from their input, and the
+    // first other key means they are typing their next line: the card gives way (it closes).
+    void answerBorrowedKeys(KeyLoan& keys);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -92,10 +90,5 @@ protected:
 
 private:
     void moveSelection(int to);
-    static void forward(const QKeyEvent& e, QWidget* to);
-    // Gives the keyboard back to the window system once the input's window has it.
-    void endHandOver();
-    // Keys still on their way to the card after it gave way follow the first one.
-    bool gaveWay_ = false;
     QPointer<QWidget> openerWindow_;
 };
