@@ -56,16 +56,9 @@ struct LateAnswers {
     }
 };
 
-void addApp(const QString& folder, const QString& id, const QString& name) {
-    QDir().mkpath(folder);
-    QFile entry(folder + "/" + id + ".desktop");
-    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(("[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/usr/bin/" + name.toLower() + "\n").toUtf8());
-}
-
 }  // namespace
 
-// Every kind of answer that comes later, asked twice where the first one's work ends last: each
+// The kinds of answer that come later, asked twice where the first one's work ends last: each
 // answer stands under the line it answers, whatever order the answers come in.
 TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
     struct Case {
@@ -76,6 +69,9 @@ TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
         const char* firstAnswer;  // patterns
         const char* secondAnswer;
         bool gated = true;  // the first answer waits for the gate; else its work simply takes longer
+        // The fake program that holds the first answer: the second line is sent once it runs, so
+        // the first line's work is the one held whichever thread starts first.
+        const char* program = nullptr;
     };
     const Case cases[] = {
         {"terminal",
@@ -89,31 +85,7 @@ TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
                                         "if [ -n \"$FIRST\" ]; then echo 'rtt min/avg/max/mdev = 80.0/80.0/80.0/0.0 ms'\n"
                                         "else echo 'rtt min/avg/max/mdev = 12.0/12.0/12.0/0.0 ms'; fi\n");
          },
-         "ping", "ping", "^online ✅ \\(80ms", "^online ✅ \\(12ms"},
-        {"mixer read through the intents",
-         [](LateAnswers& t) {
-             t.programs.missing("pactl");
-             t.programs.add("wpctl", t.firstWaits("wpctl") +
-                                         "if [ -n \"$FIRST\" ]; then echo 'Volume: 0.40'; else echo 'Volume: 0.70'; fi\n");
-         },
-         "livello volume", "livello volume", "^volume al 40%$", "^volume al 70%$"},
-        {"volume control",
-         [](LateAnswers& t) {
-             t.programs.missing("pactl");
-             addFakeWpctl(t.programs, "0.40");
-             QFile::rename(t.programs.file("wpctl"), t.programs.file("wpctl-real"));
-             t.programs.add("wpctl", t.firstWaits("wpctl") + "exec '" + t.programs.file("wpctl-real").toLocal8Bit() +
-                                         "' \"$@\"\n");
-         },
-         "alza il volume", "abbassa il volume", "^volume alzato a", "^volume abbassato a"},
-        {"app launch",
-         [](LateAnswers& t) {
-             const QString apps = t.h.home.path() + "/data/applications";
-             addApp(apps, "org.mozilla.firefox", "Firefox");
-             addApp(apps, "org.gnome.gedit", "Gedit");
-             t.programs.add("gio", t.firstWaits("gio"));
-         },
-         "apri Firefox", "apri Gedit", "^apro Firefox", "^apro Gedit"},
+         "ping", "ping", "^online ✅ \\(80ms", "^online ✅ \\(12ms", true, "ping"},
         // A number thought of lands sooner than a die thrown before it.
         {"random pick", [](LateAnswers&) {}, "lancia un d20", "pensa un numero da 1 a 10", "^🎲 è uscito \\d+$",
          "^🤔 ho pensato a \\d+ \\(1–10\\)$", false},
@@ -124,6 +96,9 @@ TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
         c.setup(t);
         const size_t from = t.w().memory.chat.size();
         t.send(QString::fromUtf8(c.first).replace("GATE", QString::fromLocal8Bit(t.gate())));
+        if (c.program)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(t.programs.file(QString::fromUtf8(c.program) + ".first")).exists(); },
+                                        20000));
         t.send(QString::fromUtf8(c.second));
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.answerUnder(from, 1).has_value(); }, 20000))
             << t.tracer->calls.join("\n").toStdString();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -627,4 +628,66 @@ TEST(ChatHistoryWindow, LettingThePetGoEmptiesTheOpenWindow) {
     ChatUpdates::shared().post();
     EXPECT_EQ(win.rowCount(), 1);
     EXPECT_TRUE(win.placeholder()->isHidden());
+}
+
+namespace {
+
+ChatMessage historyLine(const char* id, bool isUser, const char* replyTo = nullptr) {
+    ChatMessage m{QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC), isUser, QString::fromUtf8(id), std::nullopt};
+    m.id = QString::fromUtf8(id);
+    if (replyTo) m.replyTo = QString::fromUtf8(replyTo);
+    return m;
+}
+
+std::vector<ChatMessage> historyLines(std::initializer_list<const char*> ids) {
+    std::vector<ChatMessage> out;
+    for (const char* id : ids) out.push_back(historyLine(id, id[0] == 'u'));
+    return out;
+}
+
+QStringList historyRows(const ChatHistoryModel& model) {
+    QStringList out;
+    for (int r = 0; r < model.messageCount(); ++r) out << model.item(r)->message.text;
+    return out;
+}
+
+QStringList historyTexts(const std::vector<ChatMessage>& chat) {
+    QStringList out;
+    for (const auto& m : chat) out << m.text;
+    return out;
+}
+
+}  // namespace
+
+// The list shows what the memory holds, whatever became of it since the last look: lines forgotten
+// (the pet let go, the oldest dropped at the cap) leave it, new ones stand where the memory has them.
+TEST(ChatHistoryModel, ShowsWhatTheMemoryHoldsAfterItForgets) {
+    struct Case {
+        const char* name;
+        std::vector<ChatMessage> before;
+        std::vector<ChatMessage> after;
+    };
+    const Case cases[] = {
+        {"let go, then a new conversation", historyLines({"u1", "p1", "u2", "p2"}), historyLines({"u9", "p9"})},
+        {"let go, nothing yet", historyLines({"u1", "p1", "u2", "p2"}), {}},
+        {"the oldest dropped at the cap", historyLines({"u1", "p1", "u2", "p2"}), historyLines({"u2", "p2", "u3"})},
+        {"lines gone from the middle and the end", historyLines({"u1", "p1", "u2", "p2", "u3"}), historyLines({"u1", "u4", "p4"})},
+        {"the same lines in another order", historyLines({"u1", "p1", "u2", "p2"}), historyLines({"u2", "p2", "u1", "p1"})},
+        {"a late answer under its question", historyLines({"u1", "u2", "p2"}),
+         {historyLine("u1", true), historyLine("p1", false, "u1"), historyLine("u2", true), historyLine("p2", false)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatHistoryModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.sync(c.before, {});
+        model.setWorking(true);
+        ASSERT_EQ(historyRows(model), historyTexts(c.before));
+        model.sync(c.after, {});
+        EXPECT_EQ(historyRows(model), historyTexts(c.after));
+        // The working row stays after the messages.
+        EXPECT_EQ(model.rowCount(), model.messageCount() + 1);
+        EXPECT_EQ(model.workingRow(), model.messageCount());
+        for (int r = 0; r < model.messageCount(); ++r) EXPECT_EQ(model.rowOf(model.item(r)->key), r);
+    }
 }
