@@ -5,8 +5,8 @@
 # until a while after: a check that read or sorted the day's events on the main thread would freeze
 # it for a second and more, while a busy machine delays a window that keeps answering by a fraction
 # of that. The check is brought on by the test pipe rather than waited a minute for. One check: the
-# folder is read whole when the pet starts, on a thread that gives way to the pet's, and the check
-# waits for that read; on one core beside a busy loop that takes minutes, and a check that comes
+# folder is read whole when the pet starts, on the calendar's own thread, and the check waits for
+# that read; on one core beside a busy loop that takes minutes, and a check that comes
 # back to a pet busy with something of its own is asked again, with another reading. The line names
 # a call five to seven minutes from when it is shown, however long the reading took. The strict
 # figure (a tenth of a second) is bench/desktop-stalls.sh's to report.
@@ -63,16 +63,17 @@ stall_file="$work/stall"
 ( while [ ! -e "$work/checked" ]; do gui_stall "$app" 2; done ) >"$stall_file" 2>/dev/null &
 watcher=$!; track $watcher
 
-# The processor time of the calendar's thread (the one that gives way), in clock ticks: while it
-# changes the calendar is still being read, however long a busy machine makes that (a thread left
-# idle ends, and a new one counts from nothing).
+# The processor time of the calendar's thread (the one named "tarbik-calendar"), in clock ticks:
+# while it changes the calendar is still being read, however long a busy machine makes that (a
+# thread left idle ends, and a new one counts from nothing).
 reading_ticks() {
-  local s total=0
-  for s in /proc/"$app"/task/*/stat; do
-    # The fields after the thread's name (which may hold spaces): nice is the 17th, the user and
-    # system times the 12th and 13th.
-    set -- $(sed 's/.*) //' "$s" 2>/dev/null) || continue
-    [ "${17:-0}" = 10 ] && total=$(( total + ${12} + ${13} ))
+  local t total=0
+  for t in /proc/"$app"/task/*; do
+    [ "$(cat "$t/comm" 2>/dev/null)" = tarbik-calendar ] || continue
+    # The fields after the thread's name (which may hold spaces): the user and system times are
+    # the 12th and 13th.
+    set -- $(sed 's/.*) //' "$t/stat" 2>/dev/null) || continue
+    total=$(( total + ${12:-0} + ${13:-0} ))
   done
   echo "$total"
 }

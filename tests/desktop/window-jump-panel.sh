@@ -7,9 +7,12 @@ set -euo pipefail
 source "$(dirname "$0")/../support/desktop-session.sh"
 source "$(dirname "$0")/../support/app-menu.sh"
 
-# The pet's own jumps, peeks and games off: every jump here is the menu's.
+# The pet's own jumps, peeks and games off: every jump here is the menu's. Its walk slowed to a tenth:
+# at its usual pace a pet that has landed walks off the 220 px window in little more than a second,
+# down its side or off its end, before a loaded machine has taken the two screenshots that see it there.
 desktop_defaults '{"onboarding.completed": true, "HardwareReactions.enabled": false, "WindowJumps.enabled": false,
- "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false, "peek.enabled": false}'
+ "PlayfulMoves.enabled": false, "Relaxing.enabled": false, "Idleness.enabled": false, "peek.enabled": false,
+ "skin.moveScale": 0.1}'
 fail() {
   echo "FAIL: $*"; [ -f "$work/app.log" ] && tail -n 30 "$work/app.log"
   cat "$XDG_DATA_HOME"/Gorvantile/zero-logs/*.log 2>/dev/null | tail -n 15

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 
 #include "Brain/ClaudeCLI/ClaudeCLIResult.h"
+#include "Brain/ClaudeCLI/ClaudeCLIResume.h"
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Cleanup/ReplyCleanup.h"
 #include "Platform/ChildProcess.h"
@@ -237,6 +238,8 @@ QDateTime ClaudeCLIBackend::launchedAt() {
 }
 
 void ClaudeCLIBackend::stopAll() { g_claudeStopping.store(true); }
+
+void ClaudeCLIResume::afterStop() { g_claudeStopping.store(false); }
 
 QCoro::Task<std::optional<QString>> ClaudeCLIBackend::run(QString prompt, double timeoutSeconds, Defaults* defaults) {
     if (g_claudeStopping.load()) co_return std::nullopt;

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "Brain/Cleanup/ReplyCleanup.h"
+#include "Core/Chat/LocalLineCleanup.h"
 #include "Core/World/World.h"
 
 World::AffinitySplit World::splitAffinityTag(const QString& reply) {
@@ -48,6 +50,14 @@ QString World::stripMarkdown(const QString& reply) {
     for (const QRegularExpression& p : patterns) text.replace(p, QStringLiteral("\\1"));
     text.remove(QStringLiteral("**"));
     return text;
+}
+
+std::optional<QString> cleanLocalLine(const QString& reply) {
+    const std::optional<QString> heavy = cleanupLocalModelResponse(reply);
+    if (!heavy) return std::nullopt;
+    const QString clean = World::stripMarkdown(World::stripHardwareStatPrefix(*heavy)).trimmed();
+    if (clean.isEmpty()) return std::nullopt;
+    return clean;
 }
 
 double World::jaccardSimilarity(const QString& a, const QString& b) {

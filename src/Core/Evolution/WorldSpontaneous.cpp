@@ -12,6 +12,7 @@
 #include "Brain/Router/ModelRouter.h"
 #include "Brain/ZeroBrain/CannedGrowthStore.h"
 #include "Brain/ZeroBrain/CannedPool.h"
+#include "Core/Chat/LocalLineCleanup.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/Services/EventLog.h"
 #include "Core/World/Services/Voice.h"
@@ -93,22 +94,30 @@ std::vector<SK> kindsForMood(World::Mood mood) {
     return {SK::desire};
 }
 
+// A local model's line goes to the bubble, the diary and the grown lines as cleaned as its chat
+// replies: no statistics clause, no Markdown marks.
+bool speaksThroughLocalModel(const std::shared_ptr<LLMBackend>& backend) {
+    return backend && backend->isLocal() && !LLMRouter::isZeroBrain(backend.get());
+}
+
 QCoro::Task<void> runSpontaneousThought(QPointer<World> world, std::shared_ptr<ModelRouter> router, QString prompt,
-                                        SpontaneousKind kind, quint64 token) {
-    const std::optional<QString> reply = co_await router->generate(std::move(prompt), LLMTask::spontaneous);
+                                        SpontaneousKind kind, quint64 token, bool local) {
+    std::optional<QString> reply = co_await router->generate(std::move(prompt), LLMTask::spontaneous);
     if (!world) co_return;
+    if (local && reply) reply = cleanLocalLine(*reply);
     world->deliverSpontaneous(reply, kind, token);
 }
 
 QCoro::Task<void> runDream(QPointer<World> world, std::shared_ptr<ModelRouter> router, QString prompt,
-                           quint64 generation) {
-    const std::optional<QString> reply = co_await router->generate(std::move(prompt), LLMTask::spontaneous);
+                           quint64 generation, bool local) {
+    std::optional<QString> reply = co_await router->generate(std::move(prompt), LLMTask::spontaneous);
     if (!world) co_return;
     if (generation != world->evolution.lifeGeneration) {
         // The pet was let go meanwhile: this dream belongs to a life it no longer has.
         world->spontaneous.dreamInFlight = false;
         co_return;
     }
+    if (local && reply) reply = cleanLocalLine(*reply);
     const QString text = reply.value_or(QString()).trimmed();
     if (!text.isEmpty()) {
         world->deliverDream(text, true);
@@ -195,7 +204,7 @@ void World::fireSpontaneous(SpontaneousKind kind) {
     transcript.section(QStringLiteral("SPONTANEOUS ") + kindName(kind));
 
     const QString prompt = spontaneousPromptFor(*this, backend.get(), kind);
-    runSpontaneousThought(QPointer<World>(this), router, prompt, kind, token);
+    runSpontaneousThought(QPointer<World>(this), router, prompt, kind, token, speaksThroughLocalModel(backend));
 }
 
 void World::deliverSpontaneous(const std::optional<QString>& reply, SpontaneousKind kind, quint64 token) {
@@ -282,8 +291,9 @@ void World::generateDream() {
         deliverDream(dream.value_or(QString()), false);
         return;
     }
-    const QString prompt = spontaneousPromptFor(*this, router->backend(LLMTask::spontaneous).get(), SK::desire);
-    runDream(QPointer<World>(this), router, prompt, evolution.lifeGeneration);
+    const std::shared_ptr<LLMBackend> backend = router->backend(LLMTask::spontaneous);
+    const QString prompt = spontaneousPromptFor(*this, backend.get(), SK::desire);
+    runDream(QPointer<World>(this), router, prompt, evolution.lifeGeneration, speaksThroughLocalModel(backend));
 }
 
 void World::deliverDream(const QString& text, bool fromLLM) {

@@ -8,8 +8,10 @@
 #include "Brain/LLMBackend.h"
 #include "Brain/LLMTask.h"
 #include "Brain/Prompts/PromptBuilder.h"
+#include "Brain/Router/LLMRouter.h"
 #include "Brain/Router/ModelRouter.h"
 #include "Core/Food/FoodReply.h"
+#include "Core/Chat/LocalLineCleanup.h"
 #include "Core/Pet/OwedAnswers.h"
 #include "Core/World/World.h"
 #include "Platform/Clock.h"
@@ -80,7 +82,9 @@ QCoro::Task<> describeFileRun(DescribeRequest r) {
     if (const auto* image = snippet.asImage()) r.image = LLMImage{image->data, image->mimeType};
     if (const auto* text = snippet.asText()) r.snippetText = text->text;
     const std::shared_ptr<LLMBackend> backend = r.router->backend(LLMTask::fileDescribe);
-    const std::optional<QString> reply = co_await backend->generateMultimodal(r.prompt, r.image);
+    std::optional<QString> reply = co_await backend->generateMultimodal(r.prompt, r.image);
+    // A local model's sentence becomes the question as cleaned as its chat replies would be.
+    if (reply && backend->isLocal() && !LLMRouter::isZeroBrain(backend.get())) reply = cleanLocalLine(*reply);
     World* world = r.world.data();
     if (!world) co_return;
     world->applyFileDescription(r.url, reply, r.snippetText);

@@ -8,7 +8,7 @@
 #include <set>
 
 #include <fcntl.h>
-#include <sys/resource.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +33,7 @@ Q_LOGGING_CATEGORY(lcCalendarService, "tarbik.calendar")
 
 namespace {
 
-constexpr int kReadingNice = 10;
+constexpr const char* kReadingThreadName = "tarbik-calendar";
 const QString kCalendarFolderKey = QStringLiteral("Calendar.folder");
 
 // The effective rights decide, as they do for the open() that follows (plain access() would let
@@ -126,14 +126,17 @@ QThreadPool& CalendarService::thread() {
 }
 
 CalendarService& CalendarService::reader() {
-    // The reading thread gives way to the pet's own: on a small machine a large calendar's read
-    // would otherwise take a core the window needs to answer in time. Once per thread.
-    thread_local const bool givesWay = [] {
+    // The reading thread keeps the pet's own priority. Every local time it works out takes a lock
+    // the whole process shares (Qt's, around the system's time zone), and the window takes it too
+    // (to lay out text, to read the clock): a reading thread set lower, caught holding it on a busy
+    // core, would leave the window waiting for its scarce turns, a second and more. It is named
+    // instead, so a look at the program's threads tells it apart. Once per thread.
+    thread_local const bool named = [] {
         const QCoreApplication* app = QCoreApplication::instance();
         return app && QThread::currentThread() != app->thread() &&
-               ::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadingNice) == 0;
+               ::pthread_setname_np(::pthread_self(), kReadingThreadName) == 0;
     }();
-    (void)givesWay;
+    (void)named;
     static CalendarService instance;
     return instance;
 }

@@ -7,6 +7,7 @@
 
 #include "Brain/ClaudeCLI/ClaudeCLIBackend.h"
 #include "Brain/ClaudeCLI/ClaudeCLIResult.h"
+#include "Brain/ClaudeCLI/ClaudeCLIResume.h"
 #include "Brain/ClaudeCLI/ClaudeCLIUsage.h"
 #include "Brain/Router/LLMRouter.h"
 #include "Platform/ChildProcess.h"
@@ -19,11 +20,14 @@ namespace {
 const char* kExampleResult =
     R"({"type":"result","subtype":"success","is_error":false,"duration_ms":8300,"result":"Ciao.\n\n[AFF: neutral]","total_cost_usd":0.0027,"usage":{"input_tokens":2,"cache_creation_input_tokens":10697,"cache_read_input_tokens":544,"output_tokens":913,"output_tokens_details":{"thinking_tokens":828}}})";
 
-// Installs the fake agent as ~/.local/bin/claude in a private home and chooses its behaviour.
+// Installs the fake agent as ~/.local/bin/claude in a private home and chooses its behaviour. A pet
+// made and ended by an earlier test in this process has quit, and with it every run of the program:
+// the agent starts from a process that is not quitting.
 struct FakeAgent {
     TempHome home;
     QString log;
     explicit FakeAgent(const char* mode = "ok") {
+        ClaudeCLIResume::afterStop();
         const QString bin = home.path() + "/.local/bin";
         QDir().mkpath(bin);
         QFile::copy(QStringLiteral(TARBIK_TEST_SUPPORT "/fake-claude.sh"), bin + "/claude");

@@ -11,6 +11,7 @@
 #include "Storage/TarbikMDStore.h"
 #include "support/ScriptedRandom.h"
 #include "support/FakeOllamaServer.h"
+#include "support/ProbedLocalRouter.h"
 #include "support/ScriptedRouter.h"
 #include "support/WorldFakes.h"
 
@@ -260,4 +261,37 @@ TEST(WorldSpontaneous, ALocalModelGetsThePromptOfItsSizeClass) {
         EXPECT_EQ(bodies.back()["model"], c.model);
         EXPECT_NE(bodies.back().dump().find(c.marker), std::string::npos) << c.model << ": " << bodies.back().dump();
     }
+}
+
+// A local model's dream and thought reach the bubble, the diary and the grown lines as cleaned as
+// its chat replies would be: no statistics clause before them, no Markdown marks inside.
+TEST(WorldDreams, ALocalModelsDreamAndThoughtComeOutClean) {
+    FakeOllamaServer server;
+    server.chatReply = QStringLiteral("(CPU 12%, RAM 40%) Certo, ecco `la risposta` e ~~vecchia~~");
+    const QString clean = QStringLiteral("Certo, ecco la risposta e vecchia");
+    ThoughtHarness t(false);
+    auto router = probedLocalRouter(t.h, server.baseUrl());
+    ASSERT_TRUE(router->localBrainUsable());
+    World& w = t.world();
+
+    w.pet.setState(PetState::sleep, 600);
+    w.pet.stateTimer = 6;
+    t.h.clock.advance(300);
+    w.maybeStartDream();
+    t.waitUntil([&] { return !w.spontaneous.dreamInFlight; });
+    ASSERT_FALSE(w.spontaneous.dreamInFlight);
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, QStringLiteral("💤 ") + clean);
+    EXPECT_TRUE(TarbikMDStore::parseDreams(w.tarbikMD).contains(clean)) << w.tarbikMD.toStdString();
+    EXPECT_TRUE(TarbikMDStore::parseDreams(TarbikMDStore::loadOrCreate(w.personality)).contains(clean));
+    EXPECT_EQ(t.h.log->texts("dream").last(), QStringLiteral("fromLLM=true :: ") + clean);
+
+    w.pet.bubble.reset();
+    w.pet.bubbleQueue.clear();
+    w.pet.setState(PetState::walk, 0);
+    w.forceSpontaneous();
+    t.waitUntil([&] { return w.pet.state != PetState::thinking; });
+    ASSERT_TRUE(w.pet.bubble);
+    EXPECT_EQ(w.pet.bubble->text, clean);
+    EXPECT_EQ(w.spontaneous.lastSpontaneousText, clean);
 }

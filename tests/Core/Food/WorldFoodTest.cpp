@@ -17,6 +17,8 @@
 #include "Storage/MemoryStore.h"
 #include "support/ChatFakes.h"
 #include "support/FakeLLMBackend.h"
+#include "support/FakeOllamaServer.h"
+#include "support/ProbedLocalRouter.h"
 #include "support/WorldFakes.h"
 
 namespace {
@@ -241,6 +243,27 @@ TEST(WorldEating, DescribeAskEatTrash) {
     EXPECT_NEAR(w.pet.stats.happiness, 100, 0.1);
     EXPECT_EQ(w.pet.stats.filesEaten, 1);
     EXPECT_EQ(h.sounds->played.count("Pop"), 1);
+}
+
+// A local model's description becomes the question as cleaned as its chat replies would be: no
+// statistics clause before it, no Markdown marks inside; its realm tag is still taken.
+TEST(WorldEating, ALocalModelsQuestionComesOutClean) {
+    FakeOllamaServer server;
+    server.chatReply = QStringLiteral("(CPU 12%, RAM 40%) Certo, ecco `la risposta` e ~~vecchia~~\n[DNA: fluid 1.0]");
+    WorldHarness h;
+    auto router = probedLocalRouter(h, server.baseUrl());
+    ASSERT_TRUE(router->localBrainUsable());
+    h.placeOnGround();
+    World& w = h.world();
+    w.feedFiles({urlOf(makeFile(h.home, "poesia.txt", "m'illumino d'immenso"))});
+    w.pet.setState(PetState::walk, 0);
+    h.run(1.0 / 60);
+    settle([&] { return w.pet.pendingFiles.front().description.has_value(); });
+    ASSERT_TRUE(w.pet.pendingFiles.front().description);
+    EXPECT_EQ(w.pet.pendingFiles.front().dnaTag, "[DNA: fluid 1.0]");
+    h.run(1.0 / 60);
+    ASSERT_EQ(w.pet.state, PetState::askingFeed);
+    EXPECT_EQ(w.pet.bubble->text, "Certo, ecco la risposta e vecchia");
 }
 
 // A starving pet given a file leaves whatever it was doing and starts describing it in the next
