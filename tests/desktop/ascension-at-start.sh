@@ -27,7 +27,13 @@ offer() {
 dialog=""
 for _ in $(seq 1 150); do dialog="$(offer)"; [ -n "$dialog" ] && break; sleep 0.2; done
 [ -n "$dialog" ] || fail "the ascension was not offered at start"
-activate_window "$dialog" || fail "the offer did not take the keyboard"
+# A loaded machine may take a while to hand it the keyboard.
+for _ in $(seq 1 150); do
+  xdotool windowactivate "$dialog" >/dev/null 2>&1 || true
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$dialog" ] && break
+  sleep 0.2
+done
+[ "$(xdotool getactivewindow 2>/dev/null || true)" = "$dialog" ] || fail "the offer did not take the keyboard"
 xdotool key Escape
 for _ in $(seq 1 80); do events | grep -qF "[v4-ascension] deferred by user" && break; sleep 0.25; done
 events | grep -qF "[v4-ascension] deferred by user" || fail "the window was not the ascension offer: $(events | tail -n 5)"

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
 
 #include "Core/Chat/ChatRouter.h"
 #include "support/ChatFakes.h"
@@ -34,8 +36,8 @@ struct LateAnswers {
     // gives it) until the test opens the gate, and sets FIRST; later runs go straight on.
     QByteArray firstWaits(const QByteArray& name) const {
         return "if mkdir '" + programs.file(QString::fromUtf8(name) + ".first").toLocal8Bit() +
-               "' 2>/dev/null; then FIRST=1; i=0; while [ ! -e '" + gate() +
-               "' ] && [ $i -lt 60 ]; do sleep 0.05; i=$((i+1)); done; fi\n";
+               "' 2>/dev/null; then FIRST=1; end=$(($(date +%s) + 3)); while [ ! -e '" + gate() +
+               "' ] && [ $(date +%s) -lt $end ]; do sleep 0.05; done; fi\n";
     }
     void send(const QString& text) {
         w().pet.bubble.reset();
@@ -76,7 +78,7 @@ TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
     const Case cases[] = {
         {"terminal",
          [](LateAnswers& t) { t.h.home.defaults().setBool("Terminal.enabled", true); },
-         "$ i=0; while [ ! -e GATE ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done; echo lenta",
+         "$ end=$(($(date +%s) + 10)); while [ ! -e GATE ] && [ $(date +%s) -lt $end ]; do sleep 0.05; done; echo lenta",
          "$ echo veloce", "\nlenta$", "^\\$ echo veloce\nveloce$"},
         {"probe",
          [](LateAnswers& t) {
@@ -90,6 +92,13 @@ TEST(LateAnswers, EachAnswerStandsUnderItsOwnLineWhateverOrderTheyCome) {
         {"random pick", [](LateAnswers&) {}, "lancia un d20", "pensa un numero da 1 a 10", "^🎲 è uscito \\d+$",
          "^🤔 ho pensato a \\d+ \\(1–10\\)$", false},
     };
+    // The work runs on the shared pool: on a one-core machine it would run one job at a time, and
+    // no answer could overtake another.
+    struct PoolWidth {
+        int threads = QThreadPool::globalInstance()->maxThreadCount();
+        PoolWidth() { QThreadPool::globalInstance()->setMaxThreadCount(std::max(threads, 4)); }
+        ~PoolWidth() { QThreadPool::globalInstance()->setMaxThreadCount(threads); }
+    } wide;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         LateAnswers t;
