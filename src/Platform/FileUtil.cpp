@@ -467,6 +467,8 @@ std::optional<QString> copy(const QString& source, const QString& target) {
         }
         if (failure) break;
     }
+    // A copy that replaces a move must be on the disk before the original goes.
+    if (!failure && ::fsync(to) != 0) failure = errnoText(errno);
     ::close(from.fd);
     if (::close(to) != 0 && !failure && errno != EINTR) failure = errnoText(errno);
     if (failure) ::unlink(native.constData());

@@ -32,9 +32,9 @@ struct Head {
 // nothing is held or moved aside: for a record someone else keeps.
 Head head(const QString& path, qint64 maxBytes);
 
-// Copies the regular file `from` into a new file `to` (never replacing one), with `from`'s permission
-// bits whatever the umask, and flushes it to the disk. Nothing on success, else why not; a partial
-// copy is removed.
+// FileUtil::copy under the services' name: `from` into a new file `to` (never replacing one), with
+// `from`'s permissions (0600 in the program's private folders), flushed to the disk. Nothing on
+// success, else why not; a partial copy is removed.
 std::optional<QString> copyNew(const QString& from, const QString& to);
 
 }  // namespace RegularFile
