@@ -15,7 +15,12 @@ start_neighbour() {  # mode, rate
   wait_line "$work/neighbour.txt" '^pronto' 60 || fail "$what: il vicino non ha preso la selezione"
 }
 
-for case in "small 2000 prima" "small 2000 dopo" "huge 50 prima" "huge 50 dopo"; do
+# On a single core the virtual display shares it with the pet, the neighbour and whatever else runs:
+# 400 MB a second of settings is more than the display itself can take in there, and every program
+# on it waits for the display, so the large settings come ten times a second.
+huge_rate=50
+[ "$(nproc)" -gt 1 ] || huge_rate=10
+for case in "small 2000 prima" "small 2000 dopo" "huge $huge_rate prima" "huge $huge_rate dopo"; do
   read -r mode rate when <<<"$case"
   what="$mode a $rate al secondo, avviato $([ "$when" = prima ] && echo "prima del" || echo "dopo il") pet"
   rm -f "$work/app.log"
